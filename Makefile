@@ -1,0 +1,65 @@
+# Entry points for a fresh Debian 12 machine: `make test` and `make run` install what is missing,
+# build and then test or start Tarnel.
+
+JOBS        ?= $(shell nproc)
+BUILD       ?= build
+SUDO        := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
+PACKAGES    := $(shell grep -v '^\#' .ci/packages.txt)
+FUZZ_SECONDS ?= 60
+
+CMAKE_COMMON := -G Ninja -DCMAKE_EXPORT_COMPILE_COMMANDS=ON
+
+.PHONY: all deps build build-asan test test-release test-asan fuzz run clean format
+
+all: build
+
+deps:
+	@missing=$$(for p in $(PACKAGES); do dpkg -s $$p >/dev/null 2>&1 || echo $$p; done); \
+	if [ -n "$$missing" ]; then \
+	    echo "Installing: $$missing"; \
+	    $(SUDO) env DEBIAN_FRONTEND=noninteractive apt-get update -qq && \
+	    $(SUDO) env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq $$missing; \
+	fi
+
+$(BUILD)/release/build.ninja: | deps
+	cmake -S . -B $(BUILD)/release $(CMAKE_COMMON) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+
+$(BUILD)/asan/build.ninja: | deps
+	cmake -S . -B $(BUILD)/asan $(CMAKE_COMMON) -DCMAKE_BUILD_TYPE=Debug -DTARNEL_SANITIZE=ON
+
+build: deps $(BUILD)/release/build.ninja
+	cmake --build $(BUILD)/release -j $(JOBS)
+
+build-asan: deps $(BUILD)/asan/build.ninja
+	cmake --build $(BUILD)/asan -j $(JOBS)
+
+test-release: build
+	ctest --test-dir $(BUILD)/release --output-on-failure -j $(JOBS) --no-tests=error
+
+test-asan: build-asan
+	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+	    ctest --test-dir $(BUILD)/asan --output-on-failure -j $(JOBS) --no-tests=error
+
+fuzz: deps
+	@if [ -f fuzz/CMakeLists.txt ]; then \
+	    CC=clang-16 CXX=clang++-16 cmake -S fuzz -B $(BUILD)/fuzz $(CMAKE_COMMON) && \
+	    cmake --build $(BUILD)/fuzz -j $(JOBS) && \
+	    FUZZ_SECONDS=$(FUZZ_SECONDS) BUILD_DIR=$(BUILD)/fuzz bash fuzz/run.sh; \
+	else echo "No fuzz targets yet."; fi
+
+test: test-release test-asan fuzz
+
+run: build
+	@if [ -x $(BUILD)/release/App/tarnel ]; then \
+	    exec $(BUILD)/release/App/tarnel; \
+	else \
+	    echo "Built everything. The Tarnel application itself is not there yet:"; \
+	    echo "so far the session engine, the agent relay tool ($(BUILD)/release/AgentCLI/tarnel-agent)"; \
+	    echo "and the closed-lid helper ($(BUILD)/release/Helper/com.vornstead.helper) are built."; \
+	fi
+
+format:
+	git ls-files '*.cpp' '*.h' | xargs clang-format -i
+
+clean:
+	rm -rf $(BUILD)
