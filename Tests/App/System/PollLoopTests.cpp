@@ -1,0 +1,100 @@
+#include "System/PollLoop.h"
+
+#include <gtest/gtest.h>
+#include <sys/eventfd.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace tarnel {
+namespace {
+
+using namespace std::chrono_literals;
+
+TEST(PollLoopTest, postedTasksRunInOrderOnALaterTurnAndTheirOwnPostsWaitAnotherTurn) {
+    PollLoop loop;
+    std::vector<int> order;
+    loop.post([&] {
+        order.push_back(1);
+        loop.post([&] { order.push_back(3); });
+    });
+    loop.post([&] { order.push_back(2); });
+    EXPECT_TRUE(order.empty());
+
+    loop.runOnce(0ms);
+    EXPECT_EQ(order, (std::vector<int>{1, 2}));
+    loop.runOnce(0ms);
+    EXPECT_EQ(order, (std::vector<int>{1, 2, 3}));
+}
+
+TEST(PollLoopTest, taskPostedFromAnotherThreadWakesAWaitingLoop) {
+    PollLoop loop;
+    bool ran = false;
+    std::thread poster([&] { loop.post([&] { ran = true; }); });
+    EXPECT_TRUE(loop.runUntil([&] { return ran; }, 5s));
+    poster.join();
+}
+
+TEST(PollLoopTest, watchedDescriptorRunsItsCallbackUntilTheWatchIsReleased) {
+    PollLoop loop;
+    const int fd = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    int calls = 0;
+    auto watch = loop.watchReadable(fd, [&] {
+        std::uint64_t value = 0;
+        (void)::read(fd, &value, sizeof value);
+        ++calls;
+    });
+    const std::uint64_t one = 1;
+    ASSERT_EQ(::write(fd, &one, sizeof one), 8);
+    EXPECT_TRUE(loop.runUntil([&] { return calls == 1; }, 5s));
+
+    watch.reset();
+    ASSERT_EQ(::write(fd, &one, sizeof one), 8);
+    loop.runOnce(20ms);
+    EXPECT_EQ(calls, 1);
+    ::close(fd);
+}
+
+TEST(PollLoopTest, callbackMayReleaseItsOwnWatchAndAnotherReadyOne) {
+    PollLoop loop;
+    const int first = ::eventfd(1, EFD_NONBLOCK | EFD_CLOEXEC);
+    const int second = ::eventfd(1, EFD_NONBLOCK | EFD_CLOEXEC);
+    std::unique_ptr<FdWatch> firstWatch;
+    std::unique_ptr<FdWatch> secondWatch;
+    int calls = 0;
+    auto releaseBoth = [&] {
+        ++calls;
+        firstWatch.reset();
+        secondWatch.reset();
+    };
+    firstWatch = loop.watchReadable(first, releaseBoth);
+    secondWatch = loop.watchReadable(second, releaseBoth);
+
+    loop.runOnce(100ms);
+    loop.runOnce(0ms);
+    EXPECT_EQ(calls, 1);
+    ::close(first);
+    ::close(second);
+}
+
+TEST(PollLoopTest, watchMayOutliveTheLoop) {
+    const int fd = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    std::unique_ptr<FdWatch> watch;
+    {
+        PollLoop loop;
+        watch = loop.watchReadable(fd, [] {});
+    }
+    watch.reset();
+    ::close(fd);
+}
+
+TEST(PollLoopTest, runReturnsAfterQuit) {
+    PollLoop loop;
+    loop.post([&] { loop.quit(); });
+    loop.run();
+    SUCCEED();
+}
+
+} // namespace
+} // namespace tarnel
