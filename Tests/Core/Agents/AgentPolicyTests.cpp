@@ -1,7 +1,7 @@
 #include "Agents/AgentPolicy.h"
 
-#include <gtest/gtest.h>
 #include <cmath>
+#include <gtest/gtest.h>
 #include <string>
 
 namespace tarnel {
