@@ -1,0 +1,21 @@
+// The four kinds of session the user can pick, in the order the mode picker lists them, with the
+// raw values that name them in stored preferences.
+#pragma once
+
+#include <array>
+#include <optional>
+#include <string_view>
+
+namespace tarnel {
+
+enum class SessionMode { timer, until, unlimited, agent };
+
+inline constexpr std::array<SessionMode, 4> allSessionModes{
+    SessionMode::timer, SessionMode::until, SessionMode::unlimited, SessionMode::agent};
+
+std::string_view rawValue(SessionMode mode);
+
+// Exact, case-sensitive match of a raw value; anything else gives no mode.
+std::optional<SessionMode> sessionModeFromRawValue(std::string_view raw);
+
+} // namespace tarnel

@@ -1,0 +1,46 @@
+// The end time of an until-time session: an hour and a minute, stepped by quarter hours with a wrap
+// at midnight, and resolved to its next occurrence within 24 hours.
+#pragma once
+
+#include "Scheduling/Calendar.h"
+#include "Scheduling/Date.h"
+
+#include <cstddef>
+#include <functional>
+
+namespace tarnel {
+
+enum class StepDirection { forward, backward };
+
+class TimeOfDay {
+public:
+    static constexpr int stepMinutes = 15;
+
+    // Values out of range are held at the nearer bound (0 to 23, 0 to 59); never an error.
+    TimeOfDay(int hour, int minute);
+
+    int hour() const { return hour_; }
+    int minute() const { return minute_; }
+
+    // The next instant after `after`, in `calendar`, at this hour and minute (second 0), never more
+    // than 24 hours after `after`.
+    Date nextOccurrence(Date after, const Calendar& calendar) const;
+
+    // The next quarter hour strictly after, or the last one strictly before, wrapping at midnight.
+    TimeOfDay stepped(StepDirection direction) const;
+
+    bool operator==(const TimeOfDay&) const = default;
+
+private:
+    int hour_;
+    int minute_;
+};
+
+} // namespace tarnel
+
+template <>
+struct std::hash<tarnel::TimeOfDay> {
+    std::size_t operator()(const tarnel::TimeOfDay& time) const noexcept {
+        return std::hash<int>{}(time.hour() * 60 + time.minute());
+    }
+};
