@@ -1,0 +1,27 @@
+// The real continuous timer: one timerfd per wait on CLOCK_BOOTTIME, which counts the time the
+// machine spends suspended, so a countdown that ran out during sleep fires right after waking.
+#pragma once
+
+#include "Agents/ContinuousTimer.h"
+#include "Logging/Logger.h"
+#include "System/FdWatcher.h"
+
+namespace tarnel {
+
+class BoottimeTimer final : public ContinuousTimer {
+public:
+    // `watcher` and `logger` must outlive every wait.
+    BoottimeTimer(FdWatcher& watcher, Logger& logger);
+
+    // A wait that cannot be armed never fires: running a forced action early would be worse than
+    // not running it. The failure is logged.
+    std::shared_ptr<ScheduledDeadline> wait(Seconds delay, std::function<void()> action) override;
+
+    static timespec relativeExpiryFor(Seconds delay);
+
+private:
+    FdWatcher& watcher_;
+    Logger& logger_;
+};
+
+} // namespace tarnel
