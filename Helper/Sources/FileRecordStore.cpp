@@ -1,0 +1,149 @@
+#include "FileRecordStore.h"
+
+#include "ClosedLid/SleepOverrideRecordJSON.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <filesystem>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <utility>
+
+namespace tarnel {
+
+namespace {
+
+constexpr mode_t kFileMode = 0600;
+constexpr mode_t kFolderMode = 0755;
+// A record is some sixty bytes; anything far larger is not one of ours.
+constexpr std::size_t kMaxRecordBytes = 4096;
+
+HelperError fileError(const std::string& path, int error = errno) {
+    return HelperError{HelperErrorKind::fileFailed, error, path, {}};
+}
+
+class FileDescriptor {
+public:
+    explicit FileDescriptor(int fd) : fd_(fd) {}
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+    ~FileDescriptor() {
+        if (fd_ >= 0) {
+            ::close(fd_);
+        }
+    }
+    int get() const { return fd_; }
+    int release() { return std::exchange(fd_, -1); }
+
+private:
+    int fd_;
+};
+
+HelperResult<void> createFolders(const std::string& folder) {
+    std::string partial;
+    for (const auto& part : std::filesystem::path(folder)) {
+        partial = (std::filesystem::path(partial) / part).string();
+        if (::mkdir(partial.c_str(), kFolderMode) != 0 && errno != EEXIST) {
+            return std::unexpected(fileError(partial));
+        }
+    }
+    return {};
+}
+
+HelperResult<void> writeAll(int fd, std::string_view bytes, const std::string& path) {
+    while (!bytes.empty()) {
+        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
+        if (written < 0 && errno == EINTR) {
+            continue;
+        }
+        if (written < 0) {
+            return std::unexpected(fileError(path));
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(written));
+    }
+    return {};
+}
+
+// The rename only lasts once the folder entry is on disk too.
+void syncFolder(const std::string& folder) {
+    FileDescriptor fd{::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
+    if (fd.get() >= 0) {
+        ::fsync(fd.get());
+    }
+}
+
+} // namespace
+
+std::optional<SleepOverrideRecord> FileRecordStore::load() {
+    FileDescriptor fd{::open(path_.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK)};
+    if (fd.get() < 0) {
+        return std::nullopt;
+    }
+    std::string bytes(kMaxRecordBytes + 1, '\0');
+    std::size_t used = 0;
+    while (used < bytes.size()) {
+        const ssize_t count = ::read(fd.get(), bytes.data() + used, bytes.size() - used);
+        if (count < 0 && errno == EINTR) {
+            continue;
+        }
+        if (count < 0) {
+            return std::nullopt;
+        }
+        if (count == 0) {
+            break;
+        }
+        used += static_cast<std::size_t>(count);
+    }
+    if (used > kMaxRecordBytes) {
+        return std::nullopt;
+    }
+    bytes.resize(used);
+    return decodeSleepOverrideRecord(bytes);
+}
+
+HelperResult<void> FileRecordStore::saveFile(const SleepOverrideRecord& record) {
+    const std::string folder = std::filesystem::path(path_).parent_path().string();
+    if (auto created = createFolders(folder); !created) {
+        return created;
+    }
+    // A temporary beside the file, made with the final mode, then renamed over it: a reader sees
+    // the old record or the new one, never a part, and never a file open to others.
+    std::string temporary = path_ + ".XXXXXX";
+    FileDescriptor fd{::mkostemp(temporary.data(), O_CLOEXEC)};
+    if (fd.get() < 0) {
+        return std::unexpected(fileError(temporary));
+    }
+    auto written = writeAll(fd.get(), encodeSleepOverrideRecord(record), temporary);
+    if (written && ::fchmod(fd.get(), kFileMode) != 0) {
+        written = std::unexpected(fileError(temporary));
+    }
+    if (written && ::fsync(fd.get()) != 0) {
+        written = std::unexpected(fileError(temporary));
+    }
+    if (written && ::rename(temporary.c_str(), path_.c_str()) != 0) {
+        written = std::unexpected(fileError(path_));
+    }
+    if (!written) {
+        ::unlink(temporary.c_str());
+        return written;
+    }
+    syncFolder(folder);
+    return {};
+}
+
+HelperResult<void> FileRecordStore::removeFile() {
+    if (::unlink(path_.c_str()) != 0 && errno != ENOENT) {
+        return std::unexpected(fileError(path_));
+    }
+    return {};
+}
+
+ClosedLidResult<void> FileRecordStore::save(const SleepOverrideRecord& record) {
+    return forEngine(saveFile(record));
+}
+
+ClosedLidResult<void> FileRecordStore::remove() {
+    return forEngine(removeFile());
+}
+
+} // namespace tarnel

@@ -1,0 +1,224 @@
+#include "FileRecordStore.h"
+#include "HelperTestSupport.h"
+#include "LogindSleepInhibitor.h"
+#include "PeerVerifier.h"
+#include "SystemPower.h"
+#include "ToolRunner.h"
+
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace tarnel {
+namespace {
+
+using namespace std::chrono_literals;
+using test::BusCaller;
+using test::PrivateSystemBus;
+using test::TemporaryFolder;
+
+const char* const kLidInhibitor = "sleep:handle-lid-switch/block";
+
+TEST(FileRecordStore, SavesIntoANewFolderReadableByItsOwnerOnly) {
+    TemporaryFolder folder;
+    FileRecordStore store{folder.file("state/Tarnel/closed-lid-state.json")};
+    const SleepOverrideRecord first{false, dateFromReferenceSeconds(1.5)};
+    const SleepOverrideRecord second{true, dateFromReferenceSeconds(2.5)};
+    ASSERT_TRUE(store.save(first));
+    ASSERT_TRUE(store.save(second));
+    struct stat info {};
+    ASSERT_EQ(::stat(store.path().c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0600u);
+    EXPECT_EQ(test::readFile(store.path()), R"({"originalSleepDisabled":true,"appliedAt":2.5})");
+    EXPECT_EQ(store.load(), second);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator{folder.file("state/Tarnel")},
+                            std::filesystem::directory_iterator{}),
+              1)
+        << "a temporary file was left behind";
+}
+
+TEST(FileRecordStore, RemovingNothingSucceedsAndLoadsNothing) {
+    TemporaryFolder folder;
+    FileRecordStore store{folder.file("closed-lid-state.json")};
+    EXPECT_TRUE(store.remove());
+    EXPECT_EQ(store.load(), std::nullopt);
+    ASSERT_TRUE(store.save({false, dateFromReferenceSeconds(1)}));
+    EXPECT_TRUE(store.remove());
+    EXPECT_EQ(store.load(), std::nullopt);
+}
+
+TEST(FileRecordStore, DamagedFilesCountAsNoRecord) {
+    TemporaryFolder folder;
+    FileRecordStore store{folder.file("closed-lid-state.json")};
+    for (const std::string& content :
+         {std::string{R"({"originalSleepDisabled":true})"}, std::string{"{"},
+          std::string(100'000, ' ') + R"({"originalSleepDisabled":true,"appliedAt":1})"}) {
+        std::ofstream{store.path()} << content;
+        EXPECT_EQ(store.load(), std::nullopt) << content.substr(0, 40);
+    }
+}
+
+TEST(FileRecordStore, UnwritableFolderFailsTheSave) {
+    TemporaryFolder folder;
+    std::ofstream{folder.file("blocker")} << "a file where the folder should be";
+    FileRecordStore store{folder.file("blocker/closed-lid-state.json")};
+    const auto saved = store.save({false, dateFromReferenceSeconds(1)});
+    ASSERT_FALSE(saved);
+    EXPECT_NE(saved.error().description.find("blocker"), std::string::npos);
+}
+
+struct ToolCase {
+    const char* name;
+    std::string script;
+    HelperResult<std::string> expected;
+};
+
+class RunTool : public testing::TestWithParam<ToolCase> {};
+
+TEST_P(RunTool, ReportsStatusAndOutput) {
+    EXPECT_EQ(runTool("/bin/sh", {"-c", GetParam().script}), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ToolRunner, RunTool,
+    testing::Values(ToolCase{"Success", "printf 'out\\n'; printf 'err' >&2", "out\nerr"},
+                    ToolCase{"FailureKeepsTheFinalLineFeed", "printf 'x\\n' >&2; exit 1",
+                             std::unexpected(HelperError{HelperErrorKind::toolFailed, 1, "/bin/sh",
+                                                         "x\n"})},
+                    ToolCase{"InvalidUtf8IsReplaced", "printf 'a\\377b\\303'",
+                             "a\xEF\xBF\xBD"
+                             "b\xEF\xBF\xBD"}),
+    [](const auto& info) { return info.param.name; });
+
+TEST(ToolRunner, FailuresDescribeThemselvesAsTheToolDid) {
+    const auto failed = runTool("/bin/sh", {"-c", "printf 'x\\n' >&2; exit 1"});
+    ASSERT_FALSE(failed);
+    EXPECT_EQ(describe(failed.error()), "pmset a échoué (1) : x\n");
+    const auto missing = runTool("/nonexistent/shutdown", {"-h", "now"});
+    ASSERT_FALSE(missing);
+    EXPECT_EQ(missing.error().kind, HelperErrorKind::toolNotStarted);
+}
+
+TEST(ToolRunner, AHungToolIsStopped) {
+    const auto hung = runTool("/bin/sh", {"-c", "exec sleep 30"}, 200ms);
+    ASSERT_FALSE(hung);
+    EXPECT_EQ(hung.error().kind, HelperErrorKind::toolTimedOut);
+}
+
+class LogindAdapters : public testing::Test {
+protected:
+    TemporaryFolder folder;
+    PrivateSystemBus bus{folder};
+    BusCaller caller = bus.caller();
+
+    std::vector<std::string> logindCalls() {
+        return caller.recordedCalls(test::kLogindService, test::kLogindPath);
+    }
+    void makeLogindFail(const char* method) {
+        ASSERT_TRUE(caller.addMockMethod(test::kLogindService, test::kLogindPath,
+                                         test::kLogindManager, method, "b",
+                                         "raise dbus.exceptions.DBusException('refused', "
+                                         "name='org.freedesktop.login1.OperationInProgress')"));
+    }
+};
+
+TEST_F(LogindAdapters, InhibitorIsHeldExactlyWhileSleepIsDisabled) {
+    LogindSleepInhibitor inhibitor{bus.address(), "Tarnel"};
+    EXPECT_EQ(inhibitor.readSleepDisabled(), false);
+    ASSERT_TRUE(inhibitor.writeSleepDisabled(true));
+    EXPECT_EQ(inhibitor.readSleepDisabled(), true);
+    ASSERT_TRUE(inhibitor.writeSleepDisabled(true));
+    EXPECT_EQ(caller.inhibitors(), std::vector<std::string>{kLidInhibitor})
+        << "a second write took a second inhibitor";
+    ASSERT_TRUE(inhibitor.writeSleepDisabled(false));
+    EXPECT_EQ(inhibitor.readSleepDisabled(), false);
+    EXPECT_TRUE(test::eventually([&] { return caller.inhibitors().empty(); }, 5s));
+}
+
+TEST_F(LogindAdapters, DroppingTheHelperDropsTheInhibitor) {
+    {
+        LogindSleepInhibitor inhibitor{bus.address(), "Tarnel"};
+        ASSERT_TRUE(inhibitor.writeSleepDisabled(true));
+        EXPECT_EQ(caller.inhibitors(), std::vector<std::string>{kLidInhibitor});
+    }
+    EXPECT_TRUE(test::eventually([&] { return caller.inhibitors().empty(); }, 5s));
+}
+
+TEST_F(LogindAdapters, UnreachableLogindFailsTheWrite) {
+    LogindSleepInhibitor inhibitor{"unix:path=" + folder.file("no-bus"), "Tarnel"};
+    const auto written = inhibitor.writeSleepDisabled(true);
+    ASSERT_FALSE(written);
+    EXPECT_FALSE(written.error().description.empty());
+    EXPECT_EQ(inhibitor.readSleepDisabled(), false);
+}
+
+TEST_F(LogindAdapters, SleepAndPowerOffGoThroughLogind) {
+    SystemPower power{bus.address(), "/nonexistent/shutdown"};
+    ASSERT_TRUE(power.sleepNow());
+    ASSERT_TRUE(power.shutDown());
+    const auto calls = logindCalls();
+    EXPECT_NE(std::find(calls.begin(), calls.end(), "Suspend"), calls.end());
+    EXPECT_NE(std::find(calls.begin(), calls.end(), "PowerOff"), calls.end());
+}
+
+TEST_F(LogindAdapters, RefusedSleepIsReportedAsAFailure) {
+    makeLogindFail("Suspend");
+    SystemPower power{bus.address(), "/nonexistent/shutdown"};
+    const auto slept = power.sleepNow();
+    ASSERT_FALSE(slept);
+    EXPECT_EQ(describe(slept.error()), "org.freedesktop.login1.OperationInProgress: refused");
+}
+
+TEST_F(LogindAdapters, RefusedPowerOffFallsBackToTheShutdownTool) {
+    makeLogindFail("PowerOff");
+    const std::string marker = folder.file("shutdown-ran");
+    const std::string tool = folder.file("shutdown");
+    std::ofstream{tool} << "#!/bin/sh\necho \"$@\" > " << marker << "\n";
+    ::chmod(tool.c_str(), 0755);
+    SystemPower power{bus.address(), tool};
+    ASSERT_TRUE(power.shutDown());
+    EXPECT_EQ(test::readFile(marker), "-h now\n");
+
+    std::ofstream{tool} << "#!/bin/sh\necho no >&2\nexit 3\n";
+    const auto failed = power.shutDown();
+    ASSERT_FALSE(failed);
+    EXPECT_EQ(describe(failed.error()), "pmset a échoué (3) : no\n");
+}
+
+TEST_F(LogindAdapters, PolkitDecidesAndFailsClosed) {
+    const PeerProcess self{::getpid(), ::getuid(), *processStartTime("/proc", ::getpid())};
+    PolkitAuthority authority{bus.address()};
+    EXPECT_FALSE(authority.isAuthorized(self, "com.vornstead.helper.control"));
+    caller.allowPolkitActions({"com.vornstead.helper.control"});
+    EXPECT_TRUE(authority.isAuthorized(self, "com.vornstead.helper.control"));
+    EXPECT_FALSE(authority.isAuthorized(self, "another.action"));
+    PolkitAuthority unreachable{"unix:path=" + folder.file("no-bus")};
+    EXPECT_FALSE(unreachable.isAuthorized(self, "com.vornstead.helper.control"));
+}
+
+TEST(PeerVerifier, ReadsTheStartTimeOfAProcess) {
+    const auto own = processStartTime("/proc", ::getpid());
+    ASSERT_TRUE(own);
+    EXPECT_GT(*own, 0u);
+    EXPECT_EQ(processStartTime("/proc", ::getpid()), own);
+    EXPECT_FALSE(processStartTime("/proc", 0));
+}
+
+TEST(PeerVerifier, ExecutablesInWritableFoldersAreNotTrusted) {
+    TemporaryFolder folder;
+    const std::string file = folder.file("tarnel");
+    std::ofstream{file} << "x";
+    ::chmod(folder.path().c_str(), 0700);
+    ::chmod(file.c_str(), 0755);
+    // The temporary root itself is writable by everyone.
+    EXPECT_FALSE(isTrustedPath(file, ::getuid()));
+    EXPECT_FALSE(isTrustedPath("relative/tarnel", ::getuid()));
+    EXPECT_FALSE(isTrustedPath("/nonexistent/tarnel", ::getuid()));
+    // A system tool: root's file in root's folders.
+    EXPECT_TRUE(isTrustedPath("/usr/bin/env", ::getuid()));
+}
+
+} // namespace
+} // namespace tarnel
