@@ -1,0 +1,53 @@
+#include "Agents/AgentSocketServer.h"
+
+#include <utility>
+
+namespace tarnel {
+
+namespace {
+constexpr std::string_view kLogCategory = "agents";
+}
+
+AgentSocketServer::AgentSocketServer(std::string path, Executor& mainThread, EventHandler onEvent,
+                                     const WallClock& clock, Logger& logger, LocalLineLimits limits)
+    : mainThread_(mainThread), onEvent_(std::move(onEvent)), clock_(clock), logger_(logger),
+      lines_(
+          std::move(path), [this](std::vector<std::string> lines) { received(std::move(lines)); },
+          limits) {}
+
+void AgentSocketServer::start() {
+    if (const auto started = lines_.start(); !started) {
+        logger_.log(LogLevel::error, kLogCategory, logMessage(started.error()));
+    }
+}
+
+std::string AgentSocketServer::logMessage(const LocalLineServerFailure& failure) {
+    switch (failure.error) {
+    case LocalLineServerError::socketFailed:
+        return "Socket agents : création impossible";
+    case LocalLineServerError::pathTooLong:
+        return "Socket agents : chemin trop long";
+    case LocalLineServerError::listenFailed:
+        break;
+    }
+    return "Socket agents : écoute impossible (" + std::to_string(failure.systemError) + ")";
+}
+
+// Reader thread. The sender's clock is not trusted: only the event's content is kept, and the
+// main thread stamps it with its own time of receipt. Lines that are not records are skipped
+// silently, so one bad line never costs the others.
+void AgentSocketServer::received(std::vector<std::string> lines) {
+    for (const auto& line : lines) {
+        auto event = AgentEvent::fromWireLine(line);
+        if (!event) {
+            continue;
+        }
+        mainThread_.post(
+            [event = std::move(*event), onEvent = onEvent_, &clock = clock_]() mutable {
+                event.date = clock.now();
+                onEvent(std::move(event));
+            });
+    }
+}
+
+} // namespace tarnel

@@ -1,0 +1,45 @@
+// The application's end of the agent event channel: the socket "agent.sock" in the support folder
+// on which the relay tool writes one agent event per connection. Lines are read and decoded on the
+// server's own thread; each event is stamped with its time of receipt and handed to the main
+// thread. Nothing is ever answered, and failures show only in the log.
+#pragma once
+
+#include "Agents/AgentEvent.h"
+#include "Agents/LocalLineServer.h"
+#include "Logging/Logger.h"
+#include "Scheduling/Executor.h"
+#include "Scheduling/WallClock.h"
+
+#include <functional>
+#include <string>
+
+namespace tarnel {
+
+class AgentSocketServer {
+public:
+    using EventHandler = std::function<void(AgentEvent)>;
+
+    // `onEvent` runs on `mainThread`, once per decoded event, in the order of arrival. `clock` is
+    // read there too, to stamp each event. All three must outlive the server.
+    AgentSocketServer(std::string path, Executor& mainThread, EventHandler onEvent,
+                      const WallClock& clock, Logger& logger, LocalLineLimits limits = {});
+
+    // Binds and starts reading; a failure is logged and leaves the application without agent
+    // events for the rest of the run.
+    void start();
+    bool isListening() const { return lines_.isListening(); }
+
+    // The failure as logged, under the category "agents".
+    static std::string logMessage(const LocalLineServerFailure& failure);
+
+private:
+    void received(std::vector<std::string> lines);
+
+    Executor& mainThread_;
+    EventHandler onEvent_;
+    const WallClock& clock_;
+    Logger& logger_;
+    LocalLineServer lines_;
+};
+
+} // namespace tarnel
