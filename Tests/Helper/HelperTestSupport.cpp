@@ -93,6 +93,8 @@ TemporaryFolder::~TemporaryFolder() {
 }
 
 ChildProcess::ChildProcess(const std::vector<std::string>& argv, Options options) {
+    // Writing to a child that already left must fail the write, not end the test process.
+    std::signal(SIGPIPE, SIG_IGN);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     int input[2] = {-1, -1};
