@@ -260,6 +260,15 @@ HookInstaller::State HookInstaller::state(std::optional<std::string_view> text) 
     return static_cast<std::size_t>(count) == events.size() ? State::installed : State::partial;
 }
 
+bool HookInstaller::holdsOurs(std::string_view text) const {
+    const auto root = rootOf(text);
+    const OrderedJSON* hooks = root ? root->find(kHooksKey) : nullptr;
+    const OrderedJSON::Object* members = hooks ? hooks->objectMembers() : nullptr;
+    return members && std::ranges::any_of(*members, [this](const OrderedJSON::Member& member) {
+               return containsOurs(member.value);
+           });
+}
+
 namespace {
 
 std::expected<InstallPlan, Failure> planInstall(const HookInstaller& installer,

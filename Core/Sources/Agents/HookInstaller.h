@@ -39,6 +39,9 @@ struct HookInstaller {
     // Never fails: a text that cannot be read holds none of our hooks.
     State state(std::optional<std::string_view> text) const;
 
+    // Whether any hook of ours stands in the text, under any event, ours to install or not.
+    bool holdsOurs(std::string_view text) const;
+
     // Our group appended under every event that lacks one; an absent text means there is no file.
     std::expected<std::string, Failure> installing(std::optional<std::string_view> text) const;
 

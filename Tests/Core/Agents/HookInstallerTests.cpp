@@ -312,3 +312,17 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, HookInstallerGoldenTest,
 
 } // namespace
 } // namespace tarnel
+
+namespace tarnel {
+namespace {
+
+TEST(HookInstallerTest, HoldsOursLooksUnderEveryEvent) {
+    EXPECT_TRUE(kInstaller.holdsOurs(
+        R"({"hooks":{"PreCompact":[{"hooks":[{"command":"/x/tarnel-agent"}]}]}})"));
+    EXPECT_FALSE(kInstaller.holdsOurs(R"({"hooks":{}})"));
+    EXPECT_FALSE(kInstaller.holdsOurs(R"({"hooks":{"Stop":[{"hooks":[{"command":"say"}]}]}})"));
+    EXPECT_FALSE(kInstaller.holdsOurs("not json tarnel-agent"));
+}
+
+} // namespace
+} // namespace tarnel
