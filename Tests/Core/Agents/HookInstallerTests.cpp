@@ -2,7 +2,9 @@
 #include "Agents/OrderedJSON.h"
 #include "HookTestSupport.h"
 
+#include <array>
 #include <gtest/gtest.h>
+#include <random>
 
 namespace tarnel {
 namespace {
@@ -322,6 +324,61 @@ TEST(HookInstallerTest, HoldsOursLooksUnderEveryEvent) {
     EXPECT_FALSE(kInstaller.holdsOurs(R"({"hooks":{}})"));
     EXPECT_FALSE(kInstaller.holdsOurs(R"({"hooks":{"Stop":[{"hooks":[{"command":"say"}]}]}})"));
     EXPECT_FALSE(kInstaller.holdsOurs("not json tarnel-agent"));
+}
+
+} // namespace
+} // namespace tarnel
+
+namespace tarnel {
+namespace {
+
+// The text with white space of every kind added at random between its tokens.
+std::string withExtraSpace(std::string_view text, std::mt19937& random) {
+    static constexpr std::array<std::string_view, 4> kSpaces = {" ", "\t", "\n", "\r\n"};
+    const auto someSpace = [&] {
+        return random() % 3 == 0 ? kSpaces[random() % 4] : "";
+    };
+    std::string out;
+    bool inString = false;
+    bool escaped = false;
+    for (const char c : text) {
+        const bool closing = !inString && (c == '}' || c == ']');
+        const bool opening = !inString && (c == '{' || c == '[' || c == ',' || c == ':');
+        out += closing ? someSpace() : "";
+        out += c;
+        out += opening ? someSpace() : "";
+        if (escaped) {
+            escaped = false;
+        } else if (inString && c == '\\') {
+            escaped = true;
+        } else if (c == '"') {
+            inString = !inString;
+        }
+    }
+    return out;
+}
+
+// Whatever the layout, our entries go in and come out again without disturbing a byte around
+// them, and the content is what a whole canonical rewrite would hold. (Only a container that
+// was empty keeps no white space of its own once emptied again, hence no empty root here.)
+TEST(HookInstallerLayoutTest, AnyLayoutSurvivesInstallingAndUninstalling) {
+    constexpr int kVariantsPerFixture = 60;
+    std::mt19937 random(20260302);
+    for (const char* name : {"claude-typical", "claude-numbers-unicode", "claude-crlf",
+                             "claude-minified", "codex-tabs"}) {
+        const HookInstaller installer =
+            testing::hookInstaller("claude", testing::kGoldenSupportFolder);
+        const std::string fixture = readBytes(hookFixture(std::string(name) + ".json"));
+        for (int variant = 0; variant < kVariantsPerFixture; ++variant) {
+            const std::string text = withExtraSpace(fixture, random);
+            const auto installed = installer.installing(text);
+            ASSERT_TRUE(installed) << text;
+            const auto canonical = installer.installing(OrderedJSON::parse(text)->formatted());
+            EXPECT_EQ(OrderedJSON::parse(*installed), OrderedJSON::parse(*canonical)) << text;
+            EXPECT_EQ(installer.uninstalling(*installed), text) << *installed;
+            EXPECT_EQ(installer.installing(*installed), *installed);
+        }
+    }
 }
 
 } // namespace
