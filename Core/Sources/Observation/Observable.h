@@ -42,6 +42,10 @@ public:
         return value_;
     }
 
+    // An untracked read, for the owner's own bookkeeping: reading its state while it decides must
+    // not make whatever tracking is in progress depend on it.
+    const T& peek() const { return value_; }
+
     // Replaces the value; notifies only when it differs (see the header note).
     void set(T newValue) {
         if constexpr (!observation_detail::kWritesAlwaysNotify<T>) {
