@@ -22,6 +22,12 @@ OrderedJSON::OrderedJSON() : storage_(Null{}) {}
 
 OrderedJSON::OrderedJSON(Storage storage) : storage_(std::move(storage)) {}
 
+OrderedJSON OrderedJSON::object() {
+    return object(Object{});
+}
+OrderedJSON OrderedJSON::array() {
+    return array(Array{});
+}
 OrderedJSON OrderedJSON::object(Object members) {
     return OrderedJSON{Storage{std::move(members)}};
 }

@@ -39,8 +39,11 @@ public:
 
     OrderedJSON(); // null
 
-    static OrderedJSON object(Object members = {});
-    static OrderedJSON array(Array elements = {});
+    // Empty containers have their own overloads: a default argument would need Member complete.
+    static OrderedJSON object();
+    static OrderedJSON object(Object members);
+    static OrderedJSON array();
+    static OrderedJSON array(Array elements);
     static OrderedJSON string(std::string text);
     static OrderedJSON boolean(bool value);
     static OrderedJSON null();
