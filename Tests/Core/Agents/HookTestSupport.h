@@ -1,7 +1,8 @@
 // Shared by the hook tests: a private temporary folder, whole-file reads and writes, and the hook
-// installers of both agents as the application builds them.
+// installers of both agents, with the agents' own hook events, as the application builds them.
 #pragma once
 
+#include "Agents/AgentKind.h"
 #include "Agents/HookInstaller.h"
 
 #include <cstdlib>
@@ -14,17 +15,13 @@
 
 namespace tarnel::testing {
 
-inline const std::vector<std::string> kClaudeEvents = {
-    "SessionStart", "UserPromptSubmit", "PostToolUse", "Notification", "Stop", "SessionEnd"};
-inline const std::vector<std::string> kCodexEvents = {
-    "SessionStart", "UserPromptSubmit", "PostToolUse", "PermissionRequest",
-    "Stop",         "Interrupt",        "SessionEnd"};
 inline constexpr std::string_view kRelayToolName = "tarnel-agent";
 
 inline HookInstaller hookInstaller(std::string_view agent,
                                    const std::filesystem::path& supportFolder) {
+    const auto events = hookEvents(*agentKindFromRawValue(agent));
     return HookInstaller{HookInstaller::commandLine(supportFolder / kRelayToolName, agent),
-                         agent == "codex" ? kCodexEvents : kClaudeEvents,
+                         std::vector<std::string>(events.begin(), events.end()),
                          std::string(kRelayToolName), HookInstaller::kDefaultTimeoutSeconds};
 }
 
