@@ -1,0 +1,124 @@
+#include "Agents/RelayToolInstall.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace tarnel {
+
+namespace {
+
+constexpr mode_t kPermissionBits = 0777;
+constexpr std::size_t kReadChunk = 65'536;
+
+// The bytes of a regular file; nothing for a folder or anything unreadable.
+std::optional<std::string> readBytes(const std::filesystem::path& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        return std::nullopt;
+    }
+    struct stat status {};
+    std::optional<std::string> bytes;
+    if (::fstat(fd, &status) == 0 && S_ISREG(status.st_mode)) {
+        bytes.emplace();
+        char buffer[kReadChunk];
+        for (;;) {
+            const auto got = ::read(fd, buffer, sizeof buffer);
+            if (got < 0 && errno == EINTR) {
+                continue;
+            }
+            if (got <= 0) {
+                if (got < 0) {
+                    bytes.reset();
+                }
+                break;
+            }
+            bytes->append(buffer, static_cast<std::size_t>(got));
+        }
+    } else {
+        errno = EISDIR;
+    }
+    const int error = errno;
+    ::close(fd);
+    errno = error;
+    return bytes;
+}
+
+std::string lastError() {
+    return std::strerror(errno);
+}
+
+bool writeAll(int fd, const std::string& bytes) {
+    std::size_t written = 0;
+    while (written < bytes.size()) {
+        const auto result = ::write(fd, bytes.data() + written, bytes.size() - written);
+        if (result < 0 && errno == EINTR) {
+            continue;
+        }
+        if (result <= 0) {
+            return false;
+        }
+        written += static_cast<std::size_t>(result);
+    }
+    return true;
+}
+
+// Writes the temporary copy; answers the error text, or nothing on success.
+std::optional<std::string> fillTemporary(int fd, const std::string& bytes, mode_t mode) {
+    if (!writeAll(fd, bytes) || ::fchmod(fd, mode) != 0 || ::fsync(fd) != 0) {
+        return lastError();
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+std::expected<RelayToolInstall, std::string>
+installRelayTool(const std::filesystem::path& source, const std::filesystem::path& destination) {
+    struct stat sourceStatus {};
+    if (::stat(source.c_str(), &sourceStatus) != 0) {
+        return std::unexpected(lastError());
+    }
+    const auto bytes = readBytes(source);
+    if (!bytes) {
+        return std::unexpected(lastError());
+    }
+    if (readBytes(destination) == bytes) {
+        return RelayToolInstall::alreadyCurrent;
+    }
+    auto pattern =
+        (destination.parent_path() / ("." + destination.filename().string() + ".XXXXXX")).string();
+    const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
+    if (fd < 0) {
+        return std::unexpected(lastError());
+    }
+    auto failure = fillTemporary(fd, *bytes, sourceStatus.st_mode & kPermissionBits);
+    if (::close(fd) != 0 && !failure) {
+        failure = lastError();
+    }
+    if (!failure && ::rename(pattern.c_str(), destination.c_str()) != 0) {
+        failure = lastError();
+    }
+    if (failure) {
+        ::unlink(pattern.c_str());
+        return std::unexpected(*failure);
+    }
+    return RelayToolInstall::copied;
+}
+
+std::optional<std::filesystem::path> findBundledRelayTool(const std::filesystem::path& executable,
+                                                          std::string_view name) {
+    const auto folder = executable.parent_path();
+    for (const auto& candidate :
+         {folder.parent_path() / "libexec" / "tarnel" / name, folder / name}) {
+        std::error_code error;
+        if (std::filesystem::is_regular_file(candidate, error)) {
+            return candidate;
+        }
+    }
+    return std::nullopt;
+}
+
+} // namespace tarnel

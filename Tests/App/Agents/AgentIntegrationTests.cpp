@@ -1,0 +1,228 @@
+#include "Agents/AgentIntegration.h"
+#include "Agents/RelayToolInstall.h"
+#include "SocketTestSupport.h"
+
+#include <atomic>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <iterator>
+#include <sys/stat.h>
+#include <thread>
+
+namespace tarnel {
+namespace {
+
+namespace fs = std::filesystem;
+using Connection = HookSettingsFile::Connection;
+using testing::TempFolder;
+
+constexpr std::string_view kToolName = "tarnel-agent";
+
+class FixedClock final : public WallClock {
+public:
+    Date now() const override { return dateFromUnixSeconds(1'768'473'000); }
+};
+
+struct RecordingLogger final : Logger {
+    void log(LogLevel level, std::string_view category, std::string_view message) override {
+        EXPECT_EQ(level, LogLevel::error);
+        EXPECT_EQ(category, "agents");
+        messages.emplace_back(message);
+    }
+    std::vector<std::string> messages;
+};
+
+std::string contents(const fs::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+void writeFile(const fs::path& path, std::string_view bytes,
+               fs::perms perms = fs::perms::owner_all) {
+    fs::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << bytes;
+    fs::permissions(path, perms);
+}
+
+struct stat statusOf(const fs::path& path) {
+    struct stat status {};
+    ::stat(path.c_str(), &status);
+    return status;
+}
+
+class AgentIntegrationTest : public ::testing::Test {
+protected:
+    AgentIntegrationTest() { writeFile(bundled, "#!/bin/sh\nexit 0\n", fs::perms(0750)); }
+
+    AgentIntegration makeIntegration(std::optional<fs::path> tool) {
+        return AgentIntegration(home, support, std::string(kToolName), std::move(tool), clock,
+                                logger);
+    }
+
+    TempFolder folder;
+    fs::path home = folder.path() / "home";
+    fs::path support = home / ".local/share/Tarnel";
+    fs::path bundled = folder.path() / "prefix/libexec/tarnel/tarnel-agent";
+    fs::path installed = support / "tarnel-agent";
+    FixedClock clock;
+    RecordingLogger logger;
+    AgentIntegration integration = makeIntegration(bundled);
+};
+
+TEST_F(AgentIntegrationTest, KnowsNothingBeforeTheFirstRefresh) {
+    EXPECT_TRUE(integration.connections().empty());
+    EXPECT_FALSE(integration.hasConnectedAgent());
+}
+
+TEST_F(AgentIntegrationTest, AgentsWithoutTheirFolderAreNotFound) {
+    integration.refresh();
+    EXPECT_EQ(integration.connections(),
+              (AgentIntegration::Connections{{AgentKind::claudeCode, Connection::agentNotFound},
+                                             {AgentKind::codex, Connection::agentNotFound}}));
+    EXPECT_FALSE(integration.hasConnectedAgent());
+    EXPECT_FALSE(fs::exists(home / ".claude"));
+}
+
+TEST_F(AgentIntegrationTest, NamesEachAgentsSettingsFile) {
+    EXPECT_EQ(integration.settingsFile(AgentKind::claudeCode), home / ".claude/settings.json");
+    EXPECT_EQ(integration.settingsFile(AgentKind::codex), home / ".codex/hooks.json");
+    EXPECT_EQ(integration.commandURL(), installed);
+}
+
+TEST_F(AgentIntegrationTest, ConnectingInstallsTheToolAndHooksThatRunIt) {
+    fs::create_directories(home / ".claude");
+    ASSERT_TRUE(integration.connect(AgentKind::claudeCode).has_value());
+    EXPECT_EQ(contents(installed), contents(bundled));
+    EXPECT_EQ(statusOf(installed).st_mode & 0777, 0750u);
+    EXPECT_EQ(statusOf(support).st_mode & 0777, 0700u);
+
+    const auto settings = contents(home / ".claude/settings.json");
+    const auto command = "\\\"" + installed.string() + "\\\" claude";
+    EXPECT_NE(settings.find(command), std::string::npos) << settings;
+    EXPECT_NE(settings.find("\"timeout\": 5"), std::string::npos) << settings;
+    EXPECT_NE(integration.preview(AgentKind::codex).find("\\\" codex"), std::string::npos);
+
+    EXPECT_EQ(integration.connections().at(AgentKind::claudeCode), Connection::connected);
+    EXPECT_EQ(integration.connections().at(AgentKind::codex), Connection::agentNotFound);
+    EXPECT_TRUE(integration.hasConnectedAgent());
+    EXPECT_TRUE(logger.messages.empty());
+}
+
+TEST_F(AgentIntegrationTest, OneConnectedAgentIsEnoughBesideAModifiedOne) {
+    fs::create_directories(home / ".claude");
+    writeFile(home / ".codex/hooks.json", "{ not json");
+    ASSERT_TRUE(integration.connect(AgentKind::claudeCode).has_value());
+    EXPECT_EQ(integration.connections().at(AgentKind::codex), Connection::modified);
+    EXPECT_TRUE(integration.hasConnectedAgent());
+}
+
+TEST_F(AgentIntegrationTest, ConnectingAnAgentThatIsNotThereStillInstallsTheTool) {
+    const auto result = integration.connect(AgentKind::codex);
+    EXPECT_EQ(result, std::unexpected(HookSettingsFile::Failure::agentNotFound));
+    EXPECT_TRUE(fs::exists(installed));
+    EXPECT_EQ(integration.connections().at(AgentKind::codex), Connection::agentNotFound);
+}
+
+TEST_F(AgentIntegrationTest, AFailedDisconnectStillRefreshes) {
+    fs::create_directories(home / ".claude");
+    ASSERT_TRUE(integration.connect(AgentKind::claudeCode).has_value());
+    writeFile(home / ".claude/settings.json", "{ edited by hand, broken");
+    EXPECT_EQ(integration.connections().at(AgentKind::claudeCode), Connection::connected);
+    const auto result = integration.disconnect(AgentKind::claudeCode);
+    EXPECT_EQ(result, std::unexpected(HookSettingsFile::Failure::unreadableSettings));
+    EXPECT_EQ(integration.connections().at(AgentKind::claudeCode), Connection::modified);
+}
+
+TEST_F(AgentIntegrationTest, AnIdenticalCopyIsLeftUntouchedAndADifferentOneReplaced) {
+    integration.prepare();
+    const auto first = statusOf(installed);
+    integration.prepare();
+    const auto second = statusOf(installed);
+    EXPECT_EQ(first.st_ino, second.st_ino);
+    EXPECT_EQ(first.st_mtim.tv_nsec, second.st_mtim.tv_nsec);
+
+    writeFile(installed, "an older tool", fs::perms(0600));
+    integration.prepare();
+    EXPECT_EQ(contents(installed), contents(bundled));
+    EXPECT_EQ(statusOf(installed).st_mode & 0777, 0750u);
+}
+
+TEST_F(AgentIntegrationTest, AToolMissingFromTheBundleIsLoggedAndNothingChanges) {
+    auto withoutTool = makeIntegration(std::nullopt);
+    withoutTool.prepare();
+    EXPECT_EQ(logger.messages, std::vector<std::string>{"Commande des hooks absente du bundle"});
+    EXPECT_FALSE(fs::exists(support));
+    EXPECT_EQ(withoutTool.connections().size(), 2u);
+}
+
+TEST_F(AgentIntegrationTest, ConnectingWithoutAnyToolInPlaceReportsAFailure) {
+    fs::create_directories(home / ".claude");
+    auto withoutTool = makeIntegration(folder.path() / "nowhere" / "tarnel-agent");
+    EXPECT_EQ(withoutTool.connect(AgentKind::claudeCode),
+              std::unexpected(HookSettingsFile::Failure::writeFailed));
+    EXPECT_FALSE(fs::exists(home / ".claude/settings.json"));
+    EXPECT_EQ(withoutTool.connections().at(AgentKind::claudeCode), Connection::notConnected);
+
+    // An earlier copy still serves the hooks.
+    integration.prepare();
+    EXPECT_TRUE(withoutTool.connect(AgentKind::claudeCode).has_value());
+}
+
+TEST_F(AgentIntegrationTest, AFailedCopyIsLoggedAndConnectingReportsIt) {
+    fs::create_directories(home / ".claude");
+    fs::create_directories(installed / "in the way"); // a folder where the tool should go
+    EXPECT_EQ(integration.connect(AgentKind::claudeCode),
+              std::unexpected(HookSettingsFile::Failure::writeFailed));
+    ASSERT_EQ(logger.messages.size(), 1u);
+    EXPECT_TRUE(logger.messages[0].starts_with("Copie de la commande des hooks impossible : "));
+    EXPECT_GT(logger.messages[0].size(),
+              std::string_view("Copie de la commande des hooks impossible : ").size());
+    EXPECT_EQ(integration.connections().at(AgentKind::claudeCode), Connection::notConnected);
+    // No temporary copy is left behind.
+    for (const auto& entry : fs::directory_iterator(support)) {
+        EXPECT_FALSE(entry.path().filename().string().starts_with(".tarnel-agent"));
+    }
+}
+
+TEST(RelayToolInstall, HooksNeverSeeAMissingOrHalfWrittenTool) {
+    TempFolder folder;
+    const auto older = folder.path() / "older";
+    const auto newer = folder.path() / "newer";
+    const auto destination = folder.path() / "tarnel-agent";
+    writeFile(older, std::string(200'000, 'o'));
+    writeFile(newer, std::string(300'000, 'n'));
+    ASSERT_TRUE(installRelayTool(older, destination).has_value());
+
+    std::atomic<bool> done = false;
+    std::atomic<int> torn = 0;
+    std::thread hook([&] {
+        while (!done) {
+            const auto seen = contents(destination);
+            if (seen != std::string(200'000, 'o') && seen != std::string(300'000, 'n')) {
+                ++torn;
+            }
+        }
+    });
+    for (int round = 0; round < 100; ++round) {
+        EXPECT_EQ(installRelayTool(round % 2 == 0 ? newer : older, destination),
+                  RelayToolInstall::copied);
+    }
+    done = true;
+    hook.join();
+    EXPECT_EQ(torn, 0);
+    EXPECT_EQ(installRelayTool(older, destination), RelayToolInstall::alreadyCurrent);
+}
+
+TEST(RelayToolInstall, FindsTheToolBesideAnInstalledOrABuiltApplication) {
+    TempFolder folder;
+    const auto prefix = folder.path() / "usr";
+    EXPECT_EQ(findBundledRelayTool(prefix / "bin/tarnel", kToolName), std::nullopt);
+    writeFile(prefix / "bin/tarnel-agent", "built");
+    EXPECT_EQ(findBundledRelayTool(prefix / "bin/tarnel", kToolName), prefix / "bin/tarnel-agent");
+    writeFile(prefix / "libexec/tarnel/tarnel-agent", "installed");
+    EXPECT_EQ(findBundledRelayTool(prefix / "bin/tarnel", kToolName),
+              prefix / "libexec/tarnel/tarnel-agent");
+}
+
+} // namespace
+} // namespace tarnel
