@@ -19,7 +19,7 @@ using test::ChildProcess;
 
 constexpr const char* kPolkitAction = "com.vornstead.helper.control";
 constexpr const char* kLidInhibitor = "sleep:handle-lid-switch/block";
-constexpr int kLeaseMs = 1500;
+constexpr int kLeaseMs = 2500;
 constexpr int kIdleMs = 800;
 constexpr auto kReplyTimeout = 10s;
 
@@ -206,7 +206,8 @@ TEST_F(HelperEndToEnd, BadInputClosesOnlyThatConnection) {
     huge->writeLine(std::string(100'000, 'x'));
     EXPECT_EQ(huge->readLine(kReplyTimeout), std::nullopt);
 
-    EXPECT_EQ(ask(*keeper, 2, "heartbeatWithReply:"), reply(2, "true"));
+    // Not a heartbeat: on a loaded machine the lease may have run out meanwhile.
+    EXPECT_EQ(ask(*keeper, 2, "protocolVersionWithReply:"), reply(2, "2"));
     EXPECT_EQ(ask(*keeper, 3, "restoreSleepWithReply:"), reply(3, "null"));
 }
 
