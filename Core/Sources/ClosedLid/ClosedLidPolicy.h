@@ -1,7 +1,11 @@
 // The rule a closed-lid session follows on battery, and the longest continuous closed-lid stretch.
 #pragma once
 
+#include "Agents/OrderedJSON.h"
 #include "Scheduling/Date.h"
+#include "Session/SessionRecordCoding.h"
+
+#include <expected>
 
 namespace tarnel {
 
@@ -13,6 +17,10 @@ struct ClosedLidPolicy {
 
     // A closed-lid session needs the charger.
     static ClosedLidPolicy defaults() { return ClosedLidPolicy{false}; }
+
+    // {"continuesOnBattery": Boolean}; the key is required on reading.
+    OrderedJSON toJSON() const;
+    static std::expected<ClosedLidPolicy, SessionRecordError> fromJSON(const OrderedJSON& json);
 
     bool continuesOnBattery;
 

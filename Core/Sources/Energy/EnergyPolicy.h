@@ -2,9 +2,12 @@
 // ends it, and how long it may run on battery.
 #pragma once
 
+#include "Agents/OrderedJSON.h"
 #include "Scheduling/Date.h"
+#include "Session/SessionRecordCoding.h"
 
 #include <cstdint>
+#include <expected>
 #include <optional>
 
 namespace tarnel {
@@ -17,7 +20,7 @@ struct EnergyPolicy {
     static constexpr ThresholdRange thresholdRange{10, 80};
     static constexpr int thresholdStep = 5;
 
-    EnergyPolicy(bool requiresACPower, bool stopsOnLowBattery, int lowBatteryThreshold,
+    EnergyPolicy(bool requiresACPower, bool stopsOnLowBattery, std::int64_t lowBatteryThreshold,
                  std::optional<Seconds> batteryTimeLimit)
         : requiresACPower(requiresACPower), stopsOnLowBattery(stopsOnLowBattery),
           lowBatteryThreshold(lowBatteryThreshold), batteryTimeLimit(batteryTimeLimit) {}
@@ -34,9 +37,16 @@ struct EnergyPolicy {
     bool requiresACPower;
     bool stopsOnLowBattery;
     // As stored; the rules use `effectiveLowBatteryThreshold`.
-    int lowBatteryThreshold;
+    // 64 bits wide, so that any whole number a stored record holds is kept unchanged.
+    std::int64_t lowBatteryThreshold;
     // Absent means no limit.
     std::optional<Seconds> batteryTimeLimit;
+
+    // "batteryTimeLimit" is written only when a limit is set; the threshold as stored. Fails only
+    // for a limit that is not finite.
+    std::expected<OrderedJSON, SessionRecordError> toJSON() const;
+    // The three other keys are required; a missing or null "batteryTimeLimit" means no limit.
+    static std::expected<EnergyPolicy, SessionRecordError> fromJSON(const OrderedJSON& json);
 
     bool operator==(const EnergyPolicy&) const = default;
 };

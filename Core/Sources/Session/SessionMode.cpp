@@ -1,5 +1,7 @@
 #include "Session/SessionMode.h"
 
+#include <string>
+
 namespace tarnel {
 
 std::string_view rawValue(SessionMode mode) {
@@ -23,6 +25,15 @@ std::optional<SessionMode> sessionModeFromRawValue(std::string_view raw) {
         }
     }
     return std::nullopt;
+}
+
+OrderedJSON toJSON(SessionMode mode) {
+    return OrderedJSON::string(std::string{rawValue(mode)});
+}
+
+std::optional<SessionMode> sessionModeFromJSON(const OrderedJSON& json) {
+    const std::optional<std::string> text = json.stringValue();
+    return text ? sessionModeFromRawValue(*text) : std::nullopt;
 }
 
 } // namespace tarnel

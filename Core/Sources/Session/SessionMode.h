@@ -2,6 +2,8 @@
 // raw values that name them in stored preferences.
 #pragma once
 
+#include "Agents/OrderedJSON.h"
+
 #include <array>
 #include <optional>
 #include <string_view>
@@ -17,5 +19,9 @@ std::string_view rawValue(SessionMode mode);
 
 // Exact, case-sensitive match of a raw value; anything else gives no mode.
 std::optional<SessionMode> sessionModeFromRawValue(std::string_view raw);
+
+// The raw value as a JSON string; reading takes only a string holding a raw value.
+OrderedJSON toJSON(SessionMode mode);
+std::optional<SessionMode> sessionModeFromJSON(const OrderedJSON& json);
 
 } // namespace tarnel

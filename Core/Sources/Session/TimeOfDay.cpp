@@ -1,6 +1,7 @@
 #include "Session/TimeOfDay.h"
 
 #include <algorithm>
+#include <string>
 
 namespace tarnel {
 
@@ -10,6 +11,8 @@ constexpr int kLastMinute = 59;
 constexpr int kMinutesPerHour = 60;
 constexpr int kMinutesPerDay = 1'440;
 constexpr Seconds kSearchLimit{86'400.0};
+constexpr std::string_view kHourKey = "hour";
+constexpr std::string_view kMinuteKey = "minute";
 
 // Floor and ceiling division for the non-negative minute counts used here.
 constexpr int floorDiv(int value, int divisor) {
@@ -39,6 +42,25 @@ TimeOfDay TimeOfDay::stepped(StepDirection direction) const {
                      : ceilDiv(minutes, stepMinutes) * stepMinutes - stepMinutes;
     result = (result % kMinutesPerDay + kMinutesPerDay) % kMinutesPerDay;
     return TimeOfDay{result / kMinutesPerHour, result % kMinutesPerHour};
+}
+
+OrderedJSON TimeOfDay::toJSON() const {
+    return OrderedJSON::object({
+        {std::string{kHourKey}, OrderedJSON::integer(hour_)},
+        {std::string{kMinuteKey}, OrderedJSON::integer(minute_)},
+    });
+}
+
+std::expected<TimeOfDay, SessionRecordError> TimeOfDay::fromJSON(const OrderedJSON& json) {
+    using namespace recordcoding;
+    const std::optional<std::int64_t> hour = readInteger(presentMember(json, kHourKey));
+    const std::optional<std::int64_t> minute = readInteger(presentMember(json, kMinuteKey));
+    if (!hour || !minute) {
+        return std::unexpected(SessionRecordError::malformed);
+    }
+    // Clamped here in 64 bits, so that a far-out stored value cannot overflow the int fields.
+    return TimeOfDay{static_cast<int>(std::clamp<std::int64_t>(*hour, 0, kLastHour)),
+                     static_cast<int>(std::clamp<std::int64_t>(*minute, 0, kLastMinute))};
 }
 
 } // namespace tarnel

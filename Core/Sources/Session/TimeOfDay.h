@@ -2,10 +2,13 @@
 // at midnight, and resolved to its next occurrence within 24 hours.
 #pragma once
 
+#include "Agents/OrderedJSON.h"
 #include "Scheduling/Calendar.h"
 #include "Scheduling/Date.h"
+#include "Session/SessionRecordCoding.h"
 
 #include <cstddef>
+#include <expected>
 #include <functional>
 
 namespace tarnel {
@@ -28,6 +31,11 @@ public:
 
     // The next quarter hour strictly after, or the last one strictly before, wrapping at midnight.
     TimeOfDay stepped(StepDirection direction) const;
+
+    // {"hour": integer, "minute": integer}; both are required on reading and clamped as by the
+    // initializer.
+    OrderedJSON toJSON() const;
+    static std::expected<TimeOfDay, SessionRecordError> fromJSON(const OrderedJSON& json);
 
     bool operator==(const TimeOfDay&) const = default;
 
