@@ -119,20 +119,21 @@ TEST_P(OrderedJSONErrorTest, FailsAtTheByteItGaveUpOn) {
 
 INSTANTIATE_TEST_SUITE_P(
     Faults, OrderedJSONErrorTest,
-    testing::Values(ErrorCase{"", 0}, ErrorCase{" ", 1}, ErrorCase{"[1,]", 3},
-                    ErrorCase{R"({"a":1,})", 7}, ErrorCase{"[,1]", 1}, ErrorCase{"[1 2]", 3},
-                    ErrorCase{"truex", 4}, ErrorCase{"nul", 0}, ErrorCase{"{} x", 3},
-                    ErrorCase{"\xEF\xBB\xBF{}", 0}, ErrorCase{R"("\ud800")", 7},
-                    ErrorCase{R"("\ud800\u0041")", 13}, ErrorCase{R"("\udc00")", 7},
-                    ErrorCase{R"(["\x"])", 4}, ErrorCase{"\"a\tb\"", 2}, ErrorCase{"[", 1},
-                    ErrorCase{R"({"a" 1})", 5}, ErrorCase{R"({"a":1 "b":2})", 7},
-                    ErrorCase{R"({1:2})", 1}, ErrorCase{R"(  "abc)", 2}, ErrorCase{R"("\)", 1},
-                    ErrorCase{R"("\u12")", 3}, ErrorCase{R"("\u12G4")", 3},
-                    ErrorCase{R"("\ud800\u12")", 9}, ErrorCase{"1.2.3", 0}, ErrorCase{"--1", 0},
-                    ErrorCase{"1e+", 0}, ErrorCase{"-", 0}, ErrorCase{".", 0}, ErrorCase{"}", 0},
-                    ErrorCase{"\"a\xFF\"", 2}, ErrorCase{"\"a\xC3(\"", 2},
-                    ErrorCase{"\"a\xED\xA0\x80\"", 2}, ErrorCase{"\"a\xC0\xAF\"", 2},
-                    ErrorCase{"\"a\xE2\x82", 0}, ErrorCase{std::string("\"\0\"", 3), 1}));
+    testing::Values(
+        ErrorCase{"", 0}, ErrorCase{" ", 1}, ErrorCase{"[1,]", 3}, ErrorCase{R"({"a":1,})", 7},
+        ErrorCase{"[,1]", 1}, ErrorCase{"[1 2]", 3}, ErrorCase{"truex", 4}, ErrorCase{"nul", 0},
+        ErrorCase{"{} x", 3}, ErrorCase{"\xEF\xBB\xBF{}", 0}, ErrorCase{R"("\ud800")", 7},
+        ErrorCase{R"("\ud800\u0041")", 13}, ErrorCase{R"("\udc00")", 7}, ErrorCase{R"(["\x"])", 4},
+        ErrorCase{"\"a\tb\"", 2}, ErrorCase{"[", 1}, ErrorCase{R"({"a" 1})", 5},
+        ErrorCase{R"({"a":1 "b":2})", 7}, ErrorCase{R"({1:2})", 1}, ErrorCase{R"(  "abc)", 2},
+        ErrorCase{R"("\)", 1}, ErrorCase{R"("\u12")", 3}, ErrorCase{R"("\u12G4")", 3},
+        ErrorCase{R"("\ud800\u12")", 9}, ErrorCase{R"("\ud800)", 7}, ErrorCase{R"("\ud800\u)", 9},
+        ErrorCase{R"("\ud800x")", 7}, ErrorCase{R"("\ud800\n")", 7},
+        ErrorCase{R"("\udbff\udbff")", 13}, ErrorCase{"1.2.3", 0}, ErrorCase{"--1", 0},
+        ErrorCase{"1e+", 0}, ErrorCase{"-", 0}, ErrorCase{".", 0}, ErrorCase{"}", 0},
+        ErrorCase{"\"a\xFF\"", 2}, ErrorCase{"\"a\xC3(\"", 2}, ErrorCase{"\"a\xED\xA0\x80\"", 2},
+        ErrorCase{"\"a\xC0\xAF\"", 2}, ErrorCase{"\"a\xE2\x82", 0},
+        ErrorCase{std::string("\"\0\"", 3), 1}));
 
 TEST(OrderedJSONTest, NestingIsBoundedSoDeepInputIsAnErrorNotACrash) {
     const std::size_t limit = OrderedJSON::kMaxDepth;
