@@ -7,6 +7,15 @@ namespace {
 
 constexpr std::string_view kAgentSocketFileName = "agent.sock";
 
+std::string supportFolderIn(std::string folder, std::string_view appName) {
+    if (folder != "/") {
+        folder += '/';
+    }
+    folder += appName;
+    folder += '/';
+    return folder;
+}
+
 } // namespace
 
 std::string_view BrandIdentity::appName() const noexcept {
@@ -39,17 +48,28 @@ std::string_view BrandIdentity::polkitAction() const noexcept {
 
 std::string BrandIdentity::applicationSupportDirectory() const {
     const std::string_view name = appName();
-    std::string folder = dataHomeFolder();
-    if (folder != "/") {
-        folder += '/';
-    }
-    folder += name;
-    folder += '/';
-    return folder;
+    return supportFolderIn(dataHomeFolder(), name);
 }
 
 std::string BrandIdentity::agentSocketPath() const {
     return applicationSupportDirectory() + std::string{kAgentSocketFileName};
+}
+
+std::optional<std::string> BrandIdentity::findApplicationSupportDirectory() const {
+    const std::string_view name = appName();
+    const std::optional<std::string> dataHome = findDataHomeFolder();
+    if (!dataHome) {
+        return std::nullopt;
+    }
+    return supportFolderIn(*dataHome, name);
+}
+
+std::optional<std::string> BrandIdentity::findAgentSocketPath() const {
+    std::optional<std::string> folder = findApplicationSupportDirectory();
+    if (!folder) {
+        return std::nullopt;
+    }
+    return *folder + std::string{kAgentSocketFileName};
 }
 
 std::string_view BrandIdentity::helperMachServiceName() const noexcept {

@@ -6,6 +6,7 @@
 #include "IdentityTable.h"
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -42,6 +43,10 @@ public:
     // named here; whoever uses it creates it.
     std::string applicationSupportDirectory() const;
     std::string agentSocketPath() const;
+    // The same, but none instead of stopping the process when no home folder can be found, for
+    // a caller that must carry on without one (the relay tool never fails an agent's hook).
+    std::optional<std::string> findApplicationSupportDirectory() const;
+    std::optional<std::string> findAgentSocketPath() const;
     std::string_view helperMachServiceName() const noexcept;
     std::string codeSigningRequirement(std::string_view identifier) const;
 
@@ -82,6 +87,12 @@ inline std::string applicationSupportDirectory() {
 }
 inline std::string agentSocketPath() {
     return current().agentSocketPath();
+}
+inline std::optional<std::string> findApplicationSupportDirectory() {
+    return current().findApplicationSupportDirectory();
+}
+inline std::optional<std::string> findAgentSocketPath() {
+    return current().findAgentSocketPath();
 }
 inline std::string_view helperMachServiceName() noexcept {
     return current().helperMachServiceName();

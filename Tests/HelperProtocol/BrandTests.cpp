@@ -1,4 +1,5 @@
 #include "Brand.h"
+#include "UserFolders.h"
 
 #include <cstdlib>
 #include <gtest/gtest.h>
@@ -93,6 +94,8 @@ TEST_P(SupportFolderTest, FollowsDataHomeThenHome) {
     const BrandIdentity brand{kFullTable};
     EXPECT_EQ(brand.applicationSupportDirectory(), c.expected);
     EXPECT_EQ(brand.agentSocketPath(), c.expected + "agent.sock");
+    EXPECT_EQ(brand.findApplicationSupportDirectory(), c.expected);
+    EXPECT_EQ(brand.findAgentSocketPath(), c.expected + "agent.sock");
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -126,6 +129,54 @@ TEST(BrandTest, HomeFallsBackToPasswordDatabase) {
         EXPECT_EQ(BrandIdentity{kFullTable}.agentSocketPath(),
                   std::string{entry->pw_dir} + "/.local/share/Tarnel/agent.sock");
     }
+}
+
+struct HomeCase {
+    const char* name;
+    const char* homeVariable;
+    std::optional<std::string> passwordHome;
+    std::optional<std::string> expected;
+};
+
+void PrintTo(const HomeCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class HomeFolderTest : public testing::TestWithParam<HomeCase> {};
+
+// The relay tool relies on getting none, not a stopped process, when no home can be found.
+TEST_P(HomeFolderTest, VariableThenPasswordDatabaseElseNone) {
+    const HomeCase& c = GetParam();
+    int lookups = 0;
+    const auto home = homeFolderFrom(c.homeVariable, [&] {
+        ++lookups;
+        return c.passwordHome;
+    });
+    EXPECT_EQ(home, c.expected);
+    EXPECT_EQ(lookups, c.homeVariable != nullptr && c.homeVariable[0] == '/' ? 0 : 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Homes, HomeFolderTest,
+    testing::Values(HomeCase{"Variable", "/home/ann/", "/home/pw", "/home/ann"},
+                    HomeCase{"UnsetUsesDatabase", nullptr, "/home/pw//", "/home/pw"},
+                    HomeCase{"RelativeUsesDatabase", "ann", "/home/pw", "/home/pw"},
+                    HomeCase{"EmptyUsesDatabase", "", "/", "/"},
+                    HomeCase{"NoEntryIsNone", nullptr, std::nullopt, std::nullopt},
+                    HomeCase{"RelativeEntryIsNone", "", "home/pw", std::nullopt},
+                    HomeCase{"EmptyEntryIsNone", nullptr, "", std::nullopt}),
+    [](const auto& info) { return std::string{info.param.name}; });
+
+TEST(BrandTest, FindingTheSocketPathAgreesWithTheStoppingForm) {
+    const ScopedEnv home{"HOME", std::nullopt};
+    const ScopedEnv dataHome{"XDG_DATA_HOME", std::nullopt};
+    if (!passwordDatabaseHome()) {
+        EXPECT_EQ(Brand::findAgentSocketPath(), std::nullopt);
+        EXPECT_DEATH(Brand::agentSocketPath(), "no home folder");
+        return;
+    }
+    EXPECT_EQ(Brand::findAgentSocketPath(), Brand::agentSocketPath());
+    EXPECT_EQ(Brand::findApplicationSupportDirectory(), Brand::applicationSupportDirectory());
 }
 
 TEST(BrandTest, NameWithBlanksStaysUnescapedInPaths) {
