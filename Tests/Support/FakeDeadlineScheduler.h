@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace tarnel::testing {
@@ -28,6 +29,7 @@ public:
     };
 
     std::shared_ptr<ScheduledDeadline> schedule(Date at, std::function<void()> action) override {
+        maxArmedAtSchedule = std::max(maxArmedAtSchedule, armedCount());
         auto timer = std::make_shared<Timer>(at, std::move(action));
         timers_.push_back(timer);
         ++scheduleCount;
@@ -91,6 +93,8 @@ public:
 
     int scheduleCount = 0;
     int fireCount = 0;
+    // The most timers found armed when another was asked for.
+    std::size_t maxArmedAtSchedule = 0;
 
 private:
     static constexpr int kMaxFiringsPerAdvance = 1000;
