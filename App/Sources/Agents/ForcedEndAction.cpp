@@ -23,7 +23,7 @@ void ForcedEndAction::schedule(AgentEndAction action, Date now) {
 }
 
 void ForcedEndAction::cancel() {
-    if (!pending_.get()) {
+    if (!pending_.peek()) {
         return;
     }
     if (task_) {
@@ -36,7 +36,7 @@ void ForcedEndAction::cancel() {
 }
 
 void ForcedEndAction::countdownEnded(const Pending& expected) {
-    if (pending_.get() != expected) {
+    if (pending_.peek() != expected) {
         return;
     }
     task_ = nullptr;

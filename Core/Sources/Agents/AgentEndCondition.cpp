@@ -23,7 +23,7 @@ void AgentEndCondition::sessionDidBegin(Date at) {
 
 std::optional<EndReason> AgentEndCondition::evaluate(Date now) {
     refresh(now);
-    const auto end = endsAt();
+    const auto end = graceEnd(idleSince_.peek());
     if (end && now >= *end) {
         return EndReason::agentsFinished();
     }
@@ -31,7 +31,7 @@ std::optional<EndReason> AgentEndCondition::evaluate(Date now) {
 }
 
 std::optional<Date> AgentEndCondition::nextDeadline(Date) {
-    return endsAt();
+    return graceEnd(idleSince_.peek());
 }
 
 void AgentEndCondition::sessionDidEnd() {
@@ -42,7 +42,7 @@ AgentEndCondition::Phase AgentEndCondition::phase() const {
     if (isKeptAwake()) {
         return Phase{Phase::Kind::keptAwake};
     }
-    if (const auto end = endsAt()) {
+    if (const auto end = graceEnd(idleSince())) {
         return Phase::finishing(*end);
     }
     return Phase{hasSeenWork() ? Phase::Kind::working : Phase::Kind::waitingForAgents};
@@ -57,13 +57,13 @@ void AgentEndCondition::keepAwake() {
 // The whole rule: the grace delay runs from the first moment, after work was seen, at which no
 // agent was busy.
 void AgentEndCondition::refresh(Date now) {
-    if (isKeptAwake()) {
+    if (isKeptAwake_.peek()) {
         return;
     }
     if (tracker_->hasBusySession(policy_)) {
         hasSeenWork_.set(true);
         idleSince_.set(std::nullopt);
-    } else if (hasSeenWork() && !idleSince()) {
+    } else if (hasSeenWork_.peek() && !idleSince_.peek()) {
         idleSince_.set(now);
     }
 }
@@ -73,8 +73,8 @@ void AgentEndCondition::trackerDidChange() {
     notifyChange();
 }
 
-std::optional<Date> AgentEndCondition::endsAt() const {
-    if (const auto& since = idleSince()) {
+std::optional<Date> AgentEndCondition::graceEnd(const std::optional<Date>& since) const {
+    if (since) {
         return *since + Seconds{policy_.effectiveGraceDelay()};
     }
     return std::nullopt;

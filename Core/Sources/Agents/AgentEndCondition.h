@@ -58,7 +58,8 @@ public:
 private:
     void refresh(Date now);
     void trackerDidChange();
-    std::optional<Date> endsAt() const;
+    // The end of the grace delay that started at `since`.
+    std::optional<Date> graceEnd(const std::optional<Date>& since) const;
 
     std::shared_ptr<AgentTracker> tracker_;
     AgentPolicy policy_;

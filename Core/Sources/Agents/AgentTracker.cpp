@@ -43,7 +43,7 @@ void AgentTracker::record(const AgentEvent& event) {
 }
 
 void AgentTracker::end(const std::string& id) {
-    const auto& current = sessions_.get();
+    const auto& current = sessions_.peek();
     const auto found = findSession(current, id);
     if (found == current.end()) {
         return;
@@ -57,7 +57,7 @@ void AgentTracker::end(const std::string& id) {
 
 void AgentTracker::apply(const AgentEvent& event, const std::string& id) {
     const auto activity = activityAfter(event.signal);
-    const auto& current = sessions_.get();
+    const auto& current = sessions_.peek();
     const auto found = findSession(current, id);
     auto session = found != current.end()
                        ? *found
@@ -81,13 +81,13 @@ void AgentTracker::apply(const AgentEvent& event, const std::string& id) {
 }
 
 void AgentTracker::pruneStale(Date now) {
-    const auto before = sessions_.get().size();
+    const auto before = sessions_.peek().size();
     sessions_.modify([&](auto& sessions) {
         std::erase_if(sessions, [&](const AgentSession& session) {
             return (now - session.lastEventAt).count() > staleAfter;
         });
     });
-    if (sessions_.get().size() != before) {
+    if (sessions_.peek().size() != before) {
         notify();
     }
 }
