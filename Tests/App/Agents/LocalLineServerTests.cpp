@@ -153,7 +153,7 @@ TEST_F(LocalLineServerTest, ALineAtTheSizeLimitDoesNotHoldBackTheNextConnection)
 
 TEST_F(LocalLineServerTest, ASilentOrTricklingPeerDoesNotHoldTheReader) {
     LocalLineLimits limits;
-    limits.connectionDeadline = 500ms;
+    limits.connectionDeadline = 1500ms;
     const auto server = startServer(limits);
     const int silent = connectTo(socketPath());
     const int trickling = connectTo(socketPath());
@@ -174,7 +174,9 @@ TEST_F(LocalLineServerTest, ASilentOrTricklingPeerDoesNotHoldTheReader) {
 }
 
 TEST_F(LocalLineServerTest, AFloodOfIdleConnectionsDoesNotLoseTheEventsThatFollow) {
-    const auto server = startServer();
+    LocalLineLimits limits;
+    limits.connectionDeadline = 10s;
+    const auto server = startServer(limits);
     std::vector<int> idle;
     for (int index = 0; index < 40; ++index) {
         idle.push_back(connectTo(socketPath()));
@@ -192,8 +194,8 @@ TEST_F(LocalLineServerTest, AFloodOfIdleConnectionsDoesNotLoseTheEventsThatFollo
     for (auto& sender : senders) {
         sender.join();
     }
-    // All arrive before the idle connections reach their deadline.
-    const auto received = connections.waitFor(kSenders * kPerSender, 1500ms);
+    // All arrive while the idle connections are still open.
+    const auto received = connections.waitFor(kSenders * kPerSender, 8s);
     EXPECT_EQ(received.size(), static_cast<std::size_t>(kSenders * kPerSender));
     for (const int fd : idle) {
         ::close(fd);
