@@ -3,6 +3,7 @@
 #include <array>
 #include <cerrno>
 #include <fcntl.h>
+#include <functional>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -104,8 +105,12 @@ void syncFolder(const fs::path& folder) {
     }
 }
 
+// Checked as late as possible, just before the rename: whether the file may still be replaced.
+using ReplaceCheck = std::function<std::expected<void, Error>()>;
+
 std::expected<void, Error> writeReplacing(const fs::path& target, std::string_view bytes,
-                                          HookFileSystem::Access access) {
+                                          HookFileSystem::Access access,
+                                          const ReplaceCheck& mayReplace = {}) {
     const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
     const std::string pattern = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
     std::vector<char> name(pattern.begin(), pattern.end());
@@ -116,7 +121,15 @@ std::expected<void, Error> writeReplacing(const fs::path& target, std::string_vi
     }
     const bool written = takeOverAccess(fd.get(), target, access) && writeAll(fd.get(), bytes) &&
                          ::fsync(fd.get()) == 0;
-    if (!fd.close() || !written || ::rename(name.data(), target.c_str()) != 0) {
+    if (!fd.close() || !written) {
+        ::unlink(name.data());
+        return std::unexpected(Error::failed);
+    }
+    if (const auto allowed = mayReplace ? mayReplace() : std::expected<void, Error>{}; !allowed) {
+        ::unlink(name.data());
+        return allowed;
+    }
+    if (::rename(name.data(), target.c_str()) != 0) {
         ::unlink(name.data());
         return std::unexpected(Error::failed);
     }
@@ -165,6 +178,24 @@ std::expected<void, Error> PosixHookFileSystem::write(const fs::path& path, std:
         return std::unexpected(target.error());
     }
     return writeReplacing(*target, bytes, access);
+}
+
+std::expected<void, Error>
+PosixHookFileSystem::rewrite(const fs::path& path, std::string_view bytes,
+                             std::optional<std::string_view> current) const {
+    const auto target = resolvedTarget(path);
+    if (!target) {
+        return std::unexpected(target.error());
+    }
+    const auto stillCurrent = [&]() -> std::expected<void, Error> {
+        const auto now = read(*target);
+        if (!now && now.error() != Error::notFound) {
+            return std::unexpected(now.error());
+        }
+        const bool same = now ? current && *now == *current : !current;
+        return same ? std::expected<void, Error>{} : std::unexpected(Error::changed);
+    };
+    return writeReplacing(*target, bytes, Access::keepExisting, stillCurrent);
 }
 
 std::expected<void, Error> PosixHookFileSystem::remove(const fs::path& path) const {

@@ -4,6 +4,7 @@
 
 #include <expected>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -14,6 +15,7 @@ public:
     enum class Error {
         notFound, // nothing at the path (a link whose target is missing included)
         failed,   // anything else: permissions, a folder where a file should be, a full disk
+        changed,  // the file no longer holds what the caller read from it
     };
 
     // Who may read a file that a write creates or replaces.
@@ -36,6 +38,13 @@ public:
     virtual std::expected<void, Error> write(const std::filesystem::path& path,
                                              std::string_view bytes, Access access) const = 0;
 
+    // As write with Access::keepExisting, for a file another program may be writing too: it is
+    // replaced only while it still holds `current` (none: nothing is there), compared just before
+    // the new file takes its place, so that a change made since the caller read it is never lost.
+    virtual std::expected<void, Error> rewrite(const std::filesystem::path& path,
+                                               std::string_view bytes,
+                                               std::optional<std::string_view> current) const = 0;
+
     // Removes the file, or the target of a link.
     virtual std::expected<void, Error> remove(const std::filesystem::path& path) const = 0;
 
@@ -49,6 +58,8 @@ public:
     std::expected<std::string, Error> read(const std::filesystem::path& path) const override;
     std::expected<void, Error> write(const std::filesystem::path& path, std::string_view bytes,
                                      Access access) const override;
+    std::expected<void, Error> rewrite(const std::filesystem::path& path, std::string_view bytes,
+                                       std::optional<std::string_view> current) const override;
     std::expected<void, Error> remove(const std::filesystem::path& path) const override;
     std::expected<void, Error> createFolders(const std::filesystem::path& path) const override;
 };

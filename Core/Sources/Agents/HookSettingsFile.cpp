@@ -114,8 +114,7 @@ std::expected<void, Failure> HookSettingsFile::connect(Date now) const {
     if (!installed) {
         return std::unexpected(Failure::unreadableSettings);
     }
-    if (!backUp(*text, now) ||
-        !fileSystem_->write(file_, *installed, HookFileSystem::Access::keepExisting)) {
+    if (!backUp(*text, now) || !fileSystem_->rewrite(file_, *installed, *text)) {
         return std::unexpected(Failure::writeFailed);
     }
     OrderedJSON record = OrderedJSON::object();
@@ -138,15 +137,24 @@ std::expected<void, Failure> HookSettingsFile::disconnect(Date now) const {
     const std::string& text = **read;
     const auto record = readRecord();
     const auto result =
-        record && record->written == text ? restore(*record) : removeOurHooks(text, now);
+        record && record->written == text ? restore(*record, text) : removeOurHooks(text, now);
     if (result) {
         (void)fileSystem_->remove(recordFile()); // a stale record is harmless: it no longer matches
     }
     return result;
 }
 
-std::expected<void, Failure> HookSettingsFile::restore(const Record& record) const {
+std::expected<void, Failure> HookSettingsFile::restore(const Record& record,
+                                                       std::string_view current) const {
     if (!record.original) {
+        // Checked once more just before removing: a file the agent rewrote meanwhile is kept.
+        const auto now = readText(*fileSystem_, file_);
+        if (now && !*now) {
+            return {}; // already gone
+        }
+        if (!now || **now != current) {
+            return std::unexpected(Failure::writeFailed);
+        }
         const auto removed = fileSystem_->remove(file_);
         if (!removed && removed.error() != HookFileSystem::Error::notFound) {
             return std::unexpected(Failure::writeFailed);
@@ -159,7 +167,7 @@ std::expected<void, Failure> HookSettingsFile::restore(const Record& record) con
     if (installer_.holdsOurs(text)) {
         text = installer_.uninstalling(text).value_or(text);
     }
-    if (!fileSystem_->write(file_, text, HookFileSystem::Access::keepExisting)) {
+    if (!fileSystem_->rewrite(file_, text, current)) {
         return std::unexpected(Failure::writeFailed);
     }
     return {};
@@ -171,8 +179,7 @@ std::expected<void, Failure> HookSettingsFile::removeOurHooks(std::string_view t
     if (!uninstalled) {
         return std::unexpected(Failure::unreadableSettings);
     }
-    if (!backUp(text, now) ||
-        !fileSystem_->write(file_, *uninstalled, HookFileSystem::Access::keepExisting)) {
+    if (!backUp(text, now) || !fileSystem_->rewrite(file_, *uninstalled, text)) {
         return std::unexpected(Failure::writeFailed);
     }
     return {};

@@ -55,7 +55,7 @@ private:
     std::expected<void, HookFileSystem::Error> backUp(std::optional<std::string_view> text,
                                                       Date now) const;
     std::optional<Record> readRecord() const;
-    std::expected<void, Failure> restore(const Record& record) const;
+    std::expected<void, Failure> restore(const Record& record, std::string_view current) const;
     std::expected<void, Failure> removeOurHooks(std::string_view text, Date now) const;
 
     std::filesystem::path file_;

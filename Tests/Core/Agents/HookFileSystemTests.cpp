@@ -131,5 +131,28 @@ TEST_F(PosixHookFileSystemTest, FoldersAreCreatedPrivateAndExistingOnesLeftAlone
     EXPECT_FALSE(fileSystem.exists(existing / "nothing"));
 }
 
+TEST_F(PosixHookFileSystemTest, RewritingReplacesOnlyWhatTheCallerRead) {
+    const fs::path settings = temp.path() / "settings.json";
+    writeBytes(settings, "theirs");
+    ::chmod(settings.c_str(), 0640);
+    EXPECT_EQ(fileSystem.rewrite(settings, "ours", std::string_view("read")),
+              std::unexpected(Error::changed));
+    EXPECT_EQ(fileSystem.rewrite(settings, "ours", std::nullopt), std::unexpected(Error::changed))
+        << "a file that appeared since is kept too";
+    EXPECT_EQ(readBytes(settings), "theirs");
+    EXPECT_EQ(entries(temp.path()), std::vector<std::string>{"settings.json"})
+        << "no temporary file is left behind";
+    ASSERT_TRUE(fileSystem.rewrite(settings, "ours", std::string_view("theirs")));
+    EXPECT_EQ(readBytes(settings), "ours");
+    EXPECT_EQ(modeOf(settings), 0640);
+
+    const fs::path fresh = temp.path() / "fresh.json";
+    EXPECT_EQ(fileSystem.rewrite(fresh, "ours", std::string_view("")),
+              std::unexpected(Error::changed))
+        << "an empty file read is not a missing one";
+    ASSERT_TRUE(fileSystem.rewrite(fresh, "ours", std::nullopt));
+    EXPECT_EQ(readBytes(fresh), "ours");
+}
+
 } // namespace
 } // namespace tarnel

@@ -3,8 +3,10 @@
 #include "HookTestSupport.h"
 
 #include <algorithm>
+#include <functional>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <utility>
 
 namespace tarnel {
 namespace {
@@ -37,6 +39,14 @@ public:
     };
 
     std::vector<Fault> faults;
+    // Another program at work between our reading of the settings file and our writing of it:
+    // runs once, just before the first operation on a path with this ending.
+    struct Interference {
+        Operation operation;
+        std::string pathEnding;
+        std::function<void()> action;
+    };
+    mutable std::optional<Interference> interference;
 
     bool exists(const fs::path& path) const override { return real_.exists(path); }
     std::expected<std::string, Error> read(const fs::path& path) const override {
@@ -52,6 +62,13 @@ public:
         }
         return real_.write(path, bytes, access);
     }
+    std::expected<void, Error> rewrite(const fs::path& path, std::string_view bytes,
+                                       std::optional<std::string_view> current) const override {
+        if (auto fault = faultFor(Operation::write, path)) {
+            return std::unexpected(*fault);
+        }
+        return real_.rewrite(path, bytes, current);
+    }
     std::expected<void, Error> remove(const fs::path& path) const override {
         if (auto fault = faultFor(Operation::remove, path)) {
             return std::unexpected(*fault);
@@ -62,11 +79,16 @@ public:
         if (auto fault = faultFor(Operation::createFolders, path)) {
             return std::unexpected(*fault);
         }
+
         return real_.createFolders(path);
     }
 
 private:
     std::optional<Error> faultFor(Operation operation, const fs::path& path) const {
+        if (interference && interference->operation == operation &&
+            path.string().ends_with(interference->pathEnding)) {
+            std::exchange(interference, std::nullopt)->action();
+        }
         for (const Fault& fault : faults) {
             if (fault.operation == operation && path.string().ends_with(fault.pathEnding)) {
                 return fault.error;
@@ -429,6 +451,73 @@ INSTANTIATE_TEST_SUITE_P(
                       FaultCase{"record not removable", Step::disconnectUnchanged, Op::remove,
                                 "claude.json", std::nullopt, false, true}),
     [](const auto& info) { return "case" + std::to_string(info.index); });
+
+// The agent writes its settings file while we are between reading and replacing it: its change
+// is kept and we report a failed write, so that the user tries again on the new text.
+struct RaceCase {
+    const char* name;
+    Step step;
+    bool fileBefore;                       // a settings file before connecting
+    FaultyFileSystem::Operation operation; // the moment the agent writes
+    const char* pathEnding;
+};
+
+void PrintTo(const RaceCase& testCase, std::ostream* out) {
+    *out << testCase.name;
+}
+
+class HookSettingsFileRaceTest : public HookSettingsFileTest,
+                                 public ::testing::WithParamInterface<RaceCase> {};
+
+TEST_P(HookSettingsFileRaceTest, AChangeMadeMeanwhileIsNeverOverwritten) {
+    const RaceCase& testCase = GetParam();
+    const HookSettingsFile claude = settings("claude");
+    if (!testCase.fileBefore) {
+        fs::create_directories(home / ".claude");
+    } else {
+        writeSettings("claude", kOriginal);
+    }
+    if (testCase.step != Step::connect) {
+        ASSERT_TRUE(claude.connect(kNow));
+    }
+    if (testCase.step == Step::disconnectChanged) {
+        std::string changed = settingsText("claude");
+        changed.insert(1, "\n  \"theme\": \"dark\",");
+        writeBytes(settingsPath("claude"), changed);
+    }
+    const std::string agentsText = "{\n  \"model\": \"sonnet\"\n}\n";
+    fileSystem->interference = {testCase.operation, testCase.pathEnding, [&] {
+                                    writeBytes(settingsPath("claude"), agentsText);
+                                }};
+    const auto recordBefore = record("claude");
+
+    const auto result =
+        testCase.step == Step::connect ? claude.connect(kLater) : claude.disconnect(kLater);
+
+    EXPECT_FALSE(fileSystem->interference) << "the agent never got to write";
+    EXPECT_EQ(result, std::unexpected(Failure::writeFailed));
+    EXPECT_EQ(settingsText("claude"), agentsText);
+    EXPECT_EQ(record("claude"), recordBefore);
+    const auto leftovers =
+        std::ranges::count_if(fs::directory_iterator(home / ".claude"), [](const auto& entry) {
+            return entry.path().filename() != "settings.json";
+        });
+    EXPECT_EQ(leftovers, 0) << "temporary files are cleaned up";
+    // Trying again works on the agent's new text.
+    ASSERT_TRUE(claude.connect(kLater));
+    ASSERT_TRUE(claude.disconnect(kLater));
+    EXPECT_EQ(settingsText("claude"), agentsText);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, HookSettingsFileRaceTest,
+    ::testing::Values(
+        RaceCase{"connectToFile", Step::connect, true, Op::createFolders, "backups"},
+        RaceCase{"connectCreating", Step::connect, false, Op::createFolders, "backups"},
+        RaceCase{"giveBack", Step::disconnectUnchanged, true, Op::read, "claude.json"},
+        RaceCase{"removeCreated", Step::disconnectUnchanged, false, Op::read, "claude.json"},
+        RaceCase{"takeOutOurs", Step::disconnectChanged, true, Op::createFolders, "backups"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace tarnel
