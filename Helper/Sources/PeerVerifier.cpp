@@ -88,6 +88,24 @@ std::expected<std::uint64_t, PeerRefusal> processStartTime(const std::string& pr
     return startTime;
 }
 
+std::expected<uid_t, PeerRefusal> processEffectiveUid(const std::string& procRoot, pid_t pid) {
+    std::ifstream file{processFile(procRoot, pid, "status")};
+    constexpr std::string_view kUidLine = "Uid:";
+    for (std::string line; std::getline(file, line);) {
+        if (!line.starts_with(kUidLine)) {
+            continue;
+        }
+        std::istringstream ids{line.substr(kUidLine.size())};
+        std::uint64_t real = 0;
+        std::uint64_t effective = 0;
+        if (!(ids >> real >> effective)) {
+            break;
+        }
+        return static_cast<uid_t>(effective);
+    }
+    return std::unexpected(PeerRefusal::processGone);
+}
+
 std::expected<void, PeerRefusal> PeerVerifier::verify(int connectionFd) const {
     ucred credentials{};
     socklen_t length = sizeof credentials;
@@ -101,6 +119,15 @@ std::expected<void, PeerRefusal> PeerVerifier::verify(int connectionFd) const {
         return std::unexpected(startTime.error());
     }
     peer.startTime = *startTime;
+    // The pid may have passed to another process between the connect and the reads above; one of
+    // another user would be checked (by polkit too, through its session) in the caller's name.
+    const auto owner = processEffectiveUid(policy_.procRoot, peer.pid);
+    if (!owner) {
+        return std::unexpected(owner.error());
+    }
+    if (*owner != peer.uid) {
+        return std::unexpected(PeerRefusal::processChanged);
+    }
     if (auto verified = verifyProcess(peer); !verified) {
         return verified;
     }

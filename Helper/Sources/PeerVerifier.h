@@ -64,6 +64,10 @@ private:
     PeerAuthority& authority_;
 };
 
+// The effective uid on the "Uid:" line of /proc/<pid>/status: the one SO_PEERCRED reports for the
+// process that connected, unless its pid has gone to another process since.
+std::expected<uid_t, PeerRefusal> processEffectiveUid(const std::string& procRoot, pid_t pid);
+
 // Field 22 of /proc/<pid>/stat: the process's start in clock ticks since boot, which tells a
 // process from a later one that reuses its pid.
 std::expected<std::uint64_t, PeerRefusal> processStartTime(const std::string& procRoot, pid_t pid);

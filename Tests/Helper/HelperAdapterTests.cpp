@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -218,6 +219,92 @@ TEST(PeerVerifier, ExecutablesInWritableFoldersAreNotTrusted) {
     EXPECT_FALSE(isTrustedPath("/nonexistent/tarnel", ::getuid()));
     // A system tool: root's file in root's folders.
     EXPECT_TRUE(isTrustedPath("/usr/bin/env", ::getuid()));
+}
+
+// A process as a fake /proc shows it, checked over a real connection whose peer is this process.
+class PeerVerifierOverFakeProc : public testing::Test {
+protected:
+    class FakeAuthority final : public PeerAuthority {
+    public:
+        bool answer = true;
+        std::vector<PeerProcess> asked;
+        bool isAuthorized(const PeerProcess& peer, const std::string&) override {
+            asked.push_back(peer);
+            return answer;
+        }
+    };
+
+    static constexpr std::uint64_t kStartTime = 4242;
+    // A command name with blanks and parentheses in it, as any process may choose.
+    static constexpr const char* kTrickyName = "a) (b) c";
+    const std::string kTrustedTool = "/usr/bin/env";
+
+    TemporaryFolder folder;
+    FakeAuthority authority;
+    int ends[2] = {-1, -1};
+
+    void SetUp() override {
+        ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends), 0);
+        writeProcess(::getuid(), kTrustedTool);
+    }
+    void TearDown() override {
+        ::close(ends[0]);
+        ::close(ends[1]);
+    }
+
+    std::string processFolder() const { return folder.file(std::to_string(::getpid())); }
+
+    void writeProcess(uid_t effectiveUid, const std::string& executable) {
+        std::filesystem::create_directories(processFolder());
+        std::string stat = std::to_string(::getpid()) + " (" + kTrickyName + ") S";
+        for (int field = 4; field < 22; ++field) {
+            stat += " 0";
+        }
+        std::ofstream{processFolder() + "/stat"} << stat << ' ' << kStartTime << " 0 0\n";
+        std::ofstream{processFolder() + "/status"}
+            << "Name:\tx\nUmask:\t0022\nUid:\t" << effectiveUid + 7 << '\t' << effectiveUid << '\t'
+            << effectiveUid << '\t' << effectiveUid << "\nGid:\t0\t0\t0\t0\n";
+        std::filesystem::remove(processFolder() + "/exe");
+        std::filesystem::create_symlink(executable, processFolder() + "/exe");
+    }
+
+    std::expected<void, PeerRefusal> verify() {
+        PeerVerifier verifier{PeerPolicy{kTrustedTool, ::getuid(), "action", folder.path()},
+                              authority};
+        return verifier.verify(ends[0]);
+    }
+};
+
+TEST_F(PeerVerifierOverFakeProc, AcceptsTheExpectedExecutableOnceAuthorized) {
+    ASSERT_EQ(processStartTime(folder.path(), ::getpid()), kStartTime);
+    EXPECT_TRUE(verify());
+    ASSERT_EQ(authority.asked.size(), 1u);
+    EXPECT_EQ(authority.asked[0].pid, ::getpid());
+    EXPECT_EQ(authority.asked[0].uid, ::getuid());
+    EXPECT_EQ(authority.asked[0].startTime, kStartTime);
+}
+
+TEST_F(PeerVerifierOverFakeProc, RefusesWhatIsNotTheAuthorizedApplication) {
+    authority.answer = false;
+    EXPECT_EQ(verify(), std::unexpected(PeerRefusal::notAuthorized));
+    authority.answer = true;
+    writeProcess(::getuid(), "/usr/bin/true-but-not-the-app");
+    EXPECT_EQ(verify(), std::unexpected(PeerRefusal::wrongExecutable));
+}
+
+// The pid the socket reported now belongs to a process of another user: checking that one would
+// hand its rights to whoever connected.
+TEST_F(PeerVerifierOverFakeProc, RefusesAPidThatPassedToAnotherUser) {
+    writeProcess(::getuid() + 1, kTrustedTool);
+    EXPECT_EQ(verify(), std::unexpected(PeerRefusal::processChanged));
+    EXPECT_TRUE(authority.asked.empty());
+    std::filesystem::remove(processFolder() + "/status");
+    EXPECT_EQ(verify(), std::unexpected(PeerRefusal::processGone));
+}
+
+TEST(PeerVerifier, ReadsTheEffectiveUidOfAProcess) {
+    EXPECT_EQ(processEffectiveUid("/proc", ::getpid()), ::geteuid());
+    EXPECT_FALSE(processEffectiveUid("/proc", 0));
 }
 
 } // namespace
