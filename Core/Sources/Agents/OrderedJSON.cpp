@@ -16,6 +16,21 @@ const T* alternative(const auto& storage) {
     return std::get_if<T>(&storage);
 }
 
+// The value of a number text when all of it reads as a `Value` in range; from_chars takes neither a
+// leading plus sign nor a locale, which is why it is used here.
+template <typename Value>
+std::optional<Value> readWhole(std::string_view text) {
+    if (text.starts_with('+')) {
+        text.remove_prefix(1);
+    }
+    Value value{};
+    const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (result.ec != std::errc{} || result.ptr != text.data() + text.size()) {
+        return std::nullopt;
+    }
+    return value;
+}
+
 } // namespace
 
 OrderedJSON::OrderedJSON() : storage_(Null{}) {}
@@ -112,37 +127,12 @@ std::optional<std::string> OrderedJSON::numberText() const {
 
 std::optional<double> OrderedJSON::doubleValue() const {
     const auto* number = alternative<NumberText>(storage_);
-    if (number == nullptr) {
-        return std::nullopt;
-    }
-    // from_chars takes neither a leading plus sign nor a locale, which is why it is used here.
-    std::string_view text = number->text;
-    if (text.starts_with('+')) {
-        text.remove_prefix(1);
-    }
-    double value = 0;
-    const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (result.ec != std::errc{} || result.ptr != text.data() + text.size()) {
-        return std::nullopt;
-    }
-    return value;
+    return number == nullptr ? std::nullopt : readWhole<double>(number->text);
 }
 
 std::optional<std::int64_t> OrderedJSON::integerValue() const {
     const auto* number = alternative<NumberText>(storage_);
-    if (number == nullptr) {
-        return std::nullopt;
-    }
-    std::string_view text = number->text;
-    if (text.starts_with('+')) {
-        text.remove_prefix(1);
-    }
-    std::int64_t value = 0;
-    const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (result.ec != std::errc{} || result.ptr != text.data() + text.size()) {
-        return std::nullopt;
-    }
-    return value;
+    return number == nullptr ? std::nullopt : readWhole<std::int64_t>(number->text);
 }
 
 const OrderedJSON::Object* OrderedJSON::objectMembers() const {

@@ -133,7 +133,14 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"1e+", 0}, ErrorCase{"-", 0}, ErrorCase{".", 0}, ErrorCase{"}", 0},
         ErrorCase{"\"a\xFF\"", 2}, ErrorCase{"\"a\xC3(\"", 2}, ErrorCase{"\"a\xED\xA0\x80\"", 2},
         ErrorCase{"\"a\xC0\xAF\"", 2}, ErrorCase{"\"a\xE2\x82", 0},
-        ErrorCase{std::string("\"\0\"", 3), 1}));
+        ErrorCase{std::string("\"\0\"", 3), 1},
+        // Only space, tab, line feed and carriage return are whitespace.
+        ErrorCase{"[1,\f2]", 3}, ErrorCase{"\v1", 0}, ErrorCase{"{\"a\":1}\xC2\xA0", 7},
+        // A stray letter after a literal is found by the separator check of its container.
+        ErrorCase{"[truex]", 5}, ErrorCase{R"({"a":nullx})", 9},
+        // The text ends, or something else stands, where a colon, a value or a key is due.
+        ErrorCase{R"({"a")", 4}, ErrorCase{R"({"a":)", 5}, ErrorCase{"[1", 2},
+        ErrorCase{R"({"a":1,)", 7}, ErrorCase{R"({"a":1,"b"})", 10}));
 
 TEST(OrderedJSONTest, NestingIsBoundedSoDeepInputIsAnErrorNotACrash) {
     const std::size_t limit = OrderedJSON::kMaxDepth;
