@@ -201,7 +201,17 @@ struct InstallPlan {
 
 std::string HookInstaller::commandLine(const std::filesystem::path& relayTool,
                                        std::string_view agent) {
-    return "\"" + relayTool.string() + "\" " + std::string(agent);
+    // The agents hand the line to the shell, which still expands these inside double quotes; a
+    // folder name holding one must not end the quotes or run a command of its own.
+    constexpr std::string_view kSpecialInDoubleQuotes = "\"$`\\";
+    std::string line = "\"";
+    for (const char c : relayTool.string()) {
+        if (kSpecialInDoubleQuotes.find(c) != std::string_view::npos) {
+            line += '\\';
+        }
+        line += c;
+    }
+    return line + "\" " + std::string(agent);
 }
 
 OrderedJSON HookInstaller::group() const {

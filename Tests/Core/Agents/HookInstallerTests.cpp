@@ -3,6 +3,7 @@
 #include "HookTestSupport.h"
 
 #include <array>
+#include <cstdio>
 #include <gtest/gtest.h>
 #include <random>
 
@@ -44,6 +45,27 @@ TEST(HookInstallerTest, CommandQuotesTheRelayToolPathAndNamesTheAgent) {
     EXPECT_EQ(
         HookInstaller::commandLine("/home/a b/Application Support/Tarnel/tarnel-agent", "codex"),
         "\"/home/a b/Application Support/Tarnel/tarnel-agent\" codex");
+}
+
+// The agents hand the line to the shell: a path holding the characters it still expands inside
+// double quotes must reach the relay tool as one plain argument, and run nothing of its own.
+TEST(HookInstallerTest, CommandKeepsShellCharactersOfThePathLiteral) {
+    const std::string path =
+        "/home/x\"; echo ran; \"/$(echo ran)/`echo ran`/$HOME/a\\b/tarnel-agent";
+    const std::string line = HookInstaller::commandLine(path, "claude");
+    EXPECT_EQ(
+        line,
+        R"("/home/x\"; echo ran; \"/\$(echo ran)/\`echo ran\`/\$HOME/a\\b/tarnel-agent" claude)");
+
+    const std::string script = "set -- " + line + "; printf '%s|' \"$#\" \"$@\"";
+    std::FILE* shell = ::popen(script.c_str(), "r");
+    ASSERT_NE(shell, nullptr);
+    std::string words;
+    for (int c = std::fgetc(shell); c != EOF; c = std::fgetc(shell)) {
+        words += static_cast<char>(c);
+    }
+    ::pclose(shell);
+    EXPECT_EQ(words, "2|" + path + "|claude|");
 }
 
 TEST(HookInstallerTest, PreviewIsTheDocumentOfOurHooksAlone) {
