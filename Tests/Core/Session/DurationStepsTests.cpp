@@ -22,6 +22,19 @@ TEST(DurationStepsTest, ValuesAreTheFortyFiveAscendingSteps) {
     }
 }
 
+// Written out in full, so that a wrong step inside a run cannot hide behind the count and the ends.
+TEST(DurationStepsTest, ValuesAreExactlyTheListedMinutes) {
+    const std::vector<double> minutes{
+        1,   2,   5,   10,  15,  20,  30,  45,   60,   75,   90,   105,  120,  135,  150,
+        165, 180, 195, 210, 225, 240, 270, 300,  330,  360,  390,  420,  450,  480,  540,
+        600, 660, 720, 780, 840, 900, 960, 1020, 1080, 1140, 1200, 1260, 1320, 1380, 1440};
+    std::vector<double> listed;
+    for (const Seconds value : DurationSteps::values()) {
+        listed.push_back(value.count() / 60);
+    }
+    EXPECT_EQ(listed, minutes);
+}
+
 TEST(DurationStepsTest, NextAndPrevious) {
     struct Case {
         double from;
