@@ -1,6 +1,7 @@
 #include "Scheduling/Calendar.h"
 
 #include <cmath>
+#include <cstdlib>
 #include <date/tz.h>
 #include <exception>
 #include <string>
@@ -15,6 +16,10 @@ constexpr double kLargestSearchableUnixSeconds = 1e11;
 // The local day of `after` and the two following ones cover every next occurrence, even across a
 // day that a time zone skipped.
 constexpr int kLocalDaysSearched = 3;
+
+// The C library's time zone setting, which overrides the system's zone for this user's programs.
+constexpr const char* kZoneVariable = "TZ";
+constexpr std::string_view kZoneInfoFolder = "zoneinfo/";
 
 using LocalSeconds = date::local_time<std::chrono::seconds>;
 using SysSeconds = date::sys_time<std::chrono::seconds>;
@@ -42,6 +47,26 @@ SysSeconds resolve(const date::time_zone* zone, LocalSeconds local) {
     return SysSeconds{local.time_since_epoch() - info.first.offset};
 }
 
+// The tz database reads a zone's file only when the zone is first used, and throws when it cannot;
+// using it once here lets an unreadable zone fall back while a fallback is still possible.
+const date::time_zone& loaded(const date::time_zone* zone) {
+    zone->get_info(date::sys_seconds{});
+    return *zone;
+}
+
+// The zone name in a TZ setting, read as the C library reads it: one optional ':', then a zone
+// name or a file inside a zoneinfo folder.
+std::string_view zoneNameOfSetting(std::string_view setting) {
+    if (setting.starts_with(':')) {
+        setting.remove_prefix(1);
+    }
+    const std::size_t folder = setting.rfind(kZoneInfoFolder);
+    if (setting.starts_with('/') && folder != std::string_view::npos) {
+        setting.remove_prefix(folder + kZoneInfoFolder.size());
+    }
+    return setting;
+}
+
 } // namespace
 
 Calendar Calendar::utc() {
@@ -49,8 +74,20 @@ Calendar Calendar::utc() {
 }
 
 Calendar Calendar::current() {
+    if (const char* setting = std::getenv(kZoneVariable)) {
+        // The C library reads an empty setting as UTC and a lone ':' as the system's zone; a
+        // POSIX rule or an unknown name also leaves the system's zone, since the database cannot
+        // represent it.
+        if (*setting == '\0') {
+            return utc();
+        }
+        const std::string_view name = zoneNameOfSetting(setting);
+        if (std::optional<Calendar> chosen = name.empty() ? std::nullopt : named(name)) {
+            return *chosen;
+        }
+    }
     try {
-        return Calendar{*date::current_zone()};
+        return Calendar{loaded(date::current_zone())};
     } catch (const std::exception&) {
         return utc();
     }
@@ -58,7 +95,7 @@ Calendar Calendar::current() {
 
 std::optional<Calendar> Calendar::named(std::string_view name) {
     try {
-        return Calendar{*date::locate_zone(std::string{name})};
+        return Calendar{loaded(date::locate_zone(std::string{name}))};
     } catch (const std::exception&) {
         return std::nullopt;
     }

@@ -19,9 +19,10 @@ public:
 
     // The calendar of UTC, also used when no time zone can be found.
     static Calendar utc();
-    // The system's current time zone; UTC when it cannot be determined.
+    // The user's current time zone: the one the TZ variable names, as the C library and so the
+    // desktop's clock read it, else the system's; UTC when neither can be read.
     static Calendar current();
-    // A zone by its tz database name ("Europe/Paris"); absent for an unknown name.
+    // A zone by its tz database name ("Europe/Paris"); absent for an unknown or unreadable zone.
     static std::optional<Calendar> named(std::string_view name);
 
     // The first instant strictly after `after` whose local hour and minute are the given ones and

@@ -4,6 +4,7 @@
 
 #include <cctype>
 #include <cmath>
+#include <cstdlib>
 #include <gtest/gtest.h>
 #include <limits>
 #include <string>
@@ -319,6 +320,55 @@ TEST(CalendarTest, CurrentCalendarResolvesTimes) {
     const Date next = TimeOfDay{18, 0}.nextOccurrence(after, Calendar::current());
     EXPECT_GT(next, after);
     EXPECT_LE(next, after + Seconds{86'400});
+}
+
+// Sets TZ for one test and puts back what was there; each test runs in its own process.
+class CurrentCalendarTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (const char* previous = std::getenv("TZ")) {
+            saved_ = previous;
+        }
+    }
+    void TearDown() override {
+        if (saved_) {
+            ::setenv("TZ", saved_->c_str(), 1);
+        } else {
+            ::unsetenv("TZ");
+        }
+    }
+    static Calendar currentWith(const char* setting) {
+        ::setenv("TZ", setting, 1);
+        return Calendar::current();
+    }
+    static Calendar systemCalendar() {
+        ::unsetenv("TZ");
+        return Calendar::current();
+    }
+
+private:
+    std::optional<std::string> saved_;
+};
+
+// The desktop's clock follows TZ, so an until time must be read in the zone it names.
+TEST_F(CurrentCalendarTest, FollowsTheZoneTheTZVariableNames) {
+    const Calendar tokyo = zone("Asia/Tokyo");
+    EXPECT_EQ(currentWith("Asia/Tokyo"), tokyo);
+    EXPECT_EQ(currentWith(":Asia/Tokyo"), tokyo);
+    EXPECT_EQ(currentWith("/usr/share/zoneinfo/Asia/Tokyo"), tokyo);
+    EXPECT_EQ(currentWith(":/usr/share/zoneinfo/Asia/Tokyo"), tokyo);
+    // Tokyo is UTC+9 all year: 18:00 there is 09:00 UTC.
+    EXPECT_EQ(TimeOfDay(18, 0).nextOccurrence(utcDate(2024, 6, 3, 0, 0), currentWith("Asia/Tokyo")),
+              utcDate(2024, 6, 3, 9, 0));
+}
+
+TEST_F(CurrentCalendarTest, EmptyTZIsUTCAndUnreadableSettingsLeaveTheSystemZone) {
+    EXPECT_EQ(currentWith(""), Calendar::utc());
+    const Calendar system = systemCalendar();
+    for (const char* setting : {":", "Mars/Olympus_Mons", "CET-1CEST,M3.5.0,M10.5.0/3",
+                                "/nowhere/zoneinfo/", "../../etc/passwd"}) {
+        EXPECT_EQ(currentWith(setting), system) << setting;
+    }
 }
 
 } // namespace
