@@ -35,13 +35,21 @@ std::expected<std::string, PeerRefusal> executableOf(const std::string& procRoot
     return std::string(target, static_cast<std::size_t>(length));
 }
 
-bool isTrustedEntry(const std::string& path, uid_t owner) {
+bool isTrustedEntry(const std::string& path, uid_t owner, bool isParentFolder) {
     struct stat info {};
     if (::lstat(path.c_str(), &info) != 0 || S_ISLNK(info.st_mode)) {
         return false;
     }
     // Root can replace anything anyway, so what root owns is as trusted as the owner.
-    return (info.st_uid == owner || info.st_uid == 0) && (info.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+    if (info.st_uid != owner && info.st_uid != 0) {
+        return false;
+    }
+    if ((info.st_mode & (S_IWGRP | S_IWOTH)) == 0) {
+        return true;
+    }
+    // A shared folder with the sticky bit (/tmp) lets others add entries but never rename or
+    // remove ours; the entry below it has already been checked to be ours.
+    return isParentFolder && S_ISDIR(info.st_mode) && (info.st_mode & S_ISVTX) != 0;
 }
 
 } // namespace
@@ -55,11 +63,11 @@ bool isTrustedPath(const std::string& path, uid_t owner) {
         return false;
     }
     for (std::string entry = path; !entry.empty(); entry.resize(entry.rfind('/'))) {
-        if (!isTrustedEntry(entry, owner)) {
+        if (!isTrustedEntry(entry, owner, entry != path)) {
             return false;
         }
     }
-    return isTrustedEntry("/", owner);
+    return isTrustedEntry("/", owner, true);
 }
 
 std::expected<std::uint64_t, PeerRefusal> processStartTime(const std::string& procRoot, pid_t pid) {

@@ -208,17 +208,41 @@ TEST(PeerVerifier, ReadsTheStartTimeOfAProcess) {
 }
 
 TEST(PeerVerifier, ExecutablesInWritableFoldersAreNotTrusted) {
-    TemporaryFolder folder;
-    const std::string file = folder.file("tarnel");
-    std::ofstream{file} << "x";
-    ::chmod(folder.path().c_str(), 0700);
-    ::chmod(file.c_str(), 0755);
-    // The temporary root itself is writable by everyone.
-    EXPECT_FALSE(isTrustedPath(file, ::getuid()));
     EXPECT_FALSE(isTrustedPath("relative/tarnel", ::getuid()));
     EXPECT_FALSE(isTrustedPath("/nonexistent/tarnel", ::getuid()));
     // A system tool: root's file in root's folders.
     EXPECT_TRUE(isTrustedPath("/usr/bin/env", ::getuid()));
+
+    struct Case {
+        const char* name;
+        mode_t folderMode;
+        mode_t fileMode;
+        bool trusted;
+    };
+    // The folder sits inside a shared sticky folder such as /tmp, where builds often live.
+    const Case cases[] = {
+        {"private folder", 0700, 0755, true},
+        {"folder writable by others", 0777, 0755, false},
+        {"folder writable by its group", 0770, 0755, false},
+        {"sticky folder of ours writable by others", 01777, 0755, true},
+        {"file writable by others", 0700, 0757, false},
+        {"sticky bit on the file itself", 0700, 01777, false},
+    };
+    const std::string shared = std::filesystem::temp_directory_path().string();
+    struct stat sharedInfo {};
+    ASSERT_EQ(::stat(shared.c_str(), &sharedInfo), 0);
+    if ((sharedInfo.st_mode & S_ISVTX) == 0 && (sharedInfo.st_mode & S_IWOTH) != 0) {
+        GTEST_SKIP() << shared << " is writable by others without the sticky bit";
+    }
+    for (const Case& c : cases) {
+        TemporaryFolder folder;
+        const std::string file = folder.file("tarnel");
+        std::ofstream{file} << "x";
+        ::chmod(folder.path().c_str(), c.folderMode);
+        ::chmod(file.c_str(), c.fileMode);
+        EXPECT_EQ(isTrustedPath(file, ::getuid()), c.trusted) << c.name;
+        ::chmod(folder.path().c_str(), 0700);
+    }
 }
 
 // A process as a fake /proc shows it, checked over a real connection whose peer is this process.
