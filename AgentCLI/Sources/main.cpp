@@ -7,6 +7,7 @@
 #include "Agents/AgentKind.h"
 #include "AppSocket.h"
 #include "Brand.h"
+#include "HomeFromPasswordFile.h"
 #include "Scheduling/Date.h"
 #include "StandardInput.h"
 #include "TimeCap.h"
@@ -48,6 +49,12 @@ int main(int argc, char** argv) {
     if (!event) {
         endRun();
     }
-    sendToApp(event->wireLine(), Brand::agentSocketPath());
+    // Without a home folder there is no application to reach; a hook must still end quietly.
+    if (!ensureHomeFromPasswordFile()) {
+        endRun();
+    }
+    if (const std::optional<std::string> socketPath = Brand::findAgentSocketPath()) {
+        sendToApp(event->wireLine(), *socketPath);
+    }
     endRun();
 }

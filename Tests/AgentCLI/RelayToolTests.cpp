@@ -505,6 +505,28 @@ TEST_F(RelayToolTest, endsSilentlyWhenTheApplicationIsNotRunning) {
     expectSilentSuccess(run({"claude"}, kStopPayload));
 }
 
+// A hook can run under an account with no home folder at all (no HOME, no password entry): there is
+// then no application to reach, and the tool must still end quietly with status 0.
+TEST_F(RelayToolTest, endsSilentlyForAnAccountWithoutAHomeFolder) {
+    if (geteuid() != 0) {
+        GTEST_SKIP() << "needs root to run the tool as an account without a password entry";
+    }
+    for (fs::path folder = kTool.parent_path(); folder != folder.root_path();
+         folder = folder.parent_path()) {
+        if ((fs::status(folder).permissions() & fs::perms::others_exec) == fs::perms::none) {
+            GTEST_SKIP() << folder << " is closed to other accounts";
+        }
+    }
+    constexpr const char* kAccountWithoutEntry = "54321";
+    RelayInvocation invocation{{std::string("--reuid=") + kAccountWithoutEntry,
+                                std::string("--regid=") + kAccountWithoutEntry, "--clear-groups",
+                                kTool.string(), "claude"},
+                               InputMode::payload,
+                               kStopPayload,
+                               {{"HOME", std::nullopt}, {"XDG_DATA_HOME", std::nullopt}}};
+    expectSilentSuccess(runRelay("/usr/bin/setpriv", invocation));
+}
+
 TEST_F(RelayToolTest, endsSilentlyOnAStaleSocketFile) {
     EventListener listener(home_.socketPath());
     listener.closeLeavingFile();
