@@ -77,6 +77,9 @@ ClosedLidStatus SessionCoordinator::closedLidStatus(bool requested) const {
 std::expected<void, StartRefusal>
 SessionCoordinator::start(const SessionPlan& plan, const SessionOptions& options,
                           std::shared_ptr<SessionEndCondition> endCondition) {
+    // The re-evaluation after `started` needs the coordinator even if its owner lets go of it in
+    // the event callback.
+    const auto keepAlive = shared_from_this();
     const Date now = clock_->now();
     // Asked first so that a refused start does not even notify the machine's observers.
     if (auto refused = machine_.peek().refusal(options, conditions_.peek())) {
@@ -162,6 +165,8 @@ void SessionCoordinator::reevaluate() {
 }
 
 void SessionCoordinator::deliver(const SessionEvents& events) {
+    // The event callback may drop the owner's last reference; the remaining events still go out.
+    const auto keepAlive = shared_from_this();
     if (!machine_.peek().state().isActive() && endCondition_) {
         detachEndCondition();
     }

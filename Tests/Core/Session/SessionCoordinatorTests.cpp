@@ -303,6 +303,53 @@ TEST_F(SessionCoordinatorTest, stopFromInsideTheEventCallbackIsHandledAtOnce) {
     EXPECT_EQ(scheduler->armedCount(), 0u);
 }
 
+// The owner may let go of the coordinator from inside its event callback; the call that delivered
+// the event still runs to its end and hands on the events that follow.
+TEST_F(SessionCoordinatorTest, ownerMayDropTheCoordinatorFromInsideTheEventCallback) {
+    struct Case {
+        const char* name;
+        std::function<void(SessionCoordinator&)> input;
+        Texts expected;
+    };
+    const std::vector<Case> cases{
+        {"start",
+         [](SessionCoordinator& held) {
+             ASSERT_TRUE(held.start(SessionPlan::timer(Seconds{3600}), kPlain).has_value());
+         },
+         {"started 10:56"}},
+        {"stop",
+         [](SessionCoordinator& held) { held.stop(EndReason::stoppedByUser()); },
+         {"ended stoppedByUser 10:56"}},
+        {"extend", [](SessionCoordinator& held) { held.extend(); }, {"extended 11:15"}},
+        {"two events",
+         [](SessionCoordinator& held) { held.updateHelper(HelperStatus::failed(), false); },
+         {"endingSoon 11:00", "ended agentsFinished 10:56"}},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.name);
+        clock->set(at(10, 0));
+        make(SettingsBuilder{});
+        auto condition = std::make_shared<FakeEndCondition>();
+        ASSERT_TRUE(
+            coordinator->start(SessionPlan::timer(Seconds{3600}), kPlain, condition).has_value());
+        if (row.expected.front().starts_with("started")) {
+            coordinator->stop(EndReason::stoppedByUser());
+        }
+        clock->set(at(10, 56));
+        condition->verdict = EndReason::agentsFinished();
+        coordinator->setOnEvent([this](const SessionEvent& event) {
+            journal.push_back(eventText(event));
+            coordinator.reset();
+        });
+        journal.clear();
+        std::weak_ptr<SessionCoordinator> watched = coordinator;
+        row.input(*coordinator);
+        EXPECT_EQ(journal, row.expected);
+        EXPECT_TRUE(watched.expired());
+        EXPECT_EQ(scheduler->armedCount(), 0u);
+    }
+}
+
 TEST_F(SessionCoordinatorTest, conditionThatEndsTheSessionFromItsOwnChangeIsReleasedSafely) {
     auto condition = std::make_shared<FakeEndCondition>();
     std::weak_ptr<FakeEndCondition> watched = condition;
