@@ -177,9 +177,10 @@ void HelperServer::ioLoop() {
         if (polled[2].revents != 0 && doorOpen_) {
             acceptConnection();
         }
+        // The messages handled above may have closed any of these connections already.
         for (std::size_t index = 0; index < ids.size(); ++index) {
             const short revents = polled[index + 3].revents;
-            if (revents & POLLOUT) {
+            if ((revents & POLLOUT) && connections_.contains(ids[index])) {
                 flush(ids[index]);
             }
             if ((revents & (POLLIN | POLLHUP | POLLERR)) && connections_.contains(ids[index])) {

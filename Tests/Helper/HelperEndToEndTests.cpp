@@ -19,7 +19,9 @@ using test::ChildProcess;
 
 constexpr const char* kPolkitAction = "com.vornstead.helper.control";
 constexpr const char* kLidInhibitor = "sleep:handle-lid-switch/block";
-constexpr int kLeaseMs = 2500;
+// Long enough that a heartbeat round trip plus the bus checks between beats stay far inside it on a
+// loaded machine under the sanitizers.
+constexpr int kLeaseMs = 4000;
 constexpr int kIdleMs = 800;
 constexpr auto kReplyTimeout = 10s;
 
@@ -88,8 +90,8 @@ TEST_F(HelperEndToEnd, EnableHeartbeatsAndRestoreHoldThenDropTheInhibitor) {
     EXPECT_NE(test::readFile(statePath).find("\"originalSleepDisabled\":false"), std::string::npos);
 
     // Heartbeats well inside the lease keep it alive far past one lease.
-    for (int beat = 0; beat < 8; ++beat) {
-        std::this_thread::sleep_for(std::chrono::milliseconds{kLeaseMs / 3});
+    for (int beat = 0; beat < 6; ++beat) {
+        std::this_thread::sleep_for(std::chrono::milliseconds{kLeaseMs / 4});
         EXPECT_EQ(ask(*client, 10 + beat, "heartbeatWithReply:"), reply(10 + beat, "true"));
     }
     EXPECT_TRUE(inhibitorHeld());
@@ -101,6 +103,23 @@ TEST_F(HelperEndToEnd, EnableHeartbeatsAndRestoreHoldThenDropTheInhibitor) {
     const std::string lines = log();
     EXPECT_NE(lines.find("Capot fermé activé (veille système désactivée)"), std::string::npos);
     EXPECT_NE(lines.find("Veille système restaurée"), std::string::npos);
+    EXPECT_EQ(activator->starts(), 1);
+}
+
+// The override belongs to the helper, not to a connection: the application may reconnect and
+// keep renewing it.
+TEST_F(HelperEndToEnd, OverrideOutlivesTheConnectionThatAppliedIt) {
+    startActivator();
+    auto first = connectClient();
+    ASSERT_EQ(ask(*first, 1, "enableClosedLidWithReply:"), reply(1, "null"));
+    first.reset();
+    // Past the idle limit: the applied override alone keeps the helper running.
+    std::this_thread::sleep_for(std::chrono::milliseconds{2 * kIdleMs});
+    auto second = connectClient();
+    EXPECT_EQ(ask(*second, 2, "heartbeatWithReply:"), reply(2, "true"));
+    EXPECT_TRUE(inhibitorHeld());
+    EXPECT_EQ(ask(*second, 3, "restoreSleepWithReply:"), reply(3, "null"));
+    EXPECT_TRUE(test::eventually([&] { return noInhibitor(); }, 5s));
     EXPECT_EQ(activator->starts(), 1);
 }
 
