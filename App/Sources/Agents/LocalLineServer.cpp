@@ -34,6 +34,16 @@ void createFoldersFor(const std::string& path) {
     }
 }
 
+// Removes the socket file an earlier run left at the path. Anything else found there (a file of the
+// user's, a link, another user's socket) is left alone: binding then fails and is reported.
+void removeStaleSocket(const std::string& path) {
+    struct stat status {};
+    if (::lstat(path.c_str(), &status) == 0 && S_ISSOCK(status.st_mode) &&
+        status.st_uid == ::geteuid()) {
+        ::unlink(path.c_str());
+    }
+}
+
 void closeDescriptor(int& fd) {
     if (fd >= 0) {
         ::close(fd);
@@ -88,7 +98,7 @@ LocalLineServer::~LocalLineServer() {
 std::expected<void, LocalLineServerFailure> LocalLineServer::start() {
     stop();
     createFoldersFor(path_);
-    ::unlink(path_.c_str());
+    removeStaleSocket(path_);
     auto bound = bindSocket();
     if (!bound) {
         return std::unexpected(bound.error());

@@ -51,9 +51,10 @@ public:
     LocalLineServer(const LocalLineServer&) = delete;
     LocalLineServer& operator=(const LocalLineServer&) = delete;
 
-    // Replaces whatever lies at the path with a socket file of mode 0600 (never more open than
-    // that, not even between bind and chmod) and starts reading. The socket file is left behind
-    // when the server goes away; the next start removes it.
+    // Replaces the user's own socket file left at the path, if any, with a socket file of mode 0600
+    // (never more open than that, not even between bind and chmod) and starts reading; anything
+    // else at the path is kept and the start fails. The socket file is left behind when the
+    // server goes away; the next start removes it.
     std::expected<void, LocalLineServerFailure> start();
     bool isListening() const { return listenFd_ >= 0; }
 

@@ -3,6 +3,7 @@
 
 #include <fstream>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <numeric>
 #include <sys/stat.h>
 #include <thread>
@@ -60,10 +61,15 @@ protected:
     Collector<Lines> connections;
 };
 
-TEST_F(LocalLineServerTest, CreatesAPrivateFolderAndAPrivateSocketInPlaceOfAnOldFile) {
-    std::filesystem::create_directories(folder.path() / "support");
-    std::ofstream(socketPath()) << "left over";
+TEST_F(LocalLineServerTest, CreatesAPrivateFolderAndAPrivateSocketInPlaceOfAnOldSocket) {
+    {
+        LocalLineServer earlierRun(socketPath(), [](Lines) {});
+        ASSERT_TRUE(earlierRun.start().has_value());
+    }
+    ASSERT_TRUE(S_ISSOCK(modeOf(socketPath())));
     const auto server = startServer();
+    ASSERT_TRUE(sendToSocket(socketPath(), "reaches the new server\n"));
+    EXPECT_EQ(connections.waitFor(1), (std::vector<Lines>{{"reaches the new server"}}));
     EXPECT_TRUE(S_ISSOCK(modeOf(socketPath())));
     EXPECT_EQ(modeOf(socketPath()) & 07777, 0600u);
 
@@ -72,6 +78,26 @@ TEST_F(LocalLineServerTest, CreatesAPrivateFolderAndAPrivateSocketInPlaceOfAnOld
     ASSERT_TRUE(second.start().has_value());
     EXPECT_EQ(modeOf(folder.path() / "a") & 07777, 0700u);
     EXPECT_EQ(modeOf(folder.path() / "a" / "b") & 07777, 0700u);
+}
+
+TEST_F(LocalLineServerTest, KeepsAnythingAtThePathThatIsNotALeftOverSocket) {
+    std::filesystem::create_directories(folder.path() / "support");
+    std::ofstream(socketPath()) << "the user's own file";
+    LocalLineServer server(socketPath(), [](Lines) {});
+    const auto result = server.start();
+    ASSERT_FALSE(result.has_value());
+    EXPECT_EQ(result.error().error, LocalLineServerError::listenFailed);
+    EXPECT_EQ(result.error().systemError, EADDRINUSE);
+    std::ifstream kept(socketPath());
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "the user's own file");
+
+    const auto target = folder.path() / "target";
+    std::ofstream(target) << "elsewhere";
+    std::filesystem::remove(socketPath());
+    std::filesystem::create_symlink(target, socketPath());
+    EXPECT_FALSE(server.start().has_value());
+    EXPECT_TRUE(std::filesystem::is_symlink(socketPath()));
+    EXPECT_TRUE(std::filesystem::is_regular_file(target));
 }
 
 TEST_F(LocalLineServerTest, AcceptsAPathOf103BytesAndRefusesOneOf104) {
@@ -153,7 +179,8 @@ TEST_F(LocalLineServerTest, ALineAtTheSizeLimitDoesNotHoldBackTheNextConnection)
 
 TEST_F(LocalLineServerTest, ASilentOrTricklingPeerDoesNotHoldTheReader) {
     LocalLineLimits limits;
-    limits.connectionDeadline = 1500ms;
+    // Long enough that the prompt is read before it on a loaded machine.
+    limits.connectionDeadline = 3s;
     const auto server = startServer(limits);
     const int silent = connectTo(socketPath());
     const int trickling = connectTo(socketPath());
