@@ -10,7 +10,9 @@ constexpr std::string_view kLogCategory = "agents";
 
 AgentSocketServer::AgentSocketServer(std::string path, Executor& mainThread, EventHandler onEvent,
                                      const WallClock& clock, Logger& logger, LocalLineLimits limits)
-    : mainThread_(mainThread), onEvent_(std::move(onEvent)), clock_(clock), logger_(logger),
+    : mainThread_(mainThread),
+      delivery_(std::make_shared<const Delivery>(Delivery{std::move(onEvent), clock})),
+      logger_(logger),
       lines_(
           std::move(path), [this](std::vector<std::string> lines) { received(std::move(lines)); },
           limits) {}
@@ -42,11 +44,13 @@ void AgentSocketServer::received(std::vector<std::string> lines) {
         if (!event) {
             continue;
         }
-        mainThread_.post(
-            [event = std::move(*event), onEvent = onEvent_, &clock = clock_]() mutable {
-                event.date = clock.now();
-                onEvent(std::move(event));
-            });
+        mainThread_.post([event = std::move(*event),
+                          delivery = std::weak_ptr<const Delivery>(delivery_)]() mutable {
+            if (const auto alive = delivery.lock()) {
+                event.date = alive->clock.now();
+                alive->onEvent(std::move(event));
+            }
+        });
     }
 }
 

@@ -11,6 +11,7 @@
 #include "Scheduling/WallClock.h"
 
 #include <functional>
+#include <memory>
 #include <string>
 
 namespace tarnel {
@@ -20,7 +21,8 @@ public:
     using EventHandler = std::function<void(AgentEvent)>;
 
     // `onEvent` runs on `mainThread`, once per decoded event, in the order of arrival. `clock` is
-    // read there too, to stamp each event. All three must outlive the server.
+    // read there too, to stamp each event. Events still queued when the server goes away are
+    // dropped; `mainThread` must outlive the server.
     AgentSocketServer(std::string path, Executor& mainThread, EventHandler onEvent,
                       const WallClock& clock, Logger& logger, LocalLineLimits limits = {});
 
@@ -35,10 +37,16 @@ public:
 private:
     void received(std::vector<std::string> lines);
 
+    // What a queued event needs on the main thread; the queued task holds it weakly.
+    struct Delivery {
+        EventHandler onEvent;
+        const WallClock& clock;
+    };
+
     Executor& mainThread_;
-    EventHandler onEvent_;
-    const WallClock& clock_;
+    std::shared_ptr<const Delivery> delivery_;
     Logger& logger_;
+    // Last, so that the reader thread has stopped before the members it uses go away.
     LocalLineServer lines_;
 };
 

@@ -146,6 +146,31 @@ TEST_F(AgentSocketServerTest, LogsEachStartFailureWithItsOwnText) {
     EXPECT_FALSE(std::filesystem::exists(longPath));
 }
 
+// Keeps what the reader thread posts until the test runs it.
+class QueueingExecutor final : public Executor {
+public:
+    void post(std::function<void()> task) override { queued.add(std::move(task)); }
+    testing::Collector<std::function<void()>> queued;
+};
+
+TEST_F(AgentSocketServerTest, EventsStillQueuedWhenTheServerGoesAwayAreDropped) {
+    QueueingExecutor mainQueue;
+    auto ownClock = std::make_unique<FixedClock>();
+    int delivered = 0;
+    auto server = std::make_unique<AgentSocketServer>(
+        socketPath(), mainQueue, [&](AgentEvent) { ++delivered; }, *ownClock, logger);
+    server->start();
+    ASSERT_TRUE(sendToSocket(socketPath(), event("late").wireLine()));
+    auto queued = mainQueue.queued.waitFor(1);
+    ASSERT_EQ(queued.size(), 1u);
+    server.reset();
+    ownClock.reset();
+    for (auto& task : queued) {
+        task();
+    }
+    EXPECT_EQ(delivered, 0);
+}
+
 TEST(AgentSocketServerMessages, NamesEveryFailure) {
     EXPECT_EQ(AgentSocketServer::logMessage({LocalLineServerError::socketFailed, EMFILE}),
               "Socket agents : création impossible");
