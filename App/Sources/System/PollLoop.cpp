@@ -92,10 +92,10 @@ PollLoop::~PollLoop() {
 }
 
 void PollLoop::post(std::function<void()> task) {
-    {
-        std::lock_guard lock(state_->mutex);
-        state_->tasks.push_back(std::move(task));
-    }
+    // Woken under the lock: once the loop can take the task it may run it and be destroyed, and a
+    // wake-up written after that would land in whatever descriptor reused the number.
+    std::lock_guard lock(state_->mutex);
+    state_->tasks.push_back(std::move(task));
     state_->wake();
 }
 

@@ -1,5 +1,6 @@
 #include "System/PollLoop.h"
 
+#include <atomic>
 #include <gtest/gtest.h>
 #include <sys/eventfd.h>
 #include <thread>
@@ -33,6 +34,33 @@ TEST(PollLoopTest, taskPostedFromAnotherThreadWakesAWaitingLoop) {
     std::thread poster([&] { loop.post([&] { ran = true; }); });
     EXPECT_TRUE(loop.runUntil([&] { return ran; }, 5s));
     poster.join();
+}
+
+// A loop may be destroyed as soon as a task posted from another thread has run; the posting
+// thread must not write its wake-up afterwards into a descriptor that took over the number.
+TEST(PollLoopTest, loopDestroyedRightAfterAForeignTaskRanGetsNoLateWakeUp) {
+    constexpr int kRounds = 300;
+    int strayWakeUps = 0;
+    for (int round = 0; round < kRounds; ++round) {
+        auto loop = std::make_unique<PollLoop>();
+        std::atomic<bool> ran = false;
+        std::thread poster([&] { loop->post([&] { ran = true; }); });
+        // Spun by hand, without sleeping, so the task is taken as early as possible.
+        while (!ran) {
+            loop->runOnce(0ms);
+        }
+        loop.reset();
+        // Most likely the number the loop's wake-up descriptor had.
+        const int reused = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+        ASSERT_GE(reused, 0);
+        poster.join();
+        std::uint64_t value = 0;
+        if (::read(reused, &value, sizeof value) == sizeof value) {
+            ++strayWakeUps;
+        }
+        ::close(reused);
+    }
+    EXPECT_EQ(strayWakeUps, 0);
 }
 
 TEST(PollLoopTest, watchedDescriptorRunsItsCallbackUntilTheWatchIsReleased) {
