@@ -5,6 +5,7 @@
 #include "Session/SessionCoordinator.h"
 #include "SessionTestSupport.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
@@ -386,6 +387,57 @@ TEST_F(SessionCoordinatorTest, helperBecomingReadyWhileHotEndsTheClosedLidSessio
     coordinator->updateHelper(HelperStatus::ready(), false);
     EXPECT_EQ(journal.back(), "ended overheating 10:00");
     EXPECT_EQ(coordinator->conditions().helper, HelperStatus::ready());
+}
+
+// Only the inputs that re-evaluate ask the end condition; the others pass on the machine's own
+// events, or none.
+TEST_F(SessionCoordinatorTest, onlyReevaluatingInputsAskTheEndCondition) {
+    struct Case {
+        const char* name;
+        std::function<void(SessionCoordinator&)> input;
+        bool asksCondition;
+    };
+    const std::vector<Case> cases{
+        {"stop", [](SessionCoordinator& held) { held.stop(EndReason::stoppedByUser()); }, false},
+        {"extend", [](SessionCoordinator& held) { held.extend(); }, false},
+        {"closed lid off", [](SessionCoordinator& held) { ASSERT_TRUE(held.setClosedLid(false)); },
+         false},
+        {"keep display awake", [](SessionCoordinator& held) { held.setKeepsDisplayAwake(true); },
+         false},
+        {"lid", [](SessionCoordinator& held) { held.updateLid(true); }, false},
+        {"helper",
+         [](SessionCoordinator& held) { held.updateHelper(HelperStatus::failed(), true); }, true},
+        {"settings",
+         [](SessionCoordinator& held) {
+             held.setSettings(SettingsBuilder{}.requiresACPower(false));
+         },
+         true},
+        {"power",
+         [this](SessionCoordinator&) {
+             power->change(PowerSnapshot{true, 50});
+         },
+         true},
+        {"thermal", [this](SessionCoordinator&) { thermal->change(ThermalLevel::fair); }, true},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.name);
+        clock->set(at(10, 0));
+        power->change(onCharger());
+        thermal->change(ThermalLevel::nominal);
+        make(SettingsBuilder{});
+        auto condition = std::make_shared<FakeEndCondition>();
+        start(SessionPlan::timer(Seconds{3600}), kPlain, condition);
+        clock->set(at(10, 10));
+        condition->verdict = EndReason::agentsFinished();
+        condition->calls.clear();
+        journal.clear();
+
+        row.input(*coordinator);
+        const bool asked =
+            std::ranges::find(condition->calls, "evaluate") != condition->calls.end();
+        EXPECT_EQ(asked, row.asksCondition);
+        EXPECT_EQ(journal.empty() || journal.back() != "ended agentsFinished 10:10", !asked);
+    }
 }
 
 TEST_F(SessionCoordinatorTest, newSettingsReevaluateTheRunningSession) {
