@@ -69,8 +69,8 @@ private:
 
 } // namespace
 
-BoottimeTimer::BoottimeTimer(FdWatcher& watcher, Logger& logger)
-    : watcher_(watcher), logger_(logger) {}
+BoottimeTimer::BoottimeTimer(FdWatcher& watcher, Logger& logger, CreateTimer createTimer)
+    : watcher_(watcher), logger_(logger), createTimer_(createTimer) {}
 
 timespec BoottimeTimer::relativeExpiryFor(Seconds delay) {
     const double seconds = std::min(delay.count(), kLongestWaitSeconds);
@@ -90,7 +90,7 @@ timespec BoottimeTimer::relativeExpiryFor(Seconds delay) {
 std::shared_ptr<ScheduledDeadline> BoottimeTimer::wait(Seconds delay,
                                                        std::function<void()> action) {
     auto wait = std::make_shared<BoottimeWait>(std::move(action));
-    const int fd = ::timerfd_create(CLOCK_BOOTTIME, TFD_NONBLOCK | TFD_CLOEXEC);
+    const int fd = createTimer_(CLOCK_BOOTTIME, TFD_NONBLOCK | TFD_CLOEXEC);
     if (fd < 0) {
         logger_.log(LogLevel::error, kLogCategory,
                     std::string("Compte à rebours impossible : ") + std::strerror(errno));

@@ -6,12 +6,16 @@
 #include "Logging/Logger.h"
 #include "System/FdWatcher.h"
 
+#include <sys/timerfd.h>
+
 namespace tarnel {
 
 class BoottimeTimer final : public ContinuousTimer {
 public:
-    // `watcher` and `logger` must outlive every wait.
-    BoottimeTimer(FdWatcher& watcher, Logger& logger);
+    using CreateTimer = int (*)(int clockID, int flags);
+
+    // `watcher` and `logger` must outlive every wait. Tests replace `createTimer` to make it fail.
+    BoottimeTimer(FdWatcher& watcher, Logger& logger, CreateTimer createTimer = ::timerfd_create);
 
     // A wait that cannot be armed never fires: running a forced action early would be worse than
     // not running it. The failure is logged.
@@ -22,6 +26,7 @@ public:
 private:
     FdWatcher& watcher_;
     Logger& logger_;
+    CreateTimer createTimer_;
 };
 
 } // namespace tarnel

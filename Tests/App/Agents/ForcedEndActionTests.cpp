@@ -5,8 +5,10 @@
 #include "Observation/ObservationTracking.h"
 #include "System/PollLoop.h"
 
+#include <cerrno>
 #include <cmath>
 #include <gtest/gtest.h>
+#include <sys/timerfd.h>
 
 namespace tarnel {
 namespace {
@@ -152,6 +154,41 @@ TEST(ForcedEndActionRealTimer, ACountdownRunsOutOrIsCancelledOnTheBootClock) {
     loop.runUntil([] { return false; }, 150ms);
     EXPECT_EQ(performed.size(), 1u);
     EXPECT_EQ(cancels, 1);
+}
+
+struct CountingLogger final : Logger {
+    void log(LogLevel level, std::string_view category, std::string_view) override {
+        errors += level == LogLevel::error && category == "agents" ? 1 : 0;
+    }
+    int errors = 0;
+};
+
+TEST(ForcedEndActionRealTimer, ACountdownThatCannotBeArmedIsLoggedAndNeverRuns) {
+    PollLoop loop;
+    CountingLogger logger;
+    static bool failing = true;
+    BoottimeTimer timer(loop, logger, [](int clockID, int flags) {
+        if (failing) {
+            errno = EMFILE;
+            return -1;
+        }
+        return ::timerfd_create(clockID, flags);
+    });
+    ForcedEndAction action(timer, Seconds{0.01});
+    std::vector<AgentEndAction> performed;
+    action.setPerform([&](AgentEndAction chosen) { performed.push_back(chosen); });
+    action.schedule(AgentEndAction::shutDown, kStart);
+    failing = false;
+    EXPECT_EQ(logger.errors, 1);
+    loop.runUntil([] { return false; }, 100ms);
+    EXPECT_TRUE(performed.empty());
+    EXPECT_EQ(action.pending(), (Pending{AgentEndAction::shutDown, kStart + Seconds{0.01}}));
+
+    // Cancelling still works and a later countdown runs normally.
+    action.cancel();
+    action.schedule(AgentEndAction::sleepNow, kStart);
+    EXPECT_TRUE(loop.runUntil([&] { return !performed.empty(); }, 5s));
+    EXPECT_EQ(performed, std::vector{AgentEndAction::sleepNow});
 }
 
 TEST(BoottimeTimerExpiry, ConvertsDelaysThatStillArmTheTimer) {
