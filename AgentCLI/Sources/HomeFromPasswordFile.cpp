@@ -1,7 +1,6 @@
 #include "HomeFromPasswordFile.h"
 
 #include <array>
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <pwd.h>
@@ -33,15 +32,11 @@ bool ensureHomeFromPasswordFile() {
     passwd entry{};
     passwd* found = nullptr;
     bool homeSet = false;
-    // fgetpwent_r reads the file itself; entries too long for the buffer are skipped (ERANGE),
-    // as no sane home folder needs 16 KiB.
-    while (!homeSet) {
-        const int error = ::fgetpwent_r(file, &entry, buffer.data(), buffer.size(), &found);
-        if (error != 0 && error != ERANGE) {
-            break;
-        }
-        if (error == 0 && found->pw_uid == user && isAbsolute(found->pw_dir)) {
-            homeSet = ::setenv("HOME", found->pw_dir, 1) == 0;
+    // fgetpwent_r reads the file itself. On a line too long for the buffer it stays on that line,
+    // so any error ends the search: no sane password file needs 16 KiB for one entry.
+    while (::fgetpwent_r(file, &entry, buffer.data(), buffer.size(), &found) == 0) {
+        if (found->pw_uid == user) {
+            homeSet = isAbsolute(found->pw_dir) && ::setenv("HOME", found->pw_dir, 1) == 0;
             break;
         }
     }
