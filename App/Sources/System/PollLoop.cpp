@@ -1,7 +1,6 @@
 #include "System/PollLoop.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <cstdint>
 #include <deque>
@@ -26,7 +25,8 @@ struct PollLoop::State {
     int wakeFd = -1;
     std::mutex mutex;
     std::deque<std::function<void()>> tasks;
-    std::atomic<bool> quitRequested = false;
+    // Guarded by `mutex`, like the wake-up that goes with it.
+    bool quitRequested = false;
 
     struct Watch {
         int fd;
@@ -45,6 +45,11 @@ struct PollLoop::State {
     void drainWake() const {
         std::uint64_t count = 0;
         [[maybe_unused]] auto read = ::read(wakeFd, &count, sizeof count);
+    }
+
+    bool isQuitRequested() {
+        std::lock_guard lock(mutex);
+        return quitRequested;
     }
 
     bool hasTasks() {
@@ -107,13 +112,17 @@ std::unique_ptr<FdWatch> PollLoop::watchReadable(int fd, std::function<void()> o
 }
 
 void PollLoop::run() {
-    state_->quitRequested = false;
-    while (!state_->quitRequested) {
+    while (!state_->isQuitRequested()) {
         runOnce(std::chrono::milliseconds{-1});
     }
+    // Used up here, not at the start: a quit asked just before `run` must not be lost.
+    std::lock_guard lock(state_->mutex);
+    state_->quitRequested = false;
 }
 
 void PollLoop::quit() {
+    // Under the lock, as for `post`: once `run` sees the request the loop may be destroyed.
+    std::lock_guard lock(state_->mutex);
     state_->quitRequested = true;
     state_->wake();
 }

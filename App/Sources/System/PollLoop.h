@@ -23,7 +23,7 @@ public:
     // Loop thread only.
     std::unique_ptr<FdWatch> watchReadable(int fd, std::function<void()> onReadable) override;
 
-    // Runs turns until `quit()`.
+    // Runs turns until `quit()`; a quit asked before the call makes it return at once.
     void run();
     // Safe from any thread: `run` returns after the current turn.
     void quit();

@@ -63,6 +63,26 @@ TEST(PollLoopTest, loopDestroyedRightAfterAForeignTaskRanGetsNoLateWakeUp) {
     EXPECT_EQ(strayWakeUps, 0);
 }
 
+TEST(PollLoopTest, loopDestroyedRightAfterAForeignQuitGetsNoLateWakeUp) {
+    constexpr int kRounds = 300;
+    int strayWakeUps = 0;
+    for (int round = 0; round < kRounds; ++round) {
+        auto loop = std::make_unique<PollLoop>();
+        std::thread quitter([&] { loop->quit(); });
+        loop->run();
+        loop.reset();
+        const int reused = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+        ASSERT_GE(reused, 0);
+        quitter.join();
+        std::uint64_t value = 0;
+        if (::read(reused, &value, sizeof value) == sizeof value) {
+            ++strayWakeUps;
+        }
+        ::close(reused);
+    }
+    EXPECT_EQ(strayWakeUps, 0);
+}
+
 TEST(PollLoopTest, watchedDescriptorRunsItsCallbackUntilTheWatchIsReleased) {
     PollLoop loop;
     const int fd = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
@@ -122,6 +142,19 @@ TEST(PollLoopTest, runReturnsAfterQuit) {
     loop.post([&] { loop.quit(); });
     loop.run();
     SUCCEED();
+}
+
+TEST(PollLoopTest, quitBeforeRunIsNotLostAndIsUsedUpByIt) {
+    PollLoop loop;
+    loop.quit();
+    loop.run();
+    bool ranAgain = false;
+    loop.post([&] {
+        ranAgain = true;
+        loop.quit();
+    });
+    loop.run();
+    EXPECT_TRUE(ranAgain);
 }
 
 } // namespace
