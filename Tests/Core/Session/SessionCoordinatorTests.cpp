@@ -194,6 +194,20 @@ TEST_F(SessionCoordinatorTest, timerSessionEndsWhenItsTimerFires) {
     EXPECT_EQ(scheduler->fireCount, 2);
 }
 
+// By the time the callback sees an event, the timer already follows the new state.
+TEST_F(SessionCoordinatorTest, timerIsRearmedBeforeTheEventsAreHandedOn) {
+    coordinator->setOnEvent([this](const SessionEvent& event) {
+        const auto armed = scheduler->nextDeadline();
+        journal.push_back(eventText(event) + " / " + (armed ? testing::timeText(*armed) : "none"));
+    });
+    start(SessionPlan::timer(Seconds{3600}));
+    advanceTo(at(10, 58));
+    coordinator->extend();
+    coordinator->stop(EndReason::stoppedByUser());
+    EXPECT_EQ(journal, (Texts{"started 10:00 / 10:55", "endingSoon 11:00 / 11:00",
+                              "extended 11:15 / 11:10", "ended stoppedByUser 10:58 / none"}));
+}
+
 TEST_F(SessionCoordinatorTest, neverTwoTimersArmed) {
     start(SessionPlan::timer(Seconds{3600}));
     power->change(onCharger(70));
