@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <gtest/gtest.h>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -79,10 +80,15 @@ public:
 
     // Moves `clock` to `until`, stopping at each armed deadline on the way to fire it with the
     // clock at its date; a deadline already past fires at the current time.
+    // A timer that keeps re-arming itself at a date already past is a fault, not a wait.
     void advance(ManualClock& clock, Date until) {
-        for (int guard = 0; guard < kMaxFiringsPerAdvance; ++guard) {
+        for (int firings = 0;; ++firings) {
             auto next = nextDeadline();
             if (!next || *next > until) {
+                break;
+            }
+            if (firings == kMaxFiringsPerAdvance) {
+                ADD_FAILURE() << "timers still due after " << kMaxFiringsPerAdvance << " firings";
                 break;
             }
             clock.set(std::max(*next, clock.now()));
