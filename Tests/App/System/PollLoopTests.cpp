@@ -1,6 +1,7 @@
 #include "System/PollLoop.h"
 
 #include <atomic>
+#include <functional>
 #include <gtest/gtest.h>
 #include <sys/eventfd.h>
 #include <thread>
@@ -36,51 +37,48 @@ TEST(PollLoopTest, taskPostedFromAnotherThreadWakesAWaitingLoop) {
     poster.join();
 }
 
-// A loop may be destroyed as soon as a task posted from another thread has run; the posting
-// thread must not write its wake-up afterwards into a descriptor that took over the number.
-TEST(PollLoopTest, loopDestroyedRightAfterAForeignTaskRanGetsNoLateWakeUp) {
-    constexpr int kRounds = 300;
-    int strayWakeUps = 0;
+// A loop may be destroyed as soon as it has seen what another thread did to it; that thread must
+// not write its wake-up afterwards into a descriptor that took over the number. Each round, a
+// thread runs `fromOtherThread` on a fresh loop while this one runs it with `drive`; the loop is
+// destroyed when `drive` returns. Answers how many rounds found a late wake-up.
+int lateWakeUps(const std::function<void(PollLoop&, std::atomic<bool>&)>& fromOtherThread,
+                const std::function<void(PollLoop&, std::atomic<bool>&)>& drive) {
+    constexpr int kRounds = 1000;
+    int found = 0;
     for (int round = 0; round < kRounds; ++round) {
         auto loop = std::make_unique<PollLoop>();
-        std::atomic<bool> ran = false;
-        std::thread poster([&] { loop->post([&] { ran = true; }); });
-        // Spun by hand, without sleeping, so the task is taken as early as possible.
-        while (!ran) {
-            loop->runOnce(0ms);
-        }
+        std::atomic<bool> done = false;
+        std::thread other([&] { fromOtherThread(*loop, done); });
+        drive(*loop, done);
         loop.reset();
         // Most likely the number the loop's wake-up descriptor had.
         const int reused = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
-        ASSERT_GE(reused, 0);
-        poster.join();
+        other.join();
         std::uint64_t value = 0;
-        if (::read(reused, &value, sizeof value) == sizeof value) {
-            ++strayWakeUps;
+        if (reused >= 0 && ::read(reused, &value, sizeof value) == sizeof value) {
+            ++found;
         }
         ::close(reused);
     }
-    EXPECT_EQ(strayWakeUps, 0);
+    return found;
+}
+
+TEST(PollLoopTest, loopDestroyedRightAfterAForeignTaskRanGetsNoLateWakeUp) {
+    const int found = lateWakeUps(
+        [](PollLoop& loop, std::atomic<bool>& ran) { loop.post([&ran] { ran = true; }); },
+        [](PollLoop& loop, std::atomic<bool>& ran) {
+            // Spun by hand, without sleeping, so the task is taken as early as possible.
+            while (!ran) {
+                loop.runOnce(0ms);
+            }
+        });
+    EXPECT_EQ(found, 0);
 }
 
 TEST(PollLoopTest, loopDestroyedRightAfterAForeignQuitGetsNoLateWakeUp) {
-    constexpr int kRounds = 300;
-    int strayWakeUps = 0;
-    for (int round = 0; round < kRounds; ++round) {
-        auto loop = std::make_unique<PollLoop>();
-        std::thread quitter([&] { loop->quit(); });
-        loop->run();
-        loop.reset();
-        const int reused = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
-        ASSERT_GE(reused, 0);
-        quitter.join();
-        std::uint64_t value = 0;
-        if (::read(reused, &value, sizeof value) == sizeof value) {
-            ++strayWakeUps;
-        }
-        ::close(reused);
-    }
-    EXPECT_EQ(strayWakeUps, 0);
+    const int found = lateWakeUps([](PollLoop& loop, std::atomic<bool>&) { loop.quit(); },
+                                  [](PollLoop& loop, std::atomic<bool>&) { loop.run(); });
+    EXPECT_EQ(found, 0);
 }
 
 TEST(PollLoopTest, watchedDescriptorRunsItsCallbackUntilTheWatchIsReleased) {
