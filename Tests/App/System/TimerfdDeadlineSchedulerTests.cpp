@@ -4,6 +4,7 @@
 #include "System/TimerfdDeadlineScheduler.h"
 
 #include <cmath>
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <limits>
 #include <ostream>
@@ -134,6 +135,30 @@ TEST_F(TimerfdDeadlineSchedulerTest, farFutureDateStaysArmedWithoutFiring) {
     EXPECT_TRUE(logger.lines.empty());
 }
 
+std::size_t openDescriptorCount() {
+    std::size_t count = 0;
+    for ([[maybe_unused]] const auto& entry :
+         std::filesystem::directory_iterator("/proc/self/fd")) {
+        ++count;
+    }
+    return count;
+}
+
+// Every way a deadline goes away gives its descriptor back: firing, cancelling, releasing.
+TEST_F(TimerfdDeadlineSchedulerTest, deadlinesGiveTheirDescriptorsBack) {
+    const auto before = openDescriptorCount();
+    constexpr int kRounds = 50;
+    for (int round = 0; round < kRounds; ++round) {
+        auto firing = scheduler.schedule(clock.now(), countFiring());
+        auto cancelled = scheduler.schedule(clock.now() + Seconds{3600}, countFiring());
+        auto released = scheduler.schedule(clock.now() + Seconds{3600}, countFiring());
+        cancelled->cancel();
+        released.reset();
+        ASSERT_TRUE(loop.runUntil([&] { return fired == round + 1; }, kPatience));
+    }
+    EXPECT_EQ(openDescriptorCount(), before);
+}
+
 int failToCreate(int, int) {
     errno = EMFILE;
     return -1;
@@ -159,6 +184,7 @@ protected:
 // A deadline that cannot be armed is not lost: it fires at once, on a later turn, and the failure
 // is logged once per streak.
 TEST_P(TimerfdFailureTest, unarmableDeadlineFiresAtOnceAndIsLoggedOnce) {
+    const auto descriptorsBefore = openDescriptorCount();
     auto first = failing.schedule(clock.now() + Seconds{3600}, countFiring());
     auto second = failing.schedule(clock.now() + Seconds{3600}, countFiring());
     EXPECT_EQ(fired, 0);
@@ -166,6 +192,7 @@ TEST_P(TimerfdFailureTest, unarmableDeadlineFiresAtOnceAndIsLoggedOnce) {
     ASSERT_EQ(logger.lines.size(), 1u);
     EXPECT_EQ(logger.lines[0].level, LogLevel::error);
     EXPECT_NE(logger.lines[0].message.find(GetParam().loggedCall), std::string::npos);
+    EXPECT_EQ(openDescriptorCount(), descriptorsBefore); // a timer that could not be set is closed
 }
 
 TEST_P(TimerfdFailureTest, unarmableDeadlineReleasedBeforeItsTurnDoesNotFire) {
