@@ -7,22 +7,19 @@
 #include "Scheduling/DeadlineScheduling.h"
 #include "Scheduling/Executor.h"
 #include "System/FdWatcher.h"
+#include "System/OneShotTimerfd.h"
 
 #include <concepts>
 #include <ctime>
 #include <string>
-#include <sys/timerfd.h>
 
 namespace tarnel {
 
 class TimerfdDeadlineScheduler final : public DeadlineScheduling {
 public:
     // The two system calls that can fail, replaceable so that tests can make them fail.
-    struct TimerCalls {
-        int (*create)(int clockID, int flags);
-        int (*setTime)(int fd, int flags, const itimerspec* value, itimerspec* old);
-    };
-    static const TimerCalls kSystemTimerCalls;
+    using TimerCalls = OneShotTimerfd::SystemCalls;
+    static constexpr TimerCalls kSystemTimerCalls = OneShotTimerfd::kSystemCalls;
 
     // `loop` watches the timers and runs the fallback of a timer that could not be armed; it and
     // `logger` must outlive every armed deadline.
