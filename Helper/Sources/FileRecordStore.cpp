@@ -1,6 +1,7 @@
 #include "FileRecordStore.h"
 
 #include "ClosedLid/SleepOverrideRecordJSON.h"
+#include "Files/PosixFile.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -22,23 +23,6 @@ HelperError fileError(const std::string& path, int error = errno) {
     return HelperError{HelperErrorKind::fileFailed, error, path, {}};
 }
 
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int fd) : fd_(fd) {}
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    ~FileDescriptor() {
-        if (fd_ >= 0) {
-            ::close(fd_);
-        }
-    }
-    int get() const { return fd_; }
-    int release() { return std::exchange(fd_, -1); }
-
-private:
-    int fd_;
-};
-
 HelperResult<void> createFolders(const std::string& folder) {
     std::string partial;
     for (const auto& part : std::filesystem::path(folder)) {
@@ -48,28 +32,6 @@ HelperResult<void> createFolders(const std::string& folder) {
         }
     }
     return {};
-}
-
-HelperResult<void> writeAll(int fd, std::string_view bytes, const std::string& path) {
-    while (!bytes.empty()) {
-        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
-        if (written < 0 && errno == EINTR) {
-            continue;
-        }
-        if (written < 0) {
-            return std::unexpected(fileError(path));
-        }
-        bytes.remove_prefix(static_cast<std::size_t>(written));
-    }
-    return {};
-}
-
-// The rename only lasts once the folder entry is on disk too.
-void syncFolder(const std::string& folder) {
-    FileDescriptor fd{::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
-    if (fd.get() >= 0) {
-        ::fsync(fd.get());
-    }
 }
 
 } // namespace
@@ -113,7 +75,10 @@ HelperResult<void> FileRecordStore::saveFile(const SleepOverrideRecord& record) 
     if (fd.get() < 0) {
         return std::unexpected(fileError(temporary));
     }
-    auto written = writeAll(fd.get(), encodeSleepOverrideRecord(record), temporary);
+    HelperResult<void> written;
+    if (!writeAll(fd.get(), encodeSleepOverrideRecord(record))) {
+        written = std::unexpected(fileError(temporary));
+    }
     if (written && ::fchmod(fd.get(), kFileMode) != 0) {
         written = std::unexpected(fileError(temporary));
     }

@@ -1,5 +1,7 @@
 #include "Agents/RelayToolInstall.h"
 
+#include "Files/PosixFile.h"
+
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -48,21 +50,6 @@ std::optional<std::string> readBytes(const std::filesystem::path& path) {
 
 std::string lastError() {
     return std::strerror(errno);
-}
-
-bool writeAll(int fd, const std::string& bytes) {
-    std::size_t written = 0;
-    while (written < bytes.size()) {
-        const auto result = ::write(fd, bytes.data() + written, bytes.size() - written);
-        if (result < 0 && errno == EINTR) {
-            continue;
-        }
-        if (result <= 0) {
-            return false;
-        }
-        written += static_cast<std::size_t>(result);
-    }
-    return true;
 }
 
 // Writes the temporary copy; answers the error text, or nothing on success.

@@ -1,5 +1,7 @@
 #include "Agents/HookFileSystem.h"
 
+#include "Files/PosixFile.h"
+
 #include <array>
 #include <cerrno>
 #include <fcntl.h>
@@ -24,29 +26,6 @@ std::unexpected<Error> failure() {
     return std::unexpected(errno == ENOENT ? Error::notFound : Error::failed);
 }
 
-// Closes a descriptor on every path out of a function.
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int fd) : fd_(fd) {}
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    ~FileDescriptor() {
-        if (fd_ >= 0) {
-            ::close(fd_);
-        }
-    }
-    int get() const { return fd_; }
-    // Closes now, reporting the error that a deferred write may only show here.
-    bool close() {
-        const int fd = fd_;
-        fd_ = -1;
-        return ::close(fd) == 0;
-    }
-
-private:
-    int fd_;
-};
-
 // The file a path finally names once every link on it has been followed; a path where nothing
 // exists is its own target.
 std::expected<fs::path, Error> resolvedTarget(const fs::path& path) {
@@ -66,20 +45,6 @@ std::expected<fs::path, Error> resolvedTarget(const fs::path& path) {
     return std::unexpected(Error::failed);
 }
 
-bool writeAll(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
-        if (written < 0 && errno == EINTR) {
-            continue;
-        }
-        if (written <= 0) {
-            return false;
-        }
-        bytes.remove_prefix(static_cast<std::size_t>(written));
-    }
-    return true;
-}
-
 // The replaced file's mode and owner go to its successor, so that rewriting never widens or
 // narrows who may read the user's settings.
 bool takeOverAccess(int fd, const fs::path& target, HookFileSystem::Access access) {
@@ -96,13 +61,6 @@ bool takeOverAccess(int fd, const fs::path& target, HookFileSystem::Access acces
         return false;
     }
     return ::fchmod(fd, existing.st_mode & kPermissionBits) == 0;
-}
-
-void syncFolder(const fs::path& folder) {
-    const FileDescriptor fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (fd.get() >= 0) {
-        ::fsync(fd.get()); // best effort: the rename itself has already happened
-    }
 }
 
 // Checked as late as possible, just before the rename: whether the file may still be replaced.
