@@ -41,11 +41,9 @@ test-asan: build-asan
 	    ctest --test-dir $(BUILD)/asan --output-on-failure -j $(JOBS) --no-tests=error
 
 fuzz: deps
-	@if [ -f fuzz/CMakeLists.txt ]; then \
-	    CC=clang-16 CXX=clang++-16 cmake -S fuzz -B $(BUILD)/fuzz $(CMAKE_COMMON) && \
-	    cmake --build $(BUILD)/fuzz -j $(JOBS) && \
-	    FUZZ_SECONDS=$(FUZZ_SECONDS) BUILD_DIR=$(BUILD)/fuzz bash fuzz/run.sh; \
-	else echo "No fuzz targets yet."; fi
+	CC=clang-16 CXX=clang++-16 cmake -S fuzz -B $(BUILD)/fuzz $(CMAKE_COMMON)
+	cmake --build $(BUILD)/fuzz -j $(JOBS)
+	FUZZ_SECONDS=$(FUZZ_SECONDS) BUILD_DIR=$(BUILD)/fuzz bash fuzz/run.sh
 
 test: test-release test-asan fuzz
 

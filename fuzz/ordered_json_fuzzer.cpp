@@ -1,8 +1,8 @@
 // Feeds arbitrary bytes to the JSON parser and checks what must hold for every input: no crash,
 // an error offset inside the text, and a printed form that parses back to the same value and
 // prints identically. The agent payload mapping and the wire line reader ride along.
-#include "Agents/AgentEvent.h"
-#include "Agents/OrderedJSON.h"
+#include "AgentLine/AgentEvent.h"
+#include "JSON/OrderedJSON.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -3,12 +3,12 @@
 // never waits for an answer and ends with status 0 on every path, within the time cap, so that a
 // hook can neither fail nor slow down its agent.
 
-#include "Agents/AgentEvent.h"
-#include "Agents/AgentKind.h"
+#include "AgentLine/AgentEvent.h"
+#include "AgentLine/AgentKind.h"
 #include "AppSocket.h"
 #include "Brand.h"
-#include "HomeFromPasswordFile.h"
-#include "Scheduling/Date.h"
+#include "Users/HomeFromPasswordFile.h"
+#include "Time/Date.h"
 #include "StandardInput.h"
 #include "TimeCap.h"
 

@@ -7,7 +7,7 @@
 #include "ClosedLid/LeaseClock.h"
 #include "HelperRuntime.h"
 #include "HelperServer.h"
-#include "JournalLogger.h"
+#include "Logging/JournalLogger.h"
 #include "PeerVerifier.h"
 
 #include <string>

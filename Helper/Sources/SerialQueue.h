@@ -2,7 +2,7 @@
 // through which every request and every lease check reaches the engine in turn.
 #pragma once
 
-#include "Scheduling/Executor.h"
+#include "Loop/Executor.h"
 
 #include <condition_variable>
 #include <deque>

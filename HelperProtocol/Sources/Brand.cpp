@@ -1,6 +1,6 @@
 #include "Brand.h"
 
-#include "UserFolders.h"
+#include "Users/UserFolders.h"
 
 namespace tarnel {
 namespace {

@@ -1,6 +1,6 @@
 #include "HelperWireCodec.h"
 
-#include "Agents/OrderedJSON.h"
+#include "JSON/OrderedJSON.h"
 
 #include <algorithm>
 #include <utility>

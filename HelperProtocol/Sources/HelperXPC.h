@@ -1,7 +1,7 @@
 // The two numbers the application and the helper daemon must agree on besides the interface itself.
 #pragma once
 
-#include "Scheduling/Date.h"
+#include "Time/Date.h"
 
 #include <cstdint>
 

@@ -1,7 +1,7 @@
 // Drives the built relay tool the way the agents' hooks do and checks what reaches a listening
 // socket in a scratch home: exactly one correct line, or nothing, and always a silent status 0.
 
-#include "Agents/AgentEvent.h"
+#include "AgentLine/AgentEvent.h"
 #include "EventListener.h"
 #include "RelayProcess.h"
 #include "ScratchHome.h"

@@ -1,5 +1,5 @@
 #include "Brand.h"
-#include "UserFolders.h"
+#include "Users/UserFolders.h"
 
 #include <cstdlib>
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+#include "CaseNames.h"
 #include "HelperWireCodec.h"
 #include "HelperXPC.h"
 
@@ -15,6 +16,20 @@ using Text = std::optional<std::string>;
 TEST(HelperXPCTest, ConstantsBothSidesAgreeOn) {
     EXPECT_EQ(HelperXPC::protocolVersion, 2);
     EXPECT_EQ(HelperXPC::heartbeatInterval, Seconds{10.0});
+}
+
+// Golden lines are named by what follows their id: the method, or the reply's value.
+std::string lineCaseName(std::string_view line) {
+    const auto id = line.find("\"id\":");
+    const auto comma = line.find(',', id);
+    const std::string idText(line.substr(id + 5, comma - id - 5));
+    std::string rest(line.substr(comma + 1));
+    for (const char* noise : {"\"method\":", "\"reply\":", "WithReply:", "\n"}) {
+        for (auto at = rest.find(noise); at != std::string::npos; at = rest.find(noise)) {
+            rest.erase(at, std::string_view(noise).size());
+        }
+    }
+    return tarnel::test::caseName(rest) + "_Id" + tarnel::test::caseName(idText);
 }
 
 struct RequestGolden {
@@ -48,7 +63,8 @@ INSTANTIATE_TEST_SUITE_P(
                                   "{\"id\":-4,\"method\":\"sleepNowWithReply:\"}\n"},
                     RequestGolden{
                         {std::numeric_limits<std::int64_t>::max(), HelperMethod::shutDown},
-                        "{\"id\":9223372036854775807,\"method\":\"shutDownWithReply:\"}\n"}));
+                        "{\"id\":9223372036854775807,\"method\":\"shutDownWithReply:\"}\n"}),
+    [](const auto& info) { return lineCaseName(info.param.line); });
 
 struct ReplyGolden {
     HelperReply reply;
@@ -76,7 +92,8 @@ INSTANTIATE_TEST_SUITE_P(
                     ReplyGolden{{5, Text{"pmset a échoué: \"1\"\n/usr/bin"}},
                                 "{\"id\":5,\"reply\":\"pmset a échoué: \\\"1\\\"\\n/usr/bin\"}\n"},
                     ReplyGolden{{6, true}, "{\"id\":6,\"reply\":true}\n"},
-                    ReplyGolden{{7, false}, "{\"id\":7,\"reply\":false}\n"}));
+                    ReplyGolden{{7, false}, "{\"id\":7,\"reply\":false}\n"}),
+    [](const auto& info) { return lineCaseName(info.param.line); });
 
 TEST(HelperWireCodecTest, AcceptsAnyMemberOrderBlanksAndMissingLineFeed) {
     const HelperRequest heartbeat{5, HelperMethod::heartbeat};

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "ManualClock.h"
-#include "Scheduling/DeadlineScheduling.h"
+#include "Time/DeadlineScheduling.h"
 
 #include <algorithm>
 #include <functional>

@@ -1,7 +1,7 @@
 // A wall clock that only moves when a test moves it.
 #pragma once
 
-#include "Scheduling/WallClock.h"
+#include "Time/WallClock.h"
 
 namespace tarnel::testing {
 

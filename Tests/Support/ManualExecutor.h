@@ -1,7 +1,7 @@
 // An executor whose posted tasks wait until the test runs them, turn by turn.
 #pragma once
 
-#include "Scheduling/Executor.h"
+#include "Loop/Executor.h"
 
 #include <deque>
 #include <functional>

@@ -1,7 +1,7 @@
 // Instants written as UTC calendar dates, so that tests read as times of day rather than numbers.
 #pragma once
 
-#include "Scheduling/Date.h"
+#include "Time/Date.h"
 
 #include <chrono>
 #include <date/date.h>

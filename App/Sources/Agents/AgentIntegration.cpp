@@ -1,6 +1,6 @@
 #include "Agents/AgentIntegration.h"
 
-#include "Agents/HookInstaller.h"
+#include "Hooks/HookInstaller.h"
 #include "Agents/RelayToolInstall.h"
 
 #include <algorithm>

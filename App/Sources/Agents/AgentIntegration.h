@@ -4,12 +4,13 @@
 // read and written synchronously.
 #pragma once
 
-#include "Agents/AgentKind.h"
-#include "Agents/HookFileSystem.h"
-#include "Agents/HookSettingsFile.h"
+#include "AgentLine/AgentKind.h"
+#include "Agents/PosixHookFileSystem.h"
+#include "Hooks/HookFileSystem.h"
+#include "Hooks/HookSettingsFile.h"
 #include "Logging/Logger.h"
 #include "Observation/Observable.h"
-#include "Scheduling/WallClock.h"
+#include "Time/WallClock.h"
 
 #include <expected>
 #include <filesystem>
@@ -32,7 +33,7 @@ public:
         std::filesystem::path home, std::filesystem::path supportDirectory,
         std::string relayToolName, std::optional<std::filesystem::path> bundledTool,
         const WallClock& clock, Logger& logger,
-        std::shared_ptr<const HookFileSystem> fileSystem = HookSettingsFile::defaultFileSystem());
+        std::shared_ptr<const HookFileSystem> fileSystem = std::make_shared<const PosixHookFileSystem>());
 
     // Observed; empty until the first refresh, then one entry per agent.
     const Connections& connections() const { return connections_.get(); }

@@ -4,11 +4,11 @@
 // thread. Nothing is ever answered, and failures show only in the log.
 #pragma once
 
-#include "Agents/AgentEvent.h"
-#include "Agents/LocalLineServer.h"
+#include "AgentLine/AgentEvent.h"
+#include "Sockets/LocalLineServer.h"
 #include "Logging/Logger.h"
-#include "Scheduling/Executor.h"
-#include "Scheduling/WallClock.h"
+#include "Loop/Executor.h"
+#include "Time/WallClock.h"
 
 #include <functional>
 #include <memory>

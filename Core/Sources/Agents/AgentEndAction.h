@@ -2,7 +2,7 @@
 // behaviour, sleep at once, or shut down. Stored by its raw value, the case name.
 #pragma once
 
-#include "Agents/OrderedJSON.h"
+#include "JSON/OrderedJSON.h"
 
 #include <array>
 #include <optional>

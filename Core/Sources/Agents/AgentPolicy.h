@@ -5,7 +5,7 @@
 
 #include "Agents/AgentActivity.h"
 #include "Agents/AgentEndAction.h"
-#include "Agents/OrderedJSON.h"
+#include "JSON/OrderedJSON.h"
 
 #include <optional>
 

@@ -3,8 +3,8 @@
 #pragma once
 
 #include "Agents/AgentActivity.h"
-#include "Agents/AgentKind.h"
-#include "Scheduling/Date.h"
+#include "AgentLine/AgentKind.h"
+#include "Time/Date.h"
 
 #include <optional>
 #include <string>

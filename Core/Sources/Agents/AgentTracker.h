@@ -3,11 +3,11 @@
 // which session finished last, and is the list the panel shows. Main thread only; memory only.
 #pragma once
 
-#include "Agents/AgentEvent.h"
+#include "AgentLine/AgentEvent.h"
 #include "Agents/AgentPolicy.h"
 #include "Agents/AgentSession.h"
 #include "Observation/Observable.h"
-#include "Scheduling/Date.h"
+#include "Time/Date.h"
 
 #include <functional>
 #include <optional>

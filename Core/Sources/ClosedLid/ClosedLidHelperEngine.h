@@ -9,7 +9,7 @@
 #include "ClosedLid/SleepOverrideLedger.h"
 #include "ClosedLid/SleepOverrideRecordStoring.h"
 #include "ClosedLid/SleepSettingControlling.h"
-#include "Scheduling/Date.h"
+#include "Time/Date.h"
 
 #include <functional>
 #include <optional>

@@ -1,9 +1,9 @@
 // The rule a closed-lid session follows on battery, and the longest continuous closed-lid stretch.
 #pragma once
 
-#include "Agents/OrderedJSON.h"
-#include "Scheduling/Date.h"
-#include "Session/SessionRecordCoding.h"
+#include "JSON/OrderedJSON.h"
+#include "Time/Date.h"
+#include "Records/SessionRecordCoding.h"
 
 #include <expected>
 

@@ -3,7 +3,7 @@
 // is the whole content of the helper's state file.
 #pragma once
 
-#include "Scheduling/Date.h"
+#include "Time/Date.h"
 
 namespace tarnel {
 

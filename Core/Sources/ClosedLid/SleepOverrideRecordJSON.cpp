@@ -1,6 +1,6 @@
 #include "ClosedLid/SleepOverrideRecordJSON.h"
 
-#include "Agents/OrderedJSON.h"
+#include "JSON/OrderedJSON.h"
 
 namespace tarnel {
 

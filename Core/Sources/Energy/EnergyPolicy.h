@@ -2,9 +2,9 @@
 // ends it, and how long it may run on battery.
 #pragma once
 
-#include "Agents/OrderedJSON.h"
-#include "Scheduling/Date.h"
-#include "Session/SessionRecordCoding.h"
+#include "JSON/OrderedJSON.h"
+#include "Time/Date.h"
+#include "Records/SessionRecordCoding.h"
 
 #include <cstdint>
 #include <expected>

@@ -2,7 +2,7 @@
 // database, or UTC when the system names none that can be read.
 #pragma once
 
-#include "Scheduling/Date.h"
+#include "Time/Date.h"
 
 #include <optional>
 #include <string_view>

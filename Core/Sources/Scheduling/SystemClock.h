@@ -2,7 +2,7 @@
 // monotonic one: a deadline passed during sleep or by a clock change counts as reached.
 #pragma once
 
-#include "Scheduling/WallClock.h"
+#include "Time/WallClock.h"
 
 namespace tarnel {
 

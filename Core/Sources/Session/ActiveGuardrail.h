@@ -1,7 +1,7 @@
 // A guardrail in force for the running session, as the panel lists it.
 #pragma once
 
-#include "Scheduling/Date.h"
+#include "Time/Date.h"
 
 #include <variant>
 

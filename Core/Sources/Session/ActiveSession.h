@@ -2,7 +2,7 @@
 // stretches on battery and with closed-lid mode engaged, and its pending warnings.
 #pragma once
 
-#include "Scheduling/Date.h"
+#include "Time/Date.h"
 #include "Session/SessionConditions.h"
 #include "Session/SessionMode.h"
 #include "Session/SessionOptions.h"

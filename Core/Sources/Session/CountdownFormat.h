@@ -1,7 +1,7 @@
 // The texts of countdowns and elapsed times: "4:09" under an hour, "1:02:05" from an hour on.
 #pragma once
 
-#include "Scheduling/Date.h"
+#include "Time/Date.h"
 
 #include <cstdint>
 #include <string>

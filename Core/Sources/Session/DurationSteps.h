@@ -2,7 +2,7 @@
 // timers and coarser for long ones.
 #pragma once
 
-#include "Scheduling/Date.h"
+#include "Time/Date.h"
 
 #include <optional>
 #include <vector>

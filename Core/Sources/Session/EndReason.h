@@ -1,7 +1,7 @@
 // Why a session ended, and how it ended: the reason and the instant the end was decided.
 #pragma once
 
-#include "Scheduling/Date.h"
+#include "Time/Date.h"
 
 #include <optional>
 

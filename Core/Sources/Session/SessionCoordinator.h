@@ -11,8 +11,8 @@
 #include "Energy/PowerSourceMonitoring.h"
 #include "Energy/ThermalMonitoring.h"
 #include "Observation/Observable.h"
-#include "Scheduling/DeadlineScheduling.h"
-#include "Scheduling/WallClock.h"
+#include "Time/DeadlineScheduling.h"
+#include "Time/WallClock.h"
 #include "Session/SessionEndCondition.h"
 #include "Session/SessionMachine.h"
 

@@ -3,7 +3,7 @@
 // deadline at each re-evaluation, and tells it when the session ended.
 #pragma once
 
-#include "Scheduling/Date.h"
+#include "Time/Date.h"
 #include "Session/EndReason.h"
 
 #include <functional>

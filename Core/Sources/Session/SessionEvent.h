@@ -2,7 +2,7 @@
 // an end, or the overheating warning.
 #pragma once
 
-#include "Scheduling/Date.h"
+#include "Time/Date.h"
 #include "Session/ActiveSession.h"
 #include "Session/EndReason.h"
 

@@ -2,7 +2,7 @@
 // extension, and the lead of the ending-soon warning.
 #pragma once
 
-#include "Scheduling/Date.h"
+#include "Time/Date.h"
 
 namespace tarnel {
 

@@ -7,7 +7,7 @@
 #include "ClosedLid/ClosedLidChecklist.h"
 #include "ClosedLid/ClosedLidStatus.h"
 #include "Scheduling/Calendar.h"
-#include "Scheduling/Date.h"
+#include "Time/Date.h"
 #include "Session/ActiveGuardrail.h"
 #include "Session/EndReason.h"
 #include "Session/PowerRequirements.h"

@@ -2,7 +2,7 @@
 // raw values that name them in stored preferences.
 #pragma once
 
-#include "Agents/OrderedJSON.h"
+#include "JSON/OrderedJSON.h"
 
 #include <array>
 #include <optional>

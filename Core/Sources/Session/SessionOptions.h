@@ -1,8 +1,8 @@
 // The two switches of a session: keep the display awake too, and run in closed-lid mode.
 #pragma once
 
-#include "Agents/OrderedJSON.h"
-#include "Session/SessionRecordCoding.h"
+#include "JSON/OrderedJSON.h"
+#include "Records/SessionRecordCoding.h"
 
 #include <expected>
 

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "Scheduling/Calendar.h"
-#include "Scheduling/Date.h"
+#include "Time/Date.h"
 #include "Session/SessionMode.h"
 #include "Session/TimeOfDay.h"
 

@@ -2,12 +2,12 @@
 // Stored between launches; the plan of a session is made from it at each start.
 #pragma once
 
-#include "Agents/OrderedJSON.h"
-#include "Scheduling/Date.h"
+#include "JSON/OrderedJSON.h"
+#include "Time/Date.h"
 #include "Session/SessionMode.h"
 #include "Session/SessionOptions.h"
 #include "Session/SessionPlan.h"
-#include "Session/SessionRecordCoding.h"
+#include "Records/SessionRecordCoding.h"
 #include "Session/TimeOfDay.h"
 
 #include <expected>

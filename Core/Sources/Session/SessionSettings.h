@@ -4,11 +4,11 @@
 #pragma once
 
 #include "Agents/AgentPolicy.h"
-#include "Agents/OrderedJSON.h"
+#include "JSON/OrderedJSON.h"
 #include "ClosedLid/ClosedLidPolicy.h"
 #include "Energy/EnergyPolicy.h"
-#include "Scheduling/Date.h"
-#include "Session/SessionRecordCoding.h"
+#include "Time/Date.h"
+#include "Records/SessionRecordCoding.h"
 
 #include <expected>
 #include <optional>

@@ -2,10 +2,10 @@
 // at midnight, and resolved to its next occurrence within 24 hours.
 #pragma once
 
-#include "Agents/OrderedJSON.h"
+#include "JSON/OrderedJSON.h"
 #include "Scheduling/Calendar.h"
-#include "Scheduling/Date.h"
-#include "Session/SessionRecordCoding.h"
+#include "Time/Date.h"
+#include "Records/SessionRecordCoding.h"
 
 #include <cstddef>
 #include <expected>

@@ -1,7 +1,7 @@
 // Agent mode from end to end, in real time: separate processes write agent events to the real
 // socket, the server hands them to the tracker on the main loop, and the agent-mode session on the
 // coordinator ends with the agents-finished reason once the grace delay has passed.
-#include "Agents/AgentEndCondition.h"
+#include "EndConditions/AgentEndCondition.h"
 #include "Agents/AgentSocketServer.h"
 #include "Agents/AgentTracker.h"
 #include "FakeMonitors.h"
@@ -9,8 +9,8 @@
 #include "Scheduling/SystemClock.h"
 #include "Session/SessionCoordinator.h"
 #include "SocketTestSupport.h"
-#include "System/PollLoop.h"
-#include "System/TimerfdDeadlineScheduler.h"
+#include "Loop/PollLoop.h"
+#include "Timers/TimerfdDeadlineScheduler.h"
 
 #include <algorithm>
 #include <cstring>

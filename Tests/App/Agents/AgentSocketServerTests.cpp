@@ -1,6 +1,6 @@
 #include "Agents/AgentSocketServer.h"
 #include "SocketTestSupport.h"
-#include "System/PollLoop.h"
+#include "Loop/PollLoop.h"
 
 #include <fstream>
 #include <gtest/gtest.h>

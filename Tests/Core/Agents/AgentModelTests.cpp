@@ -1,6 +1,6 @@
-#include "Agents/AgentKind.h"
+#include "AgentLine/AgentKind.h"
 #include "Agents/AgentSession.h"
-#include "Agents/AgentSignal.h"
+#include "AgentLine/AgentSignal.h"
 
 #include <gtest/gtest.h>
 #include <string>

@@ -209,7 +209,17 @@ INSTANTIATE_TEST_SUITE_P(
                       RequirementCase{true, false, true, true, true, {true, false, true, true}},
                       RequirementCase{true, true, true, true, true, {true, false, true, true}},
                       // The option alone is no sleep override: the helper is not ready.
-                      RequirementCase{true, true, true, false, true, {true, true, false, false}}));
+                      RequirementCase{true, true, true, false, true, {true, true, false, false}}),
+    [](const auto& info) {
+        const RequirementCase& row = info.param;
+        if (!row.running) {
+            return std::string("Idle");
+        }
+        return std::string(row.keepsDisplayAwake ? "Display" : "NoDisplay") +
+               (row.closedLidOption ? "_ClosedLid" : "_NoClosedLid") +
+               (row.helperReady ? "_HelperReady" : "_HelperFailed") +
+               (row.lidClosedWithoutExternalDisplay ? "_LidShut" : "_LidOpen");
+    });
 
 // Guardrails listed for display.
 struct GuardrailCase {

@@ -1,0 +1,39 @@
+#include "Timers/BoottimeTimer.h"
+
+#include "Timers/OneShotTimerfd.h"
+
+#include <algorithm>
+#include <string>
+#include <utility>
+
+namespace tarnel {
+
+namespace {
+
+constexpr std::string_view kLogCategory = "agents";
+// A year; no countdown of ours comes near it, and it keeps the conversion exact.
+constexpr double kLongestWaitSeconds = 365.0 * 24 * 3600;
+
+} // namespace
+
+BoottimeTimer::BoottimeTimer(FdWatcher& watcher, Logger& logger, CreateTimer createTimer)
+    : watcher_(watcher), logger_(logger), createTimer_(createTimer) {}
+
+timespec BoottimeTimer::relativeExpiryFor(Seconds delay) {
+    return OneShotTimerfd::expiryFromSeconds(std::min(delay.count(), kLongestWaitSeconds));
+}
+
+std::shared_ptr<ScheduledDeadline> BoottimeTimer::wait(Seconds delay,
+                                                       std::function<void()> action) {
+    auto wait = std::make_shared<OneShotTimerfd>(std::move(action));
+    const OneShotTimerfd::SystemCalls calls{.create = createTimer_,
+                                            .setTime = OneShotTimerfd::kSystemCalls.setTime};
+    const auto armed = wait->arm(CLOCK_BOOTTIME, 0, relativeExpiryFor(delay), watcher_, calls);
+    if (!armed) {
+        logger_.log(LogLevel::error, kLogCategory,
+                    "Compte à rebours impossible : " + armed.error().reason());
+    }
+    return wait;
+}
+
+} // namespace tarnel

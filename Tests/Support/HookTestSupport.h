@@ -1,0 +1,67 @@
+// Shared by the hook tests: a private temporary folder, whole-file reads and writes, and the hook
+// installers of both agents, with the agents' own hook events, as the application builds them.
+#pragma once
+
+#include "AgentLine/AgentKind.h"
+#include "Hooks/HookInstaller.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tarnel::testing {
+
+inline constexpr std::string_view kRelayToolName = "tarnel-agent";
+
+inline HookInstaller hookInstaller(std::string_view agent,
+                                   const std::filesystem::path& supportFolder) {
+    const auto events = hookEvents(*agentKindFromRawValue(agent));
+    return HookInstaller{HookInstaller::commandLine(supportFolder / kRelayToolName, agent),
+                         std::vector<std::string>(events.begin(), events.end()),
+                         std::string(kRelayToolName), HookInstaller::kDefaultTimeoutSeconds};
+}
+
+// The support folder the golden files were written with.
+inline const std::filesystem::path kGoldenSupportFolder = "/home/ada/.local/share/Tarnel";
+
+inline std::string readBytes(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+inline void writeBytes(const std::filesystem::path& path, std::string_view bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+inline std::filesystem::path hookFixture(std::string_view name) {
+    return std::filesystem::path(TARNEL_TEST_DATA_DIR) / "hooks" / name;
+}
+
+// A folder of its own under the system's temporary folder, removed with everything in it.
+class TemporaryFolder {
+public:
+    TemporaryFolder() {
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "tarnel-hooks-XXXXXX").string();
+        path_ = ::mkdtemp(pattern.data());
+    }
+    TemporaryFolder(const TemporaryFolder&) = delete;
+    TemporaryFolder& operator=(const TemporaryFolder&) = delete;
+    ~TemporaryFolder() {
+        std::error_code ignored;
+        std::filesystem::remove_all(path_, ignored);
+    }
+    const std::filesystem::path& path() const { return path_; }
+
+private:
+    std::filesystem::path path_;
+};
+
+} // namespace tarnel::testing
