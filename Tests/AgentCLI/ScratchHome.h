@@ -2,6 +2,8 @@
 // relay tool is pointed at, removed with everything in it at the end.
 #pragma once
 
+#include "TemporaryFolder.h"
+
 #include <filesystem>
 
 namespace tarnel::testing {
@@ -9,13 +11,10 @@ namespace tarnel::testing {
 class ScratchHome {
 public:
     ScratchHome();
-    ~ScratchHome();
-    ScratchHome(const ScratchHome&) = delete;
-    ScratchHome& operator=(const ScratchHome&) = delete;
 
-    const std::filesystem::path& root() const { return root_; }
-    std::filesystem::path home() const { return root_ / "home"; }
-    std::filesystem::path dataHome() const { return root_ / "data"; }
+    const std::filesystem::path& root() const { return folder_.path(); }
+    std::filesystem::path home() const { return root() / "home"; }
+    std::filesystem::path dataHome() const { return root() / "data"; }
     // Where the application listens when the data home is `dataHome`.
     static std::filesystem::path socketPath(const std::filesystem::path& dataHome) {
         return dataHome / "Tarnel" / "agent.sock";
@@ -23,7 +22,7 @@ public:
     std::filesystem::path socketPath() const { return socketPath(dataHome()); }
 
 private:
-    std::filesystem::path root_;
+    test::TemporaryFolder folder_;
 };
 
 } // namespace tarnel::testing

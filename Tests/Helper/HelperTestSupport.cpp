@@ -78,20 +78,6 @@ struct Reply {
 
 } // namespace
 
-TemporaryFolder::TemporaryFolder() {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "tarnel-helper-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) {
-        std::abort();
-    }
-    path_ = pattern;
-}
-
-TemporaryFolder::~TemporaryFolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-}
-
 ChildProcess::ChildProcess(const std::vector<std::string>& argv, Options options) {
     // Writing to a child that already left must fail the write, not end the test process.
     std::signal(SIGPIPE, SIG_IGN);

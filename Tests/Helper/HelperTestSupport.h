@@ -2,6 +2,8 @@
 // D-Bus daemon with dbusmock's logind and polkitd, and a stand-in for systemd's socket activation.
 #pragma once
 
+#include "TemporaryFolder.h"
+
 #include <atomic>
 #include <chrono>
 #include <mutex>
@@ -12,17 +14,6 @@
 #include <vector>
 
 namespace tarnel::test {
-
-class TemporaryFolder {
-public:
-    TemporaryFolder();
-    ~TemporaryFolder();
-    const std::string& path() const { return path_; }
-    std::string file(const std::string& name) const { return path_ + "/" + name; }
-
-private:
-    std::string path_;
-};
 
 // A child process, killed and reaped when dropped.
 class ChildProcess {

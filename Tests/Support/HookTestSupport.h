@@ -2,6 +2,8 @@
 // installers of both agents, with the agents' own hook events, as the application builds them.
 #pragma once
 
+#include "TemporaryFolder.h"
+
 #include "AgentLine/AgentKind.h"
 #include "Hooks/HookInstaller.h"
 
@@ -44,24 +46,6 @@ inline std::filesystem::path hookFixture(std::string_view name) {
     return std::filesystem::path(TARNEL_TEST_DATA_DIR) / "hooks" / name;
 }
 
-// A folder of its own under the system's temporary folder, removed with everything in it.
-class TemporaryFolder {
-public:
-    TemporaryFolder() {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "tarnel-hooks-XXXXXX").string();
-        path_ = ::mkdtemp(pattern.data());
-    }
-    TemporaryFolder(const TemporaryFolder&) = delete;
-    TemporaryFolder& operator=(const TemporaryFolder&) = delete;
-    ~TemporaryFolder() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-    }
-    const std::filesystem::path& path() const { return path_; }
-
-private:
-    std::filesystem::path path_;
-};
+using test::TemporaryFolder;
 
 } // namespace tarnel::testing

@@ -2,6 +2,8 @@
 // Unix-domain socket the way the relay tool does, and a thread-safe collector of delivered items.
 #pragma once
 
+#include "TemporaryFolder.h"
+
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
@@ -16,24 +18,7 @@
 
 namespace tarnel::testing {
 
-class TempFolder {
-public:
-    TempFolder() {
-        std::string pattern = "/tmp/tarnel-test-XXXXXX";
-        path_ = ::mkdtemp(pattern.data());
-    }
-    ~TempFolder() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-    }
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-
-    const std::filesystem::path& path() const { return path_; }
-
-private:
-    std::filesystem::path path_;
-};
+using test::TemporaryFolder;
 
 // Connects to the socket at `path`; -1 when that fails.
 inline int connectTo(const std::string& path) {

@@ -14,7 +14,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using Connection = HookSettingsFile::Connection;
-using testing::TempFolder;
+using testing::TemporaryFolder;
 
 constexpr std::string_view kToolName = "tarnel-agent";
 
@@ -59,7 +59,7 @@ protected:
                                 logger);
     }
 
-    TempFolder folder;
+    TemporaryFolder folder;
     fs::path home = folder.path() / "home";
     fs::path support = home / ".local/share/Tarnel";
     fs::path bundled = folder.path() / "prefix/libexec/tarnel/tarnel-agent";
@@ -185,7 +185,7 @@ TEST_F(AgentIntegrationTest, AFailedCopyIsLoggedAndConnectingReportsIt) {
 }
 
 TEST(RelayToolInstall, HooksNeverSeeAMissingOrHalfWrittenTool) {
-    TempFolder folder;
+    TemporaryFolder folder;
     const auto older = folder.path() / "older";
     const auto newer = folder.path() / "newer";
     const auto destination = folder.path() / "tarnel-agent";
@@ -214,7 +214,7 @@ TEST(RelayToolInstall, HooksNeverSeeAMissingOrHalfWrittenTool) {
 }
 
 TEST(RelayToolInstall, FindsTheToolBesideAnInstalledOrABuiltApplication) {
-    TempFolder folder;
+    TemporaryFolder folder;
     const auto prefix = folder.path() / "usr";
     EXPECT_EQ(findBundledRelayTool(prefix / "bin/tarnel", kToolName), std::nullopt);
     writeFile(prefix / "bin/tarnel-agent", "built");

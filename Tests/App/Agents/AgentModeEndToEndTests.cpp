@@ -123,7 +123,7 @@ protected:
             kPatience);
     }
 
-    testing::TempFolder folder;
+    testing::TemporaryFolder folder;
     fs::path socketPath = folder.path() / "Tarnel" / "agent.sock";
     PollLoop loop;
     testing::RecordingLogger logger;

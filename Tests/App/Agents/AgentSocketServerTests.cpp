@@ -11,7 +11,7 @@ namespace {
 
 using namespace std::chrono_literals;
 using testing::sendToSocket;
-using testing::TempFolder;
+using testing::TemporaryFolder;
 
 const Date kReceipt = dateFromUnixSeconds(1'768'473'000);
 
@@ -63,7 +63,7 @@ protected:
         return events;
     }
 
-    TempFolder folder;
+    TemporaryFolder folder;
     PollLoop loop;
     FixedClock clock;
     RecordingLogger logger;

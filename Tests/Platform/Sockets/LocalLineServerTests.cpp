@@ -16,7 +16,7 @@ using testing::Collector;
 using testing::connectTo;
 using testing::sendAll;
 using testing::sendToSocket;
-using testing::TempFolder;
+using testing::TemporaryFolder;
 
 using Lines = std::vector<std::string>;
 
@@ -57,7 +57,7 @@ protected:
         return server;
     }
 
-    TempFolder folder;
+    TemporaryFolder folder;
     Collector<Lines> connections;
 };
 
