@@ -1,7 +1,8 @@
 // The libcanberra player where nothing can sound: no sound device, or a theme without the sound.
-// Each play must come back without sound and without harm, and the player stays usable.
+// Each play must be dealt with, silently and without harm, and the player stays usable.
 #include "System/CanberraSoundPlayer.h"
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -36,6 +37,8 @@ private:
     std::vector<std::pair<const char*, std::optional<std::string>>> saved_;
 };
 
+constexpr std::chrono::seconds kPatience{20};
+
 struct SilentCase {
     std::string name;
     std::string soundName;
@@ -67,6 +70,7 @@ TEST_P(CanberraSoundPlayerTest, playsReturnWhenNothingCanSound) {
         CanberraSoundPlayer player;
         player.play(GetParam().soundName);
         player.play(GetParam().soundName);
+        EXPECT_TRUE(player.waitUntilIdle(kPatience)) << "a play that cannot sound must not hang";
     }
     std::filesystem::remove_all(home);
 }
