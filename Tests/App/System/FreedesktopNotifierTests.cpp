@@ -32,6 +32,7 @@ const QString kPlainWithActions = QStringLiteral(R"({"capabilities": "actions bo
 
 // One Notify call as the server received it.
 struct Sent {
+    QString appName;
     uint replaces = 0;
     QString title;
     QString body;
@@ -64,9 +65,9 @@ public:
         std::vector<Sent> sent;
         for (const auto& call : mock_->methodCalls(QStringLiteral("Notify"))
                                     .value_or(std::vector<testing::MockCall>{})) {
-            sent.push_back({call.args.value(1).toUInt(), call.args.value(3).toString(),
-                            call.args.value(4).toString(), stringList(call.args.value(5)),
-                            variantMap(call.args.value(6))});
+            sent.push_back({call.args.value(0).toString(), call.args.value(1).toUInt(),
+                            call.args.value(3).toString(), call.args.value(4).toString(),
+                            stringList(call.args.value(5)), variantMap(call.args.value(6))});
         }
         return sent;
     }
@@ -191,6 +192,7 @@ TEST_P(FreedesktopNotifierCapabilityTest, sendsButtonsAndBodyAsTheServerCanShowT
                    false});
     ASSERT_TRUE(notifiedAtLeast(server, 1)) << server.mock()->log();
     const auto sent = server.notified().front();
+    EXPECT_EQ(sent.appName, QStringLiteral("Tarnel"));
     EXPECT_EQ(sent.replaces, 0U);
     EXPECT_EQ(sent.title, QStringLiteral("Claude Code finished in <i>a&b</i>"))
         << "the summary is plain text on every server";
@@ -222,6 +224,21 @@ TEST_F(FreedesktopNotifierTest, aNotificationWithSoundAsksForNoSilence) {
     ASSERT_TRUE(notifiedAtLeast(server, 1));
     EXPECT_FALSE(server.notified().front().hints.contains(QStringLiteral("suppress-sound")));
     EXPECT_THAT(server.notified().front().actions, IsEmpty());
+}
+
+TEST_F(FreedesktopNotifierTest, theServerIsAskedItsCapabilitiesOnceBeforeTheFirstPost) {
+    const auto server = startServer(kWithActions);
+    makeNotifier();
+    notifier->requestAuthorization();
+    notifier->add(request("session.endingSoon"));
+    notifier->add(request("session.heatWarning"));
+    ASSERT_TRUE(notifiedAtLeast(server, 2));
+    notifier->requestAuthorization();
+    notifier->add(request("session.ended"));
+    ASSERT_TRUE(notifiedAtLeast(server, 3));
+    const auto asked = server.mock()->methodCalls(QStringLiteral("GetCapabilities"));
+    ASSERT_TRUE(asked) << asked.error();
+    EXPECT_EQ(asked->size(), 1U);
 }
 
 // --- one live notification per identifier ---
