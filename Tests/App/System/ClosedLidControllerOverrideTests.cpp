@@ -194,6 +194,7 @@ enum class Action { sleepNow, shutDown };
 
 struct PowerCase {
     const char* name;
+    friend void PrintTo(const PowerCase& value, std::ostream* out) { *out << value.name; }
     bool ready;
     Action action;
     HelperMethod helperMethod;

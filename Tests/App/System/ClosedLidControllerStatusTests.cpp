@@ -10,6 +10,7 @@ using Answer = ScriptedHelper::Answer;
 // What answers the version question at the socket.
 struct HelperCase {
     const char* name;
+    friend void PrintTo(const HelperCase& value, std::ostream* out) { *out << value.name; }
     std::function<Answer(const HelperRequest&)> versionAnswer; // none: nobody listens
     HelperStatus expected;
     bool logsUnreachable;
@@ -69,6 +70,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, ClosedLidHelperAnswers, ::testing::ValuesIn(kHel
 
 struct SetupCase {
     const char* name;
+    friend void PrintTo(const SetupCase& value, std::ostream* out) { *out << value.name; }
     bool hasLid;
     bool installedBuild;
     HelperRegistrationState registered;
