@@ -14,7 +14,6 @@
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <sys/wait.h>
-#include <systemd/sd-bus.h>
 #include <unistd.h>
 
 extern char** environ;
@@ -22,11 +21,6 @@ extern char** environ;
 namespace tarnel::closedlid_test {
 
 namespace {
-
-constexpr std::chrono::seconds kServiceStartTimeout{20};
-constexpr const char* kLogindService = "org.freedesktop.login1";
-constexpr const char* kLogindPath = "/org/freedesktop/login1";
-constexpr const char* kLogindManager = "org.freedesktop.login1.Manager";
 
 std::vector<std::string> mergedEnvironment(const std::vector<std::string>& additions) {
     std::map<std::string, std::string> merged;
@@ -52,32 +46,6 @@ std::vector<char*> pointers(std::vector<std::string>& texts) {
     result.push_back(nullptr);
     return result;
 }
-
-struct Bus {
-    sd_bus* bus = nullptr;
-    explicit Bus(const std::string& address) {
-        if (sd_bus_new(&bus) < 0) {
-            bus = nullptr;
-            return;
-        }
-        sd_bus_set_address(bus, address.c_str());
-        sd_bus_set_bus_client(bus, 1);
-        if (sd_bus_start(bus) < 0) {
-            sd_bus_flush_close_unref(bus);
-            bus = nullptr;
-        }
-    }
-    ~Bus() {
-        if (bus != nullptr) {
-            sd_bus_flush_close_unref(bus);
-        }
-    }
-};
-
-struct Reply {
-    sd_bus_message* message = nullptr;
-    ~Reply() { sd_bus_message_unref(message); }
-};
 
 } // namespace
 
@@ -144,82 +112,6 @@ std::optional<int> ChildProcess::waitForExit(std::chrono::milliseconds timeout) 
         },
         timeout);
     return status_;
-}
-
-std::vector<std::string> BusCaller::inhibitors() {
-    std::vector<std::string> result;
-    Bus bus{address_};
-    Reply reply;
-    if (bus.bus == nullptr ||
-        sd_bus_call_method(bus.bus, kLogindService, kLogindPath, kLogindManager, "ListInhibitors",
-                           nullptr, &reply.message, nullptr) < 0 ||
-        sd_bus_message_enter_container(reply.message, 'a', "(ssssuu)") < 0) {
-        result.push_back("<no answer>");
-        return result;
-    }
-    const char *what, *who, *why, *mode;
-    std::uint32_t uid, pid;
-    while (sd_bus_message_read(reply.message, "(ssssuu)", &what, &who, &why, &mode, &uid, &pid) >
-           0) {
-        result.push_back(std::string{what} + "/" + mode);
-    }
-    return result;
-}
-
-bool BusCaller::hasOwner(const char* name) {
-    Bus bus{address_};
-    Reply reply;
-    int owned = 0;
-    return bus.bus != nullptr &&
-           sd_bus_call_method(bus.bus, "org.freedesktop.DBus", "/org/freedesktop/DBus",
-                              "org.freedesktop.DBus", "NameHasOwner", nullptr, &reply.message, "s",
-                              name) >= 0 &&
-           sd_bus_message_read(reply.message, "b", &owned) >= 0 && owned != 0;
-}
-
-void BusCaller::allowPolkitActions(const std::vector<std::string>& actions) {
-    Bus bus{address_};
-    sd_bus_message* call = nullptr;
-    sd_bus_message_new_method_call(bus.bus, &call, "org.freedesktop.PolicyKit1",
-                                   "/org/freedesktop/PolicyKit1/Authority",
-                                   "org.freedesktop.DBus.Mock", "SetAllowed");
-    sd_bus_message_open_container(call, 'a', "s");
-    for (const auto& action : actions) {
-        sd_bus_message_append(call, "s", action.c_str());
-    }
-    sd_bus_message_close_container(call);
-    Reply reply;
-    sd_bus_call(bus.bus, call, 0, nullptr, &reply.message);
-    sd_bus_message_unref(call);
-}
-
-PrivateSystemBus::PrivateSystemBus(const TemporaryFolder& folder) {
-    const std::string socket = folder.file("system_bus_socket");
-    address_ = "unix:path=" + socket;
-    const std::string config = folder.file("bus.conf");
-    std::ofstream{config} << "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus "
-                             "Configuration 1.0//EN\"\n"
-                             " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
-                             "<busconfig><type>system</type><listen>"
-                          << address_
-                          << "</listen><auth>EXTERNAL</auth><policy context=\"default\">"
-                             "<allow send_destination=\"*\" eavesdrop=\"true\"/>"
-                             "<allow eavesdrop=\"true\"/><allow own=\"*\"/></policy></busconfig>\n";
-    const std::string log = folder.file("bus.log");
-    daemon_.emplace(std::vector<std::string>{"/usr/bin/dbus-daemon", "--config-file=" + config,
-                                             "--nofork", "--nopidfile"},
-                    ChildProcess::Options{{}, log, -1});
-    BusCaller bus = caller();
-    eventually([&] { return bus.hasOwner("org.freedesktop.DBus"); }, kServiceStartTimeout);
-    const std::vector<std::string> environment{"DBUS_SYSTEM_BUS_ADDRESS=" + address_};
-    logind_.emplace(std::vector<std::string>{TARNEL_PYTHON_WITH_DBUSMOCK, "-m", "dbusmock",
-                                             "--system", "--template", "logind"},
-                    ChildProcess::Options{environment, log, -1});
-    polkit_.emplace(std::vector<std::string>{TARNEL_PYTHON_WITH_DBUSMOCK, "-m", "dbusmock",
-                                             "--system", "--template", "polkitd"},
-                    ChildProcess::Options{environment, log, -1});
-    eventually([&] { return bus.hasOwner(kLogindService); }, kServiceStartTimeout);
-    eventually([&] { return bus.hasOwner("org.freedesktop.PolicyKit1"); }, kServiceStartTimeout);
 }
 
 SocketActivator::SocketActivator(std::string socketPath, std::vector<std::string> argv,

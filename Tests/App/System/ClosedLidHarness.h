@@ -1,6 +1,6 @@
-// What the closed-lid controller's tests start for themselves: a temporary folder, child
-// processes, a private D-Bus daemon with dbusmock's logind and polkitd, and a stand-in for
-// systemd's socket activation that starts the helper's test build on demand.
+// What the closed-lid controller's tests start for themselves besides the private bus: a temporary
+// folder, child processes, and a stand-in for systemd's socket activation that starts the helper's
+// test build on demand.
 #pragma once
 
 #include <atomic>
@@ -46,33 +46,6 @@ public:
 private:
     pid_t pid_ = -1;
     std::optional<int> status_;
-};
-
-// Short D-Bus calls to the private bus, each on a connection of its own.
-class BusCaller {
-public:
-    explicit BusCaller(std::string address) : address_(std::move(address)) {}
-    // The "what/mode" of each inhibitor logind holds.
-    std::vector<std::string> inhibitors();
-    bool hasOwner(const char* name);
-    void allowPolkitActions(const std::vector<std::string>& actions);
-
-private:
-    std::string address_;
-};
-
-// dbus-daemon on a socket in a temporary folder, with logind and polkitd mocks on it.
-class PrivateSystemBus {
-public:
-    explicit PrivateSystemBus(const TemporaryFolder& folder);
-    const std::string& address() const { return address_; }
-    BusCaller caller() const { return BusCaller{address_}; }
-
-private:
-    std::string address_;
-    std::optional<ChildProcess> daemon_;
-    std::optional<ChildProcess> logind_;
-    std::optional<ChildProcess> polkit_;
 };
 
 // What systemd does for the helper's socket unit: holds the listening socket and starts the
