@@ -1,8 +1,12 @@
 // The closed-lid controller's system services on a private bus: systemd's unit state and
 // registration (with the pkexec fallback), UPower's lid, logind's sleep.
+#include "ClosedLidFakes.h"
 #include "ClosedLidHarness.h"
 #include "PrivateBus.h"
+#include "RecordingLogger.h"
+#include "System/ClosedLidLive.h"
 #include "System/ClosedLidSystemServices.h"
+#include "System/PollLoop.h"
 
 #include <QStringList>
 #include <filesystem>
@@ -249,6 +253,32 @@ TEST_F(ClosedLidServicesFixture, sleepingWithoutTheHelperAsksLogindToSuspend) {
     }));
     ASSERT_EQ(suspends.size(), 1u);
     EXPECT_EQ(suspends.front().args.value(0).toBool(), false);
+}
+
+// The controller as the application builds it, on the poll loop beside Qt's, finds an enabled
+// unit, a lid and a helper answering the right version.
+TEST_F(ClosedLidServicesFixture, theWiredControllerFindsAReadyHelper) {
+    ASSERT_NE(startSystemd("ret = 'enabled'", "ret = (False, [])"), nullptr);
+    auto upower = bus->startMock(MockSpec::upower());
+    ASSERT_TRUE(upower) << upower.error();
+    PollLoop loop;
+    FakeContinuousTimer timer;
+    tarnel::testing::RecordingLogger logger;
+    ClosedLidConfiguration configuration;
+    configuration.socketPath = folder.file("helper.sock");
+    configuration.helperUid = ::getuid();
+    configuration.unitName = kUnit;
+    configuration.systemdBus = configuration.upowerBus = configuration.logindBus = systemBus();
+    configuration.installedExecutable = configuration.runningExecutable = currentExecutablePath();
+    ScriptedHelper helper{configuration.socketPath, loop};
+    auto session = std::make_shared<FakeSession>();
+
+    auto controller = makeClosedLidController(configuration, session, {loop, loop, timer, logger});
+    ASSERT_TRUE(testing::processEventsUntil([&] {
+        loop.runOnce(std::chrono::milliseconds{0});
+        return controller->status() == HelperStatus::ready();
+    }));
+    EXPECT_EQ(helper.count(HelperMethod::protocolVersion), 1);
 }
 
 } // namespace
