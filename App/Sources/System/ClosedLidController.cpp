@@ -179,7 +179,7 @@ std::shared_ptr<HelperConnection> ClosedLidController::proxy() {
 
 void ClosedLidController::callHelper(
     HelperMethod method, std::function<void(HelperReplyValue)> onReply,
-    std::function<void(std::string, std::shared_ptr<HelperConnection>)> onError) {
+    std::function<void(std::string, std::weak_ptr<HelperConnection>)> onError) {
     auto connection = proxy();
     if (!connection) {
         return;
@@ -187,13 +187,12 @@ void ClosedLidController::callHelper(
     std::weak_ptr<HelperConnection> used = connection;
     connection->call(method, std::move(onReply),
                      [onError = std::move(onError), used](std::string error) {
-                         onError(std::move(error), used.lock());
+                         onError(std::move(error), used);
                      });
 }
 
-std::function<void(std::string, std::shared_ptr<HelperConnection>)>
-ClosedLidController::failStep() {
-    return [weak = weak_from_this()](std::string error, std::shared_ptr<HelperConnection> failed) {
+std::function<void(std::string, std::weak_ptr<HelperConnection>)> ClosedLidController::failStep() {
+    return [weak = weak_from_this()](std::string error, std::weak_ptr<HelperConnection> failed) {
         if (auto self = weak.lock()) {
             self->fail(error, failed);
         }
@@ -201,10 +200,13 @@ ClosedLidController::failStep() {
 }
 
 void ClosedLidController::fail(const std::string& error,
-                               const std::shared_ptr<HelperConnection>& failed) {
+                               const std::weak_ptr<HelperConnection>& failed) {
     deps_.logger->log(LogLevel::error, kLogCategory, line("Helper injoignable : ", error));
-    // An error of a connection already replaced says nothing about the new one.
-    if (!failed || connection_ == failed) {
+    // An error of a connection already dropped, even one gone since, must not take its
+    // successor with it.
+    const bool isCurrent =
+        connection_ && !failed.owner_before(connection_) && !connection_.owner_before(failed);
+    if (isCurrent) {
         connection_.reset();
     }
     isApplied_ = false;
@@ -373,7 +375,7 @@ void ClosedLidController::sleepNow() {
                 fallBack();
             }
         },
-        [fallBack](std::string, std::shared_ptr<HelperConnection>) { fallBack(); });
+        [fallBack](std::string, std::weak_ptr<HelperConnection>) { fallBack(); });
 }
 
 void ClosedLidController::shutDown() {
@@ -390,7 +392,7 @@ void ClosedLidController::shutDown() {
             }
         },
         [weak = weak_from_this(), failed](std::string error,
-                                          std::shared_ptr<HelperConnection> connection) {
+                                          std::weak_ptr<HelperConnection> connection) {
             failed(error, connection);
             // The session ended to let the machine rest: if it cannot power off, it sleeps.
             if (auto self = weak.lock()) {

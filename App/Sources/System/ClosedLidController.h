@@ -77,8 +77,8 @@ private:
     void makeConnection();
     // Runs `method` on the current connection; `onError` learns which connection failed.
     void callHelper(HelperMethod method, std::function<void(HelperReplyValue)> onReply,
-                    std::function<void(std::string, std::shared_ptr<HelperConnection>)> onError);
-    void fail(const std::string& error, const std::shared_ptr<HelperConnection>& failed);
+                    std::function<void(std::string, std::weak_ptr<HelperConnection>)> onError);
+    void fail(const std::string& error, const std::weak_ptr<HelperConnection>& failed);
     void ping();
     void versionAnswered(std::int64_t version);
 
@@ -93,7 +93,7 @@ private:
     void sleepWithoutHelper();
 
     // The standard failure step of a call: `fail` on the connection that failed.
-    std::function<void(std::string, std::shared_ptr<HelperConnection>)> failStep();
+    std::function<void(std::string, std::weak_ptr<HelperConnection>)> failStep();
     template <typename Step>
     std::function<void()> weakStep(Step step);
 

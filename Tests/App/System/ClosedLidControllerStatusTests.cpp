@@ -225,6 +225,26 @@ TEST_F(ClosedLidControllerFixture, aLateInvalidationLeavesTheNewConnectionInPlac
     EXPECT_EQ(helper.connections(), 2);
 }
 
+// The same for the error of a call still pending on the dropped connection.
+TEST_F(ClosedLidControllerFixture, aLateErrorOfTheDroppedConnectionLeavesTheNewOneInPlace) {
+    ScriptedHelper helper{socketPath, loop};
+    helper.override(HelperMethod::enableClosedLid,
+                    [](const HelperRequest&) { return Answer::deferred(); });
+    create();
+    settle();
+    session->want(true);
+    settle();
+    ASSERT_EQ(helper.count(HelperMethod::enableClosedLid), 1);
+
+    controller->retry();
+    controller->sleepNow();
+    settle();
+    EXPECT_EQ(helper.count(HelperMethod::sleepNow), 1);
+    EXPECT_EQ(sleeper->sleeps, 0);
+    EXPECT_EQ(status(), HelperStatus::ready());
+    EXPECT_EQ(helper.connections(), 2);
+}
+
 TEST_F(ClosedLidControllerFixture, retryWithoutAConnectionOnlyRefreshes) {
     registration->state = HelperRegistrationState::notRegistered;
     create();
