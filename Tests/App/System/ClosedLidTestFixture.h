@@ -1,0 +1,71 @@
+// The closed-lid controller on the poll loop with hand-driven time and fake system services; the
+// helper is whatever listens at the fixture's socket path.
+#pragma once
+
+#include "ClosedLidFakes.h"
+#include "ClosedLidHarness.h"
+#include "HelperXPC.h"
+#include "RecordingLogger.h"
+#include "System/ClosedLidController.h"
+#include "System/ClosedLidHelperClient.h"
+#include "Loop/PollLoop.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+namespace tarnel::closedlid_test {
+
+inline constexpr Seconds kCallTimeout{5.0};
+
+class ClosedLidControllerFixture : public ::testing::Test {
+protected:
+    TemporaryFolder folder;
+    PollLoop loop;
+    FakeContinuousTimer timer;
+    testing::RecordingLogger logger;
+    std::shared_ptr<FakeSession> session = std::make_shared<FakeSession>();
+    std::shared_ptr<FakeRegistration> registration = std::make_shared<FakeRegistration>(loop);
+    std::shared_ptr<FakeSleeper> sleeper = std::make_shared<FakeSleeper>();
+    std::string socketPath = folder.file("helper.sock");
+    std::shared_ptr<ClosedLidController> controller;
+
+    void create(bool hasLid = true, bool installedBuild = true, uid_t helperUid = ::getuid()) {
+        auto connector = std::make_shared<ClosedLidHelperClient>(
+            ClosedLidHelperClient::Options{socketPath, helperUid, kCallTimeout}, loop, loop, timer);
+        controller = ClosedLidController::create({
+            .session = session,
+            .registration = registration,
+            .lid = std::make_shared<FakeLid>(loop, hasLid),
+            .sleeper = sleeper,
+            .connector = connector,
+            .executor = &loop,
+            .timer = &timer,
+            .logger = &logger,
+            .continuousNow = [this] { return timer.now(); },
+            .isInstalledBuild = installedBuild,
+        });
+    }
+
+    // Runs the loop until nothing has happened for a moment: enough for a helper on this very
+    // loop, whose answers are only a few turns away.
+    void settle() {
+        while (loop.runOnce(std::chrono::milliseconds{50})) {
+        }
+    }
+
+    // Runs the loop until `condition` holds; for a helper in another process.
+    bool settleUntil(const std::function<bool()>& condition) {
+        return loop.runUntil(condition, std::chrono::seconds{20});
+    }
+
+    HelperStatus status() const { return controller->status(); }
+
+    bool logged(LogLevel level, const std::string& prefix) const {
+        return std::ranges::any_of(logger.lines, [&](const auto& line) {
+            return line.level == level && line.category == "closed-lid" &&
+                   line.message.starts_with(prefix);
+        });
+    }
+};
+
+} // namespace tarnel::closedlid_test
