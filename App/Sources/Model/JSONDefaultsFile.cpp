@@ -157,7 +157,16 @@ OrderedJSON JSONDefaultsFile::document() const {
 std::optional<DefaultsValue> JSONDefaultsFile::value(std::string_view key) const {
     const auto stored = document();
     const auto* member = stored.find(key);
-    return member != nullptr ? fromJSON(*member) : std::nullopt;
+    if (member == nullptr) {
+        return std::nullopt;
+    }
+    auto value = fromJSON(*member);
+    if (!value && reportedKeys_.emplace(key).second) {
+        logger_.log(LogLevel::error, kLogCategory,
+                    "Préférence « " + std::string(key) +
+                        " » d'un type inconnu, valeur par défaut utilisée");
+    }
+    return value;
 }
 
 void JSONDefaultsFile::setValue(std::string_view key, DefaultsValue value) {

@@ -13,6 +13,7 @@
 #include <expected>
 #include <filesystem>
 #include <memory>
+#include <set>
 #include <string>
 
 namespace tarnel {
@@ -52,6 +53,8 @@ private:
     std::filesystem::path file_;
     Logger& logger_;
     mutable bool reportedDamage_ = false;
+    // Keys whose value is of no known kind, each said once.
+    mutable std::set<std::string, std::less<>> reportedKeys_;
 };
 
 } // namespace tarnel
