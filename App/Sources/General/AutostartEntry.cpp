@@ -142,6 +142,10 @@ bool AutostartEntry::isHidden(std::string_view text) {
 }
 
 LoginItemRegistration::Status AutostartEntry::status() const {
+    std::error_code error;
+    if (!fs::is_regular_file(file_, error)) {
+        return Status::notRegistered;
+    }
     std::ifstream input(file_, std::ios::binary);
     if (!input) {
         return Status::notRegistered;

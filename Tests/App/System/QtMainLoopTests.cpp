@@ -1,14 +1,19 @@
 // The Qt loop adapters: posted tasks and watched descriptors on Qt's loop, and the timerfd
 // deadlines and boot-time countdowns running on them unchanged.
+#include "Agents/AgentSocketServer.h"
 #include "Agents/BoottimeTimer.h"
 #include "QtTestLoop.h"
 #include "RecordingLogger.h"
 #include "Scheduling/SystemClock.h"
+#include "ScratchFolder.h"
 #include "System/QtMainLoop.h"
 #include "System/TimerfdDeadlineScheduler.h"
 
+#include <cstring>
 #include <gtest/gtest.h>
 #include <sys/eventfd.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -116,6 +121,44 @@ TEST_F(QtMainLoopTest, aBoottimeCountdownEndsOnTheLoop) {
     EXPECT_FALSE(ended);
     ASSERT_TRUE(runQtLoopUntil([&] { return ended; }));
     EXPECT_TRUE(logger.lines.empty());
+}
+
+// One connection, one line, close: what the relay tool does.
+bool sendLine(const std::string& path, const std::string& line) {
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path, path.data(), std::min(path.size(), sizeof address.sun_path - 1));
+    const bool sent =
+        ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0 &&
+        ::send(fd, line.data(), line.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(line.size());
+    ::close(fd);
+    return sent;
+}
+
+TEST_F(QtMainLoopTest, theAgentSocketServerHandsEachEventToTheLoopThread) {
+    testing::ScratchFolder folder;
+    const auto path = (folder.path() / "agent.sock").string();
+    SystemClock clock;
+    std::vector<AgentEvent> received;
+    std::vector<std::thread::id> receivedOn;
+    AgentSocketServer server(
+        path, loop,
+        [&](AgentEvent event) {
+            received.push_back(std::move(event));
+            receivedOn.push_back(std::this_thread::get_id());
+        },
+        clock, logger);
+    server.start();
+    ASSERT_TRUE(server.isListening());
+
+    const AgentEvent sent{AgentKind::codex, "s1", "/home/ada/MyProject", AgentSignal::working,
+                          clock.now()};
+    ASSERT_TRUE(sendLine(path, sent.wireLine()));
+    ASSERT_TRUE(runQtLoopUntil([&] { return !received.empty(); }));
+    EXPECT_EQ(received[0].sessionID, "s1");
+    EXPECT_EQ(received[0].agent, AgentKind::codex);
+    EXPECT_EQ(receivedOn[0], std::this_thread::get_id());
 }
 
 } // namespace
