@@ -170,6 +170,36 @@ TEST_F(AppModelTest, toggleRefusedForAMissingChargerShowsThePanelAndNamesTheChar
     EXPECT_EQ(model->startRefusal(), StartRefusal::chargerRequired());
 }
 
+TEST_F(AppModelTest, aRefusedAgentStartKeepsTheConditionItWasGiven) {
+    connectClaude();
+    choose(SessionMode::agent);
+    power->change(PowerSnapshot{false, 80});
+    model->start();
+    EXPECT_FALSE(model->isActive());
+    EXPECT_NE(model->agentCondition(), nullptr);
+    EXPECT_EQ(model->startRefusal(), StartRefusal::chargerRequired());
+}
+
+TEST_F(AppModelTest, startingCancelsAPendingForcedEndAction) {
+    int cancels = 0;
+    model->forcedEndAction().setOnCancel([&] { ++cancels; });
+    model->forcedEndAction().schedule(AgentEndAction::sleepNow, clock->now());
+    ASSERT_TRUE(model->forcedEndAction().pending().has_value());
+    model->start();
+    EXPECT_EQ(model->forcedEndAction().pending(), std::nullopt);
+    EXPECT_EQ(cancels, 1);
+}
+
+TEST_F(ChargerOptionalModelTest, newSettingsApplyAtOnceAndAreStored) {
+    power->change(PowerSnapshot{false, 80});
+    model->start();
+    ASSERT_TRUE(model->isActive());
+    model->updateSettings(SessionSettings::defaults());
+    EXPECT_FALSE(model->isActive());
+    EXPECT_EQ(coordinator->state().lastEnd()->reason, EndReason::chargerDisconnected());
+    EXPECT_EQ(PreferencesStore(defaults).loadSettings(), SessionSettings::defaults());
+}
+
 TEST_F(AppModelTest, aTimerSessionAfterAnAgentSessionLeavesNoEndCondition) {
     connectClaude();
     choose(SessionMode::agent);
