@@ -199,13 +199,15 @@ INSTANTIATE_TEST_SUITE_P(Kinds, SwitchKindTest,
 struct DamageCase {
     std::string name;
     std::string contents;
+    // The contents are made by the test, too large to be built for every listing of the suite.
+    std::string (*make)() = nullptr;
 };
 
 class DamagedDefaultsTest : public PreferencesStoreTest,
                             public ::testing::WithParamInterface<DamageCase> {};
 
 TEST_P(DamagedDefaultsTest, startsWithDefaultsSaysSoOnceAndKeepsTheFileUntilAChange) {
-    const auto& contents = GetParam().contents;
+    const auto contents = GetParam().make ? GetParam().make() : GetParam().contents;
     writeFileContents(file, contents);
     {
         auto store = makeStore();
@@ -246,7 +248,7 @@ INSTANTIATE_TEST_SUITE_P(
         DamageCase{"preferencesDataNotBase64", R"({"sessionPreferences": {"data": "%%%"}})"},
         DamageCase{"settingsAsNumber", R"({"sessionSettings": 12})"},
         DamageCase{"heatAlarmAsText", R"({"playsHeatAlarm": "off"})"},
-        DamageCase{"tenMegabytesOfGarbage", bigGarbage()}),
+        DamageCase{"tenMegabytesOfGarbage", "", bigGarbage}),
     [](const auto& info) { return info.param.name; });
 
 } // namespace
