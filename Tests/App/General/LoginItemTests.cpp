@@ -94,6 +94,45 @@ TEST_F(LoginItemTest, anExecutableNoEntryCanCarryIsNeverWritten) {
     EXPECT_FALSE(fs::exists(entry));
 }
 
+// A registration that answers a scripted status, whatever was asked of it.
+class ScriptedRegistration final : public LoginItemRegistration {
+public:
+    explicit ScriptedRegistration(Status status) : status_(status) {}
+    Status status() const override { return status_; }
+    std::expected<void, Failure> registerItem() override {
+        return std::unexpected(Failure::writeFailed);
+    }
+    std::expected<void, Failure> unregisterItem() override { return {}; }
+
+private:
+    Status status_;
+};
+
+struct StatusCase {
+    std::string name;
+    LoginItemRegistration::Status status;
+    bool enabled;
+    bool requiresApproval;
+};
+
+class LoginItemStatusTest : public ::testing::TestWithParam<StatusCase> {};
+
+TEST_P(LoginItemStatusTest, theSwitchesShowTheStatusReadAfterTheRequest) {
+    LoginItem item(std::make_unique<ScriptedRegistration>(GetParam().status));
+    item.setEnabled(true);
+    EXPECT_EQ(item.isEnabled(), GetParam().enabled);
+    EXPECT_EQ(item.requiresApproval(), GetParam().requiresApproval);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Statuses, LoginItemStatusTest,
+    ::testing::Values(StatusCase{"enabled", LoginItemRegistration::Status::enabled, true, false},
+                      StatusCase{"awaitingApproval",
+                                 LoginItemRegistration::Status::requiresApproval, false, true},
+                      StatusCase{"notRegistered", LoginItemRegistration::Status::notRegistered,
+                                 false, false}),
+    [](const auto& info) { return info.param.name; });
+
 // What the entry says about being switched on, as the desktop's startup settings may leave it.
 struct EntryCase {
     std::string name;
