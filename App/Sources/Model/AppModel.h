@@ -83,6 +83,8 @@ public:
 
     // Constant collaborators.
     SessionCoordinator& coordinator() const { return *coordinator_; }
+    // For the collaborators that hold the coordinator themselves (the closed-lid controller).
+    const std::shared_ptr<SessionCoordinator>& sharedCoordinator() const { return coordinator_; }
     AgentTracker& agents() const { return *agents_; }
     const std::shared_ptr<AgentTracker>& agentTracker() const { return agents_; }
     AgentIntegration& agentIntegration() const { return *agentIntegration_; }
