@@ -1,0 +1,216 @@
+// The central model that every view and controller of the application receives: it owns the
+// session coordinator and the long-lived services, keeps the user's preferences and switches
+// (persisted through the preferences store), derives what the panel, the status item and the
+// windows show, and offers the operations they, the global shortcut and the notifications call.
+// Observable: reads of its observed values are tracked and writes notify. Main thread only.
+#pragma once
+
+#include "Agents/AgentEndAction.h"
+#include "EndConditions/AgentEndCondition.h"
+#include "Agents/AgentIntegration.h"
+#include "Agents/AgentTracker.h"
+#include "Time/ContinuousTimer.h"
+#include "Agents/ForcedEndAction.h"
+#include "Energy/PowerSourceMonitoring.h"
+#include "Energy/ThermalMonitoring.h"
+#include "General/AppUpdates.h"
+#include "General/LoginItem.h"
+#include "Logging/Logger.h"
+#include "Model/ClosedLidControlling.h"
+#include "Model/PreferencesStore.h"
+#include "Model/SettingsTab.h"
+#include "Observation/Observable.h"
+#include "Scheduling/Calendar.h"
+#include "Time/WallClock.h"
+#include "Session/SessionCoordinator.h"
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tarnel {
+
+class AppModel final {
+public:
+    // What the live object graph is built from. `fromEnvironment()` fills it for the running
+    // application; tests point the folders at temporary ones.
+    struct LiveConfiguration {
+        std::filesystem::path home;
+        // $XDG_CONFIG_HOME: the defaults file and the autostart entry live below it.
+        std::filesystem::path configHome;
+        // The support folder: the installed relay tool, the socket, the hook records.
+        std::filesystem::path supportDirectory;
+        // The running application, written in the autostart entry; the relay tool it ships is
+        // found beside it.
+        std::filesystem::path executable;
+        // The update feed's address; empty for a build without one.
+        std::string updateFeed;
+        std::string appVersion;
+        // The build identity's names: the defaults file's folder, the autostart entry's file
+        // name, the relay tool's file name.
+        std::string appName;
+        std::string appBundleID;
+        std::string relayToolName;
+        // Absent: the log is dropped.
+        std::shared_ptr<Logger> logger;
+        // Absent: the fixed readings of a desktop on mains power at a nominal temperature.
+        std::shared_ptr<PowerSourceMonitoring> power;
+        std::shared_ptr<ThermalMonitoring> thermal;
+
+        static LiveConfiguration fromEnvironment();
+    };
+
+    // Builds the whole object graph on the Qt main loop of the calling thread: preferences store,
+    // clock, deadline timers, monitors, coordinator (helper not installed until the closed-lid
+    // controller reports), agent integration, login item (refreshed at once), updates (started)
+    // and agent tracker.
+    static std::unique_ptr<AppModel> live(LiveConfiguration configuration);
+    static std::unique_ptr<AppModel> live() { return live(LiveConfiguration::fromEnvironment()); }
+
+    // Makes the forced end action on `continuousTimer` and reads the preferences and the two
+    // switches from the store.
+    AppModel(std::shared_ptr<SessionCoordinator> coordinator, std::shared_ptr<AgentTracker> agents,
+             std::shared_ptr<AgentIntegration> agentIntegration,
+             std::shared_ptr<LoginItem> loginItem, std::shared_ptr<AppUpdates> updates,
+             std::shared_ptr<WallClock> clock, PreferencesStore store,
+             std::shared_ptr<ContinuousTimer> continuousTimer);
+    ~AppModel();
+    AppModel(const AppModel&) = delete;
+    AppModel& operator=(const AppModel&) = delete;
+
+    // Constant collaborators.
+    SessionCoordinator& coordinator() const { return *coordinator_; }
+    // For the collaborators that hold the coordinator themselves (the closed-lid controller).
+    const std::shared_ptr<SessionCoordinator>& sharedCoordinator() const { return coordinator_; }
+    AgentTracker& agents() const { return *agents_; }
+    const std::shared_ptr<AgentTracker>& agentTracker() const { return agents_; }
+    AgentIntegration& agentIntegration() const { return *agentIntegration_; }
+    ForcedEndAction& forcedEndAction() const { return *forcedEndAction_; }
+    LoginItem& loginItem() const { return *loginItem_; }
+    AppUpdates& updates() const { return *updates_; }
+    const WallClock& clock() const { return *clock_; }
+    PreferencesStore& store() { return store_; }
+
+    // Observed values.
+    // The end condition of the current or last agent-mode session.
+    const std::shared_ptr<AgentEndCondition>& agentCondition() const {
+        return agentCondition_.get();
+    }
+    bool skipsForcedActionThisSession() const { return skipsForcedActionThisSession_.get(); }
+    SettingsTab settingsTab() const { return settingsTab_.get(); }
+    void setSettingsTab(SettingsTab tab) { settingsTab_.set(tab); }
+    // Persisted after every write, also an unchanged one.
+    const SessionPreferences& preferences() const { return preferences_.get(); }
+    void setPreferences(SessionPreferences preferences);
+    // An in-place change of a part of the preferences: always notifies, persisted the same way.
+    void modifyPreferences(const std::function<void(SessionPreferences&)>& change);
+    bool playsHeatAlarm() const { return playsHeatAlarm_.get(); }
+    void setPlaysHeatAlarm(bool on);
+    bool showsRemainingTimeInMenuBar() const { return showsRemainingTimeInMenuBar_.get(); }
+    void setShowsRemainingTimeInMenuBar(bool on);
+    // Why the last closed-lid switch during a session was refused; the panel shows and clears it.
+    const std::optional<StartRefusal>& closedLidToggleRefusal() const {
+        return closedLidToggleRefusal_.get();
+    }
+    void clearClosedLidToggleRefusal() { closedLidToggleRefusal_.set(std::nullopt); }
+
+    // Set once by the start-up wiring; absent until then.
+    ClosedLidControlling* closedLid() const { return closedLid_.get(); }
+    void setClosedLid(std::shared_ptr<ClosedLidControlling> controller) {
+        closedLid_ = std::move(controller);
+    }
+    // Hides the panel and shows the settings window on the tab (the remembered one when absent).
+    void setShowSettings(std::function<void(std::optional<SettingsTab>)> callback) {
+        showSettings_ = std::move(callback);
+    }
+    // Shows the panel under the status item unless it is visible.
+    void setShowPanel(std::function<void()> callback) { showPanel_ = std::move(callback); }
+
+    // Derived values.
+    bool didFinishOnboarding() const { return store_.didFinishOnboarding(); }
+    Date now() const { return clock_->now(); }
+    const ActiveSession* session() const { return coordinator_->state().activeSession(); }
+    bool isActive() const { return coordinator_->state().isActive(); }
+    const Calendar& calendar() const { return coordinator_->machine().calendar(); }
+    // Why a start now would be refused.
+    std::optional<StartRefusal> startRefusal() const;
+    ClosedLidStatus closedLidStatus() const;
+    bool isClosedLidOn() const;
+    bool keepsDisplayAwake() const;
+    bool isRunningHot() const;
+    std::optional<SessionEnd> visibleGuardrailEnd() const;
+    AgentEndAction endActionForCurrentSession() const;
+    std::string agentsFinishedTitle() const;
+
+    // Operations.
+    // The global shortcut's action: stops a running session, else starts one and shows the panel
+    // when nothing started, so that the user sees why.
+    void toggleSession();
+    // A refused start is dropped: the refusal stays visible through `startRefusal()`.
+    void start();
+    void stop();
+    void extend();
+    void setKeepsDisplayAwake(bool on);
+    // During a session a refused switch lands in `closedLidToggleRefusal()` and leaves the
+    // preference as it was.
+    void setClosedLid(bool on);
+    // The coordinator re-evaluates at once, then the settings are stored.
+    void updateSettings(SessionSettings settings);
+    void setAgentEndAction(AgentEndAction action);
+    void openSettings(std::optional<SettingsTab> tab);
+    // Hides the guardrail banner until a different guardrail end happens.
+    void dismissEndBanner();
+    void keepAwakeAfterAgents();
+    void skipForcedActionThisSession();
+    void finishOnboarding();
+
+    // What `live()` made for the model to keep alive (main loop adapters, timers, logger); held
+    // until the model has released everything that uses them.
+    void keepAlive(std::shared_ptr<void> resource) {
+        keepAlive_.resources.push_back(std::move(resource));
+    }
+
+private:
+    void startAgentSession(const SessionPlan& plan);
+
+    // Releases its resources newest first.
+    struct KeptAlive {
+        KeptAlive() = default;
+        KeptAlive(const KeptAlive&) = delete;
+        KeptAlive& operator=(const KeptAlive&) = delete;
+        ~KeptAlive() {
+            while (!resources.empty()) {
+                resources.pop_back();
+            }
+        }
+        std::vector<std::shared_ptr<void>> resources;
+    };
+
+    // First, so that it goes last.
+    KeptAlive keepAlive_;
+    std::shared_ptr<SessionCoordinator> coordinator_;
+    std::shared_ptr<AgentTracker> agents_;
+    std::shared_ptr<AgentIntegration> agentIntegration_;
+    std::shared_ptr<ContinuousTimer> continuousTimer_;
+    std::unique_ptr<ForcedEndAction> forcedEndAction_;
+    Observable<std::shared_ptr<AgentEndCondition>> agentCondition_;
+    Observable<bool> skipsForcedActionThisSession_{false};
+    Observable<SettingsTab> settingsTab_{SettingsTab::agent};
+    Observable<SessionPreferences> preferences_;
+    Observable<bool> playsHeatAlarm_;
+    Observable<bool> showsRemainingTimeInMenuBar_;
+    std::shared_ptr<LoginItem> loginItem_;
+    std::shared_ptr<AppUpdates> updates_;
+    Observable<std::optional<StartRefusal>> closedLidToggleRefusal_;
+    Observable<std::optional<SessionEnd>> dismissedEnd_;
+    std::shared_ptr<ClosedLidControlling> closedLid_;
+    std::function<void(std::optional<SettingsTab>)> showSettings_;
+    std::function<void()> showPanel_;
+    std::shared_ptr<WallClock> clock_;
+    PreferencesStore store_;
+};
+
+} // namespace tarnel

@@ -1,0 +1,88 @@
+// The live object graph, built in the order the rest of the application relies on.
+#include "Timers/BoottimeTimer.h"
+#include "Agents/RelayToolInstall.h"
+#include "General/AutostartEntry.h"
+#include "General/FeedUpdater.h"
+#include "Model/AppModel.h"
+#include "Model/JSONDefaultsFile.h"
+#include "Scheduling/SystemClock.h"
+#include "System/FixedSources.h"
+#include "System/QtMainLoop.h"
+#include "Timers/TimerfdDeadlineScheduler.h"
+
+#include <QDesktopServices>
+#include <QUrl>
+
+namespace tarnel {
+
+namespace {
+
+std::unique_ptr<Updater> makeUpdater(const AppModel::LiveConfiguration& configuration,
+                                     const std::shared_ptr<UserDefaults>& defaults,
+                                     const std::shared_ptr<WallClock>& clock,
+                                     DeadlineScheduling& scheduler, Logger& logger) {
+    if (configuration.updateFeed.empty()) {
+        return std::make_unique<NoFeedUpdater>();
+    }
+    return std::make_unique<FeedUpdater>(
+        FeedUpdater::Configuration{
+            .feed = configuration.updateFeed,
+            .currentVersion = configuration.appVersion,
+            .openURL =
+                [](const std::string& address) {
+                    QDesktopServices::openUrl(QUrl(QString::fromStdString(address)));
+                },
+        },
+        defaults, clock, scheduler, logger);
+}
+
+} // namespace
+
+std::unique_ptr<AppModel> AppModel::live(LiveConfiguration configuration) {
+    auto logger = configuration.logger ? configuration.logger : std::make_shared<NullLogger>();
+    auto loop = std::make_shared<QtMainLoop>();
+
+    auto defaults = std::make_shared<JSONDefaultsFile>(
+        JSONDefaultsFile::fileIn(configuration.configHome, configuration.appName), *logger);
+    PreferencesStore store(defaults, logger.get());
+    auto settings = store.loadSettings();
+
+    auto clock = std::make_shared<SystemClock>();
+    auto scheduler = std::make_shared<TimerfdDeadlineScheduler>(*loop, *logger);
+    std::shared_ptr<PowerSourceMonitoring> power =
+        configuration.power ? configuration.power
+                            : std::make_shared<FixedPowerSource>(PowerSnapshot::desktop);
+    std::shared_ptr<ThermalMonitoring> thermal =
+        configuration.thermal ? configuration.thermal
+                              : std::make_shared<FixedThermal>(ThermalLevel::nominal);
+    auto coordinator = SessionCoordinator::create(std::move(settings), Calendar::current(),
+                                                  {clock, scheduler, power, thermal},
+                                                  HelperStatus::notInstalled());
+
+    auto agentIntegration = std::make_shared<AgentIntegration>(
+        configuration.home, configuration.supportDirectory, configuration.relayToolName,
+        findBundledRelayTool(configuration.executable, configuration.relayToolName), *clock,
+        *logger);
+
+    auto loginItem = std::make_shared<LoginItem>(std::make_unique<AutostartEntry>(
+        AutostartEntry::fileIn(configuration.configHome, configuration.appBundleID),
+        configuration.executable, configuration.appName));
+    loginItem->refresh();
+
+    auto updates = std::make_shared<AppUpdates>(
+        makeUpdater(configuration, defaults, clock, *scheduler, *logger));
+    auto tracker = std::make_shared<AgentTracker>();
+    auto continuousTimer = std::make_shared<BoottimeTimer>(*loop, *logger);
+
+    auto model = std::make_unique<AppModel>(std::move(coordinator), std::move(tracker),
+                                            std::move(agentIntegration), std::move(loginItem),
+                                            std::move(updates), clock, std::move(store),
+                                            std::move(continuousTimer));
+    // Released after everything the model holds, in the reverse order of this list.
+    model->keepAlive(logger);
+    model->keepAlive(loop);
+    model->keepAlive(scheduler);
+    return model;
+}
+
+} // namespace tarnel

@@ -1,0 +1,31 @@
+// User defaults held in memory, counting the writes of each key, for tests of what is stored when.
+#pragma once
+
+#include "Model/UserDefaults.h"
+
+#include <map>
+#include <string>
+
+namespace tarnel::testing {
+
+class MemoryDefaults final : public UserDefaults {
+public:
+    std::optional<DefaultsValue> value(std::string_view key) const override {
+        const auto found = values.find(key);
+        return found != values.end() ? std::optional(found->second) : std::nullopt;
+    }
+    void setValue(std::string_view key, DefaultsValue value) override {
+        values.insert_or_assign(std::string(key), std::move(value));
+        ++writes[std::string(key)];
+    }
+
+    int writesOf(std::string_view key) const {
+        const auto found = writes.find(key);
+        return found != writes.end() ? found->second : 0;
+    }
+
+    std::map<std::string, DefaultsValue, std::less<>> values;
+    std::map<std::string, int, std::less<>> writes;
+};
+
+} // namespace tarnel::testing
