@@ -120,6 +120,10 @@ protected:
     std::unique_ptr<PowerAssertionController> controller_;
 };
 
+TEST(PowerAssertionNameTest, namesTheComputerNotTheOtherPlatformsMachine) {
+    EXPECT_EQ(powerAssertionName("Tarnel"), "Tarnel: keeping the computer awake");
+}
+
 struct HoldCase {
     const char* name;
     PowerRequirements requirements;
