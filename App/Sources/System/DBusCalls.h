@@ -1,0 +1,33 @@
+// Asynchronous D-Bus calls with a bounded wait, answered on the main loop, so that a missing or
+// slow service never holds up the application.
+#pragma once
+
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QObject>
+#include <QString>
+#include <chrono>
+#include <expected>
+#include <functional>
+#include <string>
+
+namespace tarnel {
+
+// Long enough for a service that is busy, short enough that a hung one is given up on.
+inline constexpr std::chrono::milliseconds kDBusCallTimeout{5000};
+
+// The reply's arguments, or the D-Bus error name (NoReply for a service that did not answer).
+using DBusReply = std::expected<QList<QVariant>, std::string>;
+
+// Sends `message` and runs `done` on a later turn of the loop with the answer. Nothing runs once
+// `context` is gone.
+void callAsync(const QDBusConnection& connection, const QDBusMessage& message, QObject* context,
+               std::function<void(DBusReply)> done);
+
+// Sends a call whose answer nobody needs, such as a release.
+void callAndForget(const QDBusConnection& connection, const QDBusMessage& message);
+
+QDBusMessage methodCall(const QString& service, const QString& path, const QString& interface,
+                        const QString& method, const QList<QVariant>& arguments = {});
+
+} // namespace tarnel
