@@ -22,6 +22,7 @@ TEST(GlobalShortcutEntryTest, removalIsWrittenAsFalse) {
 
 struct DecodeCase {
     std::string name;
+    friend void PrintTo(const DecodeCase& value, std::ostream* out) { *out << value.name; }
     OrderedJSON entry;
     std::expected<StoredShortcut, ShortcutEntryError> expected;
 };

@@ -25,6 +25,7 @@ TEST(GlobalShortcutKeyTableTest, eachKeyCodeAppearsOnceOnEachSideWithinRange) {
 
 struct KnownKey {
     std::string name;
+    friend void PrintTo(const KnownKey& value, std::ostream* out) { *out << value.name; }
     int carbonKeyCode;
     std::optional<std::uint8_t> xKeyCode;
 };

@@ -20,6 +20,7 @@ constexpr std::uint16_t kFirstButton = 256;
 
 struct KeyCase {
     std::string name;
+    friend void PrintTo(const KeyCase& value, std::ostream* out) { *out << value.name; }
     std::uint8_t xKeyCode;
     std::uint16_t xState;
     RecorderOutcome outcome;
@@ -70,6 +71,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 struct TextCase {
     std::string name;
+    friend void PrintTo(const TextCase& value, std::ostream* out) { *out << value.name; }
     std::uint32_t modifiers;
     std::string text;
 };

@@ -20,6 +20,7 @@ ShortcutKeyEvent release(std::uint32_t time, std::uint8_t key = kKey) {
 
 struct TrackCase {
     std::string name;
+    friend void PrintTo(const TrackCase& value, std::ostream* out) { *out << value.name; }
     // Each inner list is read from the server at once.
     std::vector<std::vector<ShortcutKeyEvent>> batches;
     std::vector<int> acting;

@@ -52,6 +52,7 @@ TEST_F(GlobalShortcutTest, layoutWithoutAKeyTypingWGivesTheAnsiWKey) {
 
 struct KeptEntry {
     std::string name;
+    friend void PrintTo(const KeptEntry& value, std::ostream* out) { *out << value.name; }
     OrderedJSON entry;
 };
 

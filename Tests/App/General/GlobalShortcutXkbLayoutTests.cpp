@@ -9,6 +9,7 @@ namespace {
 
 struct TypingCase {
     std::string name;
+    friend void PrintTo(const TypingCase& value, std::ostream* out) { *out << value.name; }
     std::string layouts;
     std::uint32_t currentLayout;
     char32_t character;
@@ -62,6 +63,7 @@ TEST(GlobalShortcutXkbLayoutTest, layoutWithoutLatinLettersIsStillUsedWhenItIsTh
 
 struct LabelCase {
     std::string name;
+    friend void PrintTo(const LabelCase& value, std::ostream* out) { *out << value.name; }
     std::string layouts;
     int key;
     std::string label;

@@ -89,9 +89,14 @@ ShortcutXvfb::ShortcutXvfb() {
 }
 
 ShortcutXvfb::~ShortcutXvfb() {
+    stop();
+}
+
+void ShortcutXvfb::stop() {
     if (pid_ > 0) {
         kill(pid_, SIGTERM);
         waitFor(pid_);
+        pid_ = -1;
     }
 }
 

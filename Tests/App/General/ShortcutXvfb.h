@@ -22,6 +22,8 @@ public:
     const std::string& display() const { return display_; }
     // Runs `setxkbmap` for the given layouts on this server; false when it failed.
     bool setLayout(const std::string& layouts) const;
+    // Ends the server now, as a crash or logout would.
+    void stop();
 
 private:
     pid_t pid_ = -1;
