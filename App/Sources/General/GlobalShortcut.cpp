@@ -86,9 +86,12 @@ void GlobalShortcut::endRecording() {
     regrab();
 }
 
-RecorderOutcome GlobalShortcut::recordKey(std::uint8_t xKeyCode, std::uint16_t xState) {
+RecorderOutcome GlobalShortcut::recordKey(std::uint32_t xKeyCode, std::uint32_t xState) {
     if (!keyboard_) {
         return {RecorderOutcome::Refused{RecorderRefusal::keyNotSupported}};
+    }
+    if (!recording_) {
+        beginRecording();
     }
     auto outcome = GlobalShortcutRecorder::keyPressed(xKeyCode, xState, keyboard_->modifierMasks());
     if (const auto* recorded = std::get_if<RecorderOutcome::Recorded>(&outcome.value)) {

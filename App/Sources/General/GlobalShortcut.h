@@ -41,10 +41,11 @@ public:
 
     // While recording, the combination is not grabbed, so its keys reach the recorder.
     void beginRecording();
-    // A key pressed while recording (the platform's key code and modifier state). A recorded or
+    // A key pressed while recording (the platform's key code and modifier state, as the toolkit's
+    // key event gives them); it begins the recording when none runs. A recorded or
     // cleared combination is stored and ends the recording, as does a cancel; a combination that
     // another application holds is refused and the recording goes on.
-    RecorderOutcome recordKey(std::uint8_t xKeyCode, std::uint16_t xState);
+    RecorderOutcome recordKey(std::uint32_t xKeyCode, std::uint32_t xState);
     void endRecording();
     // Stores the removal: the shortcut stays off across launches until a new one is recorded.
     void clear();

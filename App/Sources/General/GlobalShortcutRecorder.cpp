@@ -13,6 +13,7 @@ constexpr int kEscapeKeyCode = 0x35;
 constexpr int kBackspaceKeyCode = 0x33;
 constexpr int kForwardDeleteKeyCode = 0x75;
 constexpr int kEvdevOffset = 8;
+constexpr std::uint32_t kMaxXKeyCode = 255;
 // The kernel's codes of Ctrl, Shift, Alt and Super (left and right), CapsLock and NumLock.
 constexpr std::array<int, 10> kModifierKeys{29, 97, 42, 54, 56, 100, 125, 126, 58, 69};
 
@@ -34,7 +35,7 @@ constexpr std::array<ModifierRole, 4> kRoles{{
     {CarbonModifier::command, &ShortcutModifierMasks::super, "Super"},
 }};
 
-std::uint32_t carbonModifiers(std::uint16_t xState, const ShortcutModifierMasks& masks) {
+std::uint32_t carbonModifiers(std::uint32_t xState, const ShortcutModifierMasks& masks) {
     std::uint32_t carbon = 0;
     for (const auto& role : kRoles) {
         const std::uint16_t mask = masks.*role.mask;
@@ -51,12 +52,17 @@ RecorderOutcome refused(RecorderRefusal reason) {
 
 } // namespace
 
-RecorderOutcome GlobalShortcutRecorder::keyPressed(std::uint8_t xKeyCode, std::uint16_t xState,
+RecorderOutcome GlobalShortcutRecorder::keyPressed(std::uint32_t xKeyCode, std::uint32_t xState,
                                                    const ShortcutModifierMasks& masks) {
-    if (isModifierKey(xKeyCode)) {
+    // Key events come from the toolkit as wide integers; X key codes fit one byte.
+    if (xKeyCode > kMaxXKeyCode) {
+        return refused(RecorderRefusal::keyNotSupported);
+    }
+    const auto narrowKeyCode = static_cast<std::uint8_t>(xKeyCode);
+    if (isModifierKey(narrowKeyCode)) {
         return {RecorderOutcome::Waiting{}};
     }
-    const auto keyCode = GlobalShortcutKeyTable::carbonKeyCode(xKeyCode);
+    const auto keyCode = GlobalShortcutKeyTable::carbonKeyCode(narrowKeyCode);
     if (!keyCode) {
         return refused(RecorderRefusal::keyNotSupported);
     }

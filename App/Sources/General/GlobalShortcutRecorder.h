@@ -48,7 +48,7 @@ public:
     // A key press while recording, by its platform key code and modifier state: Escape alone
     // cancels, Backspace or Delete alone clears, other keys record or are refused. Lock
     // modifiers (CapsLock, NumLock) are ignored.
-    static RecorderOutcome keyPressed(std::uint8_t xKeyCode, std::uint16_t xState,
+    static RecorderOutcome keyPressed(std::uint32_t xKeyCode, std::uint32_t xState,
                                       const ShortcutModifierMasks& masks);
     // The modifiers in the order Ctrl, Alt, Shift, Super, then the key's label, joined by "+".
     static std::string displayText(const ShortcutCombination& combination,

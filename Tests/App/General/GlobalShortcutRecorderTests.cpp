@@ -21,8 +21,8 @@ constexpr std::uint16_t kFirstButton = 256;
 struct KeyCase {
     std::string name;
     friend void PrintTo(const KeyCase& value, std::ostream* out) { *out << value.name; }
-    std::uint8_t xKeyCode;
-    std::uint16_t xState;
+    std::uint32_t xKeyCode;
+    std::uint32_t xState;
     RecorderOutcome outcome;
 };
 
@@ -66,7 +66,10 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{"controlKeyWaits", 37, kControl, RecorderOutcome{RecorderOutcome::Waiting{}}},
         KeyCase{"superKeyWaits", 133, kControl | kAlt, RecorderOutcome{RecorderOutcome::Waiting{}}},
         KeyCase{"numLockKeyWaits", 77, 0, RecorderOutcome{RecorderOutcome::Waiting{}}},
-        KeyCase{"keyOutsideTheTable", 200, kControl, refused(RecorderRefusal::keyNotSupported)}),
+        KeyCase{"keyOutsideTheTable", 200, kControl, refused(RecorderRefusal::keyNotSupported)},
+        // 25 + 256 would wrap to W's key code if narrowed without a check.
+        KeyCase{"keyCodeBeyondOneByte", 281, kControl | kAlt | kSuper,
+                refused(RecorderRefusal::keyNotSupported)}),
     [](const ::testing::TestParamInfo<KeyCase>& info) { return info.param.name; });
 
 struct TextCase {

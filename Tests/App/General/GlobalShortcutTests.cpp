@@ -228,6 +228,16 @@ TEST_F(GlobalShortcutRecordingTest, clearStoresTheRemovalThatLastsAcrossLaunches
     EXPECT_EQ(keyboard->grabbed, std::nullopt);
 }
 
+TEST_F(GlobalShortcutRecordingTest, keyWithoutBeginningRecordsAndKeepsTheGrabInForce) {
+    const auto shortcut = makeWithHandler();
+    EXPECT_EQ(shortcut->recordKey(kXKeyA, 0),
+              RecorderOutcome{RecorderOutcome::Refused{RecorderRefusal::needsModifier}});
+    shortcut->endRecording();
+    EXPECT_EQ(keyboard->grabbed, kInitialUS);
+    shortcut->recordKey(kXKeyA, kControlShift);
+    EXPECT_EQ(keyboard->grabbed, kCtrlShiftA);
+}
+
 TEST_F(GlobalShortcutRecordingTest, recordingOverADamagedEntryReplacesIt) {
     store.entries[kKey] = OrderedJSON::boolean(true);
     const auto shortcut = makeWithHandler();
