@@ -40,7 +40,7 @@ void GlobalShortcut::declare() {
     // Without a keyboard the layout is unknown: the initial entry waits for a launch that has
     // one, instead of fixing the ANSI key for every later layout.
     if (!entry && keyboard_) {
-        const auto initial = ShortcutCombination::initial(keyboard_->keyTyping(U'w'));
+        const auto initial = ShortcutCombination::initial(keyboard_->inCurrentLayout(U'w'));
         entry = GlobalShortcutEntry::encoded(initial);
         if (!store_.setEntry(key_, *entry)) {
             logger_.log(LogLevel::error, kCategory, "The initial global shortcut was not stored");

@@ -36,7 +36,7 @@ class GlobalShortcutKeyboard {
 public:
     virtual ~GlobalShortcutKeyboard() = default;
     // Read from the current layout at each call, so a layout switched meanwhile is followed.
-    virtual std::optional<int> keyTyping(char32_t character) const = 0;
+    virtual std::optional<int> inCurrentLayout(char32_t character) const = 0;
     virtual std::string keyLabel(int carbonKeyCode) const = 0;
     virtual ShortcutModifierMasks modifierMasks() const = 0;
     // Replaces any earlier grab; a refused grab leaves nothing grabbed. `onRelease` runs on the

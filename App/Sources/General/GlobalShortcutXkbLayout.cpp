@@ -168,7 +168,7 @@ std::vector<std::uint32_t> GlobalShortcutXkbLayout::modifierSymbols(std::uint8_t
     return symbols;
 }
 
-std::optional<int> GlobalShortcutXkbLayout::keyTyping(char32_t character) const {
+std::optional<int> GlobalShortcutXkbLayout::inCurrentLayout(char32_t character) const {
     const char32_t wanted =
         xkb_keysym_to_utf32(xkb_keysym_to_lower(xkb_utf32_to_keysym(character)));
     if (wanted == 0) {

@@ -28,7 +28,7 @@ public:
 
     // The lowest virtual key code whose key types `character` (compared lower-cased) with no
     // modifier; absent when no key does. Keys that only start a dead-key sequence never match.
-    std::optional<int> keyTyping(char32_t character) const;
+    std::optional<int> inCurrentLayout(char32_t character) const;
     // What the key shows, upper-cased ("W", "É"), or the key's name ("Space", "F5").
     std::string keyLabel(int carbonKeyCode) const;
     std::uint32_t usedLayout() const { return layout_; }

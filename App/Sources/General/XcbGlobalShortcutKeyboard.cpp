@@ -152,9 +152,9 @@ std::optional<GlobalShortcutXkbLayout> XcbGlobalShortcutKeyboard::currentLayout(
     return GlobalShortcutXkbLayout(keymap, layout);
 }
 
-std::optional<int> XcbGlobalShortcutKeyboard::keyTyping(char32_t character) const {
+std::optional<int> XcbGlobalShortcutKeyboard::inCurrentLayout(char32_t character) const {
     const auto layout = currentLayout();
-    return layout ? layout->keyTyping(character) : std::nullopt;
+    return layout ? layout->inCurrentLayout(character) : std::nullopt;
 }
 
 std::string XcbGlobalShortcutKeyboard::keyLabel(int carbonKeyCode) const {

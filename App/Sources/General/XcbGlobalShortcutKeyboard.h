@@ -40,7 +40,7 @@ public:
     XcbGlobalShortcutKeyboard(const XcbGlobalShortcutKeyboard&) = delete;
     XcbGlobalShortcutKeyboard& operator=(const XcbGlobalShortcutKeyboard&) = delete;
 
-    std::optional<int> keyTyping(char32_t character) const override;
+    std::optional<int> inCurrentLayout(char32_t character) const override;
     std::string keyLabel(int carbonKeyCode) const override;
     ShortcutModifierMasks modifierMasks() const override;
     std::expected<void, ShortcutGrabError> grab(const ShortcutCombination& combination,

@@ -109,9 +109,9 @@ TEST_F(GlobalShortcutX11Test, frenchLayoutGivesTheKeyThatTypesWThere) {
 TEST_F(GlobalShortcutX11Test, layoutSwitchedAfterConnectingIsFollowed) {
     keyboard = connectKeyboard();
     ASSERT_NE(keyboard, nullptr);
-    EXPECT_EQ(keyboard->keyTyping(U'w'), 13);
+    EXPECT_EQ(keyboard->inCurrentLayout(U'w'), 13);
     ASSERT_TRUE(xvfb.setLayout("fr"));
-    EXPECT_EQ(keyboard->keyTyping(U'w'), 6);
+    EXPECT_EQ(keyboard->inCurrentLayout(U'w'), 6);
     EXPECT_EQ(keyboard->keyLabel(13), "Z");
 }
 

@@ -22,7 +22,7 @@ TEST_P(GlobalShortcutKeyTypingTest, findsTheKeyTypingTheCharacter) {
     const auto layout =
         GlobalShortcutXkbLayout::fromNames(GetParam().layouts, GetParam().currentLayout);
     ASSERT_TRUE(layout.has_value()) << "XKB data for " << GetParam().layouts;
-    EXPECT_EQ(layout->keyTyping(GetParam().character), GetParam().key);
+    EXPECT_EQ(layout->inCurrentLayout(GetParam().character), GetParam().key);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -51,14 +51,14 @@ constexpr const char* kTwoKeysTypingW = R"(xkb_keymap {
 TEST(GlobalShortcutXkbLayoutTest, lowestVirtualKeyCodeWinsWhenSeveralKeysTypeTheCharacter) {
     const auto layout = GlobalShortcutXkbLayout::fromKeymapText(kTwoKeysTypingW);
     ASSERT_TRUE(layout.has_value());
-    EXPECT_EQ(layout->keyTyping(U'w'), 6);
+    EXPECT_EQ(layout->inCurrentLayout(U'w'), 6);
 }
 
 TEST(GlobalShortcutXkbLayoutTest, layoutWithoutLatinLettersIsStillUsedWhenItIsTheOnlyOne) {
     const auto layout = GlobalShortcutXkbLayout::fromKeymapText(kTwoKeysTypingW);
     ASSERT_TRUE(layout.has_value());
     EXPECT_EQ(layout->usedLayout(), 0U);
-    EXPECT_EQ(layout->keyTyping(U'q'), std::nullopt);
+    EXPECT_EQ(layout->inCurrentLayout(U'q'), std::nullopt);
 }
 
 struct LabelCase {

@@ -39,7 +39,7 @@ inline constexpr ShortcutModifierMasks kUsualMasks{1, 2, 4, 8, 64, 16};
 
 class FakeShortcutKeyboard final : public GlobalShortcutKeyboard {
 public:
-    std::optional<int> keyTyping(char32_t character) const override {
+    std::optional<int> inCurrentLayout(char32_t character) const override {
         return character == U'w' ? keyTypingW : std::nullopt;
     }
     std::string keyLabel(int carbonKeyCode) const override {
