@@ -1,0 +1,62 @@
+// Key events of the grabbed key become key-up actions: one per press and release, at the release,
+// whether the server reports a held key as repeated presses or as press and release pairs.
+#include "General/GlobalShortcutReleaseTracker.h"
+
+#include <gtest/gtest.h>
+#include <vector>
+
+namespace tarnel {
+namespace {
+
+constexpr std::uint8_t kKey = 25;
+constexpr std::uint8_t kOther = 52;
+
+ShortcutKeyEvent press(std::uint32_t time, std::uint8_t key = kKey) {
+    return {true, key, time};
+}
+ShortcutKeyEvent release(std::uint32_t time, std::uint8_t key = kKey) {
+    return {false, key, time};
+}
+
+struct TrackCase {
+    std::string name;
+    friend void PrintTo(const TrackCase& value, std::ostream* out) { *out << value.name; }
+    // Each inner list is read from the server at once.
+    std::vector<std::vector<ShortcutKeyEvent>> batches;
+    std::vector<int> acting;
+};
+
+class GlobalShortcutReleaseTrackerTest : public ::testing::TestWithParam<TrackCase> {};
+
+TEST_P(GlobalShortcutReleaseTrackerTest, actsOncePerPressAtItsRelease) {
+    GlobalShortcutReleaseTracker tracker(kKey);
+    std::vector<int> acting;
+    for (const auto& batch : GetParam().batches) {
+        acting.push_back(tracker.actingReleases(batch));
+    }
+    EXPECT_EQ(acting, GetParam().acting);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sequences, GlobalShortcutReleaseTrackerTest,
+    ::testing::Values(
+        TrackCase{"pressThenRelease", {{press(1)}, {release(2)}}, {0, 1}},
+        TrackCase{"pressAndReleaseTogether", {{press(1), release(2)}}, {1}},
+        TrackCase{"repeatedPressesOneRelease",
+                  {{press(1)}, {press(30)}, {press(60)}, {release(70)}},
+                  {0, 0, 0, 1}},
+        TrackCase{"repeatAsReleasePressPairs",
+                  {{press(1)}, {release(30), press(30)}, {release(60), press(60)}, {release(70)}},
+                  {0, 0, 0, 1}},
+        TrackCase{"twoTaps", {{press(1), release(2), press(3), release(4)}}, {2}},
+        TrackCase{"releaseWithoutPress", {{release(5)}}, {0}},
+        TrackCase{"otherKeysIgnored", {{press(1, kOther), release(2, kOther)}}, {0}},
+        TrackCase{
+            "otherKeyBetween", {{press(1), press(2, kOther), release(3, kOther), release(4)}}, {1}},
+        TrackCase{"releaseFollowedByPressAtAnotherTime",
+                  {{press(1), release(2), press(3)}, {release(4)}},
+                  {1, 1}}),
+    [](const ::testing::TestParamInfo<TrackCase>& info) { return info.param.name; });
+
+} // namespace
+} // namespace tarnel

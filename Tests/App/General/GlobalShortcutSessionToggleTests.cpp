@@ -1,0 +1,94 @@
+// The finished behaviour on a Qt loop: a synthetic Ctrl+Alt+Super+W released on a private X
+// server starts a session of the real coordinator, and the next one stops it.
+#include "FakeMonitors.h"
+#include "General/GlobalShortcut.h"
+#include "General/XcbGlobalShortcutKeyboard.h"
+#include "RecordingLogger.h"
+#include "Scheduling/SystemClock.h"
+#include "Session/SessionCoordinator.h"
+#include "Session/SessionPreferences.h"
+#include "ShortcutFakes.h"
+#include "ShortcutQtLoop.h"
+#include "ShortcutXvfb.h"
+#include "Timers/TimerfdDeadlineScheduler.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <gtest/gtest.h>
+
+namespace tarnel {
+namespace {
+
+namespace XKey = testing::XKey;
+
+// Only ends a broken run sooner; nothing here waits for time to pass.
+constexpr int kPatienceMilliseconds = 10000;
+const std::vector<std::uint8_t> kCombination{XKey::controlLeft, XKey::altLeft, XKey::superLeft,
+                                             XKey::w};
+
+bool runQtUntil(const std::function<bool()>& done) {
+    QDeadlineTimer patience(kPatienceMilliseconds);
+    while (!done() && !patience.hasExpired()) {
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
+    }
+    return done();
+}
+
+TEST(GlobalShortcutSessionToggleTest, releasedCombinationTogglesASessionOnTheQtLoop) {
+    testing::ShortcutXvfb xvfb;
+    ASSERT_FALSE(xvfb.display().empty()) << "Xvfb did not start";
+    testing::ShortcutTypist typist(xvfb.display());
+    int argc = 1;
+    char name[] = "GlobalShortcutSessionToggleTest";
+    char* argv[] = {name, nullptr};
+    QCoreApplication application(argc, argv);
+
+    testing::ShortcutQtLoop loop;
+    testing::RecordingLogger logger;
+    auto coordinator = SessionCoordinator::create(
+        SessionSettings::defaults(), Calendar::current(),
+        {std::make_shared<SystemClock>(), std::make_shared<TimerfdDeadlineScheduler>(loop, logger),
+         std::make_shared<testing::FakePowerSourceMonitor>(),
+         std::make_shared<testing::FakeThermalMonitor>()},
+        HelperStatus::notInstalled());
+    const auto preferences = SessionPreferences::defaults();
+    const auto toggle = [weak = std::weak_ptr(coordinator), &preferences] {
+        const auto coordinator = weak.lock();
+        if (!coordinator) {
+            return;
+        }
+        if (coordinator->state().isActive()) {
+            coordinator->stop(EndReason::stoppedByUser());
+        } else {
+            (void)coordinator->start(preferences.plan(std::nullopt), preferences.options);
+        }
+    };
+
+    const auto keyboard = XcbGlobalShortcutKeyboard::connect(loop, loop, logger, xvfb.display());
+    ASSERT_TRUE(keyboard.has_value());
+    testing::MemoryShortcutStore store;
+    GlobalShortcut shortcut(*keyboard, store, logger);
+    shortcut.setOnKeyUp(toggle);
+
+    for (const auto key : kCombination) {
+        typist.press(key);
+    }
+    typist.sync();
+    // The keyboard's own round trip brings every event sent before it; its reading is posted.
+    (*keyboard)->modifierMasks();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(coordinator->state().isActive()) << "started at the press";
+    for (auto key = kCombination.rbegin(); key != kCombination.rend(); ++key) {
+        typist.release(*key);
+    }
+    typist.sync();
+    ASSERT_TRUE(runQtUntil([&] { return coordinator->state().isActive(); }));
+
+    typist.type(kCombination);
+    typist.sync();
+    ASSERT_TRUE(runQtUntil([&] { return !coordinator->state().isActive(); }));
+    EXPECT_TRUE(logger.lines.empty());
+}
+
+} // namespace
+} // namespace tarnel

@@ -1,0 +1,71 @@
+// A private X server for one test (Xvfb on a display number it picks itself, ended with the
+// test), and a client of it that types through XTEST.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <sys/types.h>
+#include <vector>
+
+struct xcb_connection_t;
+
+namespace tarnel::testing {
+
+class ShortcutXvfb {
+public:
+    ShortcutXvfb();
+    ~ShortcutXvfb();
+    ShortcutXvfb(const ShortcutXvfb&) = delete;
+    ShortcutXvfb& operator=(const ShortcutXvfb&) = delete;
+
+    // ":N", or empty when the server did not start.
+    const std::string& display() const { return display_; }
+    // Runs `setxkbmap` for the given layouts on this server; false when it failed.
+    bool setLayout(const std::string& layouts) const;
+    // Ends the server now, as a crash or logout would.
+    void stop();
+
+private:
+    pid_t pid_ = -1;
+    std::string display_;
+};
+
+// The evdev X key codes the tests type.
+namespace XKey {
+inline constexpr std::uint8_t w = 25;
+inline constexpr std::uint8_t z = 52;
+inline constexpr std::uint8_t controlLeft = 37;
+inline constexpr std::uint8_t altLeft = 64;
+inline constexpr std::uint8_t superLeft = 133;
+inline constexpr std::uint8_t shiftLeft = 50;
+inline constexpr std::uint8_t numLock = 77;
+inline constexpr std::uint8_t capsLock = 66;
+} // namespace XKey
+
+class ShortcutTypist {
+public:
+    explicit ShortcutTypist(const std::string& display);
+    ~ShortcutTypist();
+    ShortcutTypist(const ShortcutTypist&) = delete;
+    ShortcutTypist& operator=(const ShortcutTypist&) = delete;
+
+    bool connected() const;
+    void press(std::uint8_t keyCode);
+    void release(std::uint8_t keyCode);
+    // Presses the keys in order, then releases them in reverse order.
+    void type(const std::vector<std::uint8_t>& keys);
+    // Taps a lock key (CapsLock, NumLock) so that its lock changes.
+    void toggleLock(std::uint8_t keyCode);
+    // Returns once the server has handled everything sent before.
+    void sync();
+    // Grabs a key with exact modifiers on the root window for this client; false when refused.
+    bool grabKey(std::uint8_t keyCode, std::uint16_t modifiers);
+
+private:
+    void fake(std::uint8_t type, std::uint8_t keyCode);
+
+    xcb_connection_t* connection_ = nullptr;
+    std::uint32_t root_ = 0;
+};
+
+} // namespace tarnel::testing
