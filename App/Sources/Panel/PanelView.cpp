@@ -8,16 +8,16 @@ namespace tarnel {
 
 PanelCardSlots panelCardSlots(const PanelInput& input, const Format& format) {
     const bool timedMode = input.mode == SessionMode::timer || input.mode == SessionMode::until;
-    PanelCardSlots slots;
-    slots.showsIdleContent = !input.isActive;
-    slots.showsSessionHero = input.isActive || timedMode;
-    slots.showsActiveContent = input.isActive;
+    PanelCardSlots card;
+    card.showsIdleContent = !input.isActive;
+    card.showsSessionHero = input.isActive || timedMode;
+    card.showsActiveContent = input.isActive;
     if (input.isActive) {
-        slots.guardrailSummary = guardrailSummary(input.activeGuardrails, format);
+        card.guardrailSummary = guardrailSummary(input.activeGuardrails, format);
     } else if (!needsAgentConnection(input.mode, input.connections)) {
-        slots.startBlocker = startBlocker(input.startRefusal);
+        card.startBlocker = startBlocker(input.startRefusal);
     }
-    return slots;
+    return card;
 }
 
 PanelHeader panelHeader(std::string appName) {
