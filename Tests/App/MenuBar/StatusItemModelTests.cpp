@@ -1,3 +1,4 @@
+#include "CaseName.h"
 #include "MenuBar/StatusItemModel.h"
 #include "TestDates.h"
 
@@ -24,6 +25,8 @@ struct TitleCase {
     bool setting;
     bool shown;
 };
+
+TARNEL_PRINTS_CASE_NAME(TitleCase)
 
 class RemainingTimeShownTest : public ::testing::TestWithParam<TitleCase> {};
 
@@ -56,6 +59,8 @@ struct TickCase {
     std::string title;
     double delay;
 };
+
+TARNEL_PRINTS_CASE_NAME(TickCase)
 
 class RemainingTimeTickTest : public ::testing::TestWithParam<TickCase> {};
 

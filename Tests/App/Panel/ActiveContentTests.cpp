@@ -1,3 +1,4 @@
+#include "CaseName.h"
 #include "Panel/ActiveContent.h"
 #include "PanelTestSupport.h"
 #include "TestDates.h"
@@ -21,6 +22,8 @@ struct ActiveCase {
     std::optional<ExtendButton> extendButton;
     bool agentContent;
 };
+
+TARNEL_PRINTS_CASE_NAME(ActiveCase)
 
 class ActiveContentTest : public ::testing::TestWithParam<ActiveCase> {};
 

@@ -1,3 +1,4 @@
+#include "CaseName.h"
 #include "Panel/AgentViews.h"
 #include "TestDates.h"
 
@@ -32,6 +33,8 @@ struct StatusCase {
     std::vector<AgentSession> sessions;
     std::string claudeStatus;
 };
+
+TARNEL_PRINTS_CASE_NAME(StatusCase)
 
 class ConnectionStatusTest : public ::testing::TestWithParam<StatusCase> {};
 
@@ -90,6 +93,8 @@ struct IdleCase {
     bool showsConnections;
 };
 
+TARNEL_PRINTS_CASE_NAME(IdleCase)
+
 class AgentIdleViewTest : public ::testing::TestWithParam<IdleCase> {};
 
 TEST_P(AgentIdleViewTest, RowsOnlyWithAConnectedAgent) {
@@ -122,6 +127,8 @@ struct WarningCase {
     std::optional<HelperStatus> helper;
     bool warns;
 };
+
+TARNEL_PRINTS_CASE_NAME(WarningCase)
 
 class ShutDownWarningTest : public ::testing::TestWithParam<WarningCase> {};
 
@@ -184,6 +191,8 @@ struct PhaseCase {
     std::string symbol; // of the info line
 };
 
+TARNEL_PRINTS_CASE_NAME(PhaseCase)
+
 class PhaseViewTest : public ::testing::TestWithParam<PhaseCase> {};
 
 TEST_P(PhaseViewTest, EachPhaseHasItsView) {
@@ -228,6 +237,8 @@ struct FinishingCase {
     std::optional<std::string> skipTitle;
 };
 
+TARNEL_PRINTS_CASE_NAME(FinishingCase)
+
 class FinishingCardTest : public ::testing::TestWithParam<FinishingCase> {};
 
 TEST_P(FinishingCardTest, CountdownDetailAndSkipButton) {
@@ -261,6 +272,8 @@ struct BannerCase {
     double secondsToDeadline;
     NoticeCardContent notice;
 };
+
+TARNEL_PRINTS_CASE_NAME(BannerCase)
 
 class ForcedActionBannerTest : public ::testing::TestWithParam<BannerCase> {};
 

@@ -1,3 +1,4 @@
+#include "CaseName.h"
 #include "Panel/ClosedLidCard.h"
 
 #include <gtest/gtest.h>
@@ -27,6 +28,8 @@ struct CardCase {
     std::string detailText;
     std::optional<ClosedLidButton> button;
 };
+
+TARNEL_PRINTS_CASE_NAME(CardCase)
 
 class ClosedLidCardTest : public ::testing::TestWithParam<CardCase> {};
 

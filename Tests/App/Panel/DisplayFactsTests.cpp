@@ -1,3 +1,4 @@
+#include "CaseName.h"
 #include "Panel/DisplayFacts.h"
 #include "PanelTestSupport.h"
 #include "TestDates.h"
@@ -70,6 +71,8 @@ struct TimerCase {
     std::optional<double> incrementedTo;
 };
 
+TARNEL_PRINTS_CASE_NAME(TimerCase)
+
 class TimerSettingTest : public ModeSettingTest, public ::testing::WithParamInterface<TimerCase> {};
 
 TEST_P(TimerSettingTest, ValueAndSteps) {
@@ -117,6 +120,8 @@ struct UntilCase {
     TimeOfDay incrementedTo;
 };
 
+TARNEL_PRINTS_CASE_NAME(UntilCase)
+
 class UntilSettingTest : public ModeSettingTest, public ::testing::WithParamInterface<UntilCase> {};
 
 TEST_P(UntilSettingTest, ValueDetailAndQuarterHourSteps) {
@@ -160,6 +165,8 @@ struct ClockCase {
     Date now;
     SessionClock expected;
 };
+
+TARNEL_PRINTS_CASE_NAME(ClockCase)
 
 class SessionClockTest : public ::testing::TestWithParam<ClockCase> {};
 
@@ -212,6 +219,8 @@ struct ConnectionCase {
     AgentConnections connections;
     bool needsConnection;
 };
+
+TARNEL_PRINTS_CASE_NAME(ConnectionCase)
 
 class NeedsAgentConnectionTest : public ::testing::TestWithParam<ConnectionCase> {};
 

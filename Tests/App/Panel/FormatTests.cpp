@@ -1,3 +1,4 @@
+#include "CaseName.h"
 #include "Panel/Format.h"
 #include "PanelTestSupport.h"
 #include "TestDates.h"
@@ -20,6 +21,8 @@ struct DurationCase {
     std::string brief;
     std::string full;
 };
+
+TARNEL_PRINTS_CASE_NAME(DurationCase)
 
 class DurationUnitsTest : public ::testing::TestWithParam<DurationCase> {};
 
@@ -57,6 +60,8 @@ struct LanguageCase {
     std::string ninetyMinutes;
 };
 
+TARNEL_PRINTS_CASE_NAME(LanguageCase)
+
 class BriefStyleByLanguageTest : public ::testing::TestWithParam<LanguageCase> {};
 
 TEST_P(BriefStyleByLanguageTest, EnglishAbbreviatesOthersUseBriefUnits) {
@@ -81,6 +86,8 @@ struct SpokenCase {
     double seconds;
     std::string spoken;
 };
+
+TARNEL_PRINTS_CASE_NAME(SpokenCase)
 
 class SpokenDurationTest : public ::testing::TestWithParam<SpokenCase> {};
 
@@ -117,6 +124,8 @@ struct TimeOfDayCase {
     Date near;
     std::string shown; // day of the month, local time and offset
 };
+
+TARNEL_PRINTS_CASE_NAME(TimeOfDayCase)
 
 class TimeOfDayAcrossDaylightSavingTest : public ::testing::TestWithParam<TimeOfDayCase> {};
 

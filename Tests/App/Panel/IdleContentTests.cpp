@@ -1,3 +1,4 @@
+#include "CaseName.h"
 #include "Panel/IdleContent.h"
 #include "PanelTestSupport.h"
 #include "TestDates.h"
@@ -22,6 +23,8 @@ struct ModeBlockCase {
     SessionMode mode;
     ModeBlock block;
 };
+
+TARNEL_PRINTS_CASE_NAME(ModeBlockCase)
 
 class ModeBlockTest : public ::testing::TestWithParam<ModeBlockCase> {};
 

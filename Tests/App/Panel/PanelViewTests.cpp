@@ -1,3 +1,4 @@
+#include "CaseName.h"
 #include "Panel/PanelView.h"
 #include "PanelTestSupport.h"
 
@@ -28,6 +29,8 @@ struct SlotsCase {
     std::optional<std::string> summary;
     bool blocker;
 };
+
+TARNEL_PRINTS_CASE_NAME(SlotsCase)
 
 class PanelCardSlotsTest : public ::testing::TestWithParam<SlotsCase> {};
 
@@ -112,6 +115,8 @@ struct PrimaryCase {
     bool enabled;
     bool defaultAction;
 };
+
+TARNEL_PRINTS_CASE_NAME(PrimaryCase)
 
 class PrimaryActionTest : public ::testing::TestWithParam<PrimaryCase> {};
 

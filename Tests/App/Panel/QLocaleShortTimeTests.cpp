@@ -1,3 +1,4 @@
+#include "CaseName.h"
 #include "Panel/QLocaleShortTime.h"
 #include "TestDates.h"
 
@@ -18,6 +19,8 @@ struct LocaleCase {
     std::string shown;
     std::optional<std::string> language;
 };
+
+TARNEL_PRINTS_CASE_NAME(LocaleCase)
 
 class QLocaleShortTimeTest : public ::testing::TestWithParam<LocaleCase> {};
 

@@ -1,3 +1,4 @@
+#include "CaseName.h"
 #include "Panel/SessionHero.h"
 #include "PanelTestSupport.h"
 #include "TestDates.h"
@@ -101,6 +102,8 @@ struct TransitionCase {
     bool wasActive;
     NumeralTransition transition;
 };
+
+TARNEL_PRINTS_CASE_NAME(TransitionCase)
 
 class NumeralTransitionTest : public SessionHeroTest,
                               public ::testing::WithParamInterface<TransitionCase> {};

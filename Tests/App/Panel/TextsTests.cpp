@@ -1,3 +1,4 @@
+#include "CaseName.h"
 #include "Panel/Texts.h"
 
 #include <gtest/gtest.h>
@@ -21,6 +22,8 @@ struct EndReasonCase {
     std::string symbol;
     std::string notificationTitle;
 };
+
+TARNEL_PRINTS_CASE_NAME(EndReasonCase)
 
 class EndReasonTextTest : public ::testing::TestWithParam<EndReasonCase> {};
 
@@ -85,6 +88,8 @@ struct RefusalCase {
     std::string symbol;
 };
 
+TARNEL_PRINTS_CASE_NAME(RefusalCase)
+
 class StartRefusalTextTest : public ::testing::TestWithParam<RefusalCase> {};
 
 TEST_P(StartRefusalTextTest, MessageAndSymbol) {
@@ -109,6 +114,8 @@ struct ClosedLidCase {
     ClosedLidStatus status;
     std::string message;
 };
+
+TARNEL_PRINTS_CASE_NAME(ClosedLidCase)
 
 class ClosedLidMessageTest : public ::testing::TestWithParam<ClosedLidCase> {};
 
@@ -150,6 +157,8 @@ struct EndActionCase {
     std::string explanation;
     std::string notificationBody;
 };
+
+TARNEL_PRINTS_CASE_NAME(EndActionCase)
 
 class AgentEndActionTextTest : public ::testing::TestWithParam<EndActionCase> {};
 
