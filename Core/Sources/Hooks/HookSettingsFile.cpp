@@ -216,18 +216,4 @@ std::optional<HookSettingsFile::Record> HookSettingsFile::readRecord() const {
     return record;
 }
 
-std::string_view userMessage(HookSettingsFile::Failure failure) {
-    switch (failure) {
-    case Failure::agentNotFound:
-        return "This agent isn't installed on this Mac.";
-    case Failure::unreadableSettings:
-        return "Its settings file couldn't be read, so it was left untouched. Fix the file, then "
-               "try "
-               "again.";
-    case Failure::writeFailed:
-        return "The settings file couldn't be written. Check its permissions, then try again.";
-    }
-    return {};
-}
-
 } // namespace tarnel

@@ -63,7 +63,4 @@ private:
     std::shared_ptr<const HookFileSystem> fileSystem_;
 };
 
-// The sentence the user sees for each failure.
-std::string_view userMessage(HookSettingsFile::Failure failure);
-
 } // namespace tarnel

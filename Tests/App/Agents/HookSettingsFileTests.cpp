@@ -151,16 +151,6 @@ TEST_F(HookSettingsFileTest, BackupNamesCarryTheAgentTheFileAndTheUTCSecond) {
     EXPECT_EQ(settings("claude").recordFile(), support / "hooks" / "claude.json");
 }
 
-TEST_F(HookSettingsFileTest, FailuresReadAsTheirSentences) {
-    EXPECT_EQ(userMessage(Failure::agentNotFound), "This agent isn't installed on this Mac.");
-    EXPECT_EQ(
-        userMessage(Failure::unreadableSettings),
-        "Its settings file couldn't be read, so it was left untouched. Fix the file, then try "
-        "again.");
-    EXPECT_EQ(userMessage(Failure::writeFailed),
-              "The settings file couldn't be written. Check its permissions, then try again.");
-}
-
 TEST_F(HookSettingsFileTest, WithoutTheAgentsFolderNothingIsTouched) {
     EXPECT_EQ(settings("claude").connection(), Connection::agentNotFound);
     EXPECT_EQ(settings("claude").connect(kNow), std::unexpected(Failure::agentNotFound));

@@ -1,0 +1,71 @@
+#include "MenuBar/StatusItemAdapter.h"
+
+#include <chrono>
+#include <cmath>
+#include <utility>
+
+namespace tarnel {
+
+namespace {
+constexpr double kMillisecondsPerSecond = 1000;
+}
+
+StatusItemAdapter::StatusItemAdapter(std::function<StatusItemInput()> read, Actions actions,
+                                     QObject* parent)
+    : ViewModelAdapter(parent), read_(std::move(read)), actions_(std::move(actions)) {
+    tick_.setSingleShot(true);
+    tick_.setTimerType(Qt::PreciseTimer);
+    connect(&tick_, &QTimer::timeout, this, &StatusItemAdapter::refresh);
+    refresh();
+}
+
+void StatusItemAdapter::followTitle(const StatusItemState& state) {
+    tick_.stop();
+    if (!state.showsRemainingTime) {
+        title_.clear();
+        return;
+    }
+    // Without a time left the title keeps its last text until the next change of the model.
+    if (!state.tick) {
+        return;
+    }
+    title_ = qtText(state.tick->title);
+    const auto milliseconds =
+        static_cast<int>(std::ceil(state.tick->delay.count() * kMillisecondsPerSecond));
+    tick_.start(std::chrono::milliseconds{milliseconds});
+}
+
+QVariantMap StatusItemAdapter::compute() {
+    const StatusItemInput input = read_();
+    const StatusItemState state = statusItemState(input);
+    followTitle(state);
+    menu_ = statusMenuItems(input.appName);
+    QVariantList menu;
+    for (const StatusMenuItem& item : menu_) {
+        menu.append(QVariantMap{{"title", qtText(item.title)},
+                                {"keyEquivalent", qtText(item.keyEquivalent)}});
+    }
+    return QVariantMap{
+        {"isActive", state.isActive},
+        {"accessibilityLabel", qtText(state.accessibilityLabel)},
+        {"title", title_},
+        {"tooltipTitle", qtText(state.tooltipTitle)},
+        {"tooltipDetail", qtText(state.tooltipDetail)},
+        {"menu", menu},
+    };
+}
+
+void StatusItemAdapter::triggerMenuItem(int index) {
+    if (index < 0 || static_cast<std::size_t>(index) >= menu_.size()) {
+        return;
+    }
+    const auto& action =
+        menu_[static_cast<std::size_t>(index)].action == StatusMenuItem::Action::openSettings
+            ? actions_.openSettings
+            : actions_.quit;
+    if (action) {
+        action();
+    }
+}
+
+} // namespace tarnel

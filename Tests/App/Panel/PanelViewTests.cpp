@@ -1,0 +1,182 @@
+#include "CaseName.h"
+#include "Panel/PanelView.h"
+#include "PanelTestSupport.h"
+
+#include <gtest/gtest.h>
+#include <optional>
+#include <string>
+
+namespace tarnel {
+namespace {
+
+using Connection = HookSettingsFile::Connection;
+
+template <class Case>
+std::string caseName(const ::testing::TestParamInfo<Case>& info) {
+    return info.param.name;
+}
+
+const AgentConnections kNoneConnected{{AgentKind::claudeCode, Connection::modified}};
+const AgentConnections kClaudeConnected{{AgentKind::claudeCode, Connection::connected}};
+const std::optional<StartRefusal> kBatteryLow = StartRefusal::batteryTooLow(4);
+
+struct SlotsCase {
+    const char* name;
+    PanelInput input;
+    bool idleContent;
+    bool hero;
+    bool activeContent;
+    std::optional<std::string> summary;
+    bool blocker;
+};
+
+TARNEL_PRINTS_CASE_NAME(SlotsCase)
+
+class PanelCardSlotsTest : public ::testing::TestWithParam<SlotsCase> {};
+
+TEST_P(PanelCardSlotsTest, SlotsFollowStateModeAndRefusal) {
+    const SlotsCase& c = GetParam();
+    const testing::EnglishFormat english;
+    const PanelCardSlots slots = panelCardSlots(c.input, english.format);
+    EXPECT_EQ(slots.showsIdleContent, c.idleContent);
+    EXPECT_EQ(slots.showsSessionHero, c.hero);
+    EXPECT_EQ(slots.showsActiveContent, c.activeContent);
+    EXPECT_EQ(slots.guardrailSummary, c.summary);
+    EXPECT_EQ(slots.startBlocker.has_value(), c.blocker);
+    if (c.blocker) {
+        EXPECT_EQ(*slots.startBlocker,
+                  (StartBlocker{"battery.25percent", "Battery at 4%, too low to start."}));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    States, PanelCardSlotsTest,
+    ::testing::Values(SlotsCase{"IdleTimer",
+                                {false, SessionMode::timer, std::nullopt, {}, {}},
+                                true,
+                                true,
+                                false,
+                                std::nullopt,
+                                false},
+                      SlotsCase{"IdleUntilRefused",
+                                {false, SessionMode::until, kBatteryLow, {}, {}},
+                                true,
+                                true,
+                                false,
+                                std::nullopt,
+                                true},
+                      SlotsCase{"IdleUnlimitedHasNoHero",
+                                {false, SessionMode::unlimited, kBatteryLow, {}, {}},
+                                true,
+                                false,
+                                false,
+                                std::nullopt,
+                                true},
+                      SlotsCase{"IdleAgentNeedingAnAgentHidesTheBlocker",
+                                {false, SessionMode::agent, kBatteryLow, kNoneConnected, {}},
+                                true,
+                                false,
+                                false,
+                                std::nullopt,
+                                false},
+                      SlotsCase{"IdleAgentConnectedShowsTheBlocker",
+                                {false, SessionMode::agent, kBatteryLow, kClaudeConnected, {}},
+                                true,
+                                false,
+                                false,
+                                std::nullopt,
+                                true},
+                      SlotsCase{
+                          "ActiveWithGuardrails",
+                          {true,
+                           SessionMode::unlimited,
+                           StartRefusal::alreadyActive(),
+                           {},
+                           {ActiveGuardrail::lowBattery(10), ActiveGuardrail::chargerRequired()}},
+                          false,
+                          true,
+                          true,
+                          "Stops at 10% battery \u00B7 Charger required",
+                          false},
+                      SlotsCase{"ActiveWithoutGuardrailsHasNoSummaryLine",
+                                {true, SessionMode::timer, StartRefusal::alreadyActive(), {}, {}},
+                                false,
+                                true,
+                                true,
+                                std::nullopt,
+                                false}),
+    caseName<SlotsCase>);
+
+struct PrimaryCase {
+    const char* name;
+    PanelInput input;
+    std::string title;
+    PrimaryKind kind;
+    bool enabled;
+    bool defaultAction;
+};
+
+TARNEL_PRINTS_CASE_NAME(PrimaryCase)
+
+class PrimaryActionTest : public ::testing::TestWithParam<PrimaryCase> {};
+
+TEST_P(PrimaryActionTest, TitleKindEnabledAndDefault) {
+    const PrimaryCase& c = GetParam();
+    const PrimaryAction action = primaryAction(c.input);
+    EXPECT_EQ(action.title, c.title);
+    EXPECT_EQ(action.kind, c.kind);
+    EXPECT_EQ(action.isEnabled, c.enabled);
+    EXPECT_EQ(action.isDefaultAction, c.defaultAction);
+    EXPECT_EQ(action.stopTitle, "Stop");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    States, PrimaryActionTest,
+    ::testing::Values(PrimaryCase{"AgentNeededIsEnabledDespiteARefusal",
+                                  {false, SessionMode::agent, kBatteryLow, kNoneConnected, {}},
+                                  "Connect an Agent\u2026",
+                                  PrimaryKind::start,
+                                  true,
+                                  true},
+                      PrimaryCase{"RefusedStartIsDisabled",
+                                  {false, SessionMode::timer, kBatteryLow, {}, {}},
+                                  "Start Session",
+                                  PrimaryKind::start,
+                                  false,
+                                  true},
+                      PrimaryCase{"AgentConnectedButRefusedIsDisabled",
+                                  {false, SessionMode::agent, kBatteryLow, kClaudeConnected, {}},
+                                  "Start Session",
+                                  PrimaryKind::start,
+                                  false,
+                                  true},
+                      PrimaryCase{"StartPossible",
+                                  {false, SessionMode::unlimited, std::nullopt, {}, {}},
+                                  "Start Session",
+                                  PrimaryKind::start,
+                                  true,
+                                  true},
+                      PrimaryCase{"ActiveStops",
+                                  {true, SessionMode::timer, StartRefusal::alreadyActive(), {}, {}},
+                                  "Stop",
+                                  PrimaryKind::stop,
+                                  true,
+                                  false}),
+    caseName<PrimaryCase>);
+
+TEST(PrimaryPressTest, ShownStateChoosesStopAndTheAgentNeedIsReadAtThePress) {
+    EXPECT_EQ(primaryPress(true, true), PrimaryPress::stop);
+    EXPECT_EQ(primaryPress(true, false), PrimaryPress::stop);
+    EXPECT_EQ(primaryPress(false, true), PrimaryPress::openAgentSettings);
+    EXPECT_EQ(primaryPress(false, false), PrimaryPress::start);
+}
+
+TEST(PanelHeaderTest, WordmarkReadsAsTheAppName) {
+    const PanelHeader header = panelHeader("Tarnel");
+    EXPECT_EQ(header.wordmarkLabel, "Tarnel");
+    EXPECT_EQ(header.settingsSymbol, "gearshape");
+    EXPECT_EQ(header.settingsLabel, "Settings");
+}
+
+} // namespace
+} // namespace tarnel
