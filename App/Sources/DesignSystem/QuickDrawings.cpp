@@ -21,7 +21,7 @@ namespace {
 // Blur radii of the design are read as twice the Gaussian's standard deviation.
 constexpr double kSigmaPerBlurRadius = 0.5;
 constexpr double kSymbolStrokeByWeight[] = {1.0, 1.2, 1.4};
-const char* const kSymbolFolder = ":/qt/qml/Tarnel/DesignSystem/Symbols/";
+const char* const kSymbolFolder = ":/qt-project.org/imports/Tarnel/DesignSystem/Symbols/";
 
 QPainterPath toPainterPath(const VectorPath& path) {
     QPainterPath painterPath;
@@ -218,8 +218,19 @@ QImage SymbolIcon::glyph(int pixels) const {
         QSvgRenderer renderer(weighted.toUtf8());
         renderer.render(&painter, image.rect());
     }
-    painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
-    painter.fillRect(image.rect(), color_);
+    painter.end();
+    // Symbols are drawn black on clear; white parts are holes (a check mark in a filled circle),
+    // so darkness becomes coverage before the colour is put on.
+    for (int y = 0; y < image.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            const int coverage = std::max(0, qAlpha(line[x]) - qRed(line[x]));
+            line[x] = qRgba(0, 0, 0, coverage);
+        }
+    }
+    QPainter tint(&image);
+    tint.setCompositionMode(QPainter::CompositionMode_SourceIn);
+    tint.fillRect(image.rect(), color_);
     return image;
 }
 
