@@ -169,14 +169,14 @@ std::expected<std::unique_ptr<QQuickView>, SceneError> SceneRenderer::load(const
     return view;
 }
 
-std::expected<QImage, SceneError> SceneRenderer::render(const Scene& scene) {
+std::expected<std::unique_ptr<QQuickView>, SceneError> SceneRenderer::stage(const Scene& scene) {
     auto loaded = load(scene);
     if (!loaded) {
-        return std::unexpected(loaded.error());
+        return loaded;
     }
     QQuickView& view = **loaded;
     if (scene.pointerAction != PointerAction::none) {
-        QQuickItem* target = findItem(view.rootObject(), scene.pointerItem);
+        QQuickItem* target = findSceneItem(view, scene.pointerItem);
         if (!target) {
             return std::unexpected(SceneError::pointerTargetMissing);
         }
@@ -188,12 +188,19 @@ std::expected<QImage, SceneError> SceneRenderer::render(const Scene& scene) {
         }
     }
     advance(scene.settleMilliseconds);
-    QImage image = view.grabWindow();
-    if (scene.pointerAction == PointerAction::press) {
-        // Released outside the item, so the press runs no action.
-        QTest::mouseRelease(&view, Qt::LeftButton, Qt::NoModifier, QPoint(-1, -1));
+    return loaded;
+}
+
+std::expected<QImage, SceneError> SceneRenderer::render(const Scene& scene) {
+    auto staged = stage(scene);
+    if (!staged) {
+        return std::unexpected(staged.error());
     }
-    return image;
+    return (*staged)->grabWindow();
+}
+
+QQuickItem* findSceneItem(QQuickView& view, const QString& path) {
+    return view.rootObject() ? findItem(view.rootObject(), path) : nullptr;
 }
 
 void prepareSnapshotEnvironment(const std::string& display) {

@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 
+class QQuickItem;
 class QQuickView;
 
 namespace tarnel {
@@ -64,12 +65,18 @@ public:
 
     // Loads a scene and leaves it shown, for tests that go on to interact with it.
     std::expected<std::unique_ptr<QQuickView>, SceneError> load(const Scene& scene);
+    // Loads a scene, puts the pointer on its item and lets the animations settle: what `render`
+    // grabs. A pressed pointer stays pressed.
+    std::expected<std::unique_ptr<QQuickView>, SceneError> stage(const Scene& scene);
     // Moves animation time on by `milliseconds`.
     void advance(int milliseconds);
 
 private:
     std::unique_ptr<SteppedAnimationDriver> driver_;
 };
+
+// An item of a shown scene by objectName, or by a "/"-separated path of objectNames.
+QQuickItem* findSceneItem(QQuickView& view, const QString& path);
 
 // Sets what the renderer needs before the QGuiApplication exists: the xcb platform on `display`,
 // the OpenGL backend and the render loop on the main thread.

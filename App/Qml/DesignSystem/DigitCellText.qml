@@ -18,12 +18,7 @@ Item {
             widest = Math.max(widest, metrics.advanceWidth(String(digit)))
         return widest
     }
-    readonly property real naturalWidth: {
-        let total = 0
-        for (const character of root.text)
-            total += root.isDigit(character) ? cellWidth : metrics.advanceWidth(character)
-        return total
-    }
+    readonly property real naturalWidth: cells.implicitWidth
     readonly property bool truncates: naturalWidth * minimumScale > width
     readonly property real fitScale: naturalWidth <= width || naturalWidth <= 0
                                      ? 1 : Math.max(minimumScale, width / naturalWidth)
@@ -41,6 +36,7 @@ Item {
     }
 
     Row {
+        id: cells
         objectName: "digitCells"
         anchors.centerIn: parent
         visible: !root.truncates

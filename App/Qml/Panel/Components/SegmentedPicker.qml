@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Templates as T
 import Tarnel.DesignSystem
 
 // The application's segmented control: equal segments on a rounded track, the selected one
@@ -113,19 +112,25 @@ Item {
             id: segments
             model: picker.options
 
-            T.AbstractButton {
+            // A plain item rather than a Controls button, whose own accessible role would
+            // replace the tab role.
+            Item {
                 id: segment
 
                 required property var modelData
                 required property int index
                 readonly property bool isSelected: index === picker.selectedIndex
+                readonly property bool hovered: pointer.containsMouse
                 readonly property var look: DS.segmentLook(picker.style, isSelected, hovered,
                                                            picker.darkAppearance)
                 readonly property real naturalWidth: title.implicitWidth + 2 * look.titleMargin
 
+                function activate() {
+                    picker.selectionWritten(modelData.value)
+                }
+
                 objectName: "segment_" + index
-                hoverEnabled: true
-                focusPolicy: Qt.TabFocus
+                activeFocusOnTab: true
                 width: picker.segmentWidth(index)
                 height: row.height
                 implicitWidth: naturalWidth
@@ -136,14 +141,26 @@ Item {
                 Accessible.checkable: true
                 Accessible.checked: isSelected
                 Accessible.selected: isSelected
-                Accessible.onPressAction: picker.selectionWritten(modelData.value)
-                Accessible.onToggleAction: picker.selectionWritten(modelData.value)
+                Accessible.focusable: true
+                Accessible.onPressAction: activate()
+                Accessible.onToggleAction: activate()
 
-                onClicked: picker.selectionWritten(modelData.value)
+                Keys.onSpacePressed: activate()
+                Keys.onReturnPressed: activate()
 
-                contentItem: Text {
+                MouseArea {
+                    id: pointer
+                    anchors.fill: parent
+                    hoverEnabled: true
+                    onClicked: segment.activate()
+                }
+
+                Text {
                     id: title
                     objectName: "segmentTitle"
+                    x: segment.look.titleMargin
+                    width: parent.width - 2 * segment.look.titleMargin
+                    height: parent.height
                     text: segment.modelData.title
                     textFormat: Text.PlainText
                     font: segment.look.font
@@ -154,9 +171,8 @@ Item {
                     minimumPixelSize: Math.floor(font.pixelSize * segment.look.minimumTitleScale)
                     horizontalAlignment: Text.AlignHCenter
                     verticalAlignment: Text.AlignVCenter
+                    Accessible.ignored: true
                 }
-                leftPadding: look.titleMargin
-                rightPadding: look.titleMargin
             }
         }
     }

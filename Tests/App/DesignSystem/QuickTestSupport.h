@@ -1,0 +1,40 @@
+// The Qt Quick side of the design-system tests: one QGuiApplication per test process on a private
+// X server with OpenGL, and QML snippets made into items of a shown window.
+#pragma once
+
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QString>
+#include <memory>
+
+namespace tarnel::testing {
+
+// Starts the X server and the application on first use; both end with the test program. Fails
+// the current test (and returns false) when no X server can be started.
+bool ensureQuickApplication();
+
+// A window holding one item made from QML source that imports QtQuick, the design system and the
+// components.
+class QuickScene {
+public:
+    explicit QuickScene(const QString& body, int width = 400, int height = 300);
+    ~QuickScene();
+
+    bool ok() const { return root_ != nullptr; }
+    QString errors() const { return errors_; }
+    QQuickItem* root() const { return root_; }
+    QQuickWindow& window() { return *window_; }
+    QQmlEngine& engine() { return *engine_; }
+    // A descendant by objectName, or by a "/"-separated path of objectNames.
+    QQuickItem* item(const QString& path) const;
+    QPoint centreOf(QQuickItem* item) const;
+
+private:
+    std::unique_ptr<QQmlEngine> engine_;
+    std::unique_ptr<QQuickWindow> window_;
+    QQuickItem* root_ = nullptr;
+    QString errors_;
+};
+
+} // namespace tarnel::testing
