@@ -58,6 +58,9 @@ Colour resolve(ColourUse use, Appearance appearance) {
 
 ControlLook actionButtonLook(ActionButtonKind kind, ControlState state) {
     const bool hovered = activelyHovered(state);
+    // A press happens under the pointer: the fill stays the hovered one even where the platform
+    // stops reporting hover during the press.
+    const bool hoverFill = hovered || activelyPressed(state);
     ControlLook look{{ColourRole::surfaceControl}, {ColourRole::textSecondary}, 0,
                      pressScale(state, kActionPressScale)};
     if (state.enabled) {
@@ -67,12 +70,12 @@ ControlLook actionButtonLook(ActionButtonKind kind, ControlState state) {
             look.foreground = {ColourRole::white};
             break;
         case ActionButtonKind::secondary:
-            look.fill = {hovered ? ColourRole::surfaceControlHover : ColourRole::surfaceControl};
+            look.fill = {hoverFill ? ColourRole::surfaceControlHover : ColourRole::surfaceControl};
             look.foreground = {ColourRole::labelPrimary};
             break;
         case ActionButtonKind::tertiary:
-            look.fill = {hovered ? ColourRole::surfaceControl : ColourRole::clear};
-            look.foreground = {hovered ? ColourRole::labelPrimary : ColourRole::textSecondary};
+            look.fill = {hoverFill ? ColourRole::surfaceControl : ColourRole::clear};
+            look.foreground = {hoverFill ? ColourRole::labelPrimary : ColourRole::textSecondary};
             break;
         }
     } else if (kind == ActionButtonKind::tertiary) {

@@ -63,6 +63,8 @@ INSTANTIATE_TEST_SUITE_P(
                  {{R::surfaceControl}, {R::labelPrimary}, 0, 1}},
         LookCase{"tertiaryPressed", tertiary, kPressed,
                  {{R::surfaceControl}, {R::labelPrimary}, 0.14, 0.97}},
+        LookCase{"tertiaryPressedWithoutHoverKeepsItsFill", tertiary, kPressedNotHovered,
+                 {{R::surfaceControl}, {R::labelPrimary}, 0.14, 0.97}},
         LookCase{"tertiaryDisabled", tertiary, kDisabledHovered,
                  {{R::clear}, {R::textSecondary}, 0, 1}}),
     [](const auto& info) { return std::string(info.param.name); });
