@@ -27,11 +27,6 @@ std::string testName(const std::string& scene) {
     return name;
 }
 
-SceneRenderer& renderer() {
-    static SceneRenderer shared;
-    return shared;
-}
-
 std::unique_ptr<QQuickView> stage(const std::string& sceneName) {
     if (!ensureQuickApplication()) {
         return nullptr;
@@ -41,7 +36,7 @@ std::unique_ptr<QQuickView> stage(const std::string& sceneName) {
         ADD_FAILURE() << describe(scene.error()).toStdString();
         return nullptr;
     }
-    auto staged = renderer().stage(*scene);
+    auto staged = sharedRenderer().stage(*scene);
     if (!staged) {
         ADD_FAILURE() << describe(staged.error()).toStdString();
         return nullptr;

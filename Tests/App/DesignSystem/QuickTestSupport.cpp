@@ -24,6 +24,7 @@ namespace {
 struct QuickRuntime {
     std::optional<VirtualDisplay> display;
     std::unique_ptr<QGuiApplication> application;
+    std::unique_ptr<SceneRenderer> renderer;
 };
 
 QuickRuntime& runtime() {
@@ -35,6 +36,7 @@ QuickRuntime& runtime() {
 class QuickEnvironment : public ::testing::Environment {
 public:
     void TearDown() override {
+        runtime().renderer.reset();
         runtime().application.reset();
         runtime().display.reset();
     }
@@ -77,6 +79,13 @@ bool ensureQuickApplication() {
     state.application = std::make_unique<QGuiApplication>(gArgc, gArgv);
     registerDesignSystemTypes();
     return true;
+}
+
+SceneRenderer& sharedRenderer() {
+    if (!runtime().renderer) {
+        runtime().renderer = std::make_unique<SceneRenderer>();
+    }
+    return *runtime().renderer;
 }
 
 QuickScene::QuickScene(const QString& body, int width, int height) {

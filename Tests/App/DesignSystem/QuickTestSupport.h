@@ -8,11 +8,18 @@
 #include <QString>
 #include <memory>
 
+namespace tarnel {
+class SceneRenderer;
+}
+
 namespace tarnel::testing {
 
 // Starts the X server and the application on first use; both end with the test program. Fails
 // the current test (and returns false) when no X server can be started.
 bool ensureQuickApplication();
+
+// The renderer shared by the tests of one process; it ends before the application.
+SceneRenderer& sharedRenderer();
 
 // A window holding one item made from QML source that imports QtQuick, the design system and the
 // components.
