@@ -14,7 +14,7 @@ Rectangle {
         id: setting
         property int minutes: 30
         readonly property bool canDecrement: minutes > 15
-        readonly property bool canIncrement: minutes < 60
+        readonly property bool canIncrement: minutes < 6000
         function decrement() { minutes -= 15 }
         function increment() { minutes += 15 }
     }
@@ -34,10 +34,11 @@ Rectangle {
         width: parent.width - 24
         spacing: 6
 
-        Item {
+        RoundedClip {
+            objectName: "card"
             width: parent.width
             height: 236
-            clip: true
+            radius: 18
 
             ImmersiveBackdrop {
                 anchors.fill: parent

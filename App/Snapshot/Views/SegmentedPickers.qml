@@ -39,10 +39,10 @@ Rectangle {
             options: [{ "value": 1, "title": "A rather long first title" }, { "value": 2, "title": "Another long second title" }]
         }
 
-        Item {
+        RoundedClip {
             width: parent.width
             height: 68
-            clip: true
+            radius: 18
             ImmersiveBackdrop { anchors.fill: parent }
             ModePicker {
                 id: mode

@@ -24,17 +24,17 @@ Rectangle {
 
             Row {
                 spacing: 10
-                Item {
+                RoundedClip {
                     width: 163
                     height: 110
-                    clip: true
+                    radius: 18
                     ImmersiveBackdrop { objectName: "idleBackdrop"; anchors.fill: parent; isActive: false }
                     BrandLogo { anchors.centerIn: parent; width: 120; height: 24; color: DS.immersive.ivory }
                 }
-                Item {
+                RoundedClip {
                     width: 163
                     height: 110
-                    clip: true
+                    radius: 18
                     ImmersiveBackdrop { objectName: "activeBackdrop"; anchors.fill: parent; isActive: true }
                     BrandMark { anchors.centerIn: parent; width: 46; height: 26; color: DS.immersive.ivory }
                 }

@@ -17,12 +17,10 @@ Rectangle {
         width: parent.width - 32
         spacing: 12
 
-        Rectangle {
+        RoundedClip {
             width: parent.width
             height: cardRows.height + 24
             radius: 18
-            color: DS.darkPalette.surfaceGroup
-            clip: true
 
             ImmersiveBackdrop { anchors.fill: parent }
 
