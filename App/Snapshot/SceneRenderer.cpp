@@ -65,12 +65,18 @@ QQuickItem* findItem(QQuickItem* root, const QString& path) {
 
 QString describe(SceneError error) {
     switch (error) {
-    case SceneError::unreadable: return "the scene file cannot be read";
-    case SceneError::malformed: return "the scene is not a valid scene object";
-    case SceneError::unknownView: return "the scene names a view that does not exist";
-    case SceneError::viewFailed: return "the view failed to load";
-    case SceneError::pointerTargetMissing: return "the pointer's item is not in the view";
-    case SceneError::displayUnavailable: return "no X server for OpenGL rendering could be started";
+    case SceneError::unreadable:
+        return "the scene file cannot be read";
+    case SceneError::malformed:
+        return "the scene is not a valid scene object";
+    case SceneError::unknownView:
+        return "the scene names a view that does not exist";
+    case SceneError::viewFailed:
+        return "the view failed to load";
+    case SceneError::pointerTargetMissing:
+        return "the pointer's item is not in the view";
+    case SceneError::displayUnavailable:
+        return "no X server for OpenGL rendering could be started";
     }
     return "unknown error";
 }
@@ -129,9 +135,13 @@ SceneRenderer::SceneRenderer() : driver_(std::make_unique<SteppedAnimationDriver
     driver_->install();
 }
 
-SceneRenderer::~SceneRenderer() { driver_->uninstall(); }
+SceneRenderer::~SceneRenderer() {
+    driver_->uninstall();
+}
 
-void SceneRenderer::advance(int milliseconds) { driver_->run(milliseconds); }
+void SceneRenderer::advance(int milliseconds) {
+    driver_->run(milliseconds);
+}
 
 std::expected<std::unique_ptr<QQuickView>, SceneError> SceneRenderer::load(const Scene& scene) {
     if (!hasView(scene.view)) {
@@ -143,8 +153,8 @@ std::expected<std::unique_ptr<QQuickView>, SceneError> SceneRenderer::load(const
     DesignSystemObject* ds = designSystemOf(*view->engine());
     ds->setDark(scene.dark);
     ds->setReduceMotion(scene.reduceMotion);
-    view->rootContext()->setContextProperty(
-        "snapshotClock", QDateTime::fromString(scene.clock, Qt::ISODate));
+    view->rootContext()->setContextProperty("snapshotClock",
+                                            QDateTime::fromString(scene.clock, Qt::ISODate));
     if (const auto setup = viewSetups().find(scene.view); setup != viewSetups().end()) {
         (*setup)(*view, scene);
     }

@@ -20,7 +20,7 @@ enum class PointerAction { none, hover, press };
 
 struct Scene {
     QString view;
-    int width = 0;  // 0: the view's own size
+    int width = 0; // 0: the view's own size
     int height = 0;
     bool dark = false;
     bool reduceMotion = false;

@@ -54,7 +54,7 @@ std::expected<VirtualDisplay, VirtualDisplayError> VirtualDisplay::start() {
         return std::unexpected(VirtualDisplayError::startFailed);
     }
     const std::string writeFd = std::to_string(pipeFds[1]);
-    std::vector<std::string> arguments{kServer,   "-displayfd", writeFd, "-screen", "0",
+    std::vector<std::string> arguments{kServer,     "-displayfd", writeFd, "-screen", "0",
                                        kScreenSize, "-nolisten",  "tcp",   "-noreset"};
     std::vector<char*> argv;
     for (std::string& argument : arguments) {

@@ -24,16 +24,24 @@ constexpr std::array<std::string_view, 8> kWordmark{
 
 using Kind = PathElement::Kind;
 
-PathElement moveTo(double x, double y) { return {Kind::move, {{{x, y}}}}; }
-PathElement lineTo(double x, double y) { return {Kind::line, {{{x, y}}}}; }
+PathElement moveTo(double x, double y) {
+    return {Kind::move, {{{x, y}}}};
+}
+PathElement lineTo(double x, double y) {
+    return {Kind::line, {{{x, y}}}};
+}
 PathElement curveTo(PathPoint first, PathPoint second, PathPoint end) {
     return {Kind::curve, {first, second, end}};
 }
-PathElement closePath() { return {Kind::close}; }
+PathElement closePath() {
+    return {Kind::close};
+}
 
 } // namespace
 
-std::span<const std::string_view> BrandLogo::pathData() { return kWordmark; }
+std::span<const std::string_view> BrandLogo::pathData() {
+    return kWordmark;
+}
 
 const VectorPath& BrandLogo::path() {
     static const VectorPath shared = [] {
@@ -79,6 +87,8 @@ VectorPath BrandMark::path(double width) {
     return transformed(combined, width / designWidth, 0, 0);
 }
 
-double BrandMark::height(double forWidth) { return forWidth * designHeight / designWidth; }
+double BrandMark::height(double forWidth) {
+    return forWidth * designHeight / designWidth;
+}
 
 } // namespace tarnel

@@ -22,8 +22,12 @@ constexpr double kCardSegmentHeight = 36;
 constexpr double kCardSegmentFontSize = 12;
 constexpr double kStandardTitleMinimumScale = 0.85;
 
-bool activelyPressed(ControlState state) { return state.enabled && state.pressed; }
-bool activelyHovered(ControlState state) { return state.enabled && state.hovered; }
+bool activelyPressed(ControlState state) {
+    return state.enabled && state.pressed;
+}
+bool activelyHovered(ControlState state) {
+    return state.enabled && state.hovered;
+}
 
 double pressScale(ControlState state, double pressedScale) {
     return activelyPressed(state) && !state.reduceMotion ? pressedScale : 1;
@@ -34,22 +38,38 @@ double pressScale(ControlState state, double pressedScale) {
 Colour resolve(ColourUse use, Appearance appearance) {
     const auto colour = [appearance](ColourRole role) -> Colour {
         switch (role) {
-        case ColourRole::clear: return {0, 0, 0, 0};
-        case ColourRole::white: return {1, 1, 1, 1};
-        case ColourRole::accent: return Palette::accent.in(appearance);
-        case ColourRole::labelPrimary: return Palette::labelPrimary.in(appearance);
-        case ColourRole::labelTertiary: return Palette::labelTertiary.in(appearance);
-        case ColourRole::textSecondary: return Palette::textSecondary.in(appearance);
-        case ColourRole::surfaceControl: return Palette::surfaceControl.in(appearance);
-        case ColourRole::surfaceControlHover: return Palette::surfaceControlHover.in(appearance);
-        case ColourRole::surfaceSelected: return Palette::surfaceSelected.in(appearance);
-        case ColourRole::stopActionFill: return Palette::stopActionFill.in(appearance);
-        case ColourRole::ivory: return Immersive::ivory;
-        case ColourRole::ivoryMuted: return Immersive::ivoryMuted;
-        case ColourRole::charcoal: return Immersive::charcoal;
-        case ColourRole::glass: return Immersive::glass;
-        case ColourRole::glassHover: return Immersive::glassHover;
-        case ColourRole::track: return Immersive::track;
+        case ColourRole::clear:
+            return {0, 0, 0, 0};
+        case ColourRole::white:
+            return {1, 1, 1, 1};
+        case ColourRole::accent:
+            return Palette::accent.in(appearance);
+        case ColourRole::labelPrimary:
+            return Palette::labelPrimary.in(appearance);
+        case ColourRole::labelTertiary:
+            return Palette::labelTertiary.in(appearance);
+        case ColourRole::textSecondary:
+            return Palette::textSecondary.in(appearance);
+        case ColourRole::surfaceControl:
+            return Palette::surfaceControl.in(appearance);
+        case ColourRole::surfaceControlHover:
+            return Palette::surfaceControlHover.in(appearance);
+        case ColourRole::surfaceSelected:
+            return Palette::surfaceSelected.in(appearance);
+        case ColourRole::stopActionFill:
+            return Palette::stopActionFill.in(appearance);
+        case ColourRole::ivory:
+            return Immersive::ivory;
+        case ColourRole::ivoryMuted:
+            return Immersive::ivoryMuted;
+        case ColourRole::charcoal:
+            return Immersive::charcoal;
+        case ColourRole::glass:
+            return Immersive::glass;
+        case ColourRole::glassHover:
+            return Immersive::glassHover;
+        case ColourRole::track:
+            return Immersive::track;
         }
         return {0, 0, 0, 0};
     };
@@ -61,7 +81,9 @@ ControlLook actionButtonLook(ActionButtonKind kind, ControlState state) {
     // A press happens under the pointer: the fill stays the hovered one even where the platform
     // stops reporting hover during the press.
     const bool hoverFill = hovered || activelyPressed(state);
-    ControlLook look{{ColourRole::surfaceControl}, {ColourRole::textSecondary}, 0,
+    ControlLook look{{ColourRole::surfaceControl},
+                     {ColourRole::textSecondary},
+                     0,
                      pressScale(state, kActionPressScale)};
     if (state.enabled) {
         switch (kind) {
@@ -112,7 +134,9 @@ ControlLook cardButtonLook(ControlState state) {
 }
 
 ControlLook panelCTALook(PanelCTAKind kind, ControlState state) {
-    ControlLook look{{ColourRole::surfaceControl}, {ColourRole::textSecondary}, 0,
+    ControlLook look{{ColourRole::surfaceControl},
+                     {ColourRole::textSecondary},
+                     0,
                      pressScale(state, kCTAPressScale)};
     if (state.enabled) {
         look.fill = {kind == PanelCTAKind::start ? ColourRole::accent : ColourRole::stopActionFill};
@@ -142,8 +166,8 @@ ControlLook stepButtonLook(ControlState state) {
 
 SegmentLook segmentLook(SegmentedStyle style, bool isSelected, bool isHovered) {
     if (style == SegmentedStyle::standard) {
-        const ColourRole title = isSelected || isHovered ? ColourRole::labelPrimary
-                                                         : ColourRole::textSecondary;
+        const ColourRole title =
+            isSelected || isHovered ? ColourRole::labelPrimary : ColourRole::textSecondary;
         return {{title},
                 Typo::label.weight,
                 Typo::label.pointSize,

@@ -19,9 +19,12 @@ double morphEasing(qreal progress) {
 
 QFont::Weight qtWeight(DS::FontWeight weight) {
     switch (weight) {
-    case DS::FontWeight::regular: return QFont::Normal;
-    case DS::FontWeight::medium: return QFont::Medium;
-    case DS::FontWeight::semibold: return QFont::DemiBold;
+    case DS::FontWeight::regular:
+        return QFont::Normal;
+    case DS::FontWeight::medium:
+        return QFont::Medium;
+    case DS::FontWeight::semibold:
+        return QFont::DemiBold;
     }
     return QFont::Normal;
 }
@@ -123,12 +126,24 @@ QColor PaletteTokens::of(const DS::NamedColour& colour) const {
     return toQColor(colour.in(appearance_));
 }
 
-QColor ImmersiveTokens::ivory() const { return toQColor(DS::Immersive::ivory); }
-QColor ImmersiveTokens::ivoryMuted() const { return toQColor(DS::Immersive::ivoryMuted); }
-QColor ImmersiveTokens::charcoal() const { return toQColor(DS::Immersive::charcoal); }
-QColor ImmersiveTokens::glass() const { return toQColor(DS::Immersive::glass); }
-QColor ImmersiveTokens::glassHover() const { return toQColor(DS::Immersive::glassHover); }
-QColor ImmersiveTokens::track() const { return toQColor(DS::Immersive::track); }
+QColor ImmersiveTokens::ivory() const {
+    return toQColor(DS::Immersive::ivory);
+}
+QColor ImmersiveTokens::ivoryMuted() const {
+    return toQColor(DS::Immersive::ivoryMuted);
+}
+QColor ImmersiveTokens::charcoal() const {
+    return toQColor(DS::Immersive::charcoal);
+}
+QColor ImmersiveTokens::glass() const {
+    return toQColor(DS::Immersive::glass);
+}
+QColor ImmersiveTokens::glassHover() const {
+    return toQColor(DS::Immersive::glassHover);
+}
+QColor ImmersiveTokens::track() const {
+    return toQColor(DS::Immersive::track);
+}
 
 QColor ImmersiveTokens::gradientStop(int index, double progress) const {
     const auto stops = DS::Immersive::gradientStops(progress);
@@ -169,8 +184,12 @@ PaletteTokens* DesignSystemObject::paletteFor(bool dark) const {
     return dark ? darkPalette_ : lightPalette_;
 }
 
-QVariantList DesignSystemObject::level1() const { return shadows(DS::Elevation::level1); }
-QVariantList DesignSystemObject::level3() const { return shadows(DS::Elevation::level3); }
+QVariantList DesignSystemObject::level1() const {
+    return shadows(DS::Elevation::level1);
+}
+QVariantList DesignSystemObject::level3() const {
+    return shadows(DS::Elevation::level3);
+}
 
 double DesignSystemObject::nested(double outer, double inset) const {
     return DS::Radius::nested(outer, inset);

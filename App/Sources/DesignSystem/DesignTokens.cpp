@@ -50,13 +50,16 @@ double parameterForX(const TimingCurve& curve, double x) {
     return t;
 }
 
-double angularFrequency(const Spring& spring) { return 2 * std::numbers::pi / spring.response; }
+double angularFrequency(const Spring& spring) {
+    return 2 * std::numbers::pi / spring.response;
+}
 
 } // namespace
 
 std::optional<NamedColour> Palette::named(std::string_view name) {
-    const auto* found = std::find_if(catalogue.begin(), catalogue.end(),
-                                     [name](const NamedColour& entry) { return entry.name == name; });
+    const auto* found =
+        std::find_if(catalogue.begin(), catalogue.end(),
+                     [name](const NamedColour& entry) { return entry.name == name; });
     if (found == catalogue.end()) {
         return std::nullopt;
     }

@@ -34,7 +34,9 @@ struct Colour {
     double blue;
     double alpha = 1;
 
-    constexpr Colour withOpacity(double opacity) const { return {red, green, blue, alpha * opacity}; }
+    constexpr Colour withOpacity(double opacity) const {
+        return {red, green, blue, alpha * opacity};
+    }
     friend constexpr bool operator==(const Colour&, const Colour&) = default;
 };
 
@@ -69,16 +71,17 @@ inline constexpr NamedColour surfaceSelected{
     "SurfaceSelected", {1.0, 1.0, 1.0}, {0.39, 0.39, 0.40}};
 inline constexpr NamedColour panelBackground{
     "PanelBackground", {0.96, 0.955, 0.945}, {0.13, 0.125, 0.12}};
-inline constexpr NamedColour stopActionFill{"StopActionFill", {0.80, 0.23, 0.20}, {0.72, 0.20, 0.18}};
+inline constexpr NamedColour stopActionFill{
+    "StopActionFill", {0.80, 0.23, 0.20}, {0.72, 0.20, 0.18}};
 inline constexpr NamedColour labelPrimary{
     "LabelPrimary", {0.0, 0.0, 0.0, 0.85}, {1.0, 1.0, 1.0, 0.85}};
 inline constexpr NamedColour labelTertiary{
     "LabelTertiary", {0.0, 0.0, 0.0, 0.26}, {1.0, 1.0, 1.0, 0.25}};
 
-inline constexpr std::array catalogue{accent,          textSecondary,  statusActive,
-                                      statusWarning,   surfaceGroup,   surfaceControl,
-                                      surfaceControlHover, surfaceSelected, panelBackground,
-                                      stopActionFill,  labelPrimary,   labelTertiary};
+inline constexpr std::array catalogue{
+    accent,          textSecondary,  statusActive,        statusWarning,
+    surfaceGroup,    surfaceControl, surfaceControlHover, surfaceSelected,
+    panelBackground, stopActionFill, labelPrimary,        labelTertiary};
 
 // Looks a colour up by its catalogue name; names are exact and case-sensitive.
 std::optional<NamedColour> named(std::string_view name);
@@ -141,7 +144,8 @@ inline constexpr Animation panelOut = curve(accelerate, 0.15);
 inline constexpr Animation micro = curve(emphasizedOut, 0.15);
 // A critically damped spring is within a thousandth of its target after 0.5 s.
 inline constexpr double morphSettlingDuration = 0.5;
-inline constexpr Animation morph{Animation::Kind::spring, {}, morphSpring, morphSettlingDuration, 0};
+inline constexpr Animation morph{
+    Animation::Kind::spring, {}, morphSpring, morphSettlingDuration, 0};
 inline constexpr Animation contentOut = curve(accelerate, 0.10);
 inline constexpr Animation contentIn = curve(emphasizedOut, 0.22, 0.14);
 inline constexpr Animation reducedFade = curve(standardEaseOut, 0.15);

@@ -59,7 +59,9 @@ constexpr std::array<RGB, 3> gradientStops(double progress) {
     return stops;
 }
 
-constexpr RGB haloColour(double progress) { return idleHalo.mixed(activeHalo, progress); }
+constexpr RGB haloColour(double progress) {
+    return idleHalo.mixed(activeHalo, progress);
+}
 
 constexpr double haloOpacity(double progress, bool breathes) {
     const double glowFactor = breathes ? 1.0 : 0.6;

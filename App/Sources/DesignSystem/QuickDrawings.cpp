@@ -29,13 +29,19 @@ QPainterPath toPainterPath(const VectorPath& path) {
     for (const PathElement& element : path) {
         const auto& points = element.points;
         switch (element.kind) {
-        case PathElement::Kind::move: painterPath.moveTo(points[0].x, points[0].y); break;
-        case PathElement::Kind::line: painterPath.lineTo(points[0].x, points[0].y); break;
+        case PathElement::Kind::move:
+            painterPath.moveTo(points[0].x, points[0].y);
+            break;
+        case PathElement::Kind::line:
+            painterPath.lineTo(points[0].x, points[0].y);
+            break;
         case PathElement::Kind::curve:
             painterPath.cubicTo(points[0].x, points[0].y, points[1].x, points[1].y, points[2].x,
                                 points[2].y);
             break;
-        case PathElement::Kind::close: painterPath.closeSubpath(); break;
+        case PathElement::Kind::close:
+            painterPath.closeSubpath();
+            break;
         }
     }
     return painterPath;
@@ -69,7 +75,9 @@ void CornerRect::setColor(const QColor& color) {
 
 QPainterPath CornerRect::shape() const {
     const double limit = std::min(width(), height()) / 2;
-    const auto r = [limit](double radius) { return std::clamp(radius, 0.0, limit); };
+    const auto r = [limit](double radius) {
+        return std::clamp(radius, 0.0, limit);
+    };
     const double w = width();
     const double h = height();
     QPainterPath path;
@@ -87,7 +95,9 @@ QPainterPath CornerRect::shape() const {
     return path;
 }
 
-bool CornerRect::containsShape(double x, double y) const { return shape().contains({x, y}); }
+bool CornerRect::containsShape(double x, double y) const {
+    return shape().contains({x, y});
+}
 
 void CornerRect::paint(QPainter* painter) {
     painter->setRenderHint(QPainter::Antialiasing);
@@ -210,8 +220,8 @@ QImage SymbolIcon::glyph(int pixels) const {
         for (auto match = stroke.globalMatch(svg); match.hasNext();) {
             const auto found = match.next();
             weighted += svg.mid(last, found.capturedStart() - last);
-            weighted += QStringLiteral("stroke-width=\"%1\"")
-                            .arg(found.captured(1).toDouble() * factor);
+            weighted +=
+                QStringLiteral("stroke-width=\"%1\"").arg(found.captured(1).toDouble() * factor);
             last = found.capturedEnd();
         }
         weighted += svg.mid(last);

@@ -90,9 +90,11 @@ void gaussianBlur(QImage& image, double sigma) {
         auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
         for (int x = 0; x < width; ++x) {
             const float* pixel = &pixels[(std::size_t(y) * width + x) * kChannels];
-            const auto channel = [](float value) { return std::clamp(int(std::lround(value)), 0, 255); };
-            line[x] = qRgba(channel(pixel[0]), channel(pixel[1]), channel(pixel[2]),
-                            channel(pixel[3]));
+            const auto channel = [](float value) {
+                return std::clamp(int(std::lround(value)), 0, 255);
+            };
+            line[x] =
+                qRgba(channel(pixel[0]), channel(pixel[1]), channel(pixel[2]), channel(pixel[3]));
         }
     }
 }

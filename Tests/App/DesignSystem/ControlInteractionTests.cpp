@@ -77,8 +77,9 @@ TEST(ValueStepperTest, IsOneAdjustableElementSpeakingItsSpokenValue) {
     EXPECT_EQ(scene.root()->property("count").toInt(), 1);
     for (const char* hidden : {"stepper/valueStepperIncrease", "stepper/valueStepperDecrease"}) {
         QAccessibleInterface* button = QAccessible::queryAccessibleInterface(scene.item(hidden));
-        EXPECT_TRUE(button == nullptr || button->state().invisible || button->role() == QAccessible::NoRole ||
-                    !button->parent() || button->parent()->indexOfChild(button) < 0)
+        EXPECT_TRUE(button == nullptr || button->state().invisible ||
+                    button->role() == QAccessible::NoRole || !button->parent() ||
+                    button->parent()->indexOfChild(button) < 0)
             << hidden;
     }
 }
@@ -174,7 +175,8 @@ TEST(ToggleRowTest, TheSwitchSpeaksForTheRowWithTheSubtitleAsItsValue) {
         }
     })");
     ASSERT_TRUE(scene.ok()) << scene.errors().toStdString();
-    QAccessibleInterface* toggle = QAccessible::queryAccessibleInterface(scene.item("shown/toggleSwitch"));
+    QAccessibleInterface* toggle =
+        QAccessible::queryAccessibleInterface(scene.item("shown/toggleSwitch"));
     ASSERT_NE(toggle, nullptr);
     EXPECT_EQ(toggle->text(QAccessible::Name), "Closed-Lid Mode");
     EXPECT_EQ(toggle->text(QAccessible::Description), "Ready");
@@ -210,7 +212,9 @@ const char* const kPicker = R"(Item {
     }
 })";
 
-QStringList writesOf(QuickScene& scene) { return scene.root()->property("writes").toStringList(); }
+QStringList writesOf(QuickScene& scene) {
+    return scene.root()->property("writes").toStringList();
+}
 
 TEST(SegmentedPickerTest, EveryClickWritesItsValueAndThePickerKeepsNoCopy) {
     QuickScene scene(kPicker);
@@ -294,28 +298,45 @@ TEST_P(HitAreaTest, ClicksLandOnlyInsideTheDesignedShape) {
     ASSERT_TRUE(scene.ok()) << scene.errors().toStdString();
     QQuickItem* control = scene.item("control");
     const QPoint topLeft = control->mapToScene(QPointF(0, 0)).toPoint();
-    QTest::mouseClick(&scene.window(), Qt::LeftButton, Qt::NoModifier,
-                      topLeft + GetParam().offset);
+    QTest::mouseClick(&scene.window(), Qt::LeftButton, Qt::NoModifier, topLeft + GetParam().offset);
     EXPECT_EQ(scene.root()->property("clicks").toInt(), GetParam().clicks ? 1 : 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Controls, HitAreaTest,
     ::testing::Values(
-        ClickCase{"iconButtonCornerOutsideHighlight", "IconButton",
-                  R"(systemImage: "xmark"; label: "Dismiss")", {1, 1}, true},
-        ClickCase{"glassIconButtonCentre", "GlassIconButton",
-                  R"(systemImage: "gearshape"; label: "Settings")", {16, 16}, true},
-        ClickCase{"glassIconButtonCornerOutsideCircle", "GlassIconButton",
-                  R"(systemImage: "gearshape"; label: "Settings")", {2, 2}, false},
-        ClickCase{"actionButtonCentre", "ActionButton", R"(width: 200; text: "Start")",
-                  {100, 18}, true},
-        ClickCase{"actionButtonClearCorner", "ActionButton", R"(width: 200; text: "Start")",
-                  {1, 1}, false},
-        ClickCase{"disabledActionButton", "ActionButton",
-                  R"(width: 200; text: "Start"; enabled: false)", {100, 18}, false},
-        ClickCase{"disabledStartButton", "PanelCTAButton",
-                  R"(width: 200; text: "Start Session"; enabled: false)", {100, 24}, false}),
+        ClickCase{"iconButtonCornerOutsideHighlight",
+                  "IconButton",
+                  R"(systemImage: "xmark"; label: "Dismiss")",
+                  {1, 1},
+                  true},
+        ClickCase{"glassIconButtonCentre",
+                  "GlassIconButton",
+                  R"(systemImage: "gearshape"; label: "Settings")",
+                  {16, 16},
+                  true},
+        ClickCase{"glassIconButtonCornerOutsideCircle",
+                  "GlassIconButton",
+                  R"(systemImage: "gearshape"; label: "Settings")",
+                  {2, 2},
+                  false},
+        ClickCase{
+            "actionButtonCentre", "ActionButton", R"(width: 200; text: "Start")", {100, 18}, true},
+        ClickCase{"actionButtonClearCorner",
+                  "ActionButton",
+                  R"(width: 200; text: "Start")",
+                  {1, 1},
+                  false},
+        ClickCase{"disabledActionButton",
+                  "ActionButton",
+                  R"(width: 200; text: "Start"; enabled: false)",
+                  {100, 18},
+                  false},
+        ClickCase{"disabledStartButton",
+                  "PanelCTAButton",
+                  R"(width: 200; text: "Start Session"; enabled: false)",
+                  {100, 24},
+                  false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ActionButtonTest, IsPressedFromTheKeyboardAndKeepsItsMinimumHeights) {

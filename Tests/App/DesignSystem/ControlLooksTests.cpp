@@ -28,15 +28,21 @@ TEST_P(ControlLookTest, DrawsTheStateAsDesigned) {
     EXPECT_EQ(GetParam().look(GetParam().state), GetParam().expected);
 }
 
-ControlLook primary(ControlState state) { return actionButtonLook(ActionButtonKind::primary, state); }
+ControlLook primary(ControlState state) {
+    return actionButtonLook(ActionButtonKind::primary, state);
+}
 ControlLook secondary(ControlState state) {
     return actionButtonLook(ActionButtonKind::secondary, state);
 }
 ControlLook tertiary(ControlState state) {
     return actionButtonLook(ActionButtonKind::tertiary, state);
 }
-ControlLook start(ControlState state) { return panelCTALook(PanelCTAKind::start, state); }
-ControlLook stop(ControlState state) { return panelCTALook(PanelCTAKind::stop, state); }
+ControlLook start(ControlState state) {
+    return panelCTALook(PanelCTAKind::start, state);
+}
+ControlLook stop(ControlState state) {
+    return panelCTALook(PanelCTAKind::stop, state);
+}
 
 INSTANTIATE_TEST_SUITE_P(
     ActionButton, ControlLookTest,
@@ -44,28 +50,50 @@ INSTANTIATE_TEST_SUITE_P(
         LookCase{"primaryResting", primary, kResting, {{R::accent}, {R::white}, 0, 1}},
         LookCase{"primaryHovered", primary, kHovered, {{R::accent}, {R::white}, 0.07, 1}},
         LookCase{"primaryPressed", primary, kPressed, {{R::accent}, {R::white}, 0.14, 0.97}},
-        LookCase{"primaryPressedOutsideHover", primary, kPressedNotHovered,
+        LookCase{"primaryPressedOutsideHover",
+                 primary,
+                 kPressedNotHovered,
                  {{R::accent}, {R::white}, 0.14, 0.97}},
-        LookCase{"primaryPressedReduceMotion", primary, kPressedReduced,
+        LookCase{"primaryPressedReduceMotion",
+                 primary,
+                 kPressedReduced,
                  {{R::accent}, {R::white}, 0.14, 1}},
-        LookCase{"primaryDisabledUnderPointer", primary, kDisabledHovered,
+        LookCase{"primaryDisabledUnderPointer",
+                 primary,
+                 kDisabledHovered,
                  {{R::surfaceControl}, {R::textSecondary}, 0, 1}},
-        LookCase{"primaryDisabledNeverPressed", primary, kDisabledPressed,
+        LookCase{"primaryDisabledNeverPressed",
+                 primary,
+                 kDisabledPressed,
                  {{R::surfaceControl}, {R::textSecondary}, 0, 1}},
-        LookCase{"secondaryResting", secondary, kResting,
+        LookCase{"secondaryResting",
+                 secondary,
+                 kResting,
                  {{R::surfaceControl}, {R::labelPrimary}, 0, 1}},
-        LookCase{"secondaryHovered", secondary, kHovered,
+        LookCase{"secondaryHovered",
+                 secondary,
+                 kHovered,
                  {{R::surfaceControlHover}, {R::labelPrimary}, 0.07, 1}},
-        LookCase{"secondaryDisabled", secondary, kDisabledHovered,
+        LookCase{"secondaryDisabled",
+                 secondary,
+                 kDisabledHovered,
                  {{R::surfaceControl}, {R::textSecondary}, 0, 1}},
         LookCase{"tertiaryResting", tertiary, kResting, {{R::clear}, {R::textSecondary}, 0, 1}},
-        LookCase{"tertiaryHoveredShowsFillNotOverlay", tertiary, kHovered,
+        LookCase{"tertiaryHoveredShowsFillNotOverlay",
+                 tertiary,
+                 kHovered,
                  {{R::surfaceControl}, {R::labelPrimary}, 0, 1}},
-        LookCase{"tertiaryPressed", tertiary, kPressed,
+        LookCase{"tertiaryPressed",
+                 tertiary,
+                 kPressed,
                  {{R::surfaceControl}, {R::labelPrimary}, 0.14, 0.97}},
-        LookCase{"tertiaryPressedWithoutHoverKeepsItsFill", tertiary, kPressedNotHovered,
+        LookCase{"tertiaryPressedWithoutHoverKeepsItsFill",
+                 tertiary,
+                 kPressedNotHovered,
                  {{R::surfaceControl}, {R::labelPrimary}, 0.14, 0.97}},
-        LookCase{"tertiaryDisabled", tertiary, kDisabledHovered,
+        LookCase{"tertiaryDisabled",
+                 tertiary,
+                 kDisabledHovered,
                  {{R::clear}, {R::textSecondary}, 0, 1}}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -75,45 +103,72 @@ INSTANTIATE_TEST_SUITE_P(
         LookCase{"startResting", start, kResting, {{R::accent}, {R::white}, 0, 1}},
         LookCase{"startHovered", start, kHovered, {{R::accent}, {R::white}, 0.06, 1}},
         LookCase{"startPressed", start, kPressed, {{R::accent}, {R::white}, 0.14, 0.985}},
-        LookCase{"startPressedReduceMotion", start, kPressedReduced,
-                 {{R::accent}, {R::white}, 0.14, 1}},
+        LookCase{
+            "startPressedReduceMotion", start, kPressedReduced, {{R::accent}, {R::white}, 0.14, 1}},
         LookCase{"stopResting", stop, kResting, {{R::stopActionFill}, {R::ivory}, 0, 1}},
-        LookCase{"startDisabledUnderPointer", start, kDisabledHovered,
+        LookCase{"startDisabledUnderPointer",
+                 start,
+                 kDisabledHovered,
                  {{R::surfaceControl}, {R::textSecondary}, 0, 1}},
-        LookCase{"stopDisabledPressed", stop, kDisabledPressed,
+        LookCase{"stopDisabledPressed",
+                 stop,
+                 kDisabledPressed,
                  {{R::surfaceControl}, {R::textSecondary}, 0, 1}},
-        LookCase{"cardButtonHoverOnlyLightens", cardButtonLook, kHovered,
+        LookCase{"cardButtonHoverOnlyLightens",
+                 cardButtonLook,
+                 kHovered,
                  {{R::glassHover}, {R::ivory}, 0, 1}},
-        LookCase{"cardButtonPressed", cardButtonLook, kPressed,
+        LookCase{"cardButtonPressed",
+                 cardButtonLook,
+                 kPressed,
                  {{R::glassHover}, {R::ivory}, 0.16, 0.97}},
-        LookCase{"cardButtonDisabled", cardButtonLook, kDisabledHovered,
+        LookCase{"cardButtonDisabled",
+                 cardButtonLook,
+                 kDisabledHovered,
                  {{R::glass}, {R::ivory, 0.35}, 0, 1}},
-        LookCase{"glassIconHovered", glassIconButtonLook, kHovered,
-                 {{R::glassHover}, {R::ivory}, 0, 1}},
-        LookCase{"glassIconPressed", glassIconButtonLook, kPressed,
+        LookCase{
+            "glassIconHovered", glassIconButtonLook, kHovered, {{R::glassHover}, {R::ivory}, 0, 1}},
+        LookCase{"glassIconPressed",
+                 glassIconButtonLook,
+                 kPressed,
                  {{R::glassHover}, {R::ivory}, 0, 0.94}},
-        LookCase{"stepperHalfPressed", stepperHalfLook, kPressed,
+        LookCase{"stepperHalfPressed",
+                 stepperHalfLook,
+                 kPressed,
                  {{R::glassHover}, {R::ivory}, 0, 0.96}},
-        LookCase{"stepperHalfPressedReduceMotion", stepperHalfLook, kPressedReduced,
+        LookCase{"stepperHalfPressedReduceMotion",
+                 stepperHalfLook,
+                 kPressedReduced,
                  {{R::glassHover}, {R::ivory}, 0, 1}},
-        LookCase{"stepperHalfDisabledShowsNoHover", stepperHalfLook, kDisabledHovered,
+        LookCase{"stepperHalfDisabledShowsNoHover",
+                 stepperHalfLook,
+                 kDisabledHovered,
                  {{R::glass}, {R::ivory, 0.30}, 0, 1}},
-        LookCase{"stepperHalfDisabledNeverScales", stepperHalfLook, kDisabledPressed,
+        LookCase{"stepperHalfDisabledNeverScales",
+                 stepperHalfLook,
+                 kDisabledPressed,
                  {{R::glass}, {R::ivory, 0.30}, 0, 1}}),
     [](const auto& info) { return std::string(info.param.name); });
 
-INSTANTIATE_TEST_SUITE_P(
-    SmallButtons, ControlLookTest,
-    testing::Values(
-        LookCase{"iconButtonResting", iconButtonLook, kResting,
-                 {{R::clear}, {R::textSecondary}, 0, 1}},
-        LookCase{"iconButtonHovered", iconButtonLook, kHovered,
-                 {{R::surfaceControl}, {R::labelPrimary}, 0, 1}},
-        LookCase{"stepButtonHovered", stepButtonLook, kHovered,
-                 {{R::surfaceControlHover}, {R::labelPrimary}, 0, 1}},
-        LookCase{"stepButtonDisabledUnderPointer", stepButtonLook, kDisabledHovered,
-                 {{R::surfaceControl}, {R::labelTertiary}, 0, 1}}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(SmallButtons, ControlLookTest,
+                         testing::Values(LookCase{"iconButtonResting",
+                                                  iconButtonLook,
+                                                  kResting,
+                                                  {{R::clear}, {R::textSecondary}, 0, 1}},
+                                         LookCase{"iconButtonHovered",
+                                                  iconButtonLook,
+                                                  kHovered,
+                                                  {{R::surfaceControl}, {R::labelPrimary}, 0, 1}},
+                                         LookCase{
+                                             "stepButtonHovered",
+                                             stepButtonLook,
+                                             kHovered,
+                                             {{R::surfaceControlHover}, {R::labelPrimary}, 0, 1}},
+                                         LookCase{"stepButtonDisabledUnderPointer",
+                                                  stepButtonLook,
+                                                  kDisabledHovered,
+                                                  {{R::surfaceControl}, {R::labelTertiary}, 0, 1}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 struct SegmentCase {
     const char* name;
@@ -134,22 +189,22 @@ TEST_P(SegmentLookTest, TitleColourAndWeightFollowSelectionAndHover) {
 
 INSTANTIATE_TEST_SUITE_P(
     SegmentedPicker, SegmentLookTest,
-    testing::Values(
-        SegmentCase{"standardSelected", SegmentedStyle::standard, true, false, R::labelPrimary,
-                    FontWeight::medium},
-        SegmentCase{"standardSelectedHovered", SegmentedStyle::standard, true, true,
-                    R::labelPrimary, FontWeight::medium},
-        SegmentCase{"standardHovered", SegmentedStyle::standard, false, true, R::labelPrimary,
-                    FontWeight::medium},
-        SegmentCase{"standardResting", SegmentedStyle::standard, false, false, R::textSecondary,
-                    FontWeight::medium},
-        SegmentCase{"cardSelected", SegmentedStyle::card, true, false, R::charcoal,
-                    FontWeight::semibold},
-        SegmentCase{"cardSelectedHovered", SegmentedStyle::card, true, true, R::charcoal,
-                    FontWeight::semibold},
-        SegmentCase{"cardHovered", SegmentedStyle::card, false, true, R::ivory, FontWeight::medium},
-        SegmentCase{"cardResting", SegmentedStyle::card, false, false, R::ivoryMuted,
-                    FontWeight::medium}),
+    testing::Values(SegmentCase{"standardSelected", SegmentedStyle::standard, true, false,
+                                R::labelPrimary, FontWeight::medium},
+                    SegmentCase{"standardSelectedHovered", SegmentedStyle::standard, true, true,
+                                R::labelPrimary, FontWeight::medium},
+                    SegmentCase{"standardHovered", SegmentedStyle::standard, false, true,
+                                R::labelPrimary, FontWeight::medium},
+                    SegmentCase{"standardResting", SegmentedStyle::standard, false, false,
+                                R::textSecondary, FontWeight::medium},
+                    SegmentCase{"cardSelected", SegmentedStyle::card, true, false, R::charcoal,
+                                FontWeight::semibold},
+                    SegmentCase{"cardSelectedHovered", SegmentedStyle::card, true, true,
+                                R::charcoal, FontWeight::semibold},
+                    SegmentCase{"cardHovered", SegmentedStyle::card, false, true, R::ivory,
+                                FontWeight::medium},
+                    SegmentCase{"cardResting", SegmentedStyle::card, false, false, R::ivoryMuted,
+                                FontWeight::medium}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SegmentLookTest, StylesDifferInSizesFillsAndTitleRules) {

@@ -72,14 +72,13 @@ TEST_P(MotionTokenTest, HasTheDesignedCurveDurationAndDelay) {
 
 INSTANTIATE_TEST_SUITE_P(
     Motion, MotionTokenTest,
-    testing::Values(
-        AnimationCase{"panelIn", Motion::panelIn, {0.22, 1, 0.36, 1}, 0.22, 0},
-        AnimationCase{"panelOut", Motion::panelOut, {0.4, 0, 1, 1}, 0.15, 0},
-        AnimationCase{"micro", Motion::micro, {0.22, 1, 0.36, 1}, 0.15, 0},
-        AnimationCase{"contentOut", Motion::contentOut, {0.4, 0, 1, 1}, 0.10, 0},
-        AnimationCase{"contentIn", Motion::contentIn, {0.22, 1, 0.36, 1}, 0.22, 0.14},
-        AnimationCase{"reducedFade", Motion::reducedFade, {0, 0, 0.58, 1}, 0.15, 0},
-        AnimationCase{"breath", Motion::breath, {0.65, 0, 0.35, 1}, 1.6, 0}),
+    testing::Values(AnimationCase{"panelIn", Motion::panelIn, {0.22, 1, 0.36, 1}, 0.22, 0},
+                    AnimationCase{"panelOut", Motion::panelOut, {0.4, 0, 1, 1}, 0.15, 0},
+                    AnimationCase{"micro", Motion::micro, {0.22, 1, 0.36, 1}, 0.15, 0},
+                    AnimationCase{"contentOut", Motion::contentOut, {0.4, 0, 1, 1}, 0.10, 0},
+                    AnimationCase{"contentIn", Motion::contentIn, {0.22, 1, 0.36, 1}, 0.22, 0.14},
+                    AnimationCase{"reducedFade", Motion::reducedFade, {0, 0, 0.58, 1}, 0.15, 0},
+                    AnimationCase{"breath", Motion::breath, {0.65, 0, 0.35, 1}, 1.6, 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(MotionTest, ReduceMotionTurnsEveryAnimationIntoTheReducedFade) {

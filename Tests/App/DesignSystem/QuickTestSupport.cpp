@@ -96,10 +96,10 @@ QuickScene::QuickScene(const QString& body, int width, int height) {
     window_ = std::make_unique<QQuickWindow>();
     window_->resize(width, height);
     QQmlComponent component(engine_.get());
-    component.setData(("import QtQuick\nimport Tarnel.DesignSystem\nimport Tarnel.Panel.Components\n" +
-                       body)
-                          .toUtf8(),
-                      QUrl("qrc:/tests/Scene.qml"));
+    component.setData(
+        ("import QtQuick\nimport Tarnel.DesignSystem\nimport Tarnel.Panel.Components\n" + body)
+            .toUtf8(),
+        QUrl("qrc:/tests/Scene.qml"));
     QObject* made = component.create();
     root_ = qobject_cast<QQuickItem*>(made);
     if (!root_) {

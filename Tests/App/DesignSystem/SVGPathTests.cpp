@@ -8,10 +8,18 @@ namespace {
 
 using Kind = PathElement::Kind;
 
-PathElement move(double x, double y) { return {Kind::move, {{{x, y}}}}; }
-PathElement line(double x, double y) { return {Kind::line, {{{x, y}}}}; }
-PathElement curve(PathPoint a, PathPoint b, PathPoint end) { return {Kind::curve, {a, b, end}}; }
-PathElement close() { return {Kind::close}; }
+PathElement move(double x, double y) {
+    return {Kind::move, {{{x, y}}}};
+}
+PathElement line(double x, double y) {
+    return {Kind::line, {{{x, y}}}};
+}
+PathElement curve(PathPoint a, PathPoint b, PathPoint end) {
+    return {Kind::curve, {a, b, end}};
+}
+PathElement close() {
+    return {Kind::close};
+}
 
 struct PathCase {
     const char* name;
@@ -31,14 +39,16 @@ INSTANTIATE_TEST_SUITE_P(
     Commands, SVGPathTest,
     testing::Values(
         PathCase{"moveThenLine", "M10 20L30 40", {move(10, 20), line(30, 40)}},
-        PathCase{"pairsAfterMoveAreLines", "M0,0 10,0 10,10Z",
+        PathCase{"pairsAfterMoveAreLines",
+                 "M0,0 10,0 10,10Z",
                  {move(0, 0), line(10, 0), line(10, 10), close()}},
         PathCase{"horizontalAndVertical", "M0 0H8V6", {move(0, 0), line(8, 0), line(8, 6)}},
         PathCase{"cubicCurve", "M0 0C1 2 3 4 5 6", {move(0, 0), curve({1, 2}, {3, 4}, {5, 6})}},
-        PathCase{"repeatedCurves", "M0 0C1 1 2 2 3 3 4 4 5 5 6 6",
+        PathCase{"repeatedCurves",
+                 "M0 0C1 1 2 2 3 3 4 4 5 5 6 6",
                  {move(0, 0), curve({1, 1}, {2, 2}, {3, 3}), curve({4, 4}, {5, 5}, {6, 6})}},
-        PathCase{"closeKeepsCurrentPoint", "M1 1L2 2ZH5", {move(1, 1), line(2, 2), close(),
-                                                          line(5, 2)}},
+        PathCase{
+            "closeKeepsCurrentPoint", "M1 1L2 2ZH5", {move(1, 1), line(2, 2), close(), line(5, 2)}},
         PathCase{"implicitMoveAtStart", "3 4 5 6", {move(3, 4), line(5, 6)}},
         PathCase{"empty", "", {}}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -57,25 +67,23 @@ INSTANTIATE_TEST_SUITE_P(
 
 INSTANTIATE_TEST_SUITE_P(
     Separators, SVGPathTest,
-    testing::Values(PathCase{"lineBreaks", "M1\n2\r\n3\r4\v5\f6", {move(1, 2), line(3, 4),
-                                                                  line(5, 6)}},
-                    PathCase{"unicodeLineBreaks", "M1\u00852\u20283\u20294",
-                             {move(1, 2), line(3, 4)}},
-                    // A tab is no separator: it starts a number text that is not a number.
-                    PathCase{"tabIsNotASeparator", "M1\t2", {move(1, 0)}}),
+    testing::Values(
+        PathCase{"lineBreaks", "M1\n2\r\n3\r4\v5\f6", {move(1, 2), line(3, 4), line(5, 6)}},
+        PathCase{"unicodeLineBreaks", "M1\u00852\u20283\u20294", {move(1, 2), line(3, 4)}},
+        // A tab is no separator: it starts a number text that is not a number.
+        PathCase{"tabIsNotASeparator", "M1\t2", {move(1, 0)}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(
     Malformed, SVGPathTest,
-    testing::Values(
-        PathCase{"lowerCaseCommandEndsReading", "M0 0 m1 1 L5 5", {move(0, 0)}},
-        PathCase{"unsupportedCommandEndsReading", "M0 0Q1 1 2 2L5 5", {move(0, 0)}},
-        PathCase{"commandTakenAsMissingNumber", "M0 0L5Z", {move(0, 0), line(5, 0)}},
-        PathCase{"missingNumbersAtEndAreZero", "M3", {move(3, 0)}},
-        PathCase{"lowerCaseCloseDoesNotClose", "M0 0L1 1z", {move(0, 0), line(1, 1)}},
-        PathCase{"unknownLetterEndsReading", "M0 0X 1 1", {move(0, 0)}},
-        PathCase{"nonAsciiLetterEndsReading", "M0 0\u00e9 1 1", {move(0, 0)}},
-        PathCase{"brokenUtf8EndsReading", "M0 0\xff 1 1", {move(0, 0)}}),
+    testing::Values(PathCase{"lowerCaseCommandEndsReading", "M0 0 m1 1 L5 5", {move(0, 0)}},
+                    PathCase{"unsupportedCommandEndsReading", "M0 0Q1 1 2 2L5 5", {move(0, 0)}},
+                    PathCase{"commandTakenAsMissingNumber", "M0 0L5Z", {move(0, 0), line(5, 0)}},
+                    PathCase{"missingNumbersAtEndAreZero", "M3", {move(3, 0)}},
+                    PathCase{"lowerCaseCloseDoesNotClose", "M0 0L1 1z", {move(0, 0), line(1, 1)}},
+                    PathCase{"unknownLetterEndsReading", "M0 0X 1 1", {move(0, 0)}},
+                    PathCase{"nonAsciiLetterEndsReading", "M0 0\u00e9 1 1", {move(0, 0)}},
+                    PathCase{"brokenUtf8EndsReading", "M0 0\xff 1 1", {move(0, 0)}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SVGPathTest, AppendsToWhatThePathAlreadyHolds) {
@@ -92,7 +100,9 @@ TEST(BrandLogoTest, IsReadOnceIntoClosedOutlinesInsideTheDesignBox) {
     for (const PathElement& element : path) {
         moves += element.kind == Kind::move ? 1 : 0;
         closes += element.kind == Kind::close ? 1 : 0;
-        const std::size_t used = element.kind == Kind::curve ? 3 : element.kind == Kind::close ? 0 : 1;
+        const std::size_t used = element.kind == Kind::curve   ? 3
+                                 : element.kind == Kind::close ? 0
+                                                               : 1;
         for (std::size_t index = 0; index < used; ++index) {
             EXPECT_GE(element.points[index].x, 0);
             EXPECT_LE(element.points[index].x, BrandLogo::designWidth);
