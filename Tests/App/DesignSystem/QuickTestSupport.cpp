@@ -5,6 +5,7 @@
 #include "VirtualDisplay.h"
 
 #include <QGuiApplication>
+#include <dlfcn.h>
 #include <QQmlComponent>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -63,11 +64,20 @@ QQuickItem* findDescendant(QQuickItem* parent, const QString& objectName) {
 
 } // namespace
 
+// Mesa unloads its software driver when the display closes, and the leak checker then cannot
+// name the driver's never-freed caches; kept loaded, they match the suppressions above.
+void keepSoftwareDriverLoaded() {
+    static void* const driver = ::dlopen("/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so",
+                                         RTLD_LAZY | RTLD_LOCAL | RTLD_NODELETE);
+    (void)driver;
+}
+
 bool ensureQuickApplication() {
     QuickRuntime& state = runtime();
     if (state.application) {
         return true;
     }
+    keepSoftwareDriverLoaded();
     auto display = VirtualDisplay::start();
     if (!display) {
         ADD_FAILURE() << "Xvfb could not be started; the Qt Quick tests need /usr/bin/Xvfb";
