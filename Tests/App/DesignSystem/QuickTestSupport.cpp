@@ -5,9 +5,9 @@
 #include "VirtualDisplay.h"
 
 #include <QGuiApplication>
-#include <dlfcn.h>
 #include <QQmlComponent>
 #include <QTest>
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <optional>
 
@@ -98,11 +98,15 @@ SceneRenderer& sharedRenderer() {
     return *runtime().renderer;
 }
 
-QuickScene::QuickScene(const QString& body, int width, int height) {
+QuickScene::QuickScene(const QString& body, int width, int height,
+                       const std::function<void(QQmlEngine&)>& prepare) {
     if (!ensureQuickApplication()) {
         return;
     }
     engine_ = std::make_unique<QQmlEngine>();
+    if (prepare) {
+        prepare(*engine_);
+    }
     window_ = std::make_unique<QQuickWindow>();
     window_->resize(width, height);
     QQmlComponent component(engine_.get());

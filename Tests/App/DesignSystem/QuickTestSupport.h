@@ -6,6 +6,7 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QString>
+#include <functional>
 #include <memory>
 
 namespace tarnel {
@@ -25,7 +26,9 @@ SceneRenderer& sharedRenderer();
 // components.
 class QuickScene {
 public:
-    explicit QuickScene(const QString& body, int width = 400, int height = 300);
+    // `prepare` runs on the engine before the item is made (to set the design system's flags).
+    explicit QuickScene(const QString& body, int width = 400, int height = 300,
+                        const std::function<void(QQmlEngine&)>& prepare = {});
     ~QuickScene();
 
     bool ok() const { return root_ != nullptr; }
