@@ -19,6 +19,8 @@ namespace tarnel {
 namespace {
 
 constexpr int kFirstSettleMilliseconds = 100;
+// Only keeps a broken display from hanging the program; a loaded machine may need long.
+constexpr int kExposeBoundMilliseconds = 60000;
 const QString kViewFolder = QStringLiteral(":/tarnel-snapshot/Views/");
 
 QHash<QString, ViewSetup>& viewSetups() {
@@ -172,7 +174,7 @@ std::expected<std::unique_ptr<QQuickView>, SceneError> SceneRenderer::load(const
         view->resize(scene.width, scene.height);
     }
     view->show();
-    if (!QTest::qWaitForWindowExposed(view.get())) {
+    if (!QTest::qWaitForWindowExposed(view.get(), kExposeBoundMilliseconds)) {
         return std::unexpected(SceneError::displayUnavailable);
     }
     advance(kFirstSettleMilliseconds);

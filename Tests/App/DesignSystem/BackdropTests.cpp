@@ -65,7 +65,7 @@ TEST(ImmersiveBackdropTest, StartingASessionMovesThePaletteInsteadOfJumping) {
     QQuickItem* item = scene.item("backdrop");
     item->setProperty("isActive", true);
     EXPECT_LT(item->property("progress").toDouble(), 1);
-    QTRY_COMPARE(item->property("progress").toDouble(), 1.0);
+    EXPECT_TRUE(waitUntil([item] { return item->property("progress").toDouble() == 1.0; }));
 }
 
 } // namespace

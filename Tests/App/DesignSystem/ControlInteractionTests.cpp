@@ -13,7 +13,8 @@ void holdUntilDisabled(QuickScene& scene, QQuickItem* button, const char* counte
     button->setProperty("autoRepeatDelay", 1);
     button->setProperty("autoRepeatInterval", 1);
     QTest::mousePress(&scene.window(), Qt::LeftButton, Qt::NoModifier, scene.centreOf(button));
-    QTRY_COMPARE(scene.root()->property(counter).toInt(), bound);
+    ASSERT_TRUE(waitUntil([&] { return scene.root()->property(counter).toInt() == bound; }))
+        << "held at " << scene.root()->property(counter).toInt() << " of " << bound;
     EXPECT_FALSE(button->isEnabled());
     QTest::qWait(50);
     EXPECT_EQ(scene.root()->property(counter).toInt(), bound);

@@ -4,6 +4,7 @@
 #include "SceneRenderer.h"
 #include "VirtualDisplay.h"
 
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QQmlComponent>
 #include <QTest>
@@ -45,6 +46,9 @@ public:
 
 [[maybe_unused]] const auto* const kEnvironment =
     ::testing::AddGlobalTestEnvironment(new QuickEnvironment);
+
+// Only keeps a broken display from hanging the test; a loaded machine may need long.
+constexpr int kExposeBoundMilliseconds = 60000;
 
 int gArgc = 1;
 char gProgramName[] = "AppDesignSystemTests";
@@ -91,6 +95,20 @@ bool ensureQuickApplication() {
     return true;
 }
 
+bool waitUntil(const std::function<bool()>& condition) {
+    constexpr int kBoundMilliseconds = 60000;
+    constexpr int kStepMilliseconds = 5;
+    QElapsedTimer elapsed;
+    elapsed.start();
+    while (!condition()) {
+        if (elapsed.elapsed() > kBoundMilliseconds) {
+            return false;
+        }
+        QTest::qWait(kStepMilliseconds);
+    }
+    return true;
+}
+
 SceneRenderer& sharedRenderer() {
     if (!runtime().renderer) {
         runtime().renderer = std::make_unique<SceneRenderer>();
@@ -124,7 +142,7 @@ QuickScene::QuickScene(const QString& body, int width, int height,
     root_->setParentItem(window_->contentItem());
     root_->setParent(window_.get());
     window_->show();
-    if (!QTest::qWaitForWindowExposed(window_.get())) {
+    if (!QTest::qWaitForWindowExposed(window_.get(), kExposeBoundMilliseconds)) {
         errors_ = "the window was never shown";
         root_ = nullptr;
     }

@@ -22,6 +22,10 @@ bool ensureQuickApplication();
 // The renderer shared by the tests of one process; it ends before the application.
 SceneRenderer& sharedRenderer();
 
+// Processes events until `condition` holds; false when it still does not after a generous bound
+// (the bound only keeps a broken test from hanging, it measures nothing).
+bool waitUntil(const std::function<bool()>& condition);
+
 // A window holding one item made from QML source that imports QtQuick, the design system and the
 // components.
 class QuickScene {
