@@ -6,10 +6,11 @@ BUILD       ?= build
 SUDO        := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 PACKAGES    := $(shell grep -v '^\#' .ci/packages.txt)
 FUZZ_SECONDS ?= 60
+SNAPSHOTS   ?= $(BUILD)/snapshots
 
 CMAKE_COMMON := -G Ninja -DCMAKE_EXPORT_COMPILE_COMMANDS=ON
 
-.PHONY: all deps build build-asan test test-release test-asan fuzz run clean format
+.PHONY: all deps build build-asan test test-release test-asan fuzz run clean format snapshots
 
 all: build
 
@@ -55,6 +56,10 @@ run: build
 	    echo "so far the session engine, the agent relay tool ($(BUILD)/release/AgentCLI/tarnel-agent)"; \
 	    echo "and the closed-lid helper ($(BUILD)/release/Helper/com.vornstead.helper) are built."; \
 	fi
+
+# Renders every gallery scene (App/Snapshot/Scenes) to $(SNAPSHOTS)/<scene>.png.
+snapshots: build
+	$(BUILD)/release/App/Snapshot/tarnel-snapshot --scenes App/Snapshot/Scenes --output-dir $(SNAPSHOTS)
 
 format:
 	git ls-files '*.cpp' '*.h' | xargs clang-format -i

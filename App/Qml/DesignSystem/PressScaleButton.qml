@@ -1,0 +1,22 @@
+import QtQuick
+import QtQuick.Templates as T
+import Tarnel.DesignSystem
+
+// A button that only shrinks while pressed (not under reduce motion); its content is drawn by
+// whoever uses it.
+T.AbstractButton {
+    id: control
+
+    property real pressedScale: 1
+
+    hoverEnabled: true
+    focusPolicy: Qt.TabFocus
+    scale: pressed && enabled && !DS.reduceMotion ? pressedScale : 1
+
+    Behavior on scale {
+        NumberAnimation {
+            duration: DS.motion.micro.duration
+            easing: DS.motion.micro.easing
+        }
+    }
+}

@@ -1,0 +1,53 @@
+import QtQuick
+import QtQuick.Templates as T
+import Tarnel.DesignSystem
+
+// A small symbol-only button with a hover highlight (the notices' dismiss button). The whole
+// 32-point square takes clicks although the highlight is 28 points wide.
+T.AbstractButton {
+    id: control
+
+    property string systemImage
+    property string label
+    property bool darkAppearance: DS.dark
+    readonly property var look: DS.iconButtonLook(hovered, darkAppearance)
+
+    hoverEnabled: true
+    focusPolicy: Qt.TabFocus
+    implicitWidth: 32
+    implicitHeight: 32
+
+    Accessible.role: Accessible.Button
+    Accessible.name: label
+
+    HelpTip {
+        visible: control.hovered && control.label.length > 0
+        text: control.label
+    }
+
+    contentItem: Item {
+        Rectangle {
+            objectName: "iconButtonHighlight"
+            anchors.centerIn: parent
+            width: 28
+            height: 28
+            radius: 6
+            color: control.look.fill
+
+            Behavior on color {
+                ColorAnimation { duration: DS.motion.micro.duration; easing: DS.motion.micro.easing }
+            }
+        }
+
+        SymbolIcon {
+            objectName: "iconButtonSymbol"
+            anchors.centerIn: parent
+            width: 28
+            height: 28
+            name: control.systemImage
+            pointSize: 13
+            weight: 1
+            color: control.look.foreground
+        }
+    }
+}

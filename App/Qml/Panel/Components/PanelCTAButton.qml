@@ -1,0 +1,68 @@
+import QtQuick
+import QtQuick.Templates as T
+import Tarnel.DesignSystem
+
+// The panel's large start or stop button.
+T.Button {
+    id: control
+
+    enum Kind { Start, Stop }
+
+    property int kind: PanelCTAButton.Kind.Start
+    property bool darkAppearance: DS.dark
+    readonly property var look: DS.panelCTALook(kind, enabled, hovered, pressed, DS.reduceMotion,
+                                                darkAppearance)
+
+    hoverEnabled: true
+    focusPolicy: Qt.TabFocus
+    font: DS.systemFont(15, 2)
+    padding: 0
+    implicitWidth: implicitContentWidth
+    implicitHeight: 48
+    scale: look.scale
+    containmentMask: QtObject {
+        function contains(point: point): bool {
+            return Geometry.roundedRectContains(point, control.width, control.height, 18)
+        }
+    }
+
+    Accessible.role: Accessible.Button
+    Accessible.name: text
+
+    Behavior on scale {
+        NumberAnimation { duration: DS.motion.micro.duration; easing: DS.motion.micro.easing }
+    }
+
+    contentItem: Text {
+        objectName: "panelCTALabel"
+        text: control.text
+        textFormat: Text.PlainText
+        font: control.font
+        color: control.look.foreground
+        elide: Text.ElideRight
+        maximumLineCount: 1
+        horizontalAlignment: Text.AlignHCenter
+        verticalAlignment: Text.AlignVCenter
+    }
+
+    background: Rectangle {
+        objectName: "panelCTAFill"
+        radius: 18
+        color: control.look.fill
+
+        Behavior on color {
+            ColorAnimation { duration: DS.motion.micro.duration; easing: DS.motion.micro.easing }
+        }
+
+        Rectangle {
+            anchors.fill: parent
+            radius: 18
+            color: "black"
+            opacity: control.look.overlay
+
+            Behavior on opacity {
+                NumberAnimation { duration: DS.motion.micro.duration; easing: DS.motion.micro.easing }
+            }
+        }
+    }
+}

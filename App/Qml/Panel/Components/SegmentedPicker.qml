@@ -1,0 +1,179 @@
+import QtQuick
+import Tarnel.DesignSystem
+
+// The application's segmented control: equal segments on a rounded track, the selected one
+// marked by a pill that slides to the segment clicked. The selection belongs to the owner: a
+// click only emits `selectionWritten` (also for the segment already selected), and the owner
+// writes its value, which comes back through `selection`.
+Item {
+    id: picker
+
+    enum Style { Standard, Card }
+
+    property string label
+    property var selection
+    // [{ value, title }], one segment per entry, left to right; values are distinct.
+    property var options: []
+    property int style: SegmentedPicker.Style.Standard
+    property bool darkAppearance: DS.dark
+
+    signal selectionWritten(var value)
+
+    readonly property int selectedIndex: {
+        for (let index = 0; index < options.length; ++index) {
+            if (options[index].value === selection)
+                return index
+        }
+        return -1
+    }
+    readonly property var restingLook: DS.segmentLook(style, false, false, darkAppearance)
+    readonly property var motion: DS.motion.resolved(DS.motion.morph, DS.reduceMotion)
+    readonly property real inset: 4
+
+    // Reads `segments.count` so that bindings calling it are evaluated again once the segments
+    // exist.
+    function naturalWidthOf(index) {
+        const segment = segments.count > index ? segments.itemAt(index) : null
+        return segment ? segment.naturalWidth : 0
+    }
+
+    // Segments share the row's width: each keeps its natural width and gets an equal part of
+    // what is left over (or gives up an equal part when the row is too narrow).
+    function segmentWidth(index) {
+        if (options.length === 0)
+            return 0
+        let natural = 0
+        for (let other = 0; other < options.length; ++other)
+            natural += naturalWidthOf(other)
+        if (width <= 0)
+            return naturalWidthOf(index)
+        return Math.max(0, naturalWidthOf(index) + (width - natural) / options.length)
+    }
+
+    implicitWidth: row.implicitWidth
+    implicitHeight: options.length === 0 ? 0 : restingLook.minimumHeight
+
+    Accessible.role: Accessible.PageTabList
+    Accessible.name: label
+
+    Rectangle {
+        objectName: "segmentedTrack"
+        anchors.fill: parent
+        radius: 12
+        color: picker.restingLook.track
+    }
+
+    Item {
+        id: pill
+        objectName: "segmentedPill"
+        visible: picker.selectedIndex >= 0
+        readonly property Item target: segments.count > picker.selectedIndex
+                                       ? segments.itemAt(picker.selectedIndex) : null
+        property bool moves: false
+        x: target ? target.x + picker.inset : 0
+        y: picker.inset
+        width: target ? target.width - 2 * picker.inset : 0
+        height: picker.height - 2 * picker.inset
+
+        Behavior on x {
+            enabled: pill.moves
+            NumberAnimation { duration: picker.motion.duration; easing: picker.motion.easing }
+        }
+        Behavior on width {
+            enabled: pill.moves
+            NumberAnimation { duration: picker.motion.duration; easing: picker.motion.easing }
+        }
+
+        ElevationShadow {
+            level: DS.level1
+            cornerRadius: DS.nested(12, picker.inset)
+        }
+
+        Rectangle {
+            anchors.fill: parent
+            radius: DS.nested(12, picker.inset)
+            color: DS.segmentLook(picker.style, true, false, picker.darkAppearance).pill
+        }
+    }
+
+    // A pill that appears from nothing takes its place at once; only a move between segments is
+    // animated.
+    onSelectedIndexChanged: {
+        pill.moves = false
+        Qt.callLater(() => pill.moves = picker.selectedIndex >= 0)
+    }
+    Component.onCompleted: pill.moves = selectedIndex >= 0
+
+    Row {
+        id: row
+        height: parent.height
+
+        Repeater {
+            id: segments
+            model: picker.options
+
+            // A plain item rather than a Controls button, whose own accessible role would
+            // replace the tab role.
+            Item {
+                id: segment
+
+                required property var modelData
+                required property int index
+                readonly property bool isSelected: index === picker.selectedIndex
+                readonly property bool hovered: pointer.containsMouse
+                readonly property var look: DS.segmentLook(picker.style, isSelected, hovered,
+                                                           picker.darkAppearance)
+                readonly property real naturalWidth: title.implicitWidth + 2 * look.titleMargin
+
+                function activate() {
+                    picker.selectionWritten(modelData.value)
+                }
+
+                objectName: "segment_" + index
+                activeFocusOnTab: true
+                width: picker.segmentWidth(index)
+                height: row.height
+                implicitWidth: naturalWidth
+                implicitHeight: look.minimumHeight
+
+                Accessible.role: Accessible.PageTab
+                Accessible.name: modelData.title
+                Accessible.checkable: true
+                Accessible.checked: isSelected
+                Accessible.selected: isSelected
+                Accessible.focusable: true
+                Accessible.onPressAction: activate()
+                Accessible.onToggleAction: activate()
+
+                Keys.onSpacePressed: activate()
+                Keys.onReturnPressed: activate()
+
+                MouseArea {
+                    id: pointer
+                    anchors.fill: parent
+                    hoverEnabled: true
+                    onClicked: segment.activate()
+                }
+
+                Text {
+                    id: title
+                    objectName: "segmentTitle"
+                    x: segment.look.titleMargin
+                    width: parent.width - 2 * segment.look.titleMargin
+                    height: parent.height
+                    text: segment.modelData.title
+                    textFormat: Text.PlainText
+                    font: segment.look.font
+                    color: segment.look.title
+                    maximumLineCount: 1
+                    elide: segment.look.titleTruncates ? Text.ElideRight : Text.ElideNone
+                    fontSizeMode: segment.look.titleTruncates ? Text.HorizontalFit : Text.FixedSize
+                    minimumPixelSize: Math.floor(font.pixelSize * segment.look.minimumTitleScale)
+                    horizontalAlignment: Text.AlignHCenter
+                    verticalAlignment: Text.AlignVCenter
+                    Accessible.ignored: true
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,65 @@
+import QtQuick
+import Tarnel.DesignSystem
+
+// One half of the mode stepper: rounded on its outer side, nearly square where it meets the
+// other half. Holding it repeats its step at the platform's repeat timing until it is released
+// or its owner disables it.
+PressScaleButton {
+    id: control
+
+    enum Edge { Leading, Trailing }
+
+    property string systemImage
+    property string label
+    property int edge: StepperHalf.Edge.Leading
+    property bool isEnabled: true
+    readonly property var look: DS.stepperHalfLook(enabled, hovered, pressed, DS.reduceMotion)
+    readonly property real outerRadius: 12
+    readonly property real innerRadius: 4
+
+    enabled: isEnabled
+    pressedScale: 0.96
+    autoRepeat: true
+    implicitWidth: 64
+    implicitHeight: 36
+    containmentMask: QtObject {
+        function contains(point: point): bool {
+            return shape.containsShape(point.x, point.y)
+        }
+    }
+
+    Accessible.role: Accessible.Button
+    Accessible.name: label
+
+    HelpTip {
+        visible: control.hovered && control.label.length > 0
+        text: control.label
+    }
+
+    contentItem: Item {
+        CornerRect {
+            id: shape
+            objectName: "stepperHalfShape"
+            anchors.fill: parent
+            readonly property bool leading: control.edge === StepperHalf.Edge.Leading
+            topLeftRadius: leading ? control.outerRadius : control.innerRadius
+            bottomLeftRadius: leading ? control.outerRadius : control.innerRadius
+            topRightRadius: leading ? control.innerRadius : control.outerRadius
+            bottomRightRadius: leading ? control.innerRadius : control.outerRadius
+            color: control.look.fill
+
+            Behavior on color {
+                ColorAnimation { duration: DS.motion.micro.duration; easing: DS.motion.micro.easing }
+            }
+        }
+
+        SymbolIcon {
+            objectName: "stepperHalfSymbol"
+            anchors.fill: parent
+            name: control.systemImage
+            pointSize: 14
+            weight: 2
+            color: control.look.foreground
+        }
+    }
+}

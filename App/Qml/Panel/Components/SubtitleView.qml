@@ -1,0 +1,62 @@
+import QtQuick
+import Tarnel.DesignSystem
+
+// A toggle row's status line: a spinner or a symbol, then the text, which wraps as needed.
+Item {
+    id: line
+
+    // { text, systemImage, tint, isEmphasized, showsProgress }
+    property var subtitle
+    property bool darkAppearance: DS.dark
+    readonly property var palette: DS.paletteFor(darkAppearance)
+    readonly property bool showsProgress: subtitle.showsProgress === true
+    readonly property bool hasSymbol: !showsProgress && (subtitle.systemImage || "").length > 0
+    readonly property bool hasMark: showsProgress || hasSymbol
+    readonly property real markWidth: showsProgress ? spinner.width : hasSymbol ? 11 : 0
+    readonly property real textLeft: hasMark ? markWidth + 4 : 0
+
+    implicitWidth: textLeft + caption.implicitWidth
+    implicitHeight: caption.implicitHeight
+
+    FontMetrics {
+        id: metrics
+        font: caption.font
+    }
+
+    MiniSpinner {
+        id: spinner
+        objectName: "subtitleSpinner"
+        visible: line.showsProgress
+        color: line.palette.textSecondary
+        // The text's baseline lies 2 points above the spinner's bottom edge.
+        y: metrics.ascent + 2 - height
+    }
+
+    SymbolIcon {
+        objectName: "subtitleSymbol"
+        visible: line.hasSymbol
+        width: 11
+        height: 11
+        y: metrics.ascent - metrics.xHeight / 2 - height / 2
+        name: line.subtitle.systemImage || ""
+        pointSize: 11
+        weight: 2
+        color: line.subtitle.tint !== undefined && line.subtitle.tint !== null
+               ? line.subtitle.tint : line.palette.textSecondary
+    }
+
+    Text {
+        id: caption
+        objectName: "subtitleText"
+        x: line.textLeft
+        width: line.width > 0 ? line.width - line.textLeft : implicitWidth
+        text: line.subtitle.text
+        textFormat: Text.PlainText
+        font.family: DS.typo.caption.family
+        font.pixelSize: DS.typo.caption.pixelSize
+        font.weight: line.subtitle.isEmphasized === true ? Font.Medium : Font.Normal
+        color: line.subtitle.isEmphasized === true ? line.palette.labelPrimary
+                                                   : line.palette.textSecondary
+        wrapMode: Text.Wrap
+    }
+}

@@ -1,0 +1,124 @@
+import QtQuick
+import Tarnel.DesignSystem
+
+// Steps a setting through fixed values with a minus and a plus button around the shown value.
+// It knows nothing of the value: the owner gives the texts, says which directions are possible
+// and changes its value when `decrement` or `increment` is emitted. For assistive technologies
+// the whole row is one adjustable element speaking `spokenValue`.
+Item {
+    id: stepper
+
+    property string label
+    property string value
+    property string spokenValue
+    property bool canDecrement: true
+    property bool canIncrement: true
+    property bool darkAppearance: DS.dark
+
+    signal decrement()
+    signal increment()
+
+    function stepDown() {
+        if (canDecrement)
+            decrement()
+    }
+
+    function stepUp() {
+        if (canIncrement)
+            increment()
+    }
+
+    implicitWidth: row.implicitWidth
+    implicitHeight: 32
+
+    Row {
+        id: row
+        spacing: 4
+
+        StepButton {
+            objectName: "valueStepperDecrease"
+            systemImage: "minus"
+            label: qsTr("Decrease")
+            isEnabled: stepper.canDecrement
+            darkAppearance: stepper.darkAppearance
+            onClicked: stepper.stepDown()
+        }
+
+        Item {
+            id: valueBox
+            objectName: "valueStepperValue"
+            width: 96
+            height: 32
+            clip: true
+
+            property string shown: stepper.value
+            property string leaving: ""
+
+            DigitCellText {
+                id: leavingText
+                width: parent.width
+                height: parent.height
+                text: valueBox.leaving
+                color: DS.paletteFor(stepper.darkAppearance).labelPrimary
+                opacity: 0
+            }
+
+            DigitCellText {
+                id: shownText
+                objectName: "valueStepperText"
+                width: parent.width
+                height: parent.height
+                text: valueBox.shown
+                color: DS.paletteFor(stepper.darkAppearance).labelPrimary
+            }
+
+            // Digits roll upwards as when counting up, whatever the direction of the change.
+            ParallelAnimation {
+                id: roll
+                NumberAnimation { target: leavingText; property: "y"; from: 0; to: -valueBox.height / 2; duration: DS.motion.micro.duration; easing: DS.motion.micro.easing }
+                NumberAnimation { target: leavingText; property: "opacity"; from: 1; to: 0; duration: DS.motion.micro.duration; easing: DS.motion.micro.easing }
+                NumberAnimation { target: shownText; property: "y"; from: valueBox.height / 2; to: 0; duration: DS.motion.micro.duration; easing: DS.motion.micro.easing }
+                NumberAnimation { target: shownText; property: "opacity"; from: 0; to: 1; duration: DS.motion.micro.duration; easing: DS.motion.micro.easing }
+            }
+
+            Connections {
+                target: stepper
+                function onValueChanged() {
+                    roll.stop()
+                    valueBox.leaving = valueBox.shown
+                    valueBox.shown = stepper.value
+                    if (DS.reduceMotion) {
+                        leavingText.opacity = 0
+                        shownText.y = 0
+                        shownText.opacity = 1
+                    } else {
+                        roll.start()
+                    }
+                }
+            }
+        }
+
+        StepButton {
+            objectName: "valueStepperIncrease"
+            systemImage: "plus"
+            label: qsTr("Increase")
+            isEnabled: stepper.canIncrement
+            darkAppearance: stepper.darkAppearance
+            onClicked: stepper.stepUp()
+        }
+    }
+
+    // The one element assistive technologies see: its `value` property is what they speak.
+    Item {
+        id: accessibleElement
+        objectName: "valueStepperAccessible"
+        anchors.fill: row
+        property string value: stepper.spokenValue
+
+        Accessible.role: Accessible.SpinBox
+        Accessible.name: stepper.label
+        Accessible.description: stepper.spokenValue
+        Accessible.onIncreaseAction: stepper.stepUp()
+        Accessible.onDecreaseAction: stepper.stepDown()
+    }
+}

@@ -1,0 +1,229 @@
+#include "SceneRenderer.h"
+
+#include "DesignSystem/DesignSystemObject.h"
+#include "DesignSystem/DesignSystemQml.h"
+#include "SteppedAnimationDriver.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QHash>
+#include <QJsonDocument>
+#include <QQmlContext>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickView>
+#include <QTest>
+
+namespace tarnel {
+
+namespace {
+
+constexpr int kFirstSettleMilliseconds = 100;
+// Only keeps a broken display from hanging the program; a loaded machine may need long.
+constexpr int kExposeBoundMilliseconds = 60000;
+const QString kViewFolder = QStringLiteral(":/tarnel-snapshot/Views/");
+
+QHash<QString, ViewSetup>& viewSetups() {
+    static QHash<QString, ViewSetup> setups;
+    return setups;
+}
+
+std::expected<PointerAction, SceneError> pointerActionNamed(const QString& name) {
+    if (name.isEmpty()) {
+        return PointerAction::none;
+    }
+    if (name == "hover") {
+        return PointerAction::hover;
+    }
+    if (name == "press") {
+        return PointerAction::press;
+    }
+    return std::unexpected(SceneError::malformed);
+}
+
+QQuickItem* findDescendant(QQuickItem* parent, const QString& objectName) {
+    for (QQuickItem* child : parent->childItems()) {
+        if (child->objectName() == objectName) {
+            return child;
+        }
+        if (QQuickItem* found = findDescendant(child, objectName)) {
+            return found;
+        }
+    }
+    return nullptr;
+}
+
+// `path` is one objectName or several separated by "/", each found among the visual descendants
+// of the one before (delegates of repeaters are not object children).
+QQuickItem* findItem(QQuickItem* root, const QString& path) {
+    QQuickItem* found = root;
+    for (const QString& name : path.split('/')) {
+        found = found ? findDescendant(found, name) : nullptr;
+    }
+    return found;
+}
+
+} // namespace
+
+QString describe(SceneError error) {
+    switch (error) {
+    case SceneError::unreadable:
+        return "the scene file cannot be read";
+    case SceneError::malformed:
+        return "the scene is not a valid scene object";
+    case SceneError::unknownView:
+        return "the scene names a view that does not exist";
+    case SceneError::viewFailed:
+        return "the view failed to load";
+    case SceneError::pointerTargetMissing:
+        return "the pointer's item is not in the view";
+    case SceneError::displayUnavailable:
+        return "no X server for OpenGL rendering could be started";
+    }
+    return "unknown error";
+}
+
+std::expected<Scene, SceneError> parseScene(const QByteArray& json) {
+    QJsonParseError parseError{};
+    const QJsonDocument document = QJsonDocument::fromJson(json, &parseError);
+    if (parseError.error != QJsonParseError::NoError || !document.isObject()) {
+        return std::unexpected(SceneError::malformed);
+    }
+    const QJsonObject object = document.object();
+    Scene scene;
+    scene.view = object["view"].toString();
+    scene.width = object["width"].toInt();
+    scene.height = object["height"].toInt();
+    const QString appearance = object["appearance"].toString("light");
+    if (appearance != "light" && appearance != "dark") {
+        return std::unexpected(SceneError::malformed);
+    }
+    scene.dark = appearance == "dark";
+    scene.reduceMotion = object["reduceMotion"].toBool();
+    scene.properties = object["properties"].toObject().toVariantMap();
+    const QJsonObject pointer = object["pointer"].toObject();
+    scene.pointerItem = pointer["item"].toString();
+    const auto action = pointerActionNamed(pointer["action"].toString());
+    if (!action || (*action != PointerAction::none && scene.pointerItem.isEmpty())) {
+        return std::unexpected(SceneError::malformed);
+    }
+    scene.pointerAction = *action;
+    scene.settleMilliseconds = object["settleMilliseconds"].toInt(scene.settleMilliseconds);
+    scene.clock = object["clock"].toString();
+    scene.model = object["model"].toObject();
+    if (scene.view.isEmpty() || scene.width < 0 || scene.height < 0) {
+        return std::unexpected(SceneError::malformed);
+    }
+    return scene;
+}
+
+std::expected<Scene, SceneError> readScene(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return std::unexpected(SceneError::unreadable);
+    }
+    return parseScene(file.readAll());
+}
+
+bool hasView(const QString& name) {
+    return !name.contains('/') && QFile::exists(kViewFolder + name + ".qml");
+}
+
+void registerViewSetup(const QString& view, ViewSetup setup) {
+    viewSetups().insert(view, std::move(setup));
+}
+
+SceneRenderer::SceneRenderer() : driver_(std::make_unique<SteppedAnimationDriver>()) {
+    driver_->install();
+}
+
+SceneRenderer::~SceneRenderer() {
+    driver_->uninstall();
+}
+
+void SceneRenderer::advance(int milliseconds) {
+    driver_->run(milliseconds);
+}
+
+std::expected<std::unique_ptr<QQuickView>, SceneError> SceneRenderer::load(const Scene& scene) {
+    if (!hasView(scene.view)) {
+        return std::unexpected(SceneError::unknownView);
+    }
+    registerDesignSystemTypes();
+    auto view = std::make_unique<QQuickView>();
+    view->setColor(Qt::transparent);
+    DesignSystemObject* ds = designSystemOf(*view->engine());
+    ds->setDark(scene.dark);
+    ds->setReduceMotion(scene.reduceMotion);
+    view->rootContext()->setContextProperty("snapshotClock",
+                                            QDateTime::fromString(scene.clock, Qt::ISODate));
+    if (const auto setup = viewSetups().find(scene.view); setup != viewSetups().end()) {
+        (*setup)(*view, scene);
+    }
+    view->setInitialProperties(scene.properties);
+    view->setResizeMode(scene.width > 0 ? QQuickView::SizeRootObjectToView
+                                        : QQuickView::SizeViewToRootObject);
+    view->setSource(QUrl("qrc" + kViewFolder + scene.view + ".qml"));
+    if (view->status() != QQuickView::Ready || !view->rootObject()) {
+        for (const QQmlError& error : view->errors()) {
+            qWarning("%s", qPrintable(error.toString()));
+        }
+        return std::unexpected(SceneError::viewFailed);
+    }
+    if (scene.width > 0) {
+        view->resize(scene.width, scene.height);
+    }
+    view->show();
+    if (!QTest::qWaitForWindowExposed(view.get(), kExposeBoundMilliseconds)) {
+        return std::unexpected(SceneError::displayUnavailable);
+    }
+    advance(kFirstSettleMilliseconds);
+    return view;
+}
+
+std::expected<std::unique_ptr<QQuickView>, SceneError> SceneRenderer::stage(const Scene& scene) {
+    auto loaded = load(scene);
+    if (!loaded) {
+        return loaded;
+    }
+    QQuickView& view = **loaded;
+    if (scene.pointerAction != PointerAction::none) {
+        QQuickItem* target = findSceneItem(view, scene.pointerItem);
+        if (!target) {
+            return std::unexpected(SceneError::pointerTargetMissing);
+        }
+        const QPoint centre =
+            target->mapToScene(QPointF(target->width() / 2, target->height() / 2)).toPoint();
+        QTest::mouseMove(&view, centre);
+        if (scene.pointerAction == PointerAction::press) {
+            QTest::mousePress(&view, Qt::LeftButton, Qt::NoModifier, centre);
+        }
+    }
+    advance(scene.settleMilliseconds);
+    return loaded;
+}
+
+std::expected<QImage, SceneError> SceneRenderer::render(const Scene& scene) {
+    auto staged = stage(scene);
+    if (!staged) {
+        return std::unexpected(staged.error());
+    }
+    return (*staged)->grabWindow();
+}
+
+QQuickItem* findSceneItem(QQuickView& view, const QString& path) {
+    return view.rootObject() ? findItem(view.rootObject(), path) : nullptr;
+}
+
+void prepareSnapshotEnvironment(const std::string& display) {
+    qputenv("DISPLAY", QByteArray::fromStdString(display));
+    qputenv("QT_QPA_PLATFORM", "xcb");
+    qputenv("QSG_RHI_BACKEND", "opengl");
+    qputenv("QSG_RENDER_LOOP", "basic");
+    qputenv("LIBGL_ALWAYS_SOFTWARE", "1");
+    qputenv("QT_QUICK_CONTROLS_STYLE", "Basic");
+    qunsetenv("QT_SCALE_FACTOR");
+    qputenv("QT_AUTO_SCREEN_SCALE_FACTOR", "0");
+}
+
+} // namespace tarnel

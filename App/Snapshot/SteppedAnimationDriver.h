@@ -1,0 +1,21 @@
+// Drives every Qt animation by hand, in fixed frames, so a rendered scene is the same on every run
+// and on every machine, however slow.
+#pragma once
+
+#include <QAnimationDriver>
+
+namespace tarnel {
+
+class SteppedAnimationDriver : public QAnimationDriver {
+public:
+    static constexpr int kFrameMilliseconds = 16;
+
+    qint64 elapsed() const override { return elapsed_; }
+    // Moves time on by `milliseconds`, one frame at a time.
+    void run(int milliseconds);
+
+private:
+    qint64 elapsed_ = 0;
+};
+
+} // namespace tarnel

@@ -1,0 +1,70 @@
+import QtQuick
+import Tarnel.DesignSystem
+import Tarnel.Panel.Components
+
+// The panel card's controls on the card backdrop, and the start and stop buttons below it.
+Rectangle {
+    id: root
+    property bool isActive: false
+    width: 380
+    height: column.height + 24
+    color: DS.palette.panelBackground
+
+    QtObject {
+        id: setting
+        property int minutes: 30
+        readonly property bool canDecrement: minutes > 15
+        readonly property bool canIncrement: minutes < 6000
+        function decrement() { minutes -= 15 }
+        function increment() { minutes += 15 }
+    }
+
+    QtObject {
+        id: atLowerBound
+        readonly property bool canDecrement: false
+        readonly property bool canIncrement: true
+        function decrement() {}
+        function increment() {}
+    }
+
+    Column {
+        id: column
+        x: 12
+        y: 12
+        width: parent.width - 24
+        spacing: 6
+
+        RoundedClip {
+            objectName: "card"
+            width: parent.width
+            height: 236
+            radius: 18
+
+            ImmersiveBackdrop {
+                anchors.fill: parent
+                isActive: root.isActive
+            }
+
+            Column {
+                x: 16
+                y: 16
+                width: parent.width - 32
+                spacing: 12
+
+                Row {
+                    spacing: 12
+                    GlassIconButton { objectName: "settingsButton"; systemImage: "gearshape"; label: "Settings"; size: 32 }
+                    ModeStepper { objectName: "modeStepper"; setting: setting }
+                    ModeStepper { objectName: "modeStepperAtBound"; setting: atLowerBound }
+                }
+                CardButton { objectName: "cardButton"; width: parent.width; text: "Extend by 15 Minutes" }
+                CardButton { objectName: "disabledCardButton"; width: parent.width; enabled: false; text: "Extend by 15 Minutes" }
+                ModePicker { objectName: "modePicker"; width: parent.width; selection: 0 }
+            }
+        }
+
+        PanelCTAButton { objectName: "startButton"; width: parent.width; kind: PanelCTAButton.Kind.Start; text: "Start Session" }
+        PanelCTAButton { objectName: "stopButton"; width: parent.width; kind: PanelCTAButton.Kind.Stop; text: "Stop" }
+        PanelCTAButton { objectName: "disabledStartButton"; width: parent.width; kind: PanelCTAButton.Kind.Start; enabled: false; text: "Start Session" }
+    }
+}

@@ -1,0 +1,58 @@
+import QtQuick
+import Tarnel.DesignSystem
+import Tarnel.Panel.Components
+
+// Standard pickers on the window surface and the mode picker on the card.
+Rectangle {
+    width: 360
+    height: column.height + 32
+    color: DS.palette.panelBackground
+
+    Column {
+        id: column
+        x: 16
+        y: 16
+        width: parent.width - 32
+        spacing: 12
+
+        SegmentedPicker {
+            id: endAction
+            objectName: "standardPicker"
+            width: parent.width
+            label: "When Agents Finish"
+            selection: "sleep"
+            options: [{ "value": "nothing", "title": "Nothing" }, { "value": "sleep", "title": "Sleep" }, { "value": "shutDown", "title": "Shut Down" }]
+            onSelectionWritten: value => selection = value
+        }
+        SegmentedPicker {
+            objectName: "unselectedPicker"
+            width: parent.width
+            label: "Unselected"
+            selection: "none of them"
+            options: [{ "value": 1, "title": "One" }, { "value": 2, "title": "Two" }, { "value": 3, "title": "Three" }]
+        }
+        SegmentedPicker {
+            objectName: "longTitlePicker"
+            width: parent.width
+            label: "Long titles"
+            selection: 1
+            options: [{ "value": 1, "title": "A rather long first title" }, { "value": 2, "title": "Another long second title" }]
+        }
+
+        RoundedClip {
+            width: parent.width
+            height: 68
+            radius: 18
+            ImmersiveBackdrop { anchors.fill: parent }
+            ModePicker {
+                id: mode
+                objectName: "modePicker"
+                x: 16
+                y: 16
+                width: parent.width - 32
+                selection: 1
+                onSelectionWritten: value => selection = value
+            }
+        }
+    }
+}

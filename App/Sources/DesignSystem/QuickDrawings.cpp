@@ -1,0 +1,255 @@
+#include "DesignSystem/QuickDrawings.h"
+
+#include "DesignSystem/BrandDrawings.h"
+#include "DesignSystem/ShadowBlur.h"
+
+#include <QFile>
+#include <QHash>
+#include <QIcon>
+#include <QPainter>
+#include <QPainterPath>
+#include <QQuickWindow>
+#include <QRegularExpression>
+#include <QSvgRenderer>
+#include <algorithm>
+#include <cmath>
+
+namespace tarnel {
+
+namespace {
+
+// Blur radii of the design are read as twice the Gaussian's standard deviation.
+constexpr double kSigmaPerBlurRadius = 0.5;
+constexpr double kSymbolStrokeByWeight[] = {1.0, 1.2, 1.4};
+const char* const kSymbolFolder = ":/qt-project.org/imports/Tarnel/DesignSystem/Symbols/";
+
+QPainterPath toPainterPath(const VectorPath& path) {
+    QPainterPath painterPath;
+    painterPath.setFillRule(Qt::WindingFill);
+    for (const PathElement& element : path) {
+        const auto& points = element.points;
+        switch (element.kind) {
+        case PathElement::Kind::move:
+            painterPath.moveTo(points[0].x, points[0].y);
+            break;
+        case PathElement::Kind::line:
+            painterPath.lineTo(points[0].x, points[0].y);
+            break;
+        case PathElement::Kind::curve:
+            painterPath.cubicTo(points[0].x, points[0].y, points[1].x, points[1].y, points[2].x,
+                                points[2].y);
+            break;
+        case PathElement::Kind::close:
+            painterPath.closeSubpath();
+            break;
+        }
+    }
+    return painterPath;
+}
+
+QPainterPath roundedRect(const QRectF& rect, double radius) {
+    QPainterPath path;
+    const double clamped = std::clamp(radius, 0.0, std::min(rect.width(), rect.height()) / 2);
+    path.addRoundedRect(rect, clamped, clamped);
+    return path;
+}
+
+template <typename Item>
+void connectRepaint(Item* item, void (Item::*signal)()) {
+    QObject::connect(item, signal, item, [item] { item->update(); });
+}
+
+} // namespace
+
+CornerRect::CornerRect(QQuickItem* parent) : QQuickPaintedItem(parent) {
+    setAntialiasing(true);
+    connectRepaint(this, &CornerRect::changed);
+}
+
+void CornerRect::setColor(const QColor& color) {
+    if (color_ != color) {
+        color_ = color;
+        emit changed();
+    }
+}
+
+QPainterPath CornerRect::shape() const {
+    const double limit = std::min(width(), height()) / 2;
+    const auto r = [limit](double radius) {
+        return std::clamp(radius, 0.0, limit);
+    };
+    const double w = width();
+    const double h = height();
+    QPainterPath path;
+    path.moveTo(r(topLeft_), 0);
+    path.lineTo(w - r(topRight_), 0);
+    path.arcTo(w - 2 * r(topRight_), 0, 2 * r(topRight_), 2 * r(topRight_), 90, -90);
+    path.lineTo(w, h - r(bottomRight_));
+    path.arcTo(w - 2 * r(bottomRight_), h - 2 * r(bottomRight_), 2 * r(bottomRight_),
+               2 * r(bottomRight_), 0, -90);
+    path.lineTo(r(bottomLeft_), h);
+    path.arcTo(0, h - 2 * r(bottomLeft_), 2 * r(bottomLeft_), 2 * r(bottomLeft_), 270, -90);
+    path.lineTo(0, r(topLeft_));
+    path.arcTo(0, 0, 2 * r(topLeft_), 2 * r(topLeft_), 180, -90);
+    path.closeSubpath();
+    return path;
+}
+
+bool CornerRect::containsShape(double x, double y) const {
+    return shape().contains({x, y});
+}
+
+void CornerRect::paint(QPainter* painter) {
+    painter->setRenderHint(QPainter::Antialiasing);
+    painter->fillPath(shape(), color_);
+}
+
+SoftShadow::SoftShadow(QQuickItem* parent) : QQuickPaintedItem(parent) {
+    setAcceptedMouseButtons(Qt::NoButton);
+    setAcceptHoverEvents(false);
+    connectRepaint(this, &SoftShadow::changed);
+    connect(this, &QQuickItem::widthChanged, this, [this] { update(); });
+    connect(this, &QQuickItem::heightChanged, this, [this] { update(); });
+}
+
+QImage SoftShadow::render() const {
+    const qreal ratio = window() ? window()->effectiveDevicePixelRatio() : 1.0;
+    const QSize pixels(int(std::ceil(width() * ratio)), int(std::ceil(height() * ratio)));
+    QImage result(pixels, QImage::Format_ARGB32_Premultiplied);
+    result.fill(Qt::transparent);
+    const QRectF frame(margin_, margin_, width() - 2 * margin_, height() - 2 * margin_);
+    for (const QVariant& entry : shadows_) {
+        const QVariantMap shadow = entry.toMap();
+        QImage layer(pixels, QImage::Format_ARGB32_Premultiplied);
+        layer.fill(Qt::transparent);
+        QPainter shapePainter(&layer);
+        shapePainter.setRenderHint(QPainter::Antialiasing);
+        shapePainter.scale(ratio, ratio);
+        const QRectF shape = frame.adjusted(shapeInset_, shapeInset_, -shapeInset_, -shapeInset_)
+                                 .translated(shadow["x"].toDouble(), shadow["y"].toDouble());
+        QColor colour = color_;
+        colour.setAlphaF(float(colour.alphaF() * shadow["opacity"].toDouble()));
+        shapePainter.fillPath(roundedRect(shape, cornerRadius_ - shapeInset_), colour);
+        shapePainter.end();
+        gaussianBlur(layer, shadow["blur"].toDouble() * kSigmaPerBlurRadius * ratio);
+        QPainter combine(&result);
+        combine.drawImage(0, 0, layer);
+    }
+    if (punchOut_) {
+        QPainter punch(&result);
+        punch.setRenderHint(QPainter::Antialiasing);
+        punch.scale(ratio, ratio);
+        punch.setCompositionMode(QPainter::CompositionMode_DestinationOut);
+        punch.fillPath(roundedRect(frame, cornerRadius_), Qt::black);
+    }
+    return result;
+}
+
+void SoftShadow::paint(QPainter* painter) {
+    if (width() <= 0 || height() <= 0) {
+        return;
+    }
+    painter->drawImage(QRectF(0, 0, width(), height()), render());
+}
+
+BrandLogoItem::BrandLogoItem(QQuickItem* parent) : QQuickPaintedItem(parent) {
+    setAntialiasing(true);
+    connectRepaint(this, &BrandLogoItem::changed);
+}
+
+void BrandLogoItem::paint(QPainter* painter) {
+    const Placement placement = BrandLogo::fitting({0, 0, width(), height()});
+    static const QPainterPath shared = toPainterPath(BrandLogo::path());
+    QTransform transform;
+    transform.translate(placement.dx, placement.dy);
+    transform.scale(placement.scale, placement.scale);
+    painter->setRenderHint(QPainter::Antialiasing);
+    painter->fillPath(transform.map(shared), color_);
+}
+
+BrandMarkItem::BrandMarkItem(QQuickItem* parent) : QQuickPaintedItem(parent) {
+    setAntialiasing(true);
+    connectRepaint(this, &BrandMarkItem::changed);
+}
+
+void BrandMarkItem::paint(QPainter* painter) {
+    const QPainterPath mark = toPainterPath(BrandMark::path(width()));
+    painter->setRenderHint(QPainter::Antialiasing);
+    painter->translate(0, (height() - BrandMark::height(width())) / 2);
+    painter->fillPath(mark, color_);
+}
+
+SymbolIcon::SymbolIcon(QQuickItem* parent) : QQuickPaintedItem(parent) {
+    setAntialiasing(true);
+    connectRepaint(this, &SymbolIcon::changed);
+}
+
+QString SymbolIcon::themeName(const QString& symbol) {
+    static const QHash<QString, QString> names{
+        {"minus", "list-remove-symbolic"},
+        {"plus", "list-add-symbolic"},
+        {"xmark", "window-close-symbolic"},
+        {"gearshape", "emblem-system-symbolic"},
+        {"checkmark.circle.fill", "emblem-ok-symbolic"},
+        {"info.circle", "dialog-information-symbolic"},
+        {"exclamationmark.triangle.fill", "dialog-warning-symbolic"},
+        {"display", "video-display-symbolic"},
+        {"laptopcomputer", "computer-laptop-symbolic"},
+        {"bolt.fill", "battery-level-100-charging-symbolic"},
+    };
+    return names.value(symbol);
+}
+
+QImage SymbolIcon::glyph(int pixels) const {
+    QImage image(pixels, pixels, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    const QString theme = themeName(name_);
+    if (!theme.isEmpty() && QIcon::hasThemeIcon(theme)) {
+        QIcon::fromTheme(theme).paint(&painter, image.rect());
+    } else {
+        QFile file(kSymbolFolder + name_ + ".svg");
+        if (!file.open(QIODevice::ReadOnly)) {
+            return image;
+        }
+        QString svg = QString::fromUtf8(file.readAll());
+        const double factor = kSymbolStrokeByWeight[std::clamp(weight_, 0, 2)];
+        static const QRegularExpression stroke(R"re(stroke-width="([0-9.]+)")re");
+        QString weighted;
+        qsizetype last = 0;
+        for (auto match = stroke.globalMatch(svg); match.hasNext();) {
+            const auto found = match.next();
+            weighted += svg.mid(last, found.capturedStart() - last);
+            weighted +=
+                QStringLiteral("stroke-width=\"%1\"").arg(found.captured(1).toDouble() * factor);
+            last = found.capturedEnd();
+        }
+        weighted += svg.mid(last);
+        QSvgRenderer renderer(weighted.toUtf8());
+        renderer.render(&painter, image.rect());
+    }
+    painter.end();
+    // Symbols are drawn black on clear; white parts are holes (a check mark in a filled circle),
+    // so darkness becomes coverage before the colour is put on.
+    for (int y = 0; y < image.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            const int coverage = std::max(0, qAlpha(line[x]) - qRed(line[x]));
+            line[x] = qRgba(0, 0, 0, coverage);
+        }
+    }
+    QPainter tint(&image);
+    tint.setCompositionMode(QPainter::CompositionMode_SourceIn);
+    tint.fillRect(image.rect(), color_);
+    return image;
+}
+
+void SymbolIcon::paint(QPainter* painter) {
+    const qreal ratio = window() ? window()->effectiveDevicePixelRatio() : 1.0;
+    const double side = pointSize_;
+    const QRectF target((width() - side) / 2, (height() - side) / 2, side, side);
+    painter->setRenderHint(QPainter::SmoothPixmapTransform);
+    painter->drawImage(target, glyph(int(std::ceil(side * ratio))));
+}
+
+} // namespace tarnel

@@ -1,0 +1,123 @@
+// Qt Quick items that draw what plain QML rectangles cannot in Qt 6.4: rounded rectangles with
+// unequal corners, soft shadows and blurred glows, the brand drawings and the design's symbols.
+#pragma once
+
+#include <QColor>
+#include <QImage>
+#include <QQuickPaintedItem>
+#include <QVariantList>
+
+namespace tarnel {
+
+// A filled rounded rectangle whose four corners may differ. The platform's continuous corners
+// are drawn as circular ones.
+class CornerRect : public QQuickPaintedItem {
+    Q_OBJECT
+    Q_PROPERTY(QColor color MEMBER color_ WRITE setColor NOTIFY changed)
+    Q_PROPERTY(double topLeftRadius MEMBER topLeft_ NOTIFY changed)
+    Q_PROPERTY(double topRightRadius MEMBER topRight_ NOTIFY changed)
+    Q_PROPERTY(double bottomRightRadius MEMBER bottomRight_ NOTIFY changed)
+    Q_PROPERTY(double bottomLeftRadius MEMBER bottomLeft_ NOTIFY changed)
+public:
+    explicit CornerRect(QQuickItem* parent = nullptr);
+    void setColor(const QColor& color);
+    void paint(QPainter* painter) override;
+    // Whether `point` (item coordinates) lies inside the rounded shape, for hit testing.
+    Q_INVOKABLE bool containsShape(double x, double y) const;
+
+signals:
+    void changed();
+
+private:
+    QPainterPath shape() const;
+    QColor color_;
+    double topLeft_ = 0;
+    double topRight_ = 0;
+    double bottomRight_ = 0;
+    double bottomLeft_ = 0;
+};
+
+// Blurred black copies of a rounded rectangle (a shadow level, or one glow), drawn in an item
+// that reaches `margin` beyond the shape's frame on every side. With `punchOut`, nothing is drawn
+// inside the shape itself.
+class SoftShadow : public QQuickPaintedItem {
+    Q_OBJECT
+    Q_PROPERTY(QVariantList shadows MEMBER shadows_ NOTIFY changed)
+    Q_PROPERTY(QColor color MEMBER color_ NOTIFY changed)
+    Q_PROPERTY(double margin MEMBER margin_ NOTIFY changed)
+    Q_PROPERTY(double cornerRadius MEMBER cornerRadius_ NOTIFY changed)
+    Q_PROPERTY(double shapeInset MEMBER shapeInset_ NOTIFY changed)
+    Q_PROPERTY(bool punchOut MEMBER punchOut_ NOTIFY changed)
+public:
+    explicit SoftShadow(QQuickItem* parent = nullptr);
+    void paint(QPainter* painter) override;
+
+signals:
+    void changed();
+
+private:
+    QImage render() const;
+    QVariantList shadows_;
+    QColor color_ = Qt::black;
+    double margin_ = 0;
+    double cornerRadius_ = 0;
+    double shapeInset_ = 0;
+    bool punchOut_ = false;
+};
+
+// The wordmark fitted into the item, in one colour.
+class BrandLogoItem : public QQuickPaintedItem {
+    Q_OBJECT
+    Q_PROPERTY(QColor color MEMBER color_ NOTIFY changed)
+public:
+    explicit BrandLogoItem(QQuickItem* parent = nullptr);
+    void paint(QPainter* painter) override;
+
+signals:
+    void changed();
+
+private:
+    QColor color_ = Qt::black;
+};
+
+// The brand mark at the item's width, vertically centred, in one colour.
+class BrandMarkItem : public QQuickPaintedItem {
+    Q_OBJECT
+    Q_PROPERTY(QColor color MEMBER color_ NOTIFY changed)
+public:
+    explicit BrandMarkItem(QQuickItem* parent = nullptr);
+    void paint(QPainter* painter) override;
+
+signals:
+    void changed();
+
+private:
+    QColor color_ = Qt::black;
+};
+
+// A named symbol of the design in one colour: the desktop theme's icon for it when the theme has
+// one, otherwise the application's own drawing.
+class SymbolIcon : public QQuickPaintedItem {
+    Q_OBJECT
+    Q_PROPERTY(QString name MEMBER name_ NOTIFY changed)
+    Q_PROPERTY(QColor color MEMBER color_ NOTIFY changed)
+    Q_PROPERTY(double pointSize MEMBER pointSize_ NOTIFY changed)
+    Q_PROPERTY(int weight MEMBER weight_ NOTIFY changed)
+public:
+    explicit SymbolIcon(QQuickItem* parent = nullptr);
+    void paint(QPainter* painter) override;
+    // The freedesktop icon name standing for a designed symbol name, empty when there is none.
+    static QString themeName(const QString& symbol);
+
+signals:
+    void changed();
+
+private:
+    QImage glyph(int pixels) const;
+    QString name_;
+    QColor color_ = Qt::black;
+    double pointSize_ = 13;
+    int weight_ = 1;
+};
+
+} // namespace tarnel

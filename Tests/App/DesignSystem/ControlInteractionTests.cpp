@@ -1,0 +1,358 @@
+#include "QuickTestSupport.h"
+
+#include <QAccessible>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace tarnel::testing {
+namespace {
+
+// Presses and holds a repeating button until its owner disables it, then checks that the held
+// button takes no further steps while events keep being processed.
+void holdUntilDisabled(QuickScene& scene, QQuickItem* button, const char* counter, int bound) {
+    button->setProperty("autoRepeatDelay", 1);
+    button->setProperty("autoRepeatInterval", 1);
+    QTest::mousePress(&scene.window(), Qt::LeftButton, Qt::NoModifier, scene.centreOf(button));
+    ASSERT_TRUE(waitUntil([&] { return scene.root()->property(counter).toInt() == bound; }))
+        << "held at " << scene.root()->property(counter).toInt() << " of " << bound;
+    EXPECT_FALSE(button->isEnabled());
+    QTest::qWait(50);
+    EXPECT_EQ(scene.root()->property(counter).toInt(), bound);
+    QTest::mouseRelease(&scene.window(), Qt::LeftButton, Qt::NoModifier, scene.centreOf(button));
+}
+
+TEST(ValueStepperTest, HoldingPlusStepsUntilTheOwnerReportsTheBound) {
+    QuickScene scene(R"(Item {
+        property int count: 0
+        ValueStepper {
+            objectName: "stepper"
+            label: "Limit"; value: String(parent.count); spokenValue: parent.count + " steps"
+            canIncrement: parent.count < 3; canDecrement: parent.count > 0
+            onIncrement: parent.count++
+            onDecrement: parent.count--
+        }
+    })");
+    ASSERT_TRUE(scene.ok()) << scene.errors().toStdString();
+    holdUntilDisabled(scene, scene.item("stepper/valueStepperIncrease"), "count", 3);
+}
+
+TEST(ValueStepperTest, StaysTheDesignedSizeWhateverTheValue) {
+    QuickScene scene(R"(Item {
+        ValueStepper { objectName: "short"; label: "A"; value: "5"; spokenValue: "5" }
+        ValueStepper { objectName: "long"; y: 40; label: "B"; value: "1 h 45 min 30 s and more"; spokenValue: "long" }
+    })");
+    ASSERT_TRUE(scene.ok()) << scene.errors().toStdString();
+    for (const char* name : {"short", "long"}) {
+        EXPECT_EQ(scene.item(name)->width(), 168) << name;
+        EXPECT_EQ(scene.item(name)->height(), 32) << name;
+    }
+}
+
+TEST(ValueStepperTest, IsOneAdjustableElementSpeakingItsSpokenValue) {
+    QuickScene scene(R"(Item {
+        property int count: 1
+        ValueStepper {
+            objectName: "stepper"
+            label: "Low Battery Threshold"; value: parent.count + " %"; spokenValue: parent.count + " percent"
+            canIncrement: parent.count < 2; canDecrement: parent.count > 0
+            onIncrement: parent.count++
+            onDecrement: parent.count--
+        }
+    })");
+    ASSERT_TRUE(scene.ok()) << scene.errors().toStdString();
+    QAccessibleInterface* element =
+        QAccessible::queryAccessibleInterface(scene.item("stepper/valueStepperAccessible"));
+    ASSERT_NE(element, nullptr);
+    EXPECT_EQ(element->role(), QAccessible::SpinBox);
+    EXPECT_EQ(element->text(QAccessible::Name), "Low Battery Threshold");
+    ASSERT_NE(element->valueInterface(), nullptr);
+    EXPECT_EQ(element->valueInterface()->currentValue().toString(), "1 percent");
+    ASSERT_NE(element->actionInterface(), nullptr);
+    element->actionInterface()->doAction(QAccessibleActionInterface::increaseAction());
+    EXPECT_EQ(scene.root()->property("count").toInt(), 2);
+    EXPECT_EQ(element->valueInterface()->currentValue().toString(), "2 percent");
+    // At the upper bound the increment gesture does nothing.
+    element->actionInterface()->doAction(QAccessibleActionInterface::increaseAction());
+    EXPECT_EQ(scene.root()->property("count").toInt(), 2);
+    element->actionInterface()->doAction(QAccessibleActionInterface::decreaseAction());
+    EXPECT_EQ(scene.root()->property("count").toInt(), 1);
+    for (const char* hidden : {"stepper/valueStepperIncrease", "stepper/valueStepperDecrease"}) {
+        QAccessibleInterface* button = QAccessible::queryAccessibleInterface(scene.item(hidden));
+        EXPECT_TRUE(button == nullptr || button->state().invisible ||
+                    button->role() == QAccessible::NoRole || !button->parent() ||
+                    button->parent()->indexOfChild(button) < 0)
+            << hidden;
+    }
+}
+
+TEST(ModeStepperTest, HoldingPlusStopsWhenTheSettingCannotIncrease) {
+    QuickScene scene(R"(Item {
+        id: root
+        property int minutes: 15
+        QtObject {
+            id: setting
+            readonly property bool canDecrement: root.minutes > 15
+            readonly property bool canIncrement: root.minutes < 60
+            function decrement() { root.minutes -= 15 }
+            function increment() { root.minutes += 15 }
+        }
+        ModeStepper { objectName: "stepper"; setting: setting }
+    })");
+    ASSERT_TRUE(scene.ok()) << scene.errors().toStdString();
+    EXPECT_EQ(scene.item("stepper")->width(), 130);
+    EXPECT_EQ(scene.item("stepper")->height(), 36);
+    holdUntilDisabled(scene, scene.item("stepper/modeStepperIncrease"), "minutes", 60);
+}
+
+TEST(ModeStepperTest, ADisabledHalfIgnoresClicksWhileTheOtherStillWorks) {
+    QuickScene scene(R"(Item {
+        id: root
+        property int minutes: 15
+        QtObject {
+            id: setting
+            readonly property bool canDecrement: root.minutes > 15
+            readonly property bool canIncrement: true
+            function decrement() { root.minutes -= 15 }
+            function increment() { root.minutes += 15 }
+        }
+        ModeStepper { objectName: "stepper"; setting: setting }
+    })");
+    ASSERT_TRUE(scene.ok()) << scene.errors().toStdString();
+    QTest::mouseClick(&scene.window(), Qt::LeftButton, Qt::NoModifier,
+                      scene.centreOf(scene.item("stepper/modeStepperDecrease")));
+    EXPECT_EQ(scene.root()->property("minutes").toInt(), 15);
+    QTest::mouseClick(&scene.window(), Qt::LeftButton, Qt::NoModifier,
+                      scene.centreOf(scene.item("stepper/modeStepperIncrease")));
+    EXPECT_EQ(scene.root()->property("minutes").toInt(), 30);
+}
+
+struct FlipCase {
+    const char* name;
+    bool ownerAccepts;
+    bool expectedOn;
+};
+
+class ToggleRowFlipTest : public ::testing::TestWithParam<FlipCase> {};
+
+TEST_P(ToggleRowFlipTest, TheSwitchShowsWhatTheOwnerDecided) {
+    QuickScene scene(QString(R"(Item {
+        property bool stored: false
+        property int requests: 0
+        ToggleRow {
+            objectName: "row"; width: 300
+            systemImage: "display"; title: "Keep Display On"
+            isOn: parent.stored
+            onFlipRequested: wanted => { parent.requests++; if (%1) parent.stored = wanted }
+        }
+    })")
+                         .arg(GetParam().ownerAccepts ? "true" : "false"));
+    ASSERT_TRUE(scene.ok()) << scene.errors().toStdString();
+    QQuickItem* toggle = scene.item("row/toggleSwitch");
+    QTest::mouseClick(&scene.window(), Qt::LeftButton, Qt::NoModifier, scene.centreOf(toggle));
+    EXPECT_EQ(scene.root()->property("requests").toInt(), 1);
+    EXPECT_EQ(toggle->property("checked").toBool(), GetParam().expectedOn);
+    // The switch keeps following the owner afterwards.
+    scene.root()->setProperty("stored", true);
+    EXPECT_TRUE(toggle->property("checked").toBool());
+}
+
+INSTANTIATE_TEST_SUITE_P(Owner, ToggleRowFlipTest,
+                         ::testing::Values(FlipCase{"refuses", false, false},
+                                           FlipCase{"accepts", true, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ToggleRowTest, TheSwitchSpeaksForTheRowWithTheSubtitleAsItsValue) {
+    QuickScene scene(R"(Item {
+        ToggleRow {
+            objectName: "shown"; width: 300
+            systemImage: "laptopcomputer"; title: "Closed-Lid Mode"
+            subtitle: ({ "text": "Ready" })
+        }
+        ToggleRow {
+            objectName: "hidden"; y: 60; width: 300
+            systemImage: "laptopcomputer"; title: "Closed-Lid Mode"
+            subtitle: ({ "text": "Needs the helper" })
+            isOn: true; isToggleVisible: false
+        }
+    })");
+    ASSERT_TRUE(scene.ok()) << scene.errors().toStdString();
+    QAccessibleInterface* toggle =
+        QAccessible::queryAccessibleInterface(scene.item("shown/toggleSwitch"));
+    ASSERT_NE(toggle, nullptr);
+    EXPECT_EQ(toggle->text(QAccessible::Name), "Closed-Lid Mode");
+    EXPECT_EQ(toggle->text(QAccessible::Description), "Ready");
+    EXPECT_FALSE(scene.item("hidden/toggleSwitch")->isVisible());
+    QAccessibleInterface* block =
+        QAccessible::queryAccessibleInterface(scene.item("hidden/toggleTextBlock"));
+    ASSERT_NE(block, nullptr);
+    EXPECT_EQ(block->text(QAccessible::Name), "Closed-Lid Mode, Needs the helper");
+    // Without its switch the row stays unlit although the bound state is on.
+    EXPECT_EQ(scene.item("hidden/toggleTile")->property("color").value<QColor>(),
+              scene.item("shown/toggleTile")->property("color").value<QColor>());
+}
+
+TEST(ToggleRowTest, ARowWithoutDetailAddsNoGapBelowItself) {
+    QuickScene scene(R"(Item {
+        ToggleRow { objectName: "plain"; width: 300; systemImage: "display"; title: "Keep Display On" }
+        ToggleRow {
+            objectName: "detailed"; y: 100; width: 300; systemImage: "display"; title: "Keep Display On"
+            Rectangle { width: 10; height: 20 }
+        }
+    })");
+    ASSERT_TRUE(scene.ok()) << scene.errors().toStdString();
+    EXPECT_EQ(scene.item("plain")->implicitHeight(), 32);
+    EXPECT_EQ(scene.item("detailed")->implicitHeight(), 32 + 12 + 20);
+}
+
+const char* const kPicker = R"(Item {
+    property var writes: []
+    SegmentedPicker {
+        objectName: "picker"; width: 300; label: "When Agents Finish"; selection: "b"
+        options: [{ "value": "a", "title": "Nothing" }, { "value": "b", "title": "Sleep" }, { "value": "c", "title": "Shut Down" }]
+        onSelectionWritten: value => parent.writes = parent.writes.concat([value])
+    }
+})";
+
+QStringList writesOf(QuickScene& scene) {
+    return scene.root()->property("writes").toStringList();
+}
+
+TEST(SegmentedPickerTest, EveryClickWritesItsValueAndThePickerKeepsNoCopy) {
+    QuickScene scene(kPicker);
+    ASSERT_TRUE(scene.ok()) << scene.errors().toStdString();
+    for (const char* segment : {"picker/segment_1", "picker/segment_2"}) {
+        QTest::mouseClick(&scene.window(), Qt::LeftButton, Qt::NoModifier,
+                          scene.centreOf(scene.item(segment)));
+    }
+    EXPECT_EQ(writesOf(scene), (QStringList{"b", "c"}));
+    // The owner did not write: the selection is still its own.
+    EXPECT_EQ(scene.item("picker")->property("selection").toString(), "b");
+    EXPECT_EQ(scene.item("picker")->property("selectedIndex").toInt(), 1);
+}
+
+TEST(SegmentedPickerTest, ASegmentIsChosenFromTheKeyboard) {
+    QuickScene scene(kPicker);
+    ASSERT_TRUE(scene.ok()) << scene.errors().toStdString();
+    scene.item("picker/segment_0")->forceActiveFocus(Qt::TabFocusReason);
+    QTest::keyClick(&scene.window(), Qt::Key_Space);
+    EXPECT_EQ(writesOf(scene), (QStringList{"a"}));
+}
+
+TEST(SegmentedPickerTest, ASelectionMatchingNoOptionDrawsNoPill) {
+    QuickScene scene(R"(Item {
+        SegmentedPicker {
+            objectName: "picker"; width: 300; label: "Empty"; selection: 7
+            options: [{ "value": 1, "title": "One" }, { "value": 2, "title": "Two" }]
+        }
+        SegmentedPicker { objectName: "empty"; y: 50; label: "None"; options: [] }
+    })");
+    ASSERT_TRUE(scene.ok()) << scene.errors().toStdString();
+    EXPECT_FALSE(scene.item("picker/segmentedPill")->isVisible());
+    EXPECT_EQ(scene.item("empty")->implicitWidth(), 0);
+    EXPECT_EQ(scene.item("empty")->implicitHeight(), 0);
+}
+
+TEST(ModePickerTest, ReadsAsATabListNamedModeWhoseItemsChooseTheMode) {
+    QuickScene scene(R"(Item {
+        property int mode: 0
+        property int writes: 0
+        ModePicker { objectName: "picker"; width: 360; selection: parent.mode
+                     onSelectionWritten: value => { parent.writes++; parent.mode = value } }
+    })");
+    ASSERT_TRUE(scene.ok()) << scene.errors().toStdString();
+    QAccessibleInterface* picker = QAccessible::queryAccessibleInterface(scene.item("picker"));
+    ASSERT_NE(picker, nullptr);
+    EXPECT_EQ(picker->role(), QAccessible::PageTabList);
+    EXPECT_EQ(picker->text(QAccessible::Name), "Mode");
+    const QStringList titles{"Timer", "Until", "Unlimited", "Agent"};
+    for (int index = 0; index < titles.size(); ++index) {
+        QAccessibleInterface* tab = QAccessible::queryAccessibleInterface(
+            scene.item(QString("picker/segment_%1").arg(index)));
+        ASSERT_NE(tab, nullptr);
+        EXPECT_EQ(tab->role(), QAccessible::PageTab);
+        EXPECT_EQ(tab->text(QAccessible::Name), titles[index]);
+        EXPECT_EQ(tab->state().checked, index == 0) << index;
+    }
+    QAccessibleInterface* unlimited =
+        QAccessible::queryAccessibleInterface(scene.item("picker/segment_2"));
+    unlimited->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(scene.root()->property("mode").toInt(), 2);
+    EXPECT_TRUE(unlimited->state().checked);
+}
+
+struct ClickCase {
+    const char* name;
+    const char* type;
+    const char* properties;
+    QPoint offset; // from the control's top-left corner
+    bool clicks;
+};
+
+class HitAreaTest : public ::testing::TestWithParam<ClickCase> {};
+
+TEST_P(HitAreaTest, ClicksLandOnlyInsideTheDesignedShape) {
+    QuickScene scene(QString(R"(Item {
+        property int clicks: 0
+        %1 { objectName: "control"; x: 20; y: 20; onClicked: parent.clicks++; %2 }
+    })")
+                         .arg(GetParam().type, GetParam().properties));
+    ASSERT_TRUE(scene.ok()) << scene.errors().toStdString();
+    QQuickItem* control = scene.item("control");
+    const QPoint topLeft = control->mapToScene(QPointF(0, 0)).toPoint();
+    QTest::mouseClick(&scene.window(), Qt::LeftButton, Qt::NoModifier, topLeft + GetParam().offset);
+    EXPECT_EQ(scene.root()->property("clicks").toInt(), GetParam().clicks ? 1 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Controls, HitAreaTest,
+    ::testing::Values(
+        ClickCase{"iconButtonCornerOutsideHighlight",
+                  "IconButton",
+                  R"(systemImage: "xmark"; label: "Dismiss")",
+                  {1, 1},
+                  true},
+        ClickCase{"glassIconButtonCentre",
+                  "GlassIconButton",
+                  R"(systemImage: "gearshape"; label: "Settings")",
+                  {16, 16},
+                  true},
+        ClickCase{"glassIconButtonCornerOutsideCircle",
+                  "GlassIconButton",
+                  R"(systemImage: "gearshape"; label: "Settings")",
+                  {2, 2},
+                  false},
+        ClickCase{
+            "actionButtonCentre", "ActionButton", R"(width: 200; text: "Start")", {100, 18}, true},
+        ClickCase{"actionButtonClearCorner",
+                  "ActionButton",
+                  R"(width: 200; text: "Start")",
+                  {1, 1},
+                  false},
+        ClickCase{"disabledActionButton",
+                  "ActionButton",
+                  R"(width: 200; text: "Start"; enabled: false)",
+                  {100, 18},
+                  false},
+        ClickCase{"disabledStartButton",
+                  "PanelCTAButton",
+                  R"(width: 200; text: "Start Session"; enabled: false)",
+                  {100, 24},
+                  false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ActionButtonTest, IsPressedFromTheKeyboardAndKeepsItsMinimumHeights) {
+    QuickScene scene(R"(Item {
+        property int clicks: 0
+        ActionButton { objectName: "regular"; width: 200; text: "Try Again"; onClicked: parent.clicks++ }
+        ActionButton { objectName: "compact"; y: 50; width: 200; isCompact: true; text: "Try Again" }
+    })");
+    ASSERT_TRUE(scene.ok()) << scene.errors().toStdString();
+    EXPECT_EQ(scene.item("regular")->height(), 36);
+    EXPECT_EQ(scene.item("compact")->height(), 32);
+    scene.item("regular")->forceActiveFocus(Qt::TabFocusReason);
+    QTest::keyClick(&scene.window(), Qt::Key_Space);
+    EXPECT_EQ(scene.root()->property("clicks").toInt(), 1);
+}
+
+} // namespace
+} // namespace tarnel::testing

@@ -1,0 +1,298 @@
+#include "DesignSystem/DesignTokens.h"
+#include "QuickTestSupport.h"
+#include "SceneRenderer.h"
+
+#include <QDir>
+#include <QQuickView>
+#include <QSet>
+#include <gtest/gtest.h>
+
+namespace tarnel::testing {
+namespace {
+
+const QString kScenes = QStringLiteral(TARNEL_GALLERY_SCENES_DIR);
+
+std::vector<std::string> galleryScenes() {
+    std::vector<std::string> names;
+    for (const QString& file : QDir(kScenes).entryList({"*.json"}, QDir::Files, QDir::Name)) {
+        names.push_back(QFileInfo(file).completeBaseName().toStdString());
+    }
+    return names;
+}
+
+std::string testName(const std::string& scene) {
+    std::string name = scene;
+    std::replace(name.begin(), name.end(), '-', '_');
+    return name;
+}
+
+std::unique_ptr<QQuickView> stage(const std::string& sceneName) {
+    if (!ensureQuickApplication()) {
+        return nullptr;
+    }
+    const auto scene = readScene(kScenes + "/" + QString::fromStdString(sceneName) + ".json");
+    if (!scene) {
+        ADD_FAILURE() << describe(scene.error()).toStdString();
+        return nullptr;
+    }
+    auto staged = sharedRenderer().stage(*scene);
+    if (!staged) {
+        ADD_FAILURE() << describe(staged.error()).toStdString();
+        return nullptr;
+    }
+    return std::move(*staged);
+}
+
+class GallerySceneTest : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(GallerySceneTest, RendersAtTheViewsSizeWithSomethingDrawn) {
+    const auto view = stage(GetParam());
+    ASSERT_NE(view, nullptr);
+    const QImage image = view->grabWindow();
+    ASSERT_FALSE(image.isNull());
+    QQuickItem* root = view->rootObject();
+    EXPECT_GT(root->width(), 0);
+    EXPECT_EQ(image.width(), int(root->width() * view->effectiveDevicePixelRatio()));
+    EXPECT_EQ(image.height(), int(root->height() * view->effectiveDevicePixelRatio()));
+    QSet<QRgb> colours;
+    for (int y = 0; y < image.height(); y += 3) {
+        for (int x = 0; x < image.width(); x += 3) {
+            colours.insert(image.pixel(x, y));
+        }
+    }
+    EXPECT_GT(colours.size(), 8) << "the scene looks blank";
+}
+
+INSTANTIATE_TEST_SUITE_P(Gallery, GallerySceneTest, ::testing::ValuesIn(galleryScenes()),
+                         [](const auto& info) { return testName(info.param); });
+
+// Colour arithmetic of what the scene should show at a point.
+DS::Colour over(DS::Colour top, DS::Colour bottom) {
+    const auto mix = [&](double a, double b) {
+        return a * top.alpha + b * (1 - top.alpha);
+    };
+    return {mix(top.red, bottom.red), mix(top.green, bottom.green), mix(top.blue, bottom.blue), 1};
+}
+
+DS::Colour darkened(DS::Colour colour, double blackOpacity) {
+    return over({0, 0, 0, blackOpacity}, colour);
+}
+
+DS::Colour light(const DS::NamedColour& colour) {
+    return colour.in(DS::Appearance::light);
+}
+DS::Colour dark(const DS::NamedColour& colour) {
+    return colour.in(DS::Appearance::dark);
+}
+
+const DS::Colour kSurfacesBackdropLight{0xd8 / 255.0, 0xd8 / 255.0, 0xdc / 255.0, 1};
+
+enum class Expectation { equals, differsFrom };
+
+struct PixelCase {
+    const char* name;
+    const char* scene;
+    const char* item;
+    QPointF point; // in the item's coordinates
+    DS::Colour colour;
+    Expectation expectation = Expectation::equals;
+    int tolerance = 3;
+};
+
+class GalleryPixelTest : public ::testing::TestWithParam<PixelCase> {};
+
+TEST_P(GalleryPixelTest, ShowsTheDesignedColourAtTheDecisivePoint) {
+    const PixelCase& pixel = GetParam();
+    const auto view = stage(pixel.scene);
+    ASSERT_NE(view, nullptr);
+    QQuickItem* item = findSceneItem(*view, pixel.item);
+    ASSERT_NE(item, nullptr) << pixel.item;
+    const QImage image = view->grabWindow();
+    // Through the parent, so that a pressed control's own scaling does not move the point.
+    const QPointF inScene = item->parentItem()->mapToScene(item->position() + pixel.point);
+    const QPoint at = (inScene * view->effectiveDevicePixelRatio()).toPoint();
+    const QColor actual = image.pixelColor(at);
+    const QColor expected = QColor::fromRgbF(float(pixel.colour.red), float(pixel.colour.green),
+                                             float(pixel.colour.blue));
+    const int difference = std::max({std::abs(actual.red() - expected.red()),
+                                     std::abs(actual.green() - expected.green()),
+                                     std::abs(actual.blue() - expected.blue())});
+    if (pixel.expectation == Expectation::equals) {
+        EXPECT_LE(difference, pixel.tolerance)
+            << "at " << at.x() << "," << at.y() << " found " << actual.name().toStdString()
+            << ", expected " << expected.name().toStdString();
+    } else {
+        EXPECT_GT(difference, pixel.tolerance)
+            << "at " << at.x() << "," << at.y() << " found " << actual.name().toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Buttons, GalleryPixelTest,
+    ::testing::Values(
+        PixelCase{"disabledPrimaryIgnoresThePointerLight",
+                  "action-buttons-disabled-hover-light",
+                  "disabledPrimaryButton",
+                  {6, 18},
+                  over(light(DS::Palette::surfaceControl), light(DS::Palette::panelBackground))},
+        PixelCase{"disabledPrimaryIgnoresThePointerDark",
+                  "action-buttons-disabled-hover-dark",
+                  "disabledPrimaryButton",
+                  {6, 18},
+                  over(dark(DS::Palette::surfaceControl), dark(DS::Palette::panelBackground))},
+        PixelCase{"primaryHoverDarkensBySeven",
+                  "action-buttons-primary-hover-light",
+                  "primaryButton",
+                  {14, 18},
+                  darkened(light(DS::Palette::accent), 0.07)},
+        PixelCase{"primaryPressDarkensByFourteen",
+                  "action-buttons-primary-pressed-light",
+                  "primaryButton",
+                  {14, 18},
+                  darkened(light(DS::Palette::accent), 0.14)},
+        PixelCase{"pressedButtonShrinks",
+                  "action-buttons-primary-pressed-light",
+                  "primaryButton",
+                  {1, 18},
+                  light(DS::Palette::panelBackground)},
+        PixelCase{"reduceMotionPressKeepsTheSize",
+                  "action-buttons-primary-pressed-reduce-motion-light",
+                  "primaryButton",
+                  {1, 18},
+                  darkened(light(DS::Palette::accent), 0.14)},
+        PixelCase{"tertiaryIsClearAtRest",
+                  "action-buttons-light",
+                  "tertiaryButton",
+                  {6, 18},
+                  light(DS::Palette::panelBackground)},
+        PixelCase{"tertiaryHoverShowsAFillNotAnOverlay",
+                  "action-buttons-tertiary-hover-light",
+                  "tertiaryButton",
+                  {6, 18},
+                  over(light(DS::Palette::surfaceControl), light(DS::Palette::panelBackground))},
+        PixelCase{
+            "tertiaryPressDarkensItsFill",
+            "action-buttons-tertiary-pressed-dark",
+            "tertiaryButton",
+            {14, 18},
+            darkened(over(dark(DS::Palette::surfaceControl), dark(DS::Palette::panelBackground)),
+                     0.14)},
+        PixelCase{"iconButtonHighlightWhenHovered",
+                  "icon-buttons-hover-light",
+                  "dismissButton",
+                  {4, 16},
+                  over(light(DS::Palette::surfaceControl), light(DS::Palette::panelBackground))},
+        PixelCase{"iconButtonHighlightIsNarrowerThanItsHitArea",
+                  "icon-buttons-hover-light",
+                  "dismissButton",
+                  {1, 16},
+                  light(DS::Palette::panelBackground)},
+        PixelCase{"disabledStartIgnoresThePointer",
+                  "card-controls-disabled-start-hover-dark",
+                  "disabledStartButton",
+                  {10, 24},
+                  over(dark(DS::Palette::surfaceControl), dark(DS::Palette::panelBackground))},
+        PixelCase{"stopPressDarkens",
+                  "card-controls-stop-pressed-light",
+                  "stopButton",
+                  {10, 24},
+                  darkened(light(DS::Palette::stopActionFill), 0.14)},
+        PixelCase{"startHoverDarkensBySix",
+                  "card-controls-start-hover-dark",
+                  "startButton",
+                  {10, 24},
+                  darkened(dark(DS::Palette::accent), 0.06)}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+INSTANTIATE_TEST_SUITE_P(Controls, GalleryPixelTest,
+                         ::testing::Values(PixelCase{"stepButtonHover",
+                                                     "value-steppers-plus-hover-light",
+                                                     "middleStepper/valueStepperIncrease",
+                                                     {3, 16},
+                                                     over(light(DS::Palette::surfaceControlHover),
+                                                          light(DS::Palette::panelBackground))},
+                                           PixelCase{"disabledStepButtonKeepsItsRestingFill",
+                                                     "value-steppers-disabled-minus-hover-dark",
+                                                     "lowerBoundStepper/valueStepperDecrease",
+                                                     {3, 16},
+                                                     over(dark(DS::Palette::surfaceControl),
+                                                          dark(DS::Palette::panelBackground))},
+                                           PixelCase{"standardPillFill",
+                                                     "segmented-pickers-light",
+                                                     "standardPicker/segmentedPill",
+                                                     {4, 12},
+                                                     light(DS::Palette::surfaceSelected)},
+                                           PixelCase{"standardTrackFill",
+                                                     "segmented-pickers-dark",
+                                                     "unselectedPicker",
+                                                     {2, 16},
+                                                     over(dark(DS::Palette::surfaceControl),
+                                                          dark(DS::Palette::panelBackground))},
+                                           PixelCase{"litToggleTile",
+                                                     "toggle-rows-light",
+                                                     "displayRow/toggleTile",
+                                                     {16, 3},
+                                                     dark(DS::Palette::accent)},
+                                           PixelCase{"windowToggleTileLit",
+                                                     "toggle-rows-light",
+                                                     "windowRow/toggleTile",
+                                                     {16, 3},
+                                                     light(DS::Palette::accent)}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+INSTANTIATE_TEST_SUITE_P(Surfaces, GalleryPixelTest,
+                         ::testing::Values(PixelCase{"panelCornerShowsTheBackdrop",
+                                                     "surfaces-light",
+                                                     "panelSurface",
+                                                     {2, 2},
+                                                     kSurfacesBackdropLight,
+                                                     Expectation::equals,
+                                                     10},
+                                           PixelCase{"panelCornerIsNotPanelFill",
+                                                     "surfaces-light",
+                                                     "panelSurface",
+                                                     {2, 2},
+                                                     light(DS::Palette::panelBackground),
+                                                     Expectation::differsFrom,
+                                                     10},
+                                           PixelCase{"noShadowInsideThePanel",
+                                                     "surfaces-light",
+                                                     "panelSurface",
+                                                     {180, 340},
+                                                     light(DS::Palette::panelBackground),
+                                                     Expectation::equals,
+                                                     1},
+                                           PixelCase{"shadowBelowThePanel",
+                                                     "surfaces-light",
+                                                     "panelSurface",
+                                                     {180, 362},
+                                                     kSurfacesBackdropLight,
+                                                     Expectation::differsFrom,
+                                                     3},
+                                           PixelCase{"roundedCardCornerShowsTheBackdrop",
+                                                     "card-controls-idle-light",
+                                                     "card",
+                                                     {1, 1},
+                                                     light(DS::Palette::panelBackground)},
+                                           PixelCase{"roundedCardInsideIsTheIdleGradient",
+                                                     "card-controls-idle-light",
+                                                     "card",
+                                                     {2, 60},
+                                                     light(DS::Palette::panelBackground),
+                                                     Expectation::differsFrom,
+                                                     40},
+                                           PixelCase{"cardSurfaceCornerShowsThePanel",
+                                                     "surfaces-dark",
+                                                     "cardSurface",
+                                                     {1, 1},
+                                                     dark(DS::Palette::panelBackground)},
+                                           PixelCase{"cardSurfaceFill",
+                                                     "surfaces-dark",
+                                                     "cardSurface",
+                                                     {6, 70},
+                                                     over(dark(DS::Palette::surfaceGroup),
+                                                          dark(DS::Palette::panelBackground))}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
+} // namespace tarnel::testing

@@ -1,0 +1,168 @@
+#include "QuickTestSupport.h"
+
+#include "DesignSystem/DesignSystemQml.h"
+#include "SceneRenderer.h"
+#include "VirtualDisplay.h"
+
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QQmlComponent>
+#include <QTest>
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+#include <optional>
+
+// Mesa, fontconfig and the X libraries keep process-lifetime caches that they never free.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libfontconfig\nleak:libGLX_mesa\nleak:swrast_dri\nleak:libgallium\n"
+           "leak:libLLVM\nleak:libxcb\nleak:libX11\nleak:libEGL_mesa\nleak:libglapi\n"
+           "leak:libdbus\n";
+}
+
+namespace tarnel::testing {
+
+namespace {
+
+struct QuickRuntime {
+    std::optional<VirtualDisplay> display;
+    std::unique_ptr<QGuiApplication> application;
+    std::unique_ptr<SceneRenderer> renderer;
+};
+
+QuickRuntime& runtime() {
+    static QuickRuntime instance;
+    return instance;
+}
+
+// Ends the application before the X server, and both before static destruction.
+class QuickEnvironment : public ::testing::Environment {
+public:
+    void TearDown() override {
+        runtime().renderer.reset();
+        runtime().application.reset();
+        runtime().display.reset();
+    }
+};
+
+[[maybe_unused]] const auto* const kEnvironment =
+    ::testing::AddGlobalTestEnvironment(new QuickEnvironment);
+
+// Only keeps a broken display from hanging the test; a loaded machine may need long.
+constexpr int kExposeBoundMilliseconds = 60000;
+
+int gArgc = 1;
+char gProgramName[] = "AppDesignSystemTests";
+char* gArgv[] = {gProgramName, nullptr};
+
+QQuickItem* findDescendant(QQuickItem* parent, const QString& objectName) {
+    for (QQuickItem* child : parent->childItems()) {
+        if (child->objectName() == objectName) {
+            return child;
+        }
+        if (QQuickItem* found = findDescendant(child, objectName)) {
+            return found;
+        }
+    }
+    return nullptr;
+}
+
+} // namespace
+
+// Mesa unloads its software driver when the display closes, and the leak checker then cannot
+// name the driver's never-freed caches; kept loaded, they match the suppressions above.
+void keepSoftwareDriverLoaded() {
+    static void* const driver = ::dlopen("/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so",
+                                         RTLD_LAZY | RTLD_LOCAL | RTLD_NODELETE);
+    (void)driver;
+}
+
+bool ensureQuickApplication() {
+    QuickRuntime& state = runtime();
+    if (state.application) {
+        return true;
+    }
+    keepSoftwareDriverLoaded();
+    auto display = VirtualDisplay::start();
+    if (!display) {
+        ADD_FAILURE() << "Xvfb could not be started; the Qt Quick tests need /usr/bin/Xvfb";
+        return false;
+    }
+    state.display.emplace(std::move(*display));
+    qputenv("XDG_RUNTIME_DIR", QByteArray::fromStdString(::testing::TempDir()));
+    prepareSnapshotEnvironment(state.display->name());
+    state.application = std::make_unique<QGuiApplication>(gArgc, gArgv);
+    registerDesignSystemTypes();
+    return true;
+}
+
+bool waitUntil(const std::function<bool()>& condition) {
+    constexpr int kBoundMilliseconds = 60000;
+    constexpr int kStepMilliseconds = 5;
+    QElapsedTimer elapsed;
+    elapsed.start();
+    while (!condition()) {
+        if (elapsed.elapsed() > kBoundMilliseconds) {
+            return false;
+        }
+        QTest::qWait(kStepMilliseconds);
+    }
+    return true;
+}
+
+SceneRenderer& sharedRenderer() {
+    if (!runtime().renderer) {
+        runtime().renderer = std::make_unique<SceneRenderer>();
+    }
+    return *runtime().renderer;
+}
+
+QuickScene::QuickScene(const QString& body, int width, int height,
+                       const std::function<void(QQmlEngine&)>& prepare) {
+    if (!ensureQuickApplication()) {
+        return;
+    }
+    engine_ = std::make_unique<QQmlEngine>();
+    if (prepare) {
+        prepare(*engine_);
+    }
+    window_ = std::make_unique<QQuickWindow>();
+    window_->resize(width, height);
+    QQmlComponent component(engine_.get());
+    component.setData(
+        ("import QtQuick\nimport Tarnel.DesignSystem\nimport Tarnel.Panel.Components\n" + body)
+            .toUtf8(),
+        QUrl("qrc:/tests/Scene.qml"));
+    QObject* made = component.create();
+    root_ = qobject_cast<QQuickItem*>(made);
+    if (!root_) {
+        errors_ = component.errorString();
+        delete made;
+        return;
+    }
+    root_->setParentItem(window_->contentItem());
+    root_->setParent(window_.get());
+    window_->show();
+    if (!QTest::qWaitForWindowExposed(window_.get(), kExposeBoundMilliseconds)) {
+        errors_ = "the window was never shown";
+        root_ = nullptr;
+    }
+}
+
+QuickScene::~QuickScene() {
+    window_.reset();
+    engine_.reset();
+}
+
+QQuickItem* QuickScene::item(const QString& path) const {
+    QQuickItem* found = root_;
+    for (const QString& name : path.split('/')) {
+        found = found ? findDescendant(found, name) : nullptr;
+    }
+    return found;
+}
+
+QPoint QuickScene::centreOf(QQuickItem* item) const {
+    return item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
+}
+
+} // namespace tarnel::testing

@@ -1,0 +1,54 @@
+// The Qt Quick side of the design-system tests: one QGuiApplication per test process on a private
+// X server with OpenGL, and QML snippets made into items of a shown window.
+#pragma once
+
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QString>
+#include <functional>
+#include <memory>
+
+namespace tarnel {
+class SceneRenderer;
+}
+
+namespace tarnel::testing {
+
+// Starts the X server and the application on first use; both end with the test program. Fails
+// the current test (and returns false) when no X server can be started.
+bool ensureQuickApplication();
+
+// The renderer shared by the tests of one process; it ends before the application.
+SceneRenderer& sharedRenderer();
+
+// Processes events until `condition` holds; false when it still does not after a generous bound
+// (the bound only keeps a broken test from hanging, it measures nothing).
+bool waitUntil(const std::function<bool()>& condition);
+
+// A window holding one item made from QML source that imports QtQuick, the design system and the
+// components.
+class QuickScene {
+public:
+    // `prepare` runs on the engine before the item is made (to set the design system's flags).
+    explicit QuickScene(const QString& body, int width = 400, int height = 300,
+                        const std::function<void(QQmlEngine&)>& prepare = {});
+    ~QuickScene();
+
+    bool ok() const { return root_ != nullptr; }
+    QString errors() const { return errors_; }
+    QQuickItem* root() const { return root_; }
+    QQuickWindow& window() { return *window_; }
+    QQmlEngine& engine() { return *engine_; }
+    // A descendant by objectName, or by a "/"-separated path of objectNames.
+    QQuickItem* item(const QString& path) const;
+    QPoint centreOf(QQuickItem* item) const;
+
+private:
+    std::unique_ptr<QQmlEngine> engine_;
+    std::unique_ptr<QQuickWindow> window_;
+    QQuickItem* root_ = nullptr;
+    QString errors_;
+};
+
+} // namespace tarnel::testing
