@@ -99,13 +99,7 @@ bool AgentIntegration::installCommand() {
 }
 
 HookSettingsFile AgentIntegration::hookFile(AgentKind agent) const {
-    const auto events = hookEvents(agent);
-    HookInstaller installer{
-        .command = HookInstaller::commandLine(commandURL(), rawValue(agent)),
-        .events = {events.begin(), events.end()},
-        .marker = relayToolName_,
-        .timeout = kHookTimeoutSeconds,
-    };
+    HookInstaller installer = HookInstaller::forAgent(agent, commandURL(), relayToolName_);
     return HookSettingsFile(settingsFile(agent), std::move(installer), supportDirectory_ / "hooks",
                             std::string(rawValue(agent)), fileSystem_);
 }

@@ -25,8 +25,6 @@ class AgentIntegration final {
 public:
     using Connections = std::map<AgentKind, HookSettingsFile::Connection>;
 
-    static constexpr std::int64_t kHookTimeoutSeconds = 5;
-
     // `relayToolName` is the relay tool's file name (the identity's agent CLI name); `bundledTool`
     // the copy shipped with the application, absent when none was found. `clock` dates backups.
     AgentIntegration(

@@ -184,6 +184,34 @@ TEST_F(AgentIntegrationTest, AFailedCopyIsLoggedAndConnectingReportsIt) {
     }
 }
 
+// An install that wrote five seconds for Codex's closing hooks reads as connected, is rewritten
+// with the shorter timeout by connecting again and is taken out whole by disconnecting.
+TEST_F(AgentIntegrationTest, AnOlderCodexInstallIsRecognisedAndRetimed) {
+    integration.prepare();
+    const std::string older = [&] {
+        std::string text = OrderedJSON::parse(integration.preview(AgentKind::codex))->formatted();
+        for (std::size_t at = text.find("\"timeout\": 3"); at != std::string::npos;
+             at = text.find("\"timeout\": 3", at)) {
+            text.replace(at, 12, "\"timeout\": 5");
+        }
+        return text + "\n";
+    }();
+    ASSERT_EQ(older.find("\"timeout\": 3"), std::string::npos);
+    writeFile(home / ".codex/hooks.json", older);
+    integration.refresh();
+    EXPECT_EQ(integration.connections().at(AgentKind::codex), Connection::connected);
+
+    ASSERT_TRUE(integration.connect(AgentKind::codex).has_value());
+    const std::string rewritten = contents(home / ".codex/hooks.json");
+    EXPECT_EQ(rewritten, integration.preview(AgentKind::codex) + "\n");
+    EXPECT_EQ(integration.connections().at(AgentKind::codex), Connection::connected);
+
+    ASSERT_TRUE(integration.disconnect(AgentKind::codex).has_value());
+    EXPECT_FALSE(fs::exists(home / ".codex/hooks.json") &&
+                 contents(home / ".codex/hooks.json").find("tarnel-agent") != std::string::npos);
+    EXPECT_EQ(integration.connections().at(AgentKind::codex), Connection::notConnected);
+}
+
 TEST(RelayToolInstall, HooksNeverSeeAMissingOrHalfWrittenTool) {
     TempFolder folder;
     const auto older = folder.path() / "older";
