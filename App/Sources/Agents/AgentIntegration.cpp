@@ -1,7 +1,8 @@
 #include "Agents/AgentIntegration.h"
 
-#include "Hooks/HookInstaller.h"
 #include "Agents/RelayToolInstall.h"
+#include "Hooks/HookInstaller.h"
+#include "Users/UserFolders.h"
 
 #include <algorithm>
 #include <unistd.h>
@@ -12,14 +13,22 @@ namespace {
 
 constexpr std::string_view kLogCategory = "agents";
 
-std::filesystem::path relativeSettingsFile(AgentKind agent) {
+// Where an agent keeps the file with its hooks: the folder its own variable names when that is
+// set (the agent then reads nothing from the home folder), else its folder in the home folder.
+struct SettingsLocation {
+    const char* folderVariable;
+    std::string_view folderInHome;
+    std::string_view fileName;
+};
+
+SettingsLocation settingsLocation(AgentKind agent) {
     switch (agent) {
     case AgentKind::claudeCode:
         break;
     case AgentKind::codex:
-        return ".codex/hooks.json";
+        return {"CODEX_HOME", ".codex", "hooks.json"};
     }
-    return ".claude/settings.json";
+    return {"CLAUDE_CONFIG_DIR", ".claude", "settings.json"};
 }
 
 bool isExecutableFile(const std::filesystem::path& path) {
@@ -46,7 +55,11 @@ bool AgentIntegration::hasConnectedAgent() const {
 }
 
 std::filesystem::path AgentIntegration::settingsFile(AgentKind agent) const {
-    return home_ / relativeSettingsFile(agent);
+    const SettingsLocation location = settingsLocation(agent);
+    if (const auto folder = folderFromVariable(location.folderVariable)) {
+        return std::filesystem::path(*folder) / location.fileName;
+    }
+    return home_ / location.folderInHome / location.fileName;
 }
 
 std::string AgentIntegration::preview(AgentKind agent) const {

@@ -27,11 +27,11 @@ public:
 
     // `relayToolName` is the relay tool's file name (the identity's agent CLI name); `bundledTool`
     // the copy shipped with the application, absent when none was found. `clock` dates backups.
-    AgentIntegration(
-        std::filesystem::path home, std::filesystem::path supportDirectory,
-        std::string relayToolName, std::optional<std::filesystem::path> bundledTool,
-        const WallClock& clock, Logger& logger,
-        std::shared_ptr<const HookFileSystem> fileSystem = std::make_shared<const PosixHookFileSystem>());
+    AgentIntegration(std::filesystem::path home, std::filesystem::path supportDirectory,
+                     std::string relayToolName, std::optional<std::filesystem::path> bundledTool,
+                     const WallClock& clock, Logger& logger,
+                     std::shared_ptr<const HookFileSystem> fileSystem =
+                         std::make_shared<const PosixHookFileSystem>());
 
     // Observed; empty until the first refresh, then one entry per agent.
     const Connections& connections() const { return connections_.get(); }
@@ -39,6 +39,8 @@ public:
 
     // The installed relay tool that the hooks run.
     std::filesystem::path commandURL() const { return supportDirectory_ / relayToolName_; }
+    // Read anew every time: $CLAUDE_CONFIG_DIR or $CODEX_HOME, when set to an absolute path, moves
+    // the agent's file out of the home folder.
     std::filesystem::path settingsFile(AgentKind agent) const;
     // The hooks that connecting would add, as the user sees them before confirming.
     std::string preview(AgentKind agent) const;

@@ -1,5 +1,6 @@
 #include "Agents/AgentIntegration.h"
 #include "Agents/RelayToolInstall.h"
+#include "ScopedEnv.h"
 #include "SocketTestSupport.h"
 
 #include <atomic>
@@ -14,6 +15,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using Connection = HookSettingsFile::Connection;
+using testing::ScopedEnv;
 using testing::TempFolder;
 
 constexpr std::string_view kToolName = "tarnel-agent";
@@ -59,6 +61,9 @@ protected:
                                 logger);
     }
 
+    // The agents' own folder variables of whoever runs the tests must not move their files.
+    ScopedEnv claudeFolder{"CLAUDE_CONFIG_DIR", std::nullopt};
+    ScopedEnv codexFolder{"CODEX_HOME", std::nullopt};
     TempFolder folder;
     fs::path home = folder.path() / "home";
     fs::path support = home / ".local/share/Tarnel";
@@ -183,6 +188,60 @@ TEST_F(AgentIntegrationTest, AFailedCopyIsLoggedAndConnectingReportsIt) {
         EXPECT_FALSE(entry.path().filename().string().starts_with(".tarnel-agent"));
     }
 }
+
+// Each agent reads its hooks from the folder its own variable names when that is set, and then
+// never from the home folder: connecting, the state shown and disconnecting all follow it.
+struct AgentFolderCase {
+    AgentKind agent;
+    const char* variable;
+    const char* fileName;
+    const char* folderInHome;
+};
+
+class AgentFolderVariableTest : public AgentIntegrationTest,
+                                public ::testing::WithParamInterface<AgentFolderCase> {
+protected:
+    fs::path agentFolder = folder.path() / "elsewhere" / "agent";
+};
+
+TEST_P(AgentFolderVariableTest, TheAgentsVariableMovesItsSettingsFile) {
+    const AgentFolderCase& c = GetParam();
+    const ScopedEnv moved{c.variable, agentFolder.string() + "/"};
+    const fs::path file = agentFolder / c.fileName;
+    EXPECT_EQ(integration.settingsFile(c.agent), file);
+
+    fs::create_directories(home / c.folderInHome); // a home folder the agent does not read
+    integration.refresh();
+    EXPECT_EQ(integration.connections().at(c.agent), Connection::agentNotFound);
+
+    const std::string original = "{\n  \"model\": \"x\"\n}\n";
+    writeFile(file, original);
+    integration.refresh();
+    EXPECT_EQ(integration.connections().at(c.agent), Connection::notConnected);
+    ASSERT_TRUE(integration.connect(c.agent).has_value());
+    EXPECT_NE(contents(file).find("\" " + std::string(rawValue(c.agent))), std::string::npos);
+    EXPECT_EQ(integration.connections().at(c.agent), Connection::connected);
+    EXPECT_FALSE(fs::exists(home / c.folderInHome / c.fileName));
+
+    ASSERT_TRUE(integration.disconnect(c.agent).has_value());
+    EXPECT_EQ(contents(file), original);
+    EXPECT_EQ(integration.connections().at(c.agent), Connection::notConnected);
+}
+
+TEST_P(AgentFolderVariableTest, ARelativeOrEmptyValueIsIgnored) {
+    const AgentFolderCase& c = GetParam();
+    for (const char* value : {"", "relative/folder"}) {
+        const ScopedEnv ignored{c.variable, value};
+        EXPECT_EQ(integration.settingsFile(c.agent), home / c.folderInHome / c.fileName) << value;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Agents, AgentFolderVariableTest,
+    ::testing::Values(AgentFolderCase{AgentKind::claudeCode, "CLAUDE_CONFIG_DIR", "settings.json",
+                                      ".claude"},
+                      AgentFolderCase{AgentKind::codex, "CODEX_HOME", "hooks.json", ".codex"}),
+    [](const auto& info) { return std::string(rawValue(info.param.agent)); });
 
 // An install that wrote five seconds for Codex's closing hooks reads as connected, is rewritten
 // with the shorter timeout by connecting again and is taken out whole by disconnecting.
