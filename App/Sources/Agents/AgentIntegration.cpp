@@ -80,7 +80,7 @@ void AgentIntegration::refresh() {
 
 std::expected<void, HookSettingsFile::Failure> AgentIntegration::connect(AgentKind agent) {
     std::expected<void, HookSettingsFile::Failure> result =
-        std::unexpected(HookSettingsFile::Failure::writeFailed);
+        std::unexpected(HookSettingsFile::Failure::relayToolNotInstalled);
     if (installCommand()) {
         result = hookFile(agent).connect(clock_.now());
     }
@@ -92,6 +92,14 @@ std::expected<void, HookSettingsFile::Failure> AgentIntegration::disconnect(Agen
     auto result = hookFile(agent).disconnect(clock_.now());
     refresh();
     return result;
+}
+
+std::string AgentIntegration::userMessage(HookSettingsFile::Failure failure) const {
+    if (failure == HookSettingsFile::Failure::relayToolNotInstalled) {
+        return "The hook command couldn't be put in " + supportDirectory_.string() +
+               ". Check that folder's permissions, then try again.";
+    }
+    return std::string(tarnel::userMessage(failure));
 }
 
 bool AgentIntegration::installCommand() {

@@ -49,10 +49,13 @@ public:
     void prepare();
     void refresh();
     // The connections are refreshed whether or not the change succeeded. Connecting fails with
-    // writeFailed, and writes no hooks, when the relay tool could not be put in place: hooks that
-    // run nothing must not show as connected.
+    // relayToolNotInstalled, and writes no hooks, when the relay tool could not be put in place:
+    // hooks that run nothing must not show as connected.
     std::expected<void, HookSettingsFile::Failure> connect(AgentKind agent);
     std::expected<void, HookSettingsFile::Failure> disconnect(AgentKind agent);
+
+    // The sentence the user sees for a failure; the relay tool's one names the folder at fault.
+    std::string userMessage(HookSettingsFile::Failure failure) const;
 
 private:
     // Whether a relay tool is in place afterwards; failures are logged, never passed on.

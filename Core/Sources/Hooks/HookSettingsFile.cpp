@@ -1,8 +1,8 @@
 #include "Hooks/HookSettingsFile.h"
 
 #include "Hooks/HookText.h"
-#include "JSON/OrderedJSON.h"
 
+#include "JSON/OrderedJSON.h"
 #include <array>
 #include <chrono>
 #include <cstdio>
@@ -226,6 +226,9 @@ std::string_view userMessage(HookSettingsFile::Failure failure) {
                "again.";
     case Failure::writeFailed:
         return "The settings file couldn't be written. Check its permissions, then try again.";
+    case Failure::relayToolNotInstalled:
+        return "The hook command couldn't be put in its folder. Check that folder's permissions, "
+               "then try again.";
     }
     return {};
 }

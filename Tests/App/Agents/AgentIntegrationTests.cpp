@@ -164,7 +164,7 @@ TEST_F(AgentIntegrationTest, ConnectingWithoutAnyToolInPlaceReportsAFailure) {
     fs::create_directories(home / ".claude");
     auto withoutTool = makeIntegration(folder.path() / "nowhere" / "tarnel-agent");
     EXPECT_EQ(withoutTool.connect(AgentKind::claudeCode),
-              std::unexpected(HookSettingsFile::Failure::writeFailed));
+              std::unexpected(HookSettingsFile::Failure::relayToolNotInstalled));
     EXPECT_FALSE(fs::exists(home / ".claude/settings.json"));
     EXPECT_EQ(withoutTool.connections().at(AgentKind::claudeCode), Connection::notConnected);
 
@@ -176,8 +176,14 @@ TEST_F(AgentIntegrationTest, ConnectingWithoutAnyToolInPlaceReportsAFailure) {
 TEST_F(AgentIntegrationTest, AFailedCopyIsLoggedAndConnectingReportsIt) {
     fs::create_directories(home / ".claude");
     fs::create_directories(installed / "in the way"); // a folder where the tool should go
-    EXPECT_EQ(integration.connect(AgentKind::claudeCode),
-              std::unexpected(HookSettingsFile::Failure::writeFailed));
+    const auto result = integration.connect(AgentKind::claudeCode);
+    ASSERT_EQ(result, std::unexpected(HookSettingsFile::Failure::relayToolNotInstalled));
+    // The sentence names the tool's folder, not the settings file, which was never touched.
+    const std::string sentence = integration.userMessage(result.error());
+    EXPECT_NE(sentence.find(support.string()), std::string::npos) << sentence;
+    EXPECT_EQ(sentence.find("settings file"), std::string::npos) << sentence;
+    EXPECT_EQ(integration.userMessage(HookSettingsFile::Failure::writeFailed),
+              userMessage(HookSettingsFile::Failure::writeFailed));
     ASSERT_EQ(logger.messages.size(), 1u);
     EXPECT_TRUE(logger.messages[0].starts_with("Copie de la commande des hooks impossible : "));
     EXPECT_GT(logger.messages[0].size(),

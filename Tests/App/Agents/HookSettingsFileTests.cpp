@@ -1,8 +1,8 @@
 #include "Agents/PosixHookFileSystem.h"
-#include "Hooks/HookSettingsFile.h"
-#include "JSON/OrderedJSON.h"
 #include "HookTestSupport.h"
+#include "Hooks/HookSettingsFile.h"
 
+#include "JSON/OrderedJSON.h"
 #include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
@@ -159,6 +159,9 @@ TEST_F(HookSettingsFileTest, FailuresReadAsTheirSentences) {
         "again.");
     EXPECT_EQ(userMessage(Failure::writeFailed),
               "The settings file couldn't be written. Check its permissions, then try again.");
+    EXPECT_EQ(userMessage(Failure::relayToolNotInstalled),
+              "The hook command couldn't be put in its folder. Check that folder's permissions, "
+              "then try again.");
 }
 
 TEST_F(HookSettingsFileTest, WithoutTheAgentsFolderNothingIsTouched) {
