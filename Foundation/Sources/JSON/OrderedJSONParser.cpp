@@ -59,8 +59,14 @@ private:
     bool atEnd() const { return index_ >= bytes_.size(); }
     bool next(char byte) const { return !atEnd() && bytes_[index_] == byte; }
 
+    // Indentation makes up much of a settings file: one bounds check and one test per byte.
     void skipWhitespace() {
-        while (next(' ') || next('\t') || next('\n') || next('\r')) {
+        const std::size_t size = bytes_.size();
+        while (index_ < size) {
+            const char byte = bytes_[index_];
+            if (byte != ' ' && byte != '\n' && byte != '\t' && byte != '\r') {
+                return;
+            }
             ++index_;
         }
     }
