@@ -1,7 +1,6 @@
 // Times parsing and printing with Tarnel's order-preserving JSON against nlohmann::json on the same
 // texts: a settings file of about 36 KB and a document of about 10 MB. Built and run by json.sh.
 #include "JSON/OrderedJSON.h"
-
 #include <chrono>
 #include <cstdio>
 #include <fstream>
@@ -27,7 +26,8 @@ double bestOf(int rounds, Work work) {
     for (int round = 0; round < rounds; ++round) {
         const auto start = Clock::now();
         work();
-        const double elapsed = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+        const double elapsed =
+            std::chrono::duration<double, std::milli>(Clock::now() - start).count();
         best = elapsed < best ? elapsed : best;
     }
     return best;
@@ -42,22 +42,27 @@ void measure(const char* name, const std::string& text, int repeats, int rounds)
         std::exit(1);
     }
     const double parseOurs = bestOf(rounds, [&] {
-        for (int i = 0; i < repeats; ++i) sink += tarnel::OrderedJSON::parse(text)->kind() == tarnel::OrderedJSON::Kind::object;
+        for (int i = 0; i < repeats; ++i)
+            sink += tarnel::OrderedJSON::parse(text)->kind() == tarnel::OrderedJSON::Kind::object;
     });
     const double parseTheirs = bestOf(rounds, [&] {
-        for (int i = 0; i < repeats; ++i) sink += nlohmann::ordered_json::parse(text).size();
+        for (int i = 0; i < repeats; ++i)
+            sink += nlohmann::ordered_json::parse(text).size();
     });
     const double printOurs = bestOf(rounds, [&] {
-        for (int i = 0; i < repeats; ++i) sink += ours->formatted().size();
+        for (int i = 0; i < repeats; ++i)
+            sink += ours->formatted().size();
     });
     const double printTheirs = bestOf(rounds, [&] {
-        for (int i = 0; i < repeats; ++i) sink += theirs.dump(2).size();
+        for (int i = 0; i < repeats; ++i)
+            sink += theirs.dump(2).size();
     });
     std::printf("%-10s %9zu bytes x%-4d parse: tarnel %8.2f ms  nlohmann %8.2f ms  (%.2fx)\n", name,
                 text.size(), repeats, parseOurs, parseTheirs, parseTheirs / parseOurs);
     std::printf("%-10s %9s       %-4s print: tarnel %8.2f ms  nlohmann %8.2f ms  (%.2fx)\n", "", "",
                 "", printOurs, printTheirs, printTheirs / printOurs);
-    if (sink == 42) std::puts("");
+    if (sink == 42)
+        std::puts("");
 }
 
 } // namespace

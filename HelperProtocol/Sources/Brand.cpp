@@ -5,7 +5,6 @@
 namespace tarnel {
 namespace {
 
-
 std::string supportFolderIn(std::string folder, std::string_view appName) {
     if (folder != "/") {
         folder += '/';
