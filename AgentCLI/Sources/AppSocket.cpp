@@ -2,6 +2,8 @@
 
 #include "Brand.h"
 
+#include <array>
+#include <climits>
 #include <cstring>
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -21,9 +23,9 @@ bool isUsableSocketPath(std::string_view path) {
 
 } // namespace
 
-void sendToApp(std::string_view line, std::string_view socketPath) {
+bool sendToApp(std::string_view line, std::string_view socketPath) {
     if (!isUsableSocketPath(socketPath)) {
-        return;
+        return false;
     }
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
@@ -33,15 +35,32 @@ void sendToApp(std::string_view line, std::string_view socketPath) {
 
     const int descriptor = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (descriptor < 0) {
-        return;
+        return false;
     }
-    if (connect(descriptor, reinterpret_cast<const sockaddr*>(&address), length) == 0) {
+    const bool connected =
+        connect(descriptor, reinterpret_cast<const sockaddr*>(&address), length) == 0;
+    if (connected) {
         // One write, result deliberately unused: a short write or a vanished peer is not retried.
         // MSG_NOSIGNAL keeps a vanished peer from raising SIGPIPE even if it were not ignored.
         [[maybe_unused]] const ssize_t written =
             send(descriptor, line.data(), line.size(), MSG_NOSIGNAL);
     }
     close(descriptor);
+    return connected;
+}
+
+std::optional<std::string> socketBesideExecutable() {
+    std::array<char, PATH_MAX> target{};
+    const ssize_t size = readlink("/proc/self/exe", target.data(), target.size());
+    if (size <= 0 || static_cast<std::size_t>(size) >= target.size()) {
+        return std::nullopt;
+    }
+    const std::string_view executable(target.data(), static_cast<std::size_t>(size));
+    const std::size_t slash = executable.rfind('/');
+    if (slash == std::string_view::npos) {
+        return std::nullopt;
+    }
+    return std::string(executable.substr(0, slash + 1)) + std::string(kAgentSocketFileName);
 }
 
 } // namespace tarnel

@@ -19,6 +19,12 @@ void armTimeCap(std::chrono::microseconds cap) {
     action.sa_handler = endRunNow;
     sigemptyset(&action.sa_mask);
     sigaction(SIGALRM, &action, nullptr);
+    // The signal mask is inherited across exec: an agent that runs its hooks with SIGALRM blocked
+    // would otherwise leave the tool without its cap.
+    sigset_t alarm;
+    sigemptyset(&alarm);
+    sigaddset(&alarm, SIGALRM);
+    sigprocmask(SIG_UNBLOCK, &alarm, nullptr);
 
     const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(cap);
     itimerval timer{};

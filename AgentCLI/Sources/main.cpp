@@ -7,10 +7,10 @@
 #include "AgentLine/AgentKind.h"
 #include "AppSocket.h"
 #include "Brand.h"
-#include "Users/HomeFromPasswordFile.h"
-#include "Time/Date.h"
 #include "StandardInput.h"
+#include "Time/Date.h"
 #include "TimeCap.h"
+#include "Users/HomeFromPasswordFile.h"
 
 #include <chrono>
 #include <csignal>
@@ -25,7 +25,9 @@ namespace {
 
 } // namespace
 
-int main(int argc, char** argv) {
+// Whatever throws ends the run like every other early end: an agent reports a non-zero status as
+// a failed hook.
+int main(int argc, char** argv) try {
     using namespace tarnel;
 
     // The cap comes first so that it covers everything after it, including a stuck input or
@@ -53,8 +55,18 @@ int main(int argc, char** argv) {
     if (!ensureHomeFromPasswordFile()) {
         endRun();
     }
-    if (const std::optional<std::string> socketPath = Brand::findAgentSocketPath()) {
-        sendToApp(event->wireLine(), *socketPath);
+    const std::string line = event->wireLine();
+    const std::optional<std::string> socketPath = Brand::findAgentSocketPath();
+    if (socketPath && sendToApp(line, *socketPath)) {
+        endRun();
     }
+    // An agent started with another HOME or XDG_DATA_HOME points elsewhere; the installed copy of
+    // this tool still stands beside the application's socket.
+    const std::optional<std::string> beside = socketBesideExecutable();
+    if (beside && beside != socketPath) {
+        sendToApp(line, *beside);
+    }
+    endRun();
+} catch (...) {
     endRun();
 }

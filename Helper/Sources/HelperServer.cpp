@@ -3,7 +3,9 @@
 #include "HelperWireCodec.h"
 
 #include <cerrno>
+#include <cstring>
 #include <poll.h>
+#include <string>
 #include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <sys/timerfd.h>
@@ -78,8 +80,43 @@ HelperServer::~HelperServer() {
     }
 }
 
+namespace {
+
+// Asks the kernel to attach the sender's credentials to what each peer writes, so that every
+// request can be traced to the process that sent it, not only the one that connected. Accepted
+// sockets inherit it from the listening one, and data written before the accept carries them too.
+void passCredentials(int fd) {
+    const int on = 1;
+    (void)::setsockopt(fd, SOL_SOCKET, SO_PASSCRED, &on, sizeof on);
+}
+
+pid_t connectedPid(int fd) {
+    ucred credentials{};
+    socklen_t length = sizeof credentials;
+    if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &credentials, &length) != 0) {
+        return 0;
+    }
+    return credentials.pid;
+}
+
+// The pid the kernel attached to the bytes just read; 0 when none was.
+pid_t senderPid(msghdr& message) {
+    for (cmsghdr* header = CMSG_FIRSTHDR(&message); header != nullptr;
+         header = CMSG_NXTHDR(&message, header)) {
+        if (header->cmsg_level == SOL_SOCKET && header->cmsg_type == SCM_CREDENTIALS) {
+            ucred credentials{};
+            std::memcpy(&credentials, CMSG_DATA(header), sizeof credentials);
+            return credentials.pid;
+        }
+    }
+    return 0;
+}
+
+} // namespace
+
 int HelperServer::serve(int listenFd) {
     listenFd_ = listenFd;
+    passCredentials(listenFd_);
     wakeFd_ = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
     tickFd_ = ::timerfd_create(CLOCK_BOOTTIME, TFD_NONBLOCK | TFD_CLOEXEC);
     const itimerspec schedule = periodic(limits_.tickInterval);
@@ -242,6 +279,7 @@ void HelperServer::handle(const Verdict& verdict) {
         return;
     }
     found->second.verified = true;
+    found->second.verifiedPid = verdict.pid;
 }
 
 void HelperServer::acceptConnection() {
@@ -253,14 +291,37 @@ void HelperServer::acceptConnection() {
     connections_[id].fd = fd;
     // Counted from accept on, checked or not, so the idle exit never drops a connection that is
     // still being checked; a refused one is closed and uncounted like any other.
+    passCredentials(fd);
     mainQueue_.post([this] { runtime_.connectionOpened(); });
-    checkQueue_.post([this, id, fd] { send(Verdict{id, verifier_.verify(fd).has_value()}); });
+    checkQueue_.post([this, id, fd] {
+        const auto verified = verifier_.verify(fd);
+        const pid_t pid = connectedPid(fd);
+        if (!verified) {
+            logLater("Pair refusé (pid " + std::to_string(pid) +
+                     ") : " + describe(verified.error()));
+        }
+        send(Verdict{id, verified.has_value(), pid});
+    });
+}
+
+// From the I/O and check threads: the log is written on the main thread, as everything else.
+void HelperServer::logLater(std::string line) {
+    mainQueue_.post(
+        [this, line = std::move(line)] { logger_.log(LogLevel::error, kHelperLogCategory, line); });
 }
 
 void HelperServer::readFrom(std::uint64_t id) {
     Connection& connection = connections_.at(id);
     char buffer[kReadChunk];
-    const ssize_t count = ::recv(connection.fd, buffer, sizeof buffer, 0);
+    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(ucred))];
+    iovec vector{buffer, sizeof buffer};
+    msghdr message{};
+    message.msg_iov = &vector;
+    message.msg_iovlen = 1;
+    message.msg_control = control;
+    message.msg_controllen = sizeof control;
+    // The kernel never joins bytes of different senders in one read, so each read has one sender.
+    const ssize_t count = ::recvmsg(connection.fd, &message, MSG_CMSG_CLOEXEC);
     if (count < 0 && (errno == EAGAIN || errno == EINTR)) {
         return;
     }
@@ -272,6 +333,14 @@ void HelperServer::readFrom(std::uint64_t id) {
         // A client that stops sending still gets the answers it asked for.
         connection.peerDoneSending = true;
         closeWhenFinished(id);
+        return;
+    }
+    // The connection may have been handed to another process after the check: its requests are
+    // not the checked application's.
+    if (const pid_t sender = senderPid(message); sender != connection.verifiedPid) {
+        logLater("Requête refusée : envoyée par le pid " + std::to_string(sender) +
+                 ", connexion vérifiée pour le pid " + std::to_string(connection.verifiedPid));
+        closeConnection(id);
         return;
     }
     connection.input.append(buffer, static_cast<std::size_t>(count));

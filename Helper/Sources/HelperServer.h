@@ -48,6 +48,7 @@ private:
     struct Connection {
         int fd = -1;
         bool verified = false;
+        pid_t verifiedPid = 0; // the process checked at accept; every request must come from it
         bool peerDoneSending = false;
         std::size_t pendingRequests = 0;
         std::string input;
@@ -60,6 +61,7 @@ private:
     struct Verdict {
         std::uint64_t connection;
         bool accepted;
+        pid_t pid = 0;
     };
     struct CloseDoor {};
     struct OpenDoor {};
@@ -82,6 +84,7 @@ private:
     void handle(const Verdict& verdict);
     void acceptConnection();
     void readFrom(std::uint64_t id);
+    void logLater(std::string line);
     bool takeLines(std::uint64_t id, Connection& connection);
     void flush(std::uint64_t id);
     void closeConnection(std::uint64_t id);

@@ -20,6 +20,13 @@ public:
 
     ClosedLidResult<bool> readSleepDisabled() override { return isHeld(); }
     ClosedLidResult<void> writeSleepDisabled(bool disabled) override;
+    // The lock exists only while the helper holds it, so the sleep the system had before was never
+    // blocked by it: restoring releases it, even when a hand-made or foreign record says sleep was
+    // already disabled. Taking it there would block sleep with no lease to ever let it go.
+    ClosedLidResult<void> restoreSleepDisabled(bool) override {
+        release();
+        return {};
+    }
 
     bool isHeld() const { return fd_ >= 0; }
 

@@ -114,6 +114,24 @@ std::expected<uid_t, PeerRefusal> processEffectiveUid(const std::string& procRoo
     return std::unexpected(PeerRefusal::processGone);
 }
 
+std::string describe(PeerRefusal refusal) {
+    switch (refusal) {
+    case PeerRefusal::noCredentials:
+        return "pas d'identité de pair";
+    case PeerRefusal::processGone:
+        return "processus disparu";
+    case PeerRefusal::wrongExecutable:
+        return "exécutable inattendu";
+    case PeerRefusal::untrustedExecutable:
+        return "exécutable ou dossier modifiable par d'autres que son propriétaire";
+    case PeerRefusal::notAuthorized:
+        return "refusé par polkit";
+    case PeerRefusal::processChanged:
+        return "processus remplacé pendant la vérification";
+    }
+    return "raison inconnue";
+}
+
 std::expected<void, PeerRefusal> PeerVerifier::verify(int connectionFd) const {
     ucred credentials{};
     socklen_t length = sizeof credentials;

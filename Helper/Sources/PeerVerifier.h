@@ -28,6 +28,9 @@ enum class PeerRefusal {
     processChanged,
 };
 
+// One line for the log, naming the reason and nothing of the peer's own data.
+std::string describe(PeerRefusal refusal);
+
 struct PeerProcess {
     pid_t pid = 0;
     uid_t uid = 0;

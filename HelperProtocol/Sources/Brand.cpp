@@ -5,8 +5,6 @@
 namespace tarnel {
 namespace {
 
-constexpr std::string_view kAgentSocketFileName = "agent.sock";
-
 std::string supportFolderIn(std::string folder, std::string_view appName) {
     if (folder != "/") {
         folder += '/';

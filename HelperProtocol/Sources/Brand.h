@@ -23,6 +23,8 @@ inline constexpr std::string_view kBrandPolkitActionKey = "BrandPolkitAction";
 // The agent socket's address keeps the designed 104-byte path field with its terminating zero, so
 // both ends refuse a longer path rather than truncate it into another file's name.
 inline constexpr std::size_t kAgentSocketPathLimit = 103;
+// The agent socket's file name in the application's support folder.
+inline constexpr std::string_view kAgentSocketFileName = "agent.sock";
 
 // The identity held by one table. Every member reads its key afresh, so a missing key stops the
 // process only when a member that needs it is first called.

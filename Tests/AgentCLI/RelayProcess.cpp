@@ -154,9 +154,19 @@ private:
         const std::vector<char*> argv = pointersTo(arguments);
         const std::vector<char*> envp = pointersTo(environment);
 
+        posix_spawnattr_t attributes;
+        posix_spawnattr_init(&attributes);
+        if (invocation_.alarmBlocked) {
+            sigset_t mask;
+            sigemptyset(&mask);
+            sigaddset(&mask, SIGALRM);
+            posix_spawnattr_setsigmask(&attributes, &mask);
+            posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK);
+        }
         started_ = std::chrono::steady_clock::now();
         const int failure =
-            posix_spawn(&pid_, tool.c_str(), &actions, nullptr, argv.data(), envp.data());
+            posix_spawn(&pid_, tool.c_str(), &actions, &attributes, argv.data(), envp.data());
+        posix_spawnattr_destroy(&attributes);
         posix_spawn_file_actions_destroy(&actions);
         closeIfOpen(output_.writeEnd);
         closeIfOpen(error_.writeEnd);

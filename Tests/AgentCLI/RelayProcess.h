@@ -25,6 +25,8 @@ struct RelayInvocation {
     std::string payload;
     // Set (or, with no value, remove) in a copy of this process's environment.
     std::vector<std::pair<std::string, std::optional<std::string>>> environment;
+    // Started with SIGALRM blocked, as an agent may start its hooks.
+    bool alarmBlocked = false;
 };
 
 struct RelayRun {

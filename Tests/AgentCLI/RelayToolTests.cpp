@@ -501,6 +501,22 @@ TEST_F(RelayToolTest, findsTheSocketUnderTheDefaultDataHome) {
     expectDelivered(listener, {"codex", "s1", "/w", "finished"});
 }
 
+// An agent started with another HOME or XDG_DATA_HOME gives the tool a path where nothing
+// listens; the installed copy of the tool stands in the support folder beside the socket.
+TEST_F(RelayToolTest, triesTheSocketBesideItsInstalledCopy) {
+    const fs::path support = home_.root() / "support";
+    fs::create_directories(support);
+    const fs::path installed = support / kTool.filename();
+    fs::copy_file(kTool, installed);
+    EventListener listener(support / "agent.sock");
+    before_ = referenceNow();
+    const RelayRun result =
+        runRelay(installed, {{"codex"}, InputMode::payload, kStopPayload, environment()});
+    after_ = referenceNow();
+    expectSilentSuccess(result);
+    expectDelivered(listener, {"codex", "s1", "/w", "finished"});
+}
+
 TEST_F(RelayToolTest, endsSilentlyWhenTheApplicationIsNotRunning) {
     expectSilentSuccess(run({"claude"}, kStopPayload));
 }
@@ -570,6 +586,17 @@ TEST_F(RelayToolTest, survivesAPeerThatClosesWithoutReading) {
 TEST_F(RelayToolTest, inputNeverClosedEndsAtTheTimeCap) {
     EventListener listener(home_.socketPath());
     const RelayRun result = run({"claude"}, "", InputMode::leftOpen);
+    expectSilentSuccess(result);
+    EXPECT_GE(result.elapsed, kTimeCapLowerBound);
+    expectNothingSent(listener);
+}
+
+// An agent may start its hooks with SIGALRM blocked; the mask is inherited across exec.
+TEST_F(RelayToolTest, inputNeverClosedEndsAtTheTimeCapEvenWithTheAlarmBlocked) {
+    EventListener listener(home_.socketPath());
+    RelayInvocation invocation{{"claude"}, InputMode::leftOpen, "", environment()};
+    invocation.alarmBlocked = true;
+    const RelayRun result = runWith(invocation);
     expectSilentSuccess(result);
     EXPECT_GE(result.elapsed, kTimeCapLowerBound);
     expectNothingSent(listener);

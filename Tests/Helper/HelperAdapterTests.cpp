@@ -1,3 +1,5 @@
+#include "ClosedLid/ClosedLidHelperEngine.h"
+#include "ClosedLidFakes.h"
 #include "FileRecordStore.h"
 #include "HelperTestSupport.h"
 #include "LogindSleepInhibitor.h"
@@ -137,6 +139,32 @@ TEST_F(LogindAdapters, InhibitorIsHeldExactlyWhileSleepIsDisabled) {
     EXPECT_EQ(inhibitor.readSleepDisabled(), false);
     EXPECT_TRUE(test::eventually([&] { return caller.inhibitors().empty(); }, 5s));
 }
+
+// A record claiming that sleep was already disabled before the override (hand-made, foreign or
+// restored from a backup) must not make restoring take the lock: no lease would ever release it.
+class LogindRestoreTest : public LogindAdapters, public testing::WithParamInterface<bool> {};
+
+TEST_P(LogindRestoreTest, RestoringAlwaysReleasesTheInhibitor) {
+    LogindSleepInhibitor inhibitor{bus.address(), "Tarnel"};
+    test::FakeRecordStore store;
+    store.saved = SleepOverrideRecord{.originalSleepDisabled = GetParam(), .appliedAt = {}};
+    test::ManualLeaseClock clock;
+    ClosedLidHelperEngine engine{inhibitor, store, clock};
+    ASSERT_EQ(engine.recoverIfNeeded(), true);
+    EXPECT_FALSE(inhibitor.isHeld());
+    EXPECT_FALSE(engine.isApplied());
+
+    ASSERT_TRUE(engine.enable());
+    EXPECT_TRUE(inhibitor.isHeld());
+    ASSERT_TRUE(engine.restore());
+    EXPECT_FALSE(inhibitor.isHeld());
+    EXPECT_TRUE(test::eventually([&] { return caller.inhibitors().empty(); }, 5s));
+}
+
+INSTANTIATE_TEST_SUITE_P(RecordedOriginal, LogindRestoreTest, testing::Bool(),
+                         [](const auto& info) {
+                             return std::string(info.param ? "sleepDisabled" : "sleepAllowed");
+                         });
 
 TEST_F(LogindAdapters, DroppingTheHelperDropsTheInhibitor) {
     {

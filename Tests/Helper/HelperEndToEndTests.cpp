@@ -59,10 +59,11 @@ protected:
                           logPath);
     }
 
-    std::unique_ptr<ChildProcess> connectClient() {
-        auto client = std::make_unique<ChildProcess>(
-            std::vector<std::string>{TARNEL_HELPER_TEST_CLIENT, socketPath},
-            ChildProcess::Options{{}, logPath, true, -1});
+    std::unique_ptr<ChildProcess> connectClient(std::vector<std::string> extra = {}) {
+        std::vector<std::string> arguments{TARNEL_HELPER_TEST_CLIENT, socketPath};
+        arguments.insert(arguments.end(), extra.begin(), extra.end());
+        auto client = std::make_unique<ChildProcess>(std::move(arguments),
+                                                     ChildProcess::Options{{}, logPath, true, -1});
         EXPECT_EQ(client->readLine(kReplyTimeout), "connected");
         return client;
     }
@@ -199,6 +200,10 @@ TEST_F(HelperEndToEnd, RefusedPeersReachNoMethodAndLeaveNothingOpen) {
     // Closed unread: an end of stream or a reset, never a reply.
     EXPECT_LE(::recv(fd, answer, sizeof answer, 0), 0) << "a refused peer got an answer";
     ::close(fd);
+    // An administrator can see why: one line with the reason.
+    EXPECT_TRUE(test::eventually([&] { return log().find("Pair refusé") != std::string::npos; },
+                                 kReplyTimeout))
+        << log();
 
     // The right executable, but polkit says no.
     caller.allowPolkitActions({});
@@ -208,6 +213,21 @@ TEST_F(HelperEndToEnd, RefusedPeersReachNoMethodAndLeaveNothingOpen) {
     EXPECT_TRUE(noInhibitor());
     // Both refusals left the connection count at zero: the idle exit still comes.
     EXPECT_TRUE(exitedWith({0}));
+}
+
+// A checked process could connect and hand the connection to a child (or exec something else
+// after the check): only requests sent by the process that was checked are answered.
+TEST_F(HelperEndToEnd, RequestsFromAnotherProcessThanTheCheckedOneAreRefused) {
+    startActivator();
+    auto handedOver = connectClient({"--from-child"});
+    handedOver->writeLine(request(1, "protocolVersionWithReply:"));
+    EXPECT_EQ(handedOver->readLine(kReplyTimeout), std::nullopt);
+    EXPECT_TRUE(test::eventually([&] { return log().find("Requête refusée") != std::string::npos; },
+                                 kReplyTimeout))
+        << log();
+
+    auto direct = connectClient();
+    EXPECT_EQ(ask(*direct, 2, "protocolVersionWithReply:"), reply(2, "2"));
 }
 
 TEST_F(HelperEndToEnd, BadInputClosesOnlyThatConnection) {

@@ -1,9 +1,12 @@
 // Test stand-in for the application: connects to the helper's socket (argv[1]), sends what arrives
-// on standard input and prints what the helper answers; exits when the helper closes.
+// on standard input and prints what the helper answers; exits when the helper closes. With
+// "--from-child" after the path, a child process it forks does the talking over the same
+// connection while the process that connected stays alive.
 #include <cstring>
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -20,7 +23,8 @@ bool copy(int from, int to) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
+    const bool fromChild = argc == 3 && std::strcmp(argv[2], "--from-child") == 0;
+    if (argc != 2 && !fromChild) {
         return 2;
     }
     sockaddr_un address{};
@@ -32,6 +36,17 @@ int main(int argc, char** argv) {
     }
     if (::write(STDOUT_FILENO, "connected\n", 10) != 10) {
         return 4;
+    }
+    if (fromChild) {
+        const pid_t child = ::fork();
+        if (child < 0) {
+            return 5;
+        }
+        if (child > 0) {
+            int status = 0;
+            ::waitpid(child, &status, 0);
+            return WIFEXITED(status) ? WEXITSTATUS(status) : 6;
+        }
     }
     pollfd polled[2] = {{STDIN_FILENO, POLLIN, 0}, {fd, POLLIN, 0}};
     for (;;) {

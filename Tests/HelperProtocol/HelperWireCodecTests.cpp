@@ -83,17 +83,30 @@ TEST_P(ReplyGoldenTest, EncodesAndDecodesExactly) {
     EXPECT_EQ(decodeHelperReply(golden.line), golden.reply);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Lines, ReplyGoldenTest,
-    testing::Values(ReplyGolden{{1, std::int64_t{2}}, "{\"id\":1,\"reply\":2}\n"},
-                    ReplyGolden{{2, std::int64_t{-7}}, "{\"id\":2,\"reply\":-7}\n"},
-                    ReplyGolden{{3, Text{}}, "{\"id\":3,\"reply\":null}\n"},
-                    ReplyGolden{{4, Text{""}}, "{\"id\":4,\"reply\":\"\"}\n"},
-                    ReplyGolden{{5, Text{"pmset a échoué: \"1\"\n/usr/bin"}},
-                                "{\"id\":5,\"reply\":\"pmset a échoué: \\\"1\\\"\\n/usr/bin\"}\n"},
-                    ReplyGolden{{6, true}, "{\"id\":6,\"reply\":true}\n"},
-                    ReplyGolden{{7, false}, "{\"id\":7,\"reply\":false}\n"}),
-    [](const auto& info) { return lineCaseName(info.param.line); });
+// Built one case at a time: g++ 12 at -O3 takes the temporaries of a braced list of replies,
+// each holding a variant, for uninitialized and fails the Release build.
+std::vector<ReplyGolden> replyGoldens() {
+    std::vector<ReplyGolden> cases;
+    const auto add = [&cases](std::int64_t id, HelperReplyValue value, std::string line) {
+        ReplyGolden golden;
+        golden.reply.id = id;
+        golden.reply.value = std::move(value);
+        golden.line = std::move(line);
+        cases.push_back(std::move(golden));
+    };
+    add(1, std::int64_t{2}, "{\"id\":1,\"reply\":2}\n");
+    add(2, std::int64_t{-7}, "{\"id\":2,\"reply\":-7}\n");
+    add(3, Text{}, "{\"id\":3,\"reply\":null}\n");
+    add(4, Text{""}, "{\"id\":4,\"reply\":\"\"}\n");
+    add(5, Text{"pmset a échoué: \"1\"\n/usr/bin"},
+        "{\"id\":5,\"reply\":\"pmset a échoué: \\\"1\\\"\\n/usr/bin\"}\n");
+    add(6, true, "{\"id\":6,\"reply\":true}\n");
+    add(7, false, "{\"id\":7,\"reply\":false}\n");
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Lines, ReplyGoldenTest, testing::ValuesIn(replyGoldens()),
+                         [](const auto& info) { return lineCaseName(info.param.line); });
 
 TEST(HelperWireCodecTest, AcceptsAnyMemberOrderBlanksAndMissingLineFeed) {
     const HelperRequest heartbeat{5, HelperMethod::heartbeat};

@@ -21,10 +21,8 @@ inline constexpr std::string_view kRelayToolName = "tarnel-agent";
 
 inline HookInstaller hookInstaller(std::string_view agent,
                                    const std::filesystem::path& supportFolder) {
-    const auto events = hookEvents(*agentKindFromRawValue(agent));
-    return HookInstaller{HookInstaller::commandLine(supportFolder / kRelayToolName, agent),
-                         std::vector<std::string>(events.begin(), events.end()),
-                         std::string(kRelayToolName), HookInstaller::kDefaultTimeoutSeconds};
+    return HookInstaller::forAgent(*agentKindFromRawValue(agent), supportFolder / kRelayToolName,
+                                   std::string(kRelayToolName));
 }
 
 // The support folder the golden files were written with.

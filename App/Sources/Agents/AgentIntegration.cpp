@@ -1,7 +1,9 @@
 #include "Agents/AgentIntegration.h"
 
-#include "Hooks/HookInstaller.h"
 #include "Agents/RelayToolInstall.h"
+#include "Hooks/HookInstaller.h"
+#include "Panel/Texts.h"
+#include "Users/UserFolders.h"
 
 #include <algorithm>
 #include <unistd.h>
@@ -12,14 +14,22 @@ namespace {
 
 constexpr std::string_view kLogCategory = "agents";
 
-std::filesystem::path relativeSettingsFile(AgentKind agent) {
+// Where an agent keeps the file with its hooks: the folder its own variable names when that is
+// set (the agent then reads nothing from the home folder), else its folder in the home folder.
+struct SettingsLocation {
+    const char* folderVariable;
+    std::string_view folderInHome;
+    std::string_view fileName;
+};
+
+SettingsLocation settingsLocation(AgentKind agent) {
     switch (agent) {
     case AgentKind::claudeCode:
         break;
     case AgentKind::codex:
-        return ".codex/hooks.json";
+        return {"CODEX_HOME", ".codex", "hooks.json"};
     }
-    return ".claude/settings.json";
+    return {"CLAUDE_CONFIG_DIR", ".claude", "settings.json"};
 }
 
 bool isExecutableFile(const std::filesystem::path& path) {
@@ -46,7 +56,11 @@ bool AgentIntegration::hasConnectedAgent() const {
 }
 
 std::filesystem::path AgentIntegration::settingsFile(AgentKind agent) const {
-    return home_ / relativeSettingsFile(agent);
+    const SettingsLocation location = settingsLocation(agent);
+    if (const auto folder = folderFromVariable(location.folderVariable)) {
+        return std::filesystem::path(*folder) / location.fileName;
+    }
+    return home_ / location.folderInHome / location.fileName;
 }
 
 std::string AgentIntegration::preview(AgentKind agent) const {
@@ -67,7 +81,7 @@ void AgentIntegration::refresh() {
 
 std::expected<void, HookSettingsFile::Failure> AgentIntegration::connect(AgentKind agent) {
     std::expected<void, HookSettingsFile::Failure> result =
-        std::unexpected(HookSettingsFile::Failure::writeFailed);
+        std::unexpected(HookSettingsFile::Failure::relayToolNotInstalled);
     if (installCommand()) {
         result = hookFile(agent).connect(clock_.now());
     }
@@ -79,6 +93,14 @@ std::expected<void, HookSettingsFile::Failure> AgentIntegration::disconnect(Agen
     auto result = hookFile(agent).disconnect(clock_.now());
     refresh();
     return result;
+}
+
+std::string AgentIntegration::userMessage(HookSettingsFile::Failure failure) const {
+    if (failure == HookSettingsFile::Failure::relayToolNotInstalled) {
+        return "The hook command couldn't be put in " + supportDirectory_.string() +
+               ". Check that folder's permissions, then try again.";
+    }
+    return std::string(texts::message(failure));
 }
 
 bool AgentIntegration::installCommand() {
@@ -99,13 +121,7 @@ bool AgentIntegration::installCommand() {
 }
 
 HookSettingsFile AgentIntegration::hookFile(AgentKind agent) const {
-    const auto events = hookEvents(agent);
-    HookInstaller installer{
-        .command = HookInstaller::commandLine(commandURL(), rawValue(agent)),
-        .events = {events.begin(), events.end()},
-        .marker = relayToolName_,
-        .timeout = kHookTimeoutSeconds,
-    };
+    HookInstaller installer = HookInstaller::forAgent(agent, commandURL(), relayToolName_);
     return HookSettingsFile(settingsFile(agent), std::move(installer), supportDirectory_ / "hooks",
                             std::string(rawValue(agent)), fileSystem_);
 }

@@ -25,15 +25,13 @@ class AgentIntegration final {
 public:
     using Connections = std::map<AgentKind, HookSettingsFile::Connection>;
 
-    static constexpr std::int64_t kHookTimeoutSeconds = 5;
-
     // `relayToolName` is the relay tool's file name (the identity's agent CLI name); `bundledTool`
     // the copy shipped with the application, absent when none was found. `clock` dates backups.
-    AgentIntegration(
-        std::filesystem::path home, std::filesystem::path supportDirectory,
-        std::string relayToolName, std::optional<std::filesystem::path> bundledTool,
-        const WallClock& clock, Logger& logger,
-        std::shared_ptr<const HookFileSystem> fileSystem = std::make_shared<const PosixHookFileSystem>());
+    AgentIntegration(std::filesystem::path home, std::filesystem::path supportDirectory,
+                     std::string relayToolName, std::optional<std::filesystem::path> bundledTool,
+                     const WallClock& clock, Logger& logger,
+                     std::shared_ptr<const HookFileSystem> fileSystem =
+                         std::make_shared<const PosixHookFileSystem>());
 
     // Observed; empty until the first refresh, then one entry per agent.
     const Connections& connections() const { return connections_.get(); }
@@ -41,6 +39,8 @@ public:
 
     // The installed relay tool that the hooks run.
     std::filesystem::path commandURL() const { return supportDirectory_ / relayToolName_; }
+    // Read anew every time: $CLAUDE_CONFIG_DIR or $CODEX_HOME, when set to an absolute path, moves
+    // the agent's file out of the home folder.
     std::filesystem::path settingsFile(AgentKind agent) const;
     // The hooks that connecting would add, as the user sees them before confirming.
     std::string preview(AgentKind agent) const;
@@ -49,10 +49,13 @@ public:
     void prepare();
     void refresh();
     // The connections are refreshed whether or not the change succeeded. Connecting fails with
-    // writeFailed, and writes no hooks, when the relay tool could not be put in place: hooks that
-    // run nothing must not show as connected.
+    // relayToolNotInstalled, and writes no hooks, when the relay tool could not be put in place:
+    // hooks that run nothing must not show as connected.
     std::expected<void, HookSettingsFile::Failure> connect(AgentKind agent);
     std::expected<void, HookSettingsFile::Failure> disconnect(AgentKind agent);
+
+    // The sentence the user sees for a failure; the relay tool's one names the folder at fault.
+    std::string userMessage(HookSettingsFile::Failure failure) const;
 
 private:
     // Whether a relay tool is in place afterwards; failures are logged, never passed on.

@@ -9,18 +9,39 @@ constexpr std::string_view kLogCategory = "agents";
 }
 
 AgentSocketServer::AgentSocketServer(std::string path, Executor& mainThread, EventHandler onEvent,
-                                     const WallClock& clock, Logger& logger, LocalLineLimits limits)
+                                     const WallClock& clock, Logger& logger, LocalLineLimits limits,
+                                     LocalLineServer::PollCall poll)
     : mainThread_(mainThread),
       delivery_(std::make_shared<const Delivery>(Delivery{std::move(onEvent), clock})),
       logger_(logger),
       lines_(
           std::move(path), [this](std::vector<std::string> lines) { received(std::move(lines)); },
-          limits) {}
+          limits) {
+    lines_.setPollCall(poll);
+    lines_.setOnStopped([this](int systemError) { readerStopped(systemError); });
+}
 
 void AgentSocketServer::start() {
     if (const auto started = lines_.start(); !started) {
         logger_.log(LogLevel::error, kLogCategory, logMessage(started.error()));
     }
+}
+
+// Reader thread; the log and the restart happen on the main thread, where start() may join it.
+void AgentSocketServer::readerStopped(int systemError) {
+    mainThread_.post([self = std::weak_ptr<AgentSocketServer*>(self_), systemError] {
+        if (const auto alive = self.lock()) {
+            AgentSocketServer& server = **alive;
+            const bool restarting = server.restartsLeft_ > 0;
+            server.logger_.log(LogLevel::error, kLogCategory,
+                               "Socket agents : lecture arrêtée (" + std::to_string(systemError) +
+                                   (restarting ? "), reprise de l'écoute" : "), abandon"));
+            if (restarting) {
+                --server.restartsLeft_;
+                server.start();
+            }
+        }
+    });
 }
 
 std::string AgentSocketServer::logMessage(const LocalLineServerFailure& failure) {

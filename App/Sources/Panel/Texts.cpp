@@ -206,6 +206,9 @@ std::string_view message(HookSettingsFile::Failure failure) {
                "try again.";
     case HookSettingsFile::Failure::writeFailed:
         return "The settings file couldn't be written. Check its permissions, then try again.";
+    case HookSettingsFile::Failure::relayToolNotInstalled:
+        return "The hook command couldn't be put in its folder. Check that folder's permissions, "
+               "then try again.";
     }
     return {};
 }

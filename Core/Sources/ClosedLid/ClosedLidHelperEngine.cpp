@@ -71,7 +71,7 @@ ClosedLidResult<void> ClosedLidHelperEngine::restore() {
         lease_.reset();
         return {};
     }
-    if (auto written = setting_.writeSleepDisabled(ledger_.record()->originalSleepDisabled);
+    if (auto written = setting_.restoreSleepDisabled(ledger_.record()->originalSleepDisabled);
         !written) {
         return written;
     }

@@ -189,13 +189,37 @@ private:
     const HookInstaller& installer_;
 };
 
-// What installing does to the hooks object: which of its event members get our group appended
-// and which event keys are new to it.
+// A hook of ours, under the event member at `event`, whose timeout an older install wrote
+// differently: where its timeout value stands, step by step down from the hooks object.
+struct StaleTimeout {
+    std::size_t event = 0;
+    std::size_t group = 0;
+    std::size_t hooksMember = 0;
+    std::size_t hook = 0;
+    std::size_t timeoutMember = 0;
+    std::int64_t seconds = 0;
+};
+
+// What installing does to the hooks object: which of its event members get our group appended,
+// which event keys are new to it and which timeouts of ours are set anew.
 struct InstallPlan {
     OrderedJSON hooks;
     std::vector<std::size_t> extended;
     std::vector<std::string> added;
+    std::vector<StaleTimeout> refreshed;
 };
+
+OrderedJSON replacingElement(const OrderedJSON& array, std::size_t index, OrderedJSON value) {
+    OrderedJSON::Array elements = *array.arrayElements();
+    elements[index] = std::move(value);
+    return OrderedJSON::array(std::move(elements));
+}
+
+OrderedJSON replacingMember(const OrderedJSON& object, std::size_t index, OrderedJSON value) {
+    OrderedJSON::Object members = *object.objectMembers();
+    members[index].value = std::move(value);
+    return OrderedJSON::object(std::move(members));
+}
 
 } // namespace
 
@@ -214,11 +238,30 @@ std::string HookInstaller::commandLine(const std::filesystem::path& relayTool,
     return line + "\" " + std::string(agent);
 }
 
-OrderedJSON HookInstaller::group() const {
+HookInstaller HookInstaller::forAgent(AgentKind agent, const std::filesystem::path& relayTool,
+                                      std::string marker) {
+    const auto events = hookEvents(agent);
+    HookInstaller installer{
+        .command = commandLine(relayTool, rawValue(agent)),
+        .events = {events.begin(), events.end()},
+        .marker = std::move(marker),
+    };
+    for (const HookTimeoutLimit& limit : hookTimeoutLimits(agent)) {
+        installer.eventTimeouts.push_back({std::string(limit.event), limit.seconds});
+    }
+    return installer;
+}
+
+std::int64_t HookInstaller::timeoutFor(std::string_view event) const {
+    const auto found = std::ranges::find(eventTimeouts, event, &EventTimeout::event);
+    return found == eventTimeouts.end() ? timeout : found->seconds;
+}
+
+OrderedJSON HookInstaller::group(std::string_view event) const {
     const OrderedJSON hook = OrderedJSON::object({
         {std::string(kTypeKey), OrderedJSON::string(std::string(kCommandType))},
         {std::string(kCommandKey), OrderedJSON::string(command)},
-        {std::string(kTimeoutKey), OrderedJSON::integer(timeout)},
+        {std::string(kTimeoutKey), OrderedJSON::integer(timeoutFor(event))},
     });
     return OrderedJSON::object({{std::string(kHooksKey), OrderedJSON::array({hook})}});
 }
@@ -245,7 +288,7 @@ bool HookInstaller::containsOurs(const OrderedJSON& eventValue) const {
 std::string HookInstaller::preview() const {
     OrderedJSON::Object perEvent;
     for (const std::string& event : events) {
-        perEvent.push_back({event, OrderedJSON::array({group()})});
+        perEvent.push_back({event, OrderedJSON::array({group(event)})});
     }
     return OrderedJSON::object({{std::string(kHooksKey), OrderedJSON::object(std::move(perEvent))}})
         .formatted();
@@ -281,15 +324,67 @@ bool HookInstaller::holdsOurs(std::string_view text) const {
 
 namespace {
 
+// Our hooks under one event whose timeout is written and differs from `seconds`. A hook of ours
+// without a timeout is left as it is: the agent's own default applies to it, as the user chose.
+std::vector<StaleTimeout> staleTimeouts(const HookInstaller& installer, std::size_t event,
+                                        const OrderedJSON& eventValue, std::int64_t seconds) {
+    std::vector<StaleTimeout> stale;
+    const OrderedJSON::Array* groups = eventValue.arrayElements();
+    for (std::size_t group = 0; groups != nullptr && group < groups->size(); ++group) {
+        const OrderedJSON::Object* members = (*groups)[group].objectMembers();
+        const auto hooksMember = members ? firstIndex(*members, kHooksKey) : std::nullopt;
+        const OrderedJSON::Array* hooks =
+            hooksMember ? (*members)[*hooksMember].value.arrayElements() : nullptr;
+        for (std::size_t hook = 0; hooks != nullptr && hook < hooks->size(); ++hook) {
+            const OrderedJSON::Object* fields = (*hooks)[hook].objectMembers();
+            const auto timeoutMember = fields ? firstIndex(*fields, kTimeoutKey) : std::nullopt;
+            if (!timeoutMember || !installer.isOurs((*hooks)[hook]) ||
+                (*fields)[*timeoutMember].value.integerValue() == seconds) {
+                continue;
+            }
+            stale.push_back({event, group, *hooksMember, hook, *timeoutMember, seconds});
+        }
+    }
+    return stale;
+}
+
+OrderedJSON withTimeout(const OrderedJSON& eventValue, const StaleTimeout& stale) {
+    const OrderedJSON& group = (*eventValue.arrayElements())[stale.group];
+    const OrderedJSON& hooks = (*group.objectMembers())[stale.hooksMember].value;
+    const OrderedJSON& hook = (*hooks.arrayElements())[stale.hook];
+    const OrderedJSON changedHook =
+        replacingMember(hook, stale.timeoutMember, OrderedJSON::integer(stale.seconds));
+    const OrderedJSON changedHooks = replacingElement(hooks, stale.hook, changedHook);
+    const OrderedJSON changedGroup = replacingMember(group, stale.hooksMember, changedHooks);
+    return replacingElement(eventValue, stale.group, changedGroup);
+}
+
+// Sets anew the timeouts of ours under the event member at `index`; false when none was stale.
+bool refreshTimeouts(const HookInstaller& installer, InstallPlan& plan, std::size_t index,
+                     const std::string& event) {
+    const OrderedJSON::Object& members = *plan.hooks.objectMembers();
+    auto stale = staleTimeouts(installer, index, members[index].value, installer.timeoutFor(event));
+    if (stale.empty()) {
+        return false;
+    }
+    OrderedJSON value = members[index].value;
+    for (const StaleTimeout& each : stale) {
+        value = withTimeout(value, each);
+    }
+    plan.hooks = replacingMember(plan.hooks, index, std::move(value));
+    plan.refreshed.insert(plan.refreshed.end(), stale.begin(), stale.end());
+    return true;
+}
+
 std::expected<InstallPlan, Failure> planInstall(const HookInstaller& installer,
                                                 const OrderedJSON& hooks) {
-    InstallPlan plan{hooks, {}, {}};
+    InstallPlan plan{hooks, {}, {}, {}};
     const std::size_t originalCount = hooks.objectMembers()->size();
     for (const std::string& event : installer.events) {
         const OrderedJSON::Object& members = *plan.hooks.objectMembers();
         const auto index = firstIndex(members, event);
         if (!index) {
-            plan.hooks = plan.hooks.setting(event, OrderedJSON::array({installer.group()}));
+            plan.hooks = plan.hooks.setting(event, OrderedJSON::array({installer.group(event)}));
             plan.added.push_back(event);
             continue;
         }
@@ -298,10 +393,11 @@ std::expected<InstallPlan, Failure> planInstall(const HookInstaller& installer,
             return std::unexpected(Failure::unexpectedStructure);
         }
         if (installer.containsOurs(members[*index].value)) {
+            refreshTimeouts(installer, plan, *index, event);
             continue;
         }
         OrderedJSON::Array extended = *groups;
-        extended.push_back(installer.group());
+        extended.push_back(installer.group(event));
         plan.hooks = plan.hooks.setting(event, OrderedJSON::array(std::move(extended)));
         if (*index < originalCount) {
             plan.extended.push_back(*index);
@@ -310,8 +406,17 @@ std::expected<InstallPlan, Failure> planInstall(const HookInstaller& installer,
     return plan;
 }
 
+const LayoutNode* timeoutNode(const LayoutNode* hooksNode, const StaleTimeout& stale) {
+    const LayoutNode* node = childAt(hooksNode, stale.event);
+    for (const std::size_t index :
+         {stale.group, stale.hooksMember, stale.hook, stale.timeoutMember}) {
+        node = childAt(node, index);
+    }
+    return node;
+}
+
 std::vector<TextEdit> installEdits(std::string_view text, std::optional<std::size_t> hooksIndex,
-                                   const InstallPlan& plan, const OrderedJSON& group) {
+                                   const InstallPlan& plan, const HookInstaller& installer) {
     const auto layout = hooks::scanLayout(text);
     if (!layout) {
         return {};
@@ -326,15 +431,22 @@ std::vector<TextEdit> installEdits(std::string_view text, std::optional<std::siz
         return {};
     }
     std::vector<TextEdit> edits;
+    const OrderedJSON::Object& members = *plan.hooks.objectMembers();
     for (const std::size_t index : plan.extended) {
         if (const LayoutNode* eventNode = childAt(hooksNode, index)) {
+            const OrderedJSON group = installer.group(members[index].key);
             edits.push_back(
                 hooks::appendingEntries(text, *eventNode, {{std::nullopt, group}}, style));
         }
     }
+    for (const StaleTimeout& stale : plan.refreshed) {
+        if (const LayoutNode* node = timeoutNode(hooksNode, stale)) {
+            edits.push_back({node->begin, node->end, std::to_string(stale.seconds)});
+        }
+    }
     std::vector<hooks::NewEntry> added;
     for (const std::string& event : plan.added) {
-        added.push_back({event, OrderedJSON::array({group})});
+        added.push_back({event, OrderedJSON::array({installer.group(event)})});
     }
     if (!added.empty()) {
         edits.push_back(hooks::appendingEntries(text, *hooksNode, added, style));
@@ -363,7 +475,7 @@ HookInstaller::installing(std::optional<std::string_view> text) const {
     if (isBlankOrAbsent(text)) {
         return serialize(installed, text);
     }
-    return spliced(*text, installed, installEdits(*text, hooksIndex, *plan, group()));
+    return spliced(*text, installed, installEdits(*text, hooksIndex, *plan, *this));
 }
 
 std::expected<std::string, Failure> HookInstaller::uninstalling(std::string_view text) const {

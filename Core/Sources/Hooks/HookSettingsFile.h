@@ -20,7 +20,9 @@ class HookSettingsFile {
 public:
     enum class Connection { agentNotFound, notConnected, connected, modified };
 
-    enum class Failure { agentNotFound, unreadableSettings, writeFailed };
+    // relayToolNotInstalled: the relay tool the hooks run could not be put in its folder, so no
+    // hooks were written; it is the folder, not the settings file, that needs the user's attention.
+    enum class Failure { agentNotFound, unreadableSettings, writeFailed, relayToolNotInstalled };
 
     // `workDirectory` holds our records and backups of agents' files; `name` is the agent's short
     // name in their file names.

@@ -11,6 +11,13 @@ constexpr std::array<std::string_view, 7> kCodexHookEvents{
     "SessionStart", "UserPromptSubmit", "PostToolUse", "PermissionRequest",
     "Stop",         "Interrupt",        "SessionEnd"};
 
+// Codex stops its session-closing hooks after three seconds at most.
+constexpr std::int64_t kCodexClosingHookSeconds = 3;
+constexpr std::array<HookTimeoutLimit, 2> kCodexHookTimeoutLimits{{
+    {"SessionEnd", kCodexClosingHookSeconds},
+    {"Interrupt", kCodexClosingHookSeconds},
+}};
+
 } // namespace
 
 std::string_view rawValue(AgentKind kind) {
@@ -41,6 +48,16 @@ std::span<const std::string_view> hookEvents(AgentKind kind) {
         return kCodexHookEvents;
     }
     return kClaudeCodeHookEvents;
+}
+
+std::span<const HookTimeoutLimit> hookTimeoutLimits(AgentKind kind) {
+    switch (kind) {
+    case AgentKind::claudeCode:
+        return {};
+    case AgentKind::codex:
+        return kCodexHookTimeoutLimits;
+    }
+    return {};
 }
 
 std::optional<AgentKind> agentKindFromRawValue(std::string_view text) {

@@ -3,8 +3,8 @@
 #pragma once
 
 #include "JSON/OrderedJSON.h"
-
 #include <array>
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <string_view>
@@ -24,6 +24,14 @@ inline std::string_view id(AgentKind kind) {
 std::string_view displayName(AgentKind kind);
 // The hook events installed for the agent, in the order the installer adds them.
 std::span<const std::string_view> hookEvents(AgentKind kind);
+
+// An event whose hooks the agent lets run for less time than others: it clamps a longer timeout
+// and warns the user about it on every run.
+struct HookTimeoutLimit {
+    std::string_view event;
+    std::int64_t seconds;
+};
+std::span<const HookTimeoutLimit> hookTimeoutLimits(AgentKind kind);
 
 // Only an exact, case-sensitive raw value names a kind.
 std::optional<AgentKind> agentKindFromRawValue(std::string_view text);

@@ -67,6 +67,13 @@ OrderedJSON OrderedJSON::number(double value) {
     if (!std::isfinite(value)) {
         return null();
     }
+    // The shortest form prefers an exponent from 100000 on ("1e+05"); records that people read,
+    // and other readers, expect whole numbers in plain digits. Every whole number up to 2^53 is
+    // exact in a double, so its digits read back equal. Zero keeps its sign through to_chars.
+    constexpr double kLargestExactWhole = 9007199254740992.0; // 2^53
+    if (value != 0 && std::trunc(value) == value && std::fabs(value) <= kLargestExactWhole) {
+        return integer(static_cast<std::int64_t>(value));
+    }
     char buffer[kNumberBufferSize];
     const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
     return OrderedJSON{Storage{NumberText{std::string(buffer, result.ptr)}}};

@@ -2,7 +2,6 @@
 // the first fault with the offset of the byte it gave up on.
 #include "JSON/OrderedJSON.h"
 #include "JSON/OrderedJSONText.h"
-
 #include <cstddef>
 #include <cstdint>
 
@@ -60,8 +59,14 @@ private:
     bool atEnd() const { return index_ >= bytes_.size(); }
     bool next(char byte) const { return !atEnd() && bytes_[index_] == byte; }
 
+    // Indentation makes up much of a settings file: one bounds check and one test per byte.
     void skipWhitespace() {
-        while (next(' ') || next('\t') || next('\n') || next('\r')) {
+        const std::size_t size = bytes_.size();
+        while (index_ < size) {
+            const char byte = bytes_[index_];
+            if (byte != ' ' && byte != '\n' && byte != '\t' && byte != '\r') {
+                return;
+            }
             ++index_;
         }
     }
@@ -204,37 +209,48 @@ private:
         return OrderedJSON::Member{std::move(*key), std::move(*value)};
     }
 
-    // Raw bytes are copied in runs; only escapes are decoded one by one.
+    // Raw bytes are copied in runs; only escapes are decoded one by one. Plain ASCII, the bulk of
+    // any settings file, is only scanned; UTF-8 sequences are checked and stay in the run.
     Result<std::string> readString() {
         const std::size_t openingQuote = index_;
         ++index_;
         std::string result;
+        std::size_t runStart = index_;
         while (!atEnd()) {
             const auto byte = static_cast<unsigned char>(bytes_[index_]);
+            if (isPlainASCII(byte)) {
+                ++index_;
+                continue;
+            }
+            if (byte >= 0x80) {
+                if (json_text::isTruncatedUTF8(bytes_, index_)) {
+                    break;
+                }
+                const std::size_t length = json_text::utf8SequenceLength(bytes_, index_);
+                if (length == 0) {
+                    return failAt(index_);
+                }
+                index_ += length;
+                continue;
+            }
+            result.append(bytes_.substr(runStart, index_ - runStart));
             if (byte == '"') {
                 ++index_;
                 return result;
             }
-            if (byte == '\\') {
-                if (auto escaped = readEscape(result); !escaped) {
-                    return std::unexpected(escaped.error());
-                }
-                continue;
+            if (byte != '\\') {
+                return failAt(index_); // a control character
             }
-            if (byte < 0x20) {
-                return failAt(index_);
+            if (auto escaped = readEscape(result); !escaped) {
+                return std::unexpected(escaped.error());
             }
-            if (json_text::isTruncatedUTF8(bytes_, index_)) {
-                break;
-            }
-            const std::size_t length = json_text::utf8SequenceLength(bytes_, index_);
-            if (length == 0) {
-                return failAt(index_);
-            }
-            result.append(bytes_.substr(index_, length));
-            index_ += length;
+            runStart = index_;
         }
         return failAt(openingQuote);
+    }
+
+    static bool isPlainASCII(unsigned char byte) {
+        return byte >= 0x20 && byte < 0x80 && byte != '"' && byte != '\\';
     }
 
     Result<void> readEscape(std::string& result) {

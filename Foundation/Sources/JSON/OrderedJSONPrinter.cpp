@@ -1,7 +1,6 @@
 // The writers of OrderedJSON: the canonical indented layout and the one-line compact form.
 #include "JSON/OrderedJSON.h"
 #include "JSON/OrderedJSONText.h"
-
 #include <cstdio>
 
 namespace tarnel {
@@ -77,23 +76,35 @@ private:
     void quote(std::string_view text) {
         out_ += '"';
         std::size_t index = 0;
+        std::size_t runStart = 0;
         while (index < text.size()) {
             const auto byte = static_cast<unsigned char>(text[index]);
-            if (byte < 0x80) {
-                quoteASCII(static_cast<char>(byte));
+            if (needsNoEscape(byte)) {
                 ++index;
                 continue;
             }
-            const std::size_t length = json_text::utf8SequenceLength(text, index);
-            if (length == 0) {
+            if (byte >= 0x80) {
+                const std::size_t length = json_text::utf8SequenceLength(text, index);
+                if (length != 0) {
+                    index += length; // well-formed: stays in the run
+                    continue;
+                }
+            }
+            out_.append(text.substr(runStart, index - runStart));
+            if (byte >= 0x80) {
                 out_ += kReplacementCharacter;
-                ++index;
-                continue;
+            } else {
+                quoteASCII(static_cast<char>(byte));
             }
-            out_.append(text.substr(index, length));
-            index += length;
+            runStart = ++index;
         }
+        out_.append(text.substr(runStart));
         out_ += '"';
+    }
+
+    // Printable ASCII written as it is (the slash depends on the chosen style).
+    static bool needsNoEscape(unsigned char byte) {
+        return byte >= 0x20 && byte < 0x80 && byte != '"' && byte != '\\' && byte != '/';
     }
 
     void quoteASCII(char character) {

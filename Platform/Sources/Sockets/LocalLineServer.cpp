@@ -109,6 +109,7 @@ std::expected<void, LocalLineServerFailure> LocalLineServer::start() {
         return std::unexpected(LocalLineServerFailure{LocalLineServerError::socketFailed, errno});
     }
     listenFd_ = *bound;
+    readerStopped_ = false;
     reader_ = std::thread([this] { run(); });
     return {};
 }
@@ -163,7 +164,12 @@ void LocalLineServer::run() {
             wake = std::min(wake, connection.deadline);
         }
         const int timeout = wake == SteadyClock::time_point::max() ? -1 : millisecondsUntil(wake);
-        if (::poll(watched.data(), watched.size(), timeout) < 0 && errno != EINTR) {
+        if (poll_(watched.data(), watched.size(), timeout) < 0 && errno != EINTR) {
+            const int error = errno;
+            readerStopped_ = true;
+            if (onStopped_) {
+                onStopped_(error);
+            }
             break;
         }
         if (watched[0].revents != 0) {

@@ -3,10 +3,12 @@
 // written back to a peer; the agent event socket is built on it.
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <cstddef>
 #include <expected>
 #include <functional>
+#include <poll.h>
 #include <string>
 #include <string_view>
 #include <sys/types.h>
@@ -38,6 +40,11 @@ class LocalLineServer {
 public:
     // Lines of one connection, in order, empty lines dropped; run on the reader thread.
     using LinesHandler = std::function<void(std::vector<std::string> lines)>;
+    // Run on the reader thread when it stops reading for good on its own (a hard poll failure),
+    // with the errno of the failure; the server then no longer reports itself listening.
+    using StoppedHandler = std::function<void(int systemError)>;
+    // The wait that can fail, replaceable so that tests can make it fail.
+    using PollCall = int (*)(pollfd* fds, nfds_t count, int timeout);
 
     static constexpr std::size_t kMaxPathBytes = 103;
     static constexpr int kListenBacklog = 16;
@@ -56,7 +63,10 @@ public:
     // else at the path is kept and the start fails. The socket file is left behind when the
     // server goes away; the next start removes it.
     std::expected<void, LocalLineServerFailure> start();
-    bool isListening() const { return listenFd_ >= 0; }
+    bool isListening() const { return listenFd_ >= 0 && !readerStopped_; }
+    // Before start() only.
+    void setOnStopped(StoppedHandler onStopped) { onStopped_ = std::move(onStopped); }
+    void setPollCall(PollCall poll) { poll_ = poll; }
 
 private:
     struct Connection;
@@ -75,6 +85,9 @@ private:
     int listenFd_ = -1;
     int stopFd_ = -1;
     std::chrono::steady_clock::time_point acceptPausedUntil_{};
+    StoppedHandler onStopped_;
+    PollCall poll_ = ::poll;
+    std::atomic<bool> readerStopped_ = false;
     std::thread reader_;
 };
 

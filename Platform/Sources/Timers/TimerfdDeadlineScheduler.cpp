@@ -17,14 +17,16 @@ constexpr double kLatestExpirySeconds = 1e11;
 } // namespace
 
 TimerfdDeadlineScheduler::TimerfdDeadlineScheduler(FdWatcher& watcher, Executor& executor,
-                                                   Logger& logger, TimerCalls calls)
-    : watcher_(watcher), executor_(executor), logger_(logger), calls_(calls) {}
+                                                   Logger& logger, TimerCalls calls,
+                                                   RetryTimer::Backoff backoff)
+    : watcher_(watcher), executor_(executor), logger_(logger), calls_(calls),
+      retry_(watcher, backoff) {}
 
 void TimerfdDeadlineScheduler::reportFailure(const std::string& failure) {
     // Each re-arm of a failing streak fails alike; one line says it.
     if (!std::exchange(failing_, true)) {
         logger_.log(LogLevel::error, kLogCategory,
-                    "Échéance non armée, réévaluation immédiate : " + failure);
+                    "Échéance non armée, nouvel essai après une pause : " + failure);
     }
 }
 
@@ -40,17 +42,22 @@ TimerfdDeadlineScheduler::schedule(Date at, std::function<void()> action) {
         deadline->arm(CLOCK_REALTIME, TFD_TIMER_ABSTIME, expiryFor(at), watcher_, calls_);
     if (armed) {
         failing_ = false;
+        retry_.succeeded();
         return deadline;
     }
     reportFailure(armed.error().text());
     // A deadline that cannot be armed must not be lost: firing early only re-evaluates the session,
-    // firing never would keep the machine awake for good.
+    // firing never would keep the machine awake for good. Firing at once would have the session
+    // arm the same deadline again straight away, spinning the loop for as long as the cause lasts.
     std::weak_ptr<OneShotTimerfd> weakDeadline = deadline;
-    executor_.post([weakDeadline] {
+    auto fire = [weakDeadline] {
         if (auto deadline = weakDeadline.lock()) {
             deadline->fire();
         }
-    });
+    };
+    if (!retry_.after(fire)) {
+        executor_.post(std::move(fire)); // no pause can be timed at all: better late than never
+    }
     return deadline;
 }
 

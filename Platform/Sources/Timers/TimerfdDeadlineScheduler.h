@@ -4,10 +4,11 @@
 #pragma once
 
 #include "Logging/Logger.h"
-#include "Time/DeadlineScheduling.h"
 #include "Loop/Executor.h"
 #include "Loop/FdWatcher.h"
+#include "Time/DeadlineScheduling.h"
 #include "Timers/OneShotTimerfd.h"
+#include "Timers/RetryTimer.h"
 
 #include <concepts>
 #include <ctime>
@@ -22,14 +23,17 @@ public:
     static constexpr TimerCalls kSystemTimerCalls = OneShotTimerfd::kSystemCalls;
 
     // `loop` watches the timers and runs the fallback of a timer that could not be armed; it and
-    // `logger` must outlive every armed deadline.
+    // `logger` must outlive every armed deadline. A deadline that cannot be armed fires after the
+    // pauses of `backoff`, so that the session is re-evaluated and its next deadline tried again.
     template <class Loop>
     requires std::derived_from<Loop, FdWatcher> && std::derived_from<Loop, Executor>
-    TimerfdDeadlineScheduler(Loop& loop, Logger& logger, TimerCalls calls = kSystemTimerCalls)
+    TimerfdDeadlineScheduler(Loop& loop, Logger& logger, TimerCalls calls = kSystemTimerCalls,
+                             RetryTimer::Backoff backoff = {})
         : TimerfdDeadlineScheduler(static_cast<FdWatcher&>(loop), static_cast<Executor&>(loop),
-                                   logger, calls) {}
+                                   logger, calls, backoff) {}
     TimerfdDeadlineScheduler(FdWatcher& watcher, Executor& executor, Logger& logger,
-                             TimerCalls calls = kSystemTimerCalls);
+                             TimerCalls calls = kSystemTimerCalls,
+                             RetryTimer::Backoff backoff = {});
 
     std::shared_ptr<ScheduledDeadline> schedule(Date at, std::function<void()> action) override;
 
@@ -43,6 +47,7 @@ private:
     Executor& executor_;
     Logger& logger_;
     TimerCalls calls_;
+    RetryTimer retry_;
     bool failing_ = false;
 
     void reportFailure(const std::string& failure);

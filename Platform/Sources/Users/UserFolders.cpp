@@ -77,6 +77,14 @@ homeFolderFrom(const char* homeVariable,
     return withoutTrailingSlashes(*home);
 }
 
+std::optional<std::string> folderFromVariable(const char* name) {
+    const char* value = std::getenv(name);
+    if (!isAbsolute(value)) {
+        return std::nullopt;
+    }
+    return withoutTrailingSlashes(value);
+}
+
 std::optional<std::string> findHomeFolder() {
     return homeFolderFrom(std::getenv("HOME"), passwordDatabaseHome);
 }

@@ -17,6 +17,11 @@ std::optional<std::string>
 homeFolderFrom(const char* homeVariable,
                const std::function<std::optional<std::string>()>& fallback);
 
+// The folder the environment variable `name` gives, when it is set to an absolute path (anything
+// else is ignored, as the desktop's own folder variables are); never ends in '/' unless it is the
+// root.
+std::optional<std::string> folderFromVariable(const char* name);
+
 // $HOME when set and absolute, else the password database's entry; none when neither gives a
 // folder. For callers that must carry on without one (the relay tool never fails its hook).
 std::optional<std::string> findHomeFolder();

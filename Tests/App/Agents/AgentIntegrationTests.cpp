@@ -1,5 +1,7 @@
 #include "Agents/AgentIntegration.h"
 #include "Agents/RelayToolInstall.h"
+#include "Panel/Texts.h"
+#include "ScopedEnv.h"
 #include "SocketTestSupport.h"
 
 #include <atomic>
@@ -14,6 +16,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using Connection = HookSettingsFile::Connection;
+using testing::ScopedEnv;
 using testing::TemporaryFolder;
 
 constexpr std::string_view kToolName = "tarnel-agent";
@@ -59,6 +62,9 @@ protected:
                                 logger);
     }
 
+    // The agents' own folder variables of whoever runs the tests must not move their files.
+    ScopedEnv claudeFolder{"CLAUDE_CONFIG_DIR", std::nullopt};
+    ScopedEnv codexFolder{"CODEX_HOME", std::nullopt};
     TemporaryFolder folder;
     fs::path home = folder.path() / "home";
     fs::path support = home / ".local/share/Tarnel";
@@ -159,7 +165,7 @@ TEST_F(AgentIntegrationTest, ConnectingWithoutAnyToolInPlaceReportsAFailure) {
     fs::create_directories(home / ".claude");
     auto withoutTool = makeIntegration(folder.path() / "nowhere" / "tarnel-agent");
     EXPECT_EQ(withoutTool.connect(AgentKind::claudeCode),
-              std::unexpected(HookSettingsFile::Failure::writeFailed));
+              std::unexpected(HookSettingsFile::Failure::relayToolNotInstalled));
     EXPECT_FALSE(fs::exists(home / ".claude/settings.json"));
     EXPECT_EQ(withoutTool.connections().at(AgentKind::claudeCode), Connection::notConnected);
 
@@ -171,8 +177,14 @@ TEST_F(AgentIntegrationTest, ConnectingWithoutAnyToolInPlaceReportsAFailure) {
 TEST_F(AgentIntegrationTest, AFailedCopyIsLoggedAndConnectingReportsIt) {
     fs::create_directories(home / ".claude");
     fs::create_directories(installed / "in the way"); // a folder where the tool should go
-    EXPECT_EQ(integration.connect(AgentKind::claudeCode),
-              std::unexpected(HookSettingsFile::Failure::writeFailed));
+    const auto result = integration.connect(AgentKind::claudeCode);
+    ASSERT_EQ(result, std::unexpected(HookSettingsFile::Failure::relayToolNotInstalled));
+    // The sentence names the tool's folder, not the settings file, which was never touched.
+    const std::string sentence = integration.userMessage(result.error());
+    EXPECT_NE(sentence.find(support.string()), std::string::npos) << sentence;
+    EXPECT_EQ(sentence.find("settings file"), std::string::npos) << sentence;
+    EXPECT_EQ(integration.userMessage(HookSettingsFile::Failure::writeFailed),
+              texts::message(HookSettingsFile::Failure::writeFailed));
     ASSERT_EQ(logger.messages.size(), 1u);
     EXPECT_TRUE(logger.messages[0].starts_with("Copie de la commande des hooks impossible : "));
     EXPECT_GT(logger.messages[0].size(),
@@ -182,6 +194,88 @@ TEST_F(AgentIntegrationTest, AFailedCopyIsLoggedAndConnectingReportsIt) {
     for (const auto& entry : fs::directory_iterator(support)) {
         EXPECT_FALSE(entry.path().filename().string().starts_with(".tarnel-agent"));
     }
+}
+
+// Each agent reads its hooks from the folder its own variable names when that is set, and then
+// never from the home folder: connecting, the state shown and disconnecting all follow it.
+struct AgentFolderCase {
+    AgentKind agent;
+    const char* variable;
+    const char* fileName;
+    const char* folderInHome;
+};
+
+class AgentFolderVariableTest : public AgentIntegrationTest,
+                                public ::testing::WithParamInterface<AgentFolderCase> {
+protected:
+    fs::path agentFolder = folder.path() / "elsewhere" / "agent";
+};
+
+TEST_P(AgentFolderVariableTest, TheAgentsVariableMovesItsSettingsFile) {
+    const AgentFolderCase& c = GetParam();
+    const ScopedEnv moved{c.variable, agentFolder.string() + "/"};
+    const fs::path file = agentFolder / c.fileName;
+    EXPECT_EQ(integration.settingsFile(c.agent), file);
+
+    fs::create_directories(home / c.folderInHome); // a home folder the agent does not read
+    integration.refresh();
+    EXPECT_EQ(integration.connections().at(c.agent), Connection::agentNotFound);
+
+    const std::string original = "{\n  \"model\": \"x\"\n}\n";
+    writeFile(file, original);
+    integration.refresh();
+    EXPECT_EQ(integration.connections().at(c.agent), Connection::notConnected);
+    ASSERT_TRUE(integration.connect(c.agent).has_value());
+    EXPECT_NE(contents(file).find("\" " + std::string(rawValue(c.agent))), std::string::npos);
+    EXPECT_EQ(integration.connections().at(c.agent), Connection::connected);
+    EXPECT_FALSE(fs::exists(home / c.folderInHome / c.fileName));
+
+    ASSERT_TRUE(integration.disconnect(c.agent).has_value());
+    EXPECT_EQ(contents(file), original);
+    EXPECT_EQ(integration.connections().at(c.agent), Connection::notConnected);
+}
+
+TEST_P(AgentFolderVariableTest, ARelativeOrEmptyValueIsIgnored) {
+    const AgentFolderCase& c = GetParam();
+    for (const char* value : {"", "relative/folder"}) {
+        const ScopedEnv ignored{c.variable, value};
+        EXPECT_EQ(integration.settingsFile(c.agent), home / c.folderInHome / c.fileName) << value;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Agents, AgentFolderVariableTest,
+    ::testing::Values(AgentFolderCase{AgentKind::claudeCode, "CLAUDE_CONFIG_DIR", "settings.json",
+                                      ".claude"},
+                      AgentFolderCase{AgentKind::codex, "CODEX_HOME", "hooks.json", ".codex"}),
+    [](const auto& info) { return std::string(rawValue(info.param.agent)); });
+
+// An install that wrote five seconds for Codex's closing hooks reads as connected, is rewritten
+// with the shorter timeout by connecting again and is taken out whole by disconnecting.
+TEST_F(AgentIntegrationTest, AnOlderCodexInstallIsRecognisedAndRetimed) {
+    integration.prepare();
+    const std::string older = [&] {
+        std::string text = OrderedJSON::parse(integration.preview(AgentKind::codex))->formatted();
+        for (std::size_t at = text.find("\"timeout\": 3"); at != std::string::npos;
+             at = text.find("\"timeout\": 3", at)) {
+            text.replace(at, 12, "\"timeout\": 5");
+        }
+        return text + "\n";
+    }();
+    ASSERT_EQ(older.find("\"timeout\": 3"), std::string::npos);
+    writeFile(home / ".codex/hooks.json", older);
+    integration.refresh();
+    EXPECT_EQ(integration.connections().at(AgentKind::codex), Connection::connected);
+
+    ASSERT_TRUE(integration.connect(AgentKind::codex).has_value());
+    const std::string rewritten = contents(home / ".codex/hooks.json");
+    EXPECT_EQ(rewritten, integration.preview(AgentKind::codex) + "\n");
+    EXPECT_EQ(integration.connections().at(AgentKind::codex), Connection::connected);
+
+    ASSERT_TRUE(integration.disconnect(AgentKind::codex).has_value());
+    EXPECT_FALSE(fs::exists(home / ".codex/hooks.json") &&
+                 contents(home / ".codex/hooks.json").find("tarnel-agent") != std::string::npos);
+    EXPECT_EQ(integration.connections().at(AgentKind::codex), Connection::notConnected);
 }
 
 TEST(RelayToolInstall, HooksNeverSeeAMissingOrHalfWrittenTool) {

@@ -1,15 +1,15 @@
 // Agent mode from end to end, in real time: separate processes write agent events to the real
 // socket, the server hands them to the tracker on the main loop, and the agent-mode session on the
 // coordinator ends with the agents-finished reason once the grace delay has passed.
-#include "EndConditions/AgentEndCondition.h"
 #include "Agents/AgentSocketServer.h"
 #include "Agents/AgentTracker.h"
+#include "EndConditions/AgentEndCondition.h"
 #include "FakeMonitors.h"
+#include "Loop/PollLoop.h"
 #include "RecordingLogger.h"
 #include "Scheduling/SystemClock.h"
 #include "Session/SessionCoordinator.h"
 #include "SocketTestSupport.h"
-#include "Loop/PollLoop.h"
 #include "Timers/TimerfdDeadlineScheduler.h"
 
 #include <algorithm>

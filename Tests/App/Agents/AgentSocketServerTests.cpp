@@ -1,7 +1,9 @@
 #include "Agents/AgentSocketServer.h"
-#include "SocketTestSupport.h"
 #include "Loop/PollLoop.h"
+#include "SocketTestSupport.h"
 
+#include <atomic>
+#include <cerrno>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <thread>
@@ -80,6 +82,51 @@ TEST_F(AgentSocketServerTest, DeliversEachRecordOnTheMainThreadStampedOnReceipt)
     ASSERT_TRUE(sendToSocket(socketPath(), first.wireLine() + "\n" + second.wireLine()));
     EXPECT_EQ(waitForEvents(2), (std::vector{received(first), received(second)}));
     EXPECT_TRUE(logger.lines.empty());
+}
+
+// A poll that fails hard a given number of times, then waits as usual.
+std::atomic<int> pollFailuresLeft = 0;
+int failingPoll(pollfd* fds, nfds_t count, int timeout) {
+    if (pollFailuresLeft > 0) {
+        --pollFailuresLeft;
+        errno = EINVAL;
+        return -1;
+    }
+    return ::poll(fds, count, timeout);
+}
+
+// The reader thread stopping on a hard poll failure must never leave the application deaf while
+// it seems to listen: it is logged and listening starts again.
+TEST_F(AgentSocketServerTest, AReaderStoppedByAPollFailureIsLoggedAndStartedAgain) {
+    pollFailuresLeft = 1;
+    AgentSocketServer server(
+        socketPath(), loop,
+        [this](AgentEvent delivered) { events.push_back(std::move(delivered)); }, clock, logger, {},
+        failingPoll);
+    server.start();
+    ASSERT_TRUE(loop.runUntil([&] { return !logger.lines.empty(); }, 10s));
+    EXPECT_EQ(logger.lines[0].category, "agents");
+    EXPECT_NE(logger.lines[0].message.find("(" + std::to_string(EINVAL) + ")"), std::string::npos);
+    EXPECT_TRUE(server.isListening());
+    const auto sent = event("after");
+    ASSERT_TRUE(sendToSocket(socketPath(), sent.wireLine()));
+    EXPECT_EQ(waitForEvents(1), std::vector{received(sent)});
+}
+
+// A reader that cannot be kept running reports not listening instead of seeming to.
+TEST_F(AgentSocketServerTest, AReaderThatKeepsFailingEndsNotListening) {
+    pollFailuresLeft = 1'000;
+    AgentSocketServer server(
+        socketPath(), loop, [](AgentEvent) {}, clock, logger, {}, failingPoll);
+    server.start();
+    ASSERT_TRUE(loop.runUntil(
+        [&] {
+            return !logger.lines.empty() &&
+                   logger.lines.back().message.find("abandon") != std::string::npos;
+        },
+        10s));
+    EXPECT_FALSE(server.isListening());
+    pollFailuresLeft = 0;
 }
 
 TEST_F(AgentSocketServerTest, SkipsLinesThatAreNotRecordsAndKeepsTheOthers) {

@@ -202,6 +202,9 @@ TEST(HookFailureTextTest, EachFailureHasItsSentence) {
               "try again.");
     EXPECT_EQ(texts::message(Failure::writeFailed),
               "The settings file couldn't be written. Check its permissions, then try again.");
+    EXPECT_EQ(texts::message(Failure::relayToolNotInstalled),
+              "The hook command couldn't be put in its folder. Check that folder's permissions, "
+              "then try again.");
 }
 
 // Every sentence a Linux user reads avoids the other system's words for the machine and its

@@ -1,7 +1,7 @@
-#include "Hooks/HookInstaller.h"
-#include "JSON/OrderedJSON.h"
 #include "HookTestSupport.h"
+#include "Hooks/HookInstaller.h"
 
+#include "JSON/OrderedJSON.h"
 #include <array>
 #include <cstdio>
 #include <gtest/gtest.h>
@@ -81,7 +81,8 @@ TEST(HookInstallerTest, PreviewListsEveryEventOfEachAgentInOrder) {
         ASSERT_EQ(events.size(), installer.events.size());
         for (std::size_t index = 0; index < events.size(); ++index) {
             EXPECT_EQ(events[index].key, installer.events[index]);
-            EXPECT_EQ(events[index].value, OrderedJSON::array({installer.group()}));
+            EXPECT_EQ(events[index].value,
+                      OrderedJSON::array({installer.group(events[index].key)}));
         }
         EXPECT_EQ(installer.state(installer.preview()), State::installed);
     }
@@ -95,6 +96,70 @@ TEST(HookInstallerTest, GroupLine5EscapesTheCommandsQuotes) {
                   "claude\",\n            \"timeout\": 5\n"),
               std::string::npos);
 }
+
+// Codex clamps the timeout of its session-closing hooks to three seconds and warns on every run
+// when a hook asks for more; its other events keep the general timeout.
+TEST(HookInstallerTest, CodexClosingHooksGetTheTimeoutCodexAllows) {
+    const HookInstaller installer = testing::hookInstaller("codex", "/s");
+    const auto preview = OrderedJSON::parse(installer.preview());
+    ASSERT_TRUE(preview);
+    for (const OrderedJSON::Member& event : *preview->find("hooks")->objectMembers()) {
+        const bool closing = event.key == "SessionEnd" || event.key == "Interrupt";
+        const OrderedJSON hook =
+            (*event.value.arrayElements())[0].find("hooks")->arrayElements()->at(0);
+        EXPECT_EQ(hook.find("timeout")->integerValue(), closing ? 3 : 5) << event.key;
+    }
+    const auto claude = OrderedJSON::parse(testing::hookInstaller("claude", "/s").preview());
+    ASSERT_TRUE(claude);
+    for (const OrderedJSON::Member& event : *claude->find("hooks")->objectMembers()) {
+        EXPECT_NE(event.value.compact().find("\"timeout\":5"), std::string::npos) << event.key;
+    }
+}
+
+// A hook of ours that an older install wrote with another timeout still counts as connected,
+// and connecting again sets just that number, leaving every other byte and everyone else's hooks.
+struct RetimeCase {
+    const char* name;
+    std::string_view before;
+    std::string_view after;
+};
+
+const HookInstaller kClosingInstaller{
+    "\"/s/tarnel-agent\" codex", {"SessionEnd"}, "tarnel-agent", 5, {{"SessionEnd", 3}}};
+
+class HookInstallerRetimeTest : public ::testing::TestWithParam<RetimeCase> {};
+
+TEST_P(HookInstallerRetimeTest, OurOlderTimeoutIsSetAnewInPlace) {
+    const RetimeCase& c = GetParam();
+    EXPECT_EQ(kClosingInstaller.state(c.before), State::installed);
+    EXPECT_EQ(kClosingInstaller.installing(c.before), std::string(c.after));
+    EXPECT_EQ(kClosingInstaller.installing(c.after), std::string(c.after));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, HookInstallerRetimeTest,
+    ::testing::Values(
+        RetimeCase{
+            "OursWithFive",
+            R"({"hooks":{"SessionEnd":[{"hooks":[{"command":"\"/s/tarnel-agent\" codex","timeout" :  5 }]}]}})",
+            R"({"hooks":{"SessionEnd":[{"hooks":[{"command":"\"/s/tarnel-agent\" codex","timeout" :  3 }]}]}})"},
+        RetimeCase{
+            "OursWithFivePointZero",
+            R"({"hooks":{"SessionEnd":[{"hooks":[{"timeout":5.0,"command":"\"/s/tarnel-agent\" codex"}]}]}})",
+            R"({"hooks":{"SessionEnd":[{"hooks":[{"timeout":3,"command":"\"/s/tarnel-agent\" codex"}]}]}})"},
+        RetimeCase{
+            "OnlyOursBesideAnotherHookWithFive",
+            R"({"hooks":{"SessionEnd":[{"hooks":[{"command":"x","timeout":5},{"command":"\"/s/tarnel-agent\" codex","timeout":5}]}]}})",
+            R"({"hooks":{"SessionEnd":[{"hooks":[{"command":"x","timeout":5},{"command":"\"/s/tarnel-agent\" codex","timeout":3}]}]}})"},
+        RetimeCase{
+            "OursAlreadyThree",
+            R"({"hooks":{"SessionEnd":[{"hooks":[{"command":"\"/s/tarnel-agent\" codex","timeout":3}]}]}})",
+            R"({"hooks":{"SessionEnd":[{"hooks":[{"command":"\"/s/tarnel-agent\" codex","timeout":3}]}]}})"},
+        RetimeCase{
+            "OursWithoutTimeoutLeftAlone",
+            R"({"hooks":{"SessionEnd":[{"hooks":[{"command":"\"/s/tarnel-agent\" codex"}]}]}})",
+            R"({"hooks":{"SessionEnd":[{"hooks":[{"command":"\"/s/tarnel-agent\" codex"}]}]}})"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 struct InstallCase {
     const char* name;
@@ -327,7 +392,8 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, HookInstallerGoldenTest,
                                            Golden{"claude-older-path", "claude", false},
                                            Golden{"claude-empty-hooks", "claude", false},
                                            Golden{"claude-empty-object", "claude", true},
-                                           Golden{"codex-tabs", "codex", true}),
+                                           Golden{"codex-tabs", "codex", true},
+                                           Golden{"codex-older-timeouts", "codex", false}),
                          [](const auto& info) {
                              std::string name = info.param.name;
                              std::erase(name, '-');

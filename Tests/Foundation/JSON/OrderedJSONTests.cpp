@@ -61,6 +61,33 @@ TEST(OrderedJSONTest, NumericReadingsOfNumbers) {
     EXPECT_EQ(OrderedJSON::numberFromText("-2.5E-3")->doubleValue(), -2.5e-3);
 }
 
+struct PrintedNumberCase {
+    double value;
+    const char* text;
+};
+
+class OrderedJSONNumberTest : public ::testing::TestWithParam<PrintedNumberCase> {};
+
+// Whole numbers up to 2^53 in plain digits, never in exponent form; every other number in the
+// shortest text that reads back as the same double.
+TEST_P(OrderedJSONNumberTest, PrintsPlainDigitsForWholeNumbersAndReadsBackEqual) {
+    const OrderedJSON number = OrderedJSON::number(GetParam().value);
+    EXPECT_EQ(number.numberText(), GetParam().text);
+    EXPECT_EQ(OrderedJSON::parse(number.compact())->doubleValue(), GetParam().value);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, OrderedJSONNumberTest,
+    ::testing::Values(
+        PrintedNumberCase{100000.0, "100000"}, PrintedNumberCase{790000000.0, "790000000"},
+        PrintedNumberCase{-1200000.0, "-1200000"}, PrintedNumberCase{1768473000.0, "1768473000"},
+        PrintedNumberCase{9007199254740992.0, "9007199254740992"},
+        PrintedNumberCase{-9007199254740992.0, "-9007199254740992"},
+        PrintedNumberCase{1e20, "1e+20"}, PrintedNumberCase{0.1, "0.1"},
+        PrintedNumberCase{1768473000.25, "1768473000.25"}, PrintedNumberCase{1.5e-7, "1.5e-07"},
+        PrintedNumberCase{0.0, "0"}, PrintedNumberCase{-0.0, "-0"}),
+    [](const auto& info) { return tarnel::test::caseName(info.param.text); });
+
 TEST(OrderedJSONTest, EscapedSurrogatePairIsOneCharacter) {
     const OrderedJSON text = parsed(R"("\ud83D\uDE00")");
     EXPECT_EQ(text.stringValue(), "\xF0\x9F\x98\x80");
@@ -143,8 +170,7 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{R"({"a")", 4}, ErrorCase{R"({"a":)", 5}, ErrorCase{"[1", 2},
         ErrorCase{R"({"a":1,)", 7}, ErrorCase{R"({"a":1,"b"})", 10}),
     [](const auto& info) {
-        return tarnel::test::caseName(info.param.text) + "_at" +
-               std::to_string(info.param.offset);
+        return tarnel::test::caseName(info.param.text) + "_at" + std::to_string(info.param.offset);
     });
 
 TEST(OrderedJSONTest, NestingIsBoundedSoDeepInputIsAnErrorNotACrash) {

@@ -1,9 +1,13 @@
 #include "CaseNames.h"
+#include "FakeMonitors.h"
 #include "Loop/PollLoop.h"
 #include "RecordingLogger.h"
 #include "Scheduling/SystemClock.h"
+#include "Session/SessionCoordinator.h"
+#include "Timers/RetryTimer.h"
 #include "Timers/TimerfdDeadlineScheduler.h"
 
+#include <atomic>
 #include <cmath>
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -177,15 +181,18 @@ struct FailureCase {
     const char* loggedCall;
 };
 
+// Pauses short enough for a test to see the retry, long enough not to fire inside a turn.
+constexpr RetryBackoff kShortBackoff{.first = Seconds{0.02}, .longest = Seconds{0.04}};
+
 class TimerfdFailureTest : public TimerfdDeadlineSchedulerTest,
                            public ::testing::WithParamInterface<FailureCase> {
 protected:
-    TimerfdDeadlineScheduler failing{loop, logger, GetParam().calls};
+    TimerfdDeadlineScheduler failing{loop, logger, GetParam().calls, kShortBackoff};
 };
 
-// A deadline that cannot be armed is not lost: it fires at once, on a later turn, and the failure
-// is logged once per streak.
-TEST_P(TimerfdFailureTest, unarmableDeadlineFiresAtOnceAndIsLoggedOnce) {
+// A deadline that cannot be armed is not lost: it fires after a pause, on a later turn, and the
+// failure is logged once per streak.
+TEST_P(TimerfdFailureTest, unarmableDeadlineFiresAfterAPauseAndIsLoggedOnce) {
     const auto descriptorsBefore = openDescriptorCount();
     auto first = failing.schedule(clock.now() + Seconds{3600}, countFiring());
     auto second = failing.schedule(clock.now() + Seconds{3600}, countFiring());
@@ -213,6 +220,70 @@ INSTANTIATE_TEST_SUITE_P(
                                   {.create = ::timerfd_create, .setTime = failToSetTime},
                                   "timerfd_settime"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+struct PauseCase {
+    const char* name;
+    double current;
+    double next;
+};
+
+class RetryPauseTest : public ::testing::TestWithParam<PauseCase> {};
+
+// The pause doubles while the failures go on and never grows past its bound.
+TEST_P(RetryPauseTest, doublesUpToTheLongest) {
+    const RetryBackoff backoff{.first = Seconds{1}, .longest = Seconds{30}};
+    EXPECT_EQ(RetryTimer::nextPause(Seconds{GetParam().current}, backoff).count(), GetParam().next);
+}
+
+INSTANTIATE_TEST_SUITE_P(Pauses, RetryPauseTest,
+                         ::testing::Values(PauseCase{"first", 1, 2}, PauseCase{"second", 2, 4},
+                                           PauseCase{"nearTheBound", 16, 30},
+                                           PauseCase{"atTheBound", 30, 30},
+                                           PauseCase{"belowTheFirst", 0, 1}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Counts the attempts to create a timer; all of them fail as when descriptors have run out.
+std::atomic<int> createAttempts = 0;
+int countAndFailToCreate(int, int) {
+    ++createAttempts;
+    errno = EMFILE;
+    return -1;
+}
+
+// The coordinator re-arms its deadline each time it fires. With a deadline that cannot be armed,
+// firing at once made the two chase each other on every turn of the loop for the whole session;
+// the next attempt now waits for the pause.
+TEST(SessionCoordinatorUnarmableDeadline, isTriedAgainOnlyAfterAPause) {
+    PollLoop loop;
+    RecordingLogger logger;
+    createAttempts = 0;
+    auto scheduler = std::make_shared<TimerfdDeadlineScheduler>(
+        loop, logger,
+        TimerfdDeadlineScheduler::TimerCalls{.create = countAndFailToCreate,
+                                             .setTime = ::timerfd_settime},
+        RetryBackoff{.first = Seconds{3600}, .longest = Seconds{3600}});
+    auto settings = SessionSettings::defaults();
+    settings.energy.requiresACPower = false;
+    settings.energy.batteryTimeLimit = Seconds{1.5};
+    auto coordinator = SessionCoordinator::create(
+        settings, Calendar::current(),
+        {std::make_shared<SystemClock>(), scheduler,
+         std::make_shared<testing::FakePowerSourceMonitor>(PowerSnapshot{false, 90}),
+         std::make_shared<testing::FakeThermalMonitor>()},
+        HelperStatus::notInstalled());
+    ASSERT_TRUE(coordinator->start(SessionPlan::timer(Seconds{3600}), SessionOptions{false, false})
+                    .has_value());
+    const int afterStart = createAttempts;
+    EXPECT_GE(afterStart, 1);
+
+    constexpr int kTurns = 1000;
+    for (int turn = 0; turn < kTurns; ++turn) {
+        loop.runOnce(0ms);
+    }
+    EXPECT_EQ(createAttempts, afterStart);
+    EXPECT_TRUE(coordinator->state().isActive());
+    EXPECT_EQ(logger.lines.size(), 1u);
+}
 
 } // namespace
 } // namespace tarnel
