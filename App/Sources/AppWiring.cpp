@@ -19,7 +19,6 @@
 #include <QQmlApplicationEngine>
 #include <QSessionManager>
 #include <QSocketNotifier>
-
 #include <array>
 #include <csignal>
 #include <cstdlib>
@@ -161,7 +160,8 @@ AppModel::LiveConfiguration liveConfiguration(const AppConfiguration& configurat
 // `engine` and, for the status item, `quit`.
 struct Windows {
     // What a later start asks for.
-    std::function<void()> openPanel = [] {};
+    std::function<void()> openPanel = [] {
+    };
 };
 
 std::unique_ptr<Windows> createWindows(AppModel& /*model*/,
@@ -211,10 +211,10 @@ int runApplication(const AppConfiguration& configuration) {
                                                   configuration.logsToStandardError
                                                       ? LogDestination::standardError
                                                       : LogDestination::journal);
-    const QDBusConnection sessionBus = connectBus(
-        configuration.sessionBusAddress, QDBusConnection::SessionBus, "tarnel-session");
-    const QDBusConnection systemBus = connectBus(
-        configuration.systemBusAddress, QDBusConnection::SystemBus, "tarnel-system");
+    const QDBusConnection sessionBus =
+        connectBus(configuration.sessionBusAddress, QDBusConnection::SessionBus, "tarnel-session");
+    const QDBusConnection systemBus =
+        connectBus(configuration.systemBusAddress, QDBusConnection::SystemBus, "tarnel-system");
     if (!sessionBus.isConnected()) {
         logger->log(LogLevel::error, kCategory, "No session bus: inhibitions are unavailable");
     }
@@ -264,9 +264,8 @@ int runApplication(const AppConfiguration& configuration) {
         QGuiApplication::quit();
     };
     TerminationSignals signals(quit);
-    QObject::connect(qApp, &QGuiApplication::commitDataRequest, qApp, [&quit](QSessionManager&) {
-        quit();
-    });
+    QObject::connect(qApp, &QGuiApplication::commitDataRequest, qApp,
+                     [&quit](QSessionManager&) { quit(); });
 
     // One engine for every window, made when the first one opens.
     std::unique_ptr<QQmlApplicationEngine> engine;
@@ -278,8 +277,8 @@ int runApplication(const AppConfiguration& configuration) {
     };
     auto windows = createWindows(*model, engineProvider, quit);
     model->setShowPanel([&windows] { windows->openPanel(); });
-    auto instanceServer =
-        listenForLaterStarts(instancePath, [&windows] { windows->openPanel(); }, *logger);
+    auto instanceServer = listenForLaterStarts(
+        instancePath, [&windows] { windows->openPanel(); }, *logger);
 
     const int status = QGuiApplication::exec();
     instanceServer.reset();

@@ -4,7 +4,6 @@
 #pragma once
 
 #include <QDBusConnection>
-
 #include <filesystem>
 #include <optional>
 #include <string>
