@@ -8,8 +8,12 @@
 #include "Observation/ObservationLoop.h"
 #include "System/DBusInhibitor.h"
 #include "System/DesktopDisplayPower.h"
+#include "System/LogindSleepWatcher.h"
 #include "System/PowerAssertionController.h"
 #include "System/QtMainLoop.h"
+#include "System/SysfsThermalSensor.h"
+#include "System/UPowerLidMonitor.h"
+#include "System/UPowerPowerSource.h"
 #include "Timers/BoottimeTimer.h"
 
 #include <QByteArray>
@@ -143,13 +147,17 @@ std::unique_ptr<QLocalServer> listenForLaterStarts(const std::filesystem::path& 
 }
 
 AppModel::LiveConfiguration liveConfiguration(const AppConfiguration& configuration,
-                                              std::shared_ptr<Logger> logger) {
+                                              std::shared_ptr<Logger> logger,
+                                              std::shared_ptr<PowerSourceMonitoring> power,
+                                              std::shared_ptr<ThermalMonitoring> thermal) {
     auto live = AppModel::LiveConfiguration::fromEnvironment();
     live.home = configuration.home;
     live.configHome = configuration.configHome;
     live.supportDirectory = configuration.supportDirectory;
     live.executable = configuration.executable;
     live.logger = std::move(logger);
+    live.power = std::move(power);
+    live.thermal = std::move(thermal);
     return live;
 }
 
@@ -182,6 +190,7 @@ AppConfiguration AppConfiguration::fromEnvironment() {
         .runtimeDirectory =
             environmentFolder("XDG_RUNTIME_DIR", std::filesystem::temp_directory_path()),
         .executable = live.executable,
+        .sysfsRoot = "/sys",
         .sessionBusAddress = {},
         .systemBusAddress = {},
         .logsToStandardError = false,
@@ -222,7 +231,11 @@ int runApplication(const AppConfiguration& configuration) {
         logger->log(LogLevel::error, kCategory, "No system bus: logind and UPower are unavailable");
     }
 
-    auto model = AppModel::live(liveConfiguration(configuration, logger));
+    auto power = std::make_shared<UPowerPowerSource>(systemBus);
+    auto thermal =
+        std::make_shared<SysfsThermalSensor>(configuration.sysfsRoot / "class" / "thermal");
+    thermal->start();
+    auto model = AppModel::live(liveConfiguration(configuration, logger, power, thermal));
     QtMainLoop loop;
     model->agentIntegration().prepare();
 
@@ -231,6 +244,21 @@ int runApplication(const AppConfiguration& configuration) {
         [&model](const AgentEvent& event) { model->agents().record(event); }, model->clock(),
         *logger);
     agentServer.start();
+
+    UPowerLidMonitor lid(systemBus, DrmDisplays(configuration.sysfsRoot / "class" / "drm"));
+    lid.setOnChange([&model](bool closedWithoutExternalDisplay) {
+        model->coordinator().updateLid(closedWithoutExternalDisplay);
+    });
+    const InhibitorIdentity sleepIdentity{
+        .appName = QString::fromStdString(std::string(Brand::appName())),
+        .reason = QStringLiteral("Ending the session before sleep"),
+    };
+    LogindSleepWatcher sleepWatcher(systemBus, sleepIdentity.appName, sleepIdentity.reason, *logger,
+                                    [&model] {
+                                        if (model->isActive()) {
+                                            model->coordinator().stop(EndReason::systemSleep());
+                                        }
+                                    });
 
     BoottimeTimer displayTimer(loop, *logger);
     DesktopDisplayPower display(sessionBus);
@@ -245,7 +273,7 @@ int runApplication(const AppConfiguration& configuration) {
             .logindIdleSleep = std::move(inhibitors.logindIdleSleep),
             .displayIdle = std::move(inhibitors.displayIdle),
         },
-        display, displayTimer, [] { return false; }, *logger);
+        display, displayTimer, [&lid] { return lid.isLidClosed(); }, *logger);
     auto assertionLoop = std::make_unique<ObservationLoop>(
         loop, [&model, &assertions] { assertions.apply(model->coordinator().requirements()); });
 

@@ -20,6 +20,8 @@ struct AppConfiguration {
     // $XDG_RUNTIME_DIR: the single-instance socket lives there.
     std::filesystem::path runtimeDirectory;
     std::filesystem::path executable;
+    // "/sys" on a real machine: the thermal zones and the displays are read below it.
+    std::filesystem::path sysfsRoot;
     // Names of the buses to connect to; empty means the desktop's own.
     QString sessionBusAddress;
     QString systemBusAddress;

@@ -73,6 +73,8 @@ protected:
             .agentSocketPath = runtime_.path() / "agent.sock",
             .runtimeDirectory = runtime_.path(),
             .executable = home_.path() / "bin" / "tarnel",
+            // Empty: no thermal zones, no displays.
+            .sysfsRoot = home_.path() / "sys",
             .sessionBusAddress = bus_->address(BusKind::session),
             .systemBusAddress = bus_->address(BusKind::system),
             .logsToStandardError = true,
