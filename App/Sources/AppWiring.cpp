@@ -291,7 +291,7 @@ int runApplication(const AppConfiguration& configuration) {
         assertions.releaseAll();
         QGuiApplication::quit();
     };
-    TerminationSignals signals(quit);
+    TerminationSignals terminationSignals(quit);
     QObject::connect(qApp, &QGuiApplication::commitDataRequest, qApp,
                      [&quit](QSessionManager&) { quit(); });
 
