@@ -28,6 +28,7 @@
 #include <cstdlib>
 #include <sys/socket.h>
 #include <unistd.h>
+#include <vector>
 
 namespace tarnel {
 
@@ -46,14 +47,42 @@ std::filesystem::path environmentFolder(const char* name, const std::filesystem:
     return fallback;
 }
 
-QDBusConnection connectBus(const QString& address, QDBusConnection::BusType type,
-                           const QString& name) {
-    if (address.isEmpty()) {
-        return type == QDBusConnection::SessionBus ? QDBusConnection::sessionBus()
-                                                   : QDBusConnection::systemBus();
+// The connections to given bus addresses, each under a name of its own run so that a run never
+// picks up a connection a previous run left closed; dropped after everything that used them.
+class BusConnections {
+public:
+    BusConnections(const QString& sessionAddress, const QString& systemAddress) {
+        static int runs = 0;
+        ++runs;
+        session = connect(sessionAddress, QDBusConnection::SessionBus,
+                          QStringLiteral("tarnel-session-%1").arg(runs));
+        system = connect(systemAddress, QDBusConnection::SystemBus,
+                         QStringLiteral("tarnel-system-%1").arg(runs));
     }
-    return QDBusConnection::connectToBus(address, name);
-}
+    ~BusConnections() {
+        for (const auto& name : names_) {
+            QDBusConnection::disconnectFromBus(name);
+        }
+    }
+    BusConnections(const BusConnections&) = delete;
+    BusConnections& operator=(const BusConnections&) = delete;
+
+    QDBusConnection session{QString()};
+    QDBusConnection system{QString()};
+
+private:
+    QDBusConnection connect(const QString& address, QDBusConnection::BusType type,
+                            const QString& name) {
+        if (address.isEmpty()) {
+            return type == QDBusConnection::SessionBus ? QDBusConnection::sessionBus()
+                                                       : QDBusConnection::systemBus();
+        }
+        names_.push_back(name);
+        return QDBusConnection::connectToBus(address, name);
+    }
+
+    std::vector<QString> names_;
+};
 
 // SIGTERM and SIGINT arrive on any thread at any time; the handler only writes a byte that the
 // main loop reads, so the quit path runs as an ordinary main-loop task.
@@ -220,10 +249,9 @@ int runApplication(const AppConfiguration& configuration) {
                                                   configuration.logsToStandardError
                                                       ? LogDestination::standardError
                                                       : LogDestination::journal);
-    const QDBusConnection sessionBus =
-        connectBus(configuration.sessionBusAddress, QDBusConnection::SessionBus, "tarnel-session");
-    const QDBusConnection systemBus =
-        connectBus(configuration.systemBusAddress, QDBusConnection::SystemBus, "tarnel-system");
+    BusConnections buses(configuration.sessionBusAddress, configuration.systemBusAddress);
+    const QDBusConnection& sessionBus = buses.session;
+    const QDBusConnection& systemBus = buses.system;
     if (!sessionBus.isConnected()) {
         logger->log(LogLevel::error, kCategory, "No session bus: inhibitions are unavailable");
     }
