@@ -27,6 +27,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <sys/socket.h>
+#include <system_error>
 #include <unistd.h>
 #include <vector>
 
@@ -175,6 +176,24 @@ std::unique_ptr<QLocalServer> listenForLaterStarts(const std::filesystem::path& 
     return server;
 }
 
+// Removes the agents' socket file once the server that bound it is gone, so no stale socket
+// outlives the application; only a socket is removed, never a file someone else put there.
+class SocketFileRemoval {
+public:
+    explicit SocketFileRemoval(std::filesystem::path path) : path_(std::move(path)) {}
+    ~SocketFileRemoval() {
+        std::error_code error;
+        if (std::filesystem::is_socket(path_, error)) {
+            std::filesystem::remove(path_, error);
+        }
+    }
+    SocketFileRemoval(const SocketFileRemoval&) = delete;
+    SocketFileRemoval& operator=(const SocketFileRemoval&) = delete;
+
+private:
+    std::filesystem::path path_;
+};
+
 AppModel::LiveConfiguration liveConfiguration(const AppConfiguration& configuration,
                                               std::shared_ptr<Logger> logger,
                                               std::shared_ptr<PowerSourceMonitoring> power,
@@ -267,6 +286,7 @@ int runApplication(const AppConfiguration& configuration) {
     QtMainLoop loop;
     model->agentIntegration().prepare();
 
+    const SocketFileRemoval agentSocketRemoval(configuration.agentSocketPath);
     AgentSocketServer agentServer(
         configuration.agentSocketPath.string(), loop,
         [&model](const AgentEvent& event) { model->agents().record(event); }, model->clock(),

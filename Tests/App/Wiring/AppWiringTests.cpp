@@ -101,6 +101,7 @@ TEST_F(AppWiringTest, startsListeningAndQuitsCleanlyOnSigterm) {
 
     EXPECT_TRUE(listenedWhileRunning);
     EXPECT_FALSE(std::filesystem::exists(instanceSocket));
+    EXPECT_FALSE(std::filesystem::exists(config.agentSocketPath));
     // The terminal signal is ours again only while the application runs.
     struct sigaction current {};
     ::sigaction(SIGTERM, nullptr, &current);
