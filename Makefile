@@ -49,13 +49,7 @@ fuzz: deps
 test: test-release test-asan fuzz
 
 run: build
-	@if [ -x $(BUILD)/release/App/tarnel ]; then \
-	    exec $(BUILD)/release/App/tarnel; \
-	else \
-	    echo "Built everything. The Tarnel application itself is not there yet:"; \
-	    echo "so far the session engine, the agent relay tool ($(BUILD)/release/AgentCLI/tarnel-agent)"; \
-	    echo "and the closed-lid helper ($(BUILD)/release/Helper/com.vornstead.helper) are built."; \
-	fi
+	exec $(BUILD)/release/App/tarnel
 
 # Renders every gallery scene (App/Snapshot/Scenes) to $(SNAPSHOTS)/<scene>.png.
 snapshots: build
