@@ -1,6 +1,5 @@
 #include "Settings/SettingsPagesAdapter.h"
 
-#include "Brand.h"
 #include "General/AppUpdates.h"
 #include "General/GlobalShortcut.h"
 #include "General/LoginItem.h"
@@ -45,9 +44,10 @@ void writeSettings(AppModel& model, const std::function<void(SessionSettings&)>&
 } // namespace
 
 SettingsPagesAdapter::SettingsPagesAdapter(AppModel& model, GlobalShortcut* shortcut,
-                                           const Format& format, std::string home, QObject* parent)
+                                           const Format& format, std::string home,
+                                           std::string appName, QObject* parent)
     : ViewModelAdapter(parent), model_(model), shortcut_(shortcut), format_(format),
-      home_(std::move(home)) {
+      home_(std::move(home)), appName_(std::move(appName)) {
     refresh();
 }
 
@@ -112,7 +112,7 @@ QVariantMap SettingsPagesAdapter::closedLid() {
         {"actionIsPrimary", closed_lid_page::actionIsPrimary(action)},
         {"showsChecklist", closed_lid_page::showsChecklist(status)},
         {"checklist", checklist},
-        {"componentFooter", qtText(closed_lid_page::componentFooter(Brand::appName()))},
+        {"componentFooter", qtText(closed_lid_page::componentFooter(appName_))},
         {"onBatteryFooter", qtText(closed_lid_page::kOnBatteryFooter)},
         {"continuesOnBattery", model_.coordinator().settings().closedLid.continuesOnBattery},
         {"continuousLimit", qtText(format_.duration(ClosedLidPolicy::maximumContinuousDuration))},
@@ -144,7 +144,7 @@ QVariantMap SettingsPagesAdapter::agent() {
     }
     QVariantMap map{
         {"rows", rows},
-        {"agentsFooter", qtText(agent_page::agentsFooter(Brand::appName()))},
+        {"agentsFooter", qtText(agent_page::agentsFooter(appName_))},
         {"endActions", endActions},
         {"selectedEndAction", selected},
         {"endActionFooter", qtText(texts::explanation(settings.agents.endAction))},
@@ -176,9 +176,8 @@ QVariantMap SettingsPagesAdapter::about() {
     }
     const auto footer = about_page::updatesFooter(
         updates.automaticallyChecks(), updates.automaticallyInstalls(),
-        lastChecked ? std::optional<std::string_view>{*lastChecked} : std::nullopt,
-        Brand::appName());
-    return {{"appName", qtText(Brand::appName())},
+        lastChecked ? std::optional<std::string_view>{*lastChecked} : std::nullopt, appName_);
+    return {{"appName", qtText(appName_)},
             {"versionLine", qtText(about_page::versionLine(build_version::shortVersion(),
                                                            build_version::buildVersion()))},
             {"checksAutomatically", updates.automaticallyChecks()},

@@ -21,9 +21,10 @@ class SettingsPagesAdapter final : public ViewModelAdapter {
     Q_PROPERTY(QString failureMessage READ failureMessage NOTIFY sheetChanged)
 
 public:
-    // `shortcut` may be null (no keyboard); `home` abbreviates agent file paths.
+    // `shortcut` may be null (no keyboard); `home` abbreviates agent file paths; `appName` is the
+    // name the footers and the About page say.
     SettingsPagesAdapter(AppModel& model, GlobalShortcut* shortcut, const Format& format,
-                         std::string home, QObject* parent = nullptr);
+                         std::string home, std::string appName, QObject* parent = nullptr);
 
     QString connecting() const;
     QString failureMessage() const;
@@ -83,6 +84,7 @@ private:
     GlobalShortcut* shortcut_;
     const Format& format_;
     std::string home_;
+    std::string appName_;
     QString connecting_;
     std::optional<std::string> failure_;
 };

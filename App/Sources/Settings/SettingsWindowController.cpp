@@ -1,6 +1,7 @@
 #include "Settings/SettingsWindowController.h"
 
 #include "Agents/AgentIntegration.h"
+#include "Brand.h"
 #include "DesignSystem/DesignSystemQml.h"
 #include "Model/AppModel.h"
 #include "Panel/Format.h"
@@ -72,7 +73,8 @@ void SettingsWindowController::createWindow() {
     QQmlEngine& engine = engine_();
     registerDesignSystemTypes();
     designSystemOf(engine);
-    pages_ = new SettingsPagesAdapter(model_, shortcut_, *format_, QDir::homePath().toStdString());
+    pages_ = new SettingsPagesAdapter(model_, shortcut_, *format_, QDir::homePath().toStdString(),
+                                      std::string(Brand::appName()));
     QQmlComponent component{&engine, kWindowUrl};
     QObject* made = component.createWithInitialProperties(
         {{"pages", QVariant::fromValue<QObject*>(pages_.data())},

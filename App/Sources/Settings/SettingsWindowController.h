@@ -6,12 +6,12 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QQuickWindow>
 #include <functional>
 #include <memory>
 #include <string>
 
 class QQmlEngine;
-class QQuickWindow;
 
 namespace tarnel {
 
@@ -22,7 +22,6 @@ class SettingsPagesAdapter;
 class ShortTimeFormatting;
 
 class SettingsWindowController final : public QObject {
-    Q_OBJECT
 
 public:
     // `shortcut` may be null (no keyboard). The model and the shortcut must outlive this.

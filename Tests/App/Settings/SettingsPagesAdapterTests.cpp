@@ -17,6 +17,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// The build tree's application folder, where the build puts its relay tool beside `tarnel`:
+// connecting needs a relay tool to copy into the support folder.
+fs::path buildApplicationFolder() {
+    return fs::canonical("/proc/self/exe").parent_path() / "../../App";
+}
+
 class NoShortTime final : public ShortTimeFormatting {
 public:
     std::string shortTime(Date) const override { return ""; }
@@ -41,7 +47,7 @@ protected:
             .home = home(),
             .configHome = folder.path() / "config",
             .supportDirectory = folder.path() / "data" / "Tarnel",
-            .executable = "/opt/tarnel/bin/tarnel",
+            .executable = buildApplicationFolder() / "tarnel",
             .updateFeed = "",
             .appVersion = "1.0.0",
             .appName = "Tarnel",
@@ -56,7 +62,8 @@ protected:
     fs::path claudeFile() const { return home() / ".claude" / "settings.json"; }
 
     std::unique_ptr<SettingsPagesAdapter> pagesOf(AppModel& model) {
-        return std::make_unique<SettingsPagesAdapter>(model, nullptr, format, home().string());
+        return std::make_unique<SettingsPagesAdapter>(model, nullptr, format, home().string(),
+                                                      "Tarnel");
     }
     static QVariantMap agentRow(SettingsPagesAdapter& pages, int index) {
         return pages.view()["agent"].toMap()["rows"].toList().at(index).toMap();
