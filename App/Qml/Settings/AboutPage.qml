@@ -35,7 +35,6 @@ Column {
                 text: page.view.versionLine || ""
                 textFormat: Text.PlainText
                 font: DS.typo.caption
-                font.features: { "tnum": 1 }
                 color: DS.palette.textSecondary
             }
         }

@@ -68,7 +68,6 @@ Column {
             title: "Delay before ending"
             ValueStepper {
                 objectName: "graceDelayStepper"
-                width: 150
                 label: "Delay before ending"
                 value: page.view.graceDelay ? page.view.graceDelay.value : ""
                 spokenValue: page.view.graceDelay ? page.view.graceDelay.spokenValue : ""
@@ -90,7 +89,6 @@ Column {
             title: "Safety limit"
             ValueStepper {
                 objectName: "safetyCapStepper"
-                width: 150
                 label: "Safety limit"
                 value: page.view.safetyCap ? page.view.safetyCap.value : ""
                 spokenValue: page.view.safetyCap ? page.view.safetyCap.spokenValue : ""

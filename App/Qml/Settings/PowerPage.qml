@@ -39,7 +39,6 @@ Column {
             title: "Threshold"
             ValueStepper {
                 objectName: "thresholdStepper"
-                width: 150
                 label: "Threshold"
                 value: page.view.threshold ? page.view.threshold.value : ""
                 spokenValue: page.view.threshold ? page.view.threshold.spokenValue : ""
@@ -63,7 +62,6 @@ Column {
             title: "At most"
             ValueStepper {
                 objectName: "timeLimitStepper"
-                width: 150
                 label: "At most"
                 value: page.view.timeLimit ? page.view.timeLimit.value : ""
                 spokenValue: page.view.timeLimit ? page.view.timeLimit.spokenValue : ""

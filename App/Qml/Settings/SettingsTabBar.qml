@@ -21,7 +21,7 @@ Row {
         model: bar.tabs
         Rectangle {
             objectName: "tab_" + index
-            width: 100
+            width: Math.max(96, tabTitle.implicitWidth + 24)
             height: 48
             radius: 8
             color: index === bar.currentTab ? DS.palette.surfaceSelected
@@ -29,6 +29,7 @@ Row {
             Accessible.role: Accessible.PageTab
             Accessible.name: modelData.title
             Text {
+                id: tabTitle
                 anchors.centerIn: parent
                 text: modelData.title
                 textFormat: Text.PlainText
