@@ -34,15 +34,15 @@ Rectangle {
         x: 20
         y: tabBar.y + tabBar.height + 24
         width: content.pageWidth
-        height: stack.children[content.tab] ? stack.children[content.tab].implicitHeight : 0
+        height: [generalPage, powerPage, closedLidPage, agentPage, aboutPage][content.tab].implicitHeight
         Item {
             id: stack
             anchors.fill: parent
-            GeneralPage { objectName: "generalPage"; width: parent.width; visible: content.tab === 0; view: content.view.general || ({}); actions: content.actions }
-            PowerPage { objectName: "powerPage"; width: parent.width; visible: content.tab === 1; view: content.view.power || ({}); actions: content.actions }
-            ClosedLidPage { objectName: "closedLidPage"; width: parent.width; visible: content.tab === 2; view: content.view.closedLid || ({}); actions: content.actions }
-            AgentPage { objectName: "agentPage"; width: parent.width; visible: content.tab === 3; view: content.view.agent || ({}); actions: content.actions }
-            AboutPage { objectName: "aboutPage"; width: parent.width; visible: content.tab === 4; view: content.view.about || ({}); actions: content.actions; acknowledgements: content.acknowledgements }
+            GeneralPage { id: generalPage; objectName: "generalPage"; width: parent.width; visible: content.tab === 0; view: content.view.general || ({}); actions: content.actions }
+            PowerPage { id: powerPage; objectName: "powerPage"; width: parent.width; visible: content.tab === 1; view: content.view.power || ({}); actions: content.actions }
+            ClosedLidPage { id: closedLidPage; objectName: "closedLidPage"; width: parent.width; visible: content.tab === 2; view: content.view.closedLid || ({}); actions: content.actions }
+            AgentPage { id: agentPage; objectName: "agentPage"; width: parent.width; visible: content.tab === 3; view: content.view.agent || ({}); actions: content.actions }
+            AboutPage { id: aboutPage; objectName: "aboutPage"; width: parent.width; visible: content.tab === 4; view: content.view.about || ({}); actions: content.actions; acknowledgements: content.acknowledgements }
         }
     }
 
