@@ -1,0 +1,87 @@
+import QtQuick
+import QtQuick.Controls
+import Tarnel.DesignSystem
+import Tarnel.Panel.Components
+
+// About: name and version, the update settings and check, and the acknowledgements.
+Column {
+    id: page
+    property var view: ({})
+    property var actions: null
+    property string acknowledgements
+
+    spacing: 20
+
+    Row {
+        spacing: 16
+        Rectangle {
+            width: 64
+            height: 64
+            radius: 14
+            color: DS.palette.accent
+            Accessible.ignored: true
+        }
+        Column {
+            anchors.verticalCenter: parent.verticalCenter
+            spacing: 4
+            Text {
+                text: page.view.appName || ""
+                textFormat: Text.PlainText
+                font: DS.typo.title
+                color: DS.palette.labelPrimary
+            }
+            Text {
+                objectName: "versionLine"
+                text: page.view.versionLine || ""
+                textFormat: Text.PlainText
+                font: DS.typo.caption
+                color: DS.palette.textSecondary
+            }
+        }
+    }
+    SettingsSection {
+        title: "Updates"
+        footer: page.view.updatesFooter || ""
+        SettingsRow {
+            title: "Check automatically"
+            SettingsSwitch {
+                objectName: "checksSwitch"
+                isOn: page.view.checksAutomatically === true
+                onFlipRequested: on => page.actions && page.actions.setChecksAutomatically(on)
+            }
+        }
+        SettingsRow {
+            title: "Install automatically"
+            SettingsSwitch {
+                objectName: "installsSwitch"
+                enabled: page.view.installSwitchEnabled === true
+                isOn: page.view.installsAutomatically === true
+                onFlipRequested: on => page.actions && page.actions.setInstallsAutomatically(on)
+            }
+        }
+        ActionButton {
+            objectName: "checkForUpdatesButton"
+            isCompact: true
+            width: implicitWidth
+            text: "Check for Updates\u2026"
+            onClicked: page.actions && page.actions.checkForUpdates()
+        }
+    }
+    SettingsSection {
+        title: "Acknowledgements"
+        ScrollView {
+            width: parent.width
+            height: 120
+            TextArea {
+                readOnly: true
+                selectByMouse: true
+                wrapMode: Text.WordWrap
+                textFormat: Text.PlainText
+                text: page.acknowledgements
+                font.pixelSize: 11
+                color: DS.palette.textSecondary
+                background: null
+            }
+        }
+    }
+}

@@ -1,0 +1,102 @@
+import QtQuick
+import Tarnel.DesignSystem
+import Tarnel.Panel.Components
+
+// Agent: each agent's connection with its button, what happens when the agents are done, and the
+// agent timing.
+Column {
+    id: page
+    property var view: ({})
+    property var actions: null
+
+    spacing: 20
+
+    SettingsSection {
+        title: "Agents"
+        footer: page.view.agentsFooter || ""
+        Repeater {
+            model: page.view.rows || []
+            SettingsRow {
+                objectName: "agentRow_" + modelData.agent
+                title: modelData.name
+                Row {
+                    spacing: 12
+                    Text {
+                        objectName: "agentStatus_" + modelData.agent
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: modelData.status
+                        textFormat: Text.PlainText
+                        font: DS.typo.body
+                        color: DS.palette.textSecondary
+                    }
+                    ActionButton {
+                        objectName: "agentButton_" + modelData.agent
+                        visible: modelData.button.length > 0
+                        isCompact: true
+                        width: implicitWidth
+                        kind: modelData.buttonIsConnect ? ActionButton.Kind.Primary : ActionButton.Kind.Secondary
+                        text: modelData.button
+                        onClicked: {
+                            if (!page.actions)
+                                return
+                            if (modelData.buttonIsConnect)
+                                page.actions.openConnectSheet(modelData.agent)
+                            else
+                                page.actions.disconnect(modelData.agent)
+                        }
+                    }
+                }
+            }
+        }
+    }
+    SettingsSection {
+        title: "When agents are done"
+        footer: page.view.endActionFooter || ""
+        SegmentedPicker {
+            objectName: "endActionPicker"
+            width: parent.width
+            label: "When agents are done"
+            selection: page.view.selectedEndAction
+            options: (page.view.endActions || []).map((title, index) => ({ "value": index, "title": title }))
+            onSelectionWritten: value => page.actions && page.actions.selectEndAction(value)
+        }
+    }
+    SettingsSection {
+        title: "Timing"
+        footer: page.view.timingFooter || ""
+        SettingsRow {
+            title: "Delay before ending"
+            ValueStepper {
+                objectName: "graceDelayStepper"
+                label: "Delay before ending"
+                value: page.view.graceDelay ? page.view.graceDelay.value : ""
+                spokenValue: page.view.graceDelay ? page.view.graceDelay.spokenValue : ""
+                canDecrement: page.view.graceDelay ? page.view.graceDelay.canDecrement : false
+                canIncrement: page.view.graceDelay ? page.view.graceDelay.canIncrement : false
+                onDecrement: page.actions && page.actions.stepGraceDelay(false)
+                onIncrement: page.actions && page.actions.stepGraceDelay(true)
+            }
+        }
+        SettingsRow {
+            title: "Waiting for approval counts as done"
+            SettingsSwitch {
+                objectName: "waitingCountsSwitch"
+                isOn: page.view.waitingCountsAsDone === true
+                onFlipRequested: on => page.actions && page.actions.setWaitingCountsAsDone(on)
+            }
+        }
+        SettingsRow {
+            title: "Safety limit"
+            ValueStepper {
+                objectName: "safetyCapStepper"
+                label: "Safety limit"
+                value: page.view.safetyCap ? page.view.safetyCap.value : ""
+                spokenValue: page.view.safetyCap ? page.view.safetyCap.spokenValue : ""
+                canDecrement: page.view.safetyCap ? page.view.safetyCap.canDecrement : false
+                canIncrement: page.view.safetyCap ? page.view.safetyCap.canIncrement : false
+                onDecrement: page.actions && page.actions.stepSafetyCap(false)
+                onIncrement: page.actions && page.actions.stepSafetyCap(true)
+            }
+        }
+    }
+}

@@ -1,0 +1,68 @@
+import QtQuick
+import Tarnel.DesignSystem
+import Tarnel.Panel.Components
+
+// Closed Lid: the component's status and its one action, the readiness checklist, the battery
+// choice and the fixed safeguards.
+Column {
+    id: page
+    property var view: ({})
+    property var actions: null
+
+    spacing: 20
+
+    SettingsSection {
+        title: "Component"
+        footer: page.view.componentFooter || ""
+        SettingsRow {
+            objectName: "closedLidStatusRow"
+            title: "Status"
+            valueText: page.view.status || ""
+        }
+        ActionButton {
+            objectName: "closedLidActionButton"
+            visible: (page.view.actionTitle || "").length > 0
+            isCompact: true
+            kind: page.view.actionIsPrimary ? ActionButton.Kind.Primary : ActionButton.Kind.Secondary
+            text: page.view.actionTitle || ""
+            width: implicitWidth
+            onClicked: page.actions && page.actions.runClosedLidAction()
+        }
+        Grid {
+            objectName: "closedLidChecklist"
+            visible: page.view.showsChecklist === true
+            columns: 2
+            columnSpacing: 16
+            rowSpacing: 6
+            width: parent.width
+            Repeater {
+                model: page.view.checklist || []
+                InfoLine {
+                    width: (parent.width - 16) / 2
+                    systemImage: modelData.systemImage
+                    text: modelData.title
+                    tint: modelData.tint.length > 0 ? DS.palette.named(modelData.tint) : undefined
+                    Accessible.name: modelData.accessibilityLabel
+                }
+            }
+        }
+    }
+    SettingsSection {
+        title: "On Battery"
+        footer: page.view.onBatteryFooter || ""
+        SettingsRow {
+            title: "Keep going on battery"
+            SettingsSwitch {
+                objectName: "continuesOnBatterySwitch"
+                isOn: page.view.continuesOnBattery === true
+                onFlipRequested: on => page.actions && page.actions.setContinuesOnBattery(on)
+            }
+        }
+    }
+    SettingsSection {
+        title: "Safeguards"
+        SettingsRow { title: "Continuous limit"; valueText: page.view.continuousLimit || "" }
+        SettingsRow { title: "Stops if the computer runs hot"; valueText: page.view.always || "" }
+        SettingsRow { title: "Display off with the lid closed"; valueText: page.view.always || "" }
+    }
+}

@@ -1,0 +1,55 @@
+import QtQuick
+import Tarnel.DesignSystem
+import Tarnel.Panel.Components
+
+// The alert of a connect or disconnect that failed; OK only dismisses it.
+Rectangle {
+    id: alert
+    property string title
+    property string message
+    property var actions: null
+
+    width: 320
+    height: column.height + 40
+    radius: 12
+    color: DS.palette.panelBackground
+    border.color: DS.palette.surfaceGroup
+    focus: true
+    Keys.onEscapePressed: alert.actions && alert.actions.dismissFailure()
+    Keys.onReturnPressed: alert.actions && alert.actions.dismissFailure()
+
+    Column {
+        id: column
+        x: 20
+        y: 20
+        width: parent.width - 40
+        spacing: 12
+        Text {
+            width: parent.width
+            wrapMode: Text.WordWrap
+            horizontalAlignment: Text.AlignHCenter
+            text: alert.title
+            textFormat: Text.PlainText
+            font: DS.typo.label
+            color: DS.palette.labelPrimary
+        }
+        Text {
+            objectName: "failureMessage"
+            width: parent.width
+            wrapMode: Text.WordWrap
+            horizontalAlignment: Text.AlignHCenter
+            text: alert.message
+            textFormat: Text.PlainText
+            font: DS.typo.body
+            color: DS.palette.textSecondary
+        }
+        ActionButton {
+            objectName: "failureOKButton"
+            width: parent.width
+            isCompact: true
+            kind: ActionButton.Kind.Primary
+            text: "OK"
+            onClicked: alert.actions && alert.actions.dismissFailure()
+        }
+    }
+}

@@ -1,0 +1,63 @@
+import QtQuick
+import Tarnel.DesignSystem
+
+// General: open at login, the session shortcut, and the display and sound preferences.
+Column {
+    id: page
+    property var view: ({})
+    property var actions: null
+
+    spacing: 20
+
+    SettingsSection {
+        title: "Startup"
+        SettingsRow {
+            title: "Open at login"
+            SettingsSwitch {
+                objectName: "launchAtLoginSwitch"
+                isOn: page.view.launchAtLogin === true
+                onFlipRequested: on => page.actions && page.actions.setLaunchAtLogin(on)
+            }
+        }
+    }
+    SettingsSection {
+        title: "Keyboard Shortcut"
+        footer: page.view.shortcutFooter || ""
+        SettingsRow {
+            title: "Start or stop a session"
+            ShortcutRecorder {
+                objectName: "shortcutRecorder"
+                text: page.view.shortcutText || ""
+                enabled: page.view.canRecordShortcut === true
+                actions: page.actions
+            }
+        }
+    }
+    SettingsSection {
+        title: "Display"
+        SettingsRow {
+            title: "Time left in the tray"
+            SettingsSwitch {
+                objectName: "remainingTimeSwitch"
+                isOn: page.view.showsRemainingTime === true
+                onFlipRequested: on => page.actions && page.actions.setShowsRemainingTime(on)
+            }
+        }
+        SettingsRow {
+            title: "Keep display on during sessions"
+            SettingsSwitch {
+                objectName: "keepDisplaySwitch"
+                isOn: page.view.keepsDisplayAwake === true
+                onFlipRequested: on => page.actions && page.actions.setKeepsDisplayAwake(on)
+            }
+        }
+        SettingsRow {
+            title: "Sound alert when the computer runs hot"
+            SettingsSwitch {
+                objectName: "heatAlarmSwitch"
+                isOn: page.view.playsHeatAlarm === true
+                onFlipRequested: on => page.actions && page.actions.setPlaysHeatAlarm(on)
+            }
+        }
+    }
+}

@@ -1,0 +1,75 @@
+import QtQuick
+import Tarnel.DesignSystem
+import Tarnel.Panel.Components
+
+// Battery & Power: the charger requirement, the low-battery stop and the time limit on battery.
+Column {
+    id: page
+    property var view: ({})
+    property var actions: null
+
+    spacing: 20
+
+    SettingsSection {
+        title: "Charger"
+        footer: "Unplugging the charger ends the session. Plugging it back in doesn't restart it."
+        SettingsRow {
+            title: "Require the charger"
+            SettingsSwitch {
+                objectName: "requireChargerSwitch"
+                isOn: page.view.requiresCharger === true
+                onFlipRequested: on => page.actions && page.actions.setRequiresCharger(on)
+            }
+        }
+    }
+    SettingsSection {
+        title: "Battery"
+        footer: "Protects your battery when the computer isn't plugged in. The session ends and the computer can sleep."
+        SettingsRow {
+            title: "Stop on low battery"
+            SettingsSwitch {
+                objectName: "lowBatterySwitch"
+                isOn: page.view.stopsOnLowBattery === true
+                onFlipRequested: on => page.actions && page.actions.setStopsOnLowBattery(on)
+            }
+        }
+        SettingsRow {
+            visible: page.view.threshold !== undefined
+            height: visible ? implicitHeight : 0
+            title: "Threshold"
+            ValueStepper {
+                objectName: "thresholdStepper"
+                label: "Threshold"
+                value: page.view.threshold ? page.view.threshold.value : ""
+                spokenValue: page.view.threshold ? page.view.threshold.spokenValue : ""
+                canDecrement: page.view.threshold ? page.view.threshold.canDecrement : false
+                canIncrement: page.view.threshold ? page.view.threshold.canIncrement : false
+                onDecrement: page.actions && page.actions.stepThreshold(false)
+                onIncrement: page.actions && page.actions.stepThreshold(true)
+            }
+        }
+        SettingsRow {
+            title: "Limit time on battery"
+            SettingsSwitch {
+                objectName: "timeLimitSwitch"
+                isOn: page.view.limitsBatteryTime === true
+                onFlipRequested: on => page.actions && page.actions.setLimitsBatteryTime(on)
+            }
+        }
+        SettingsRow {
+            visible: page.view.timeLimit !== undefined
+            height: visible ? implicitHeight : 0
+            title: "At most"
+            ValueStepper {
+                objectName: "timeLimitStepper"
+                label: "At most"
+                value: page.view.timeLimit ? page.view.timeLimit.value : ""
+                spokenValue: page.view.timeLimit ? page.view.timeLimit.spokenValue : ""
+                canDecrement: page.view.timeLimit ? page.view.timeLimit.canDecrement : false
+                canIncrement: page.view.timeLimit ? page.view.timeLimit.canIncrement : false
+                onDecrement: page.actions && page.actions.stepBatteryTimeLimit(false)
+                onIncrement: page.actions && page.actions.stepBatteryTimeLimit(true)
+            }
+        }
+    }
+}

@@ -1,0 +1,75 @@
+import QtQuick
+import Tarnel.DesignSystem
+
+// The settings window's content: the tab bar over the selected page, 560 wide and as high as the
+// page, with the connect sheet and the failure alert over it. `view` is the pages' values and
+// `actions` the object their controls write through (absent in pictures).
+Rectangle {
+    id: content
+    objectName: "settingsContent"
+    property var view: ({})
+    property var actions: null
+    property int tab: 3
+    property string connecting
+    property string failureMessage
+    property string acknowledgements
+    signal tabChosen(int tab)
+
+    readonly property int pageWidth: 560
+    width: pageWidth + 40
+    implicitHeight: Math.max(tabBar.height + 24 + pages.height + 40, sheet.visible ? sheet.height + 48 : 0)
+    height: implicitHeight
+    color: DS.palette.panelBackground
+
+    SettingsTabBar {
+        id: tabBar
+        anchors.horizontalCenter: parent.horizontalCenter
+        y: 12
+        currentTab: content.tab
+        onTabChosen: tab => content.tabChosen(tab)
+    }
+
+    Item {
+        id: pages
+        x: 20
+        y: tabBar.y + tabBar.height + 24
+        width: content.pageWidth
+        height: [generalPage, powerPage, closedLidPage, agentPage, aboutPage][content.tab].implicitHeight
+        Item {
+            id: stack
+            anchors.fill: parent
+            GeneralPage { id: generalPage; objectName: "generalPage"; width: parent.width; visible: content.tab === 0; view: content.view.general || ({}); actions: content.actions }
+            PowerPage { id: powerPage; objectName: "powerPage"; width: parent.width; visible: content.tab === 1; view: content.view.power || ({}); actions: content.actions }
+            ClosedLidPage { id: closedLidPage; objectName: "closedLidPage"; width: parent.width; visible: content.tab === 2; view: content.view.closedLid || ({}); actions: content.actions }
+            AgentPage { id: agentPage; objectName: "agentPage"; width: parent.width; visible: content.tab === 3; view: content.view.agent || ({}); actions: content.actions }
+            AboutPage { id: aboutPage; objectName: "aboutPage"; width: parent.width; visible: content.tab === 4; view: content.view.about || ({}); actions: content.actions; acknowledgements: content.acknowledgements }
+        }
+    }
+
+    Rectangle {
+        anchors.fill: parent
+        visible: sheet.visible || alert.visible
+        color: "#66000000"
+        MouseArea { anchors.fill: parent }
+    }
+    ConnectSheet {
+        id: sheet
+        objectName: "connectSheet"
+        visible: content.connecting.length > 0 && content.view.agent !== undefined && content.view.agent.sheet !== undefined
+        anchors.horizontalCenter: parent.horizontalCenter
+        y: 24
+        sheetView: content.view.agent && content.view.agent.sheet ? content.view.agent.sheet : ({})
+        actions: content.actions
+        onVisibleChanged: if (visible) forceActiveFocus()
+    }
+    FailureAlert {
+        id: alert
+        objectName: "failureAlert"
+        visible: !sheet.visible && content.failureMessage.length > 0
+        anchors.centerIn: parent
+        title: content.view.agent ? content.view.agent.failureTitle || "" : ""
+        message: content.failureMessage
+        actions: content.actions
+        onVisibleChanged: if (visible) forceActiveFocus()
+    }
+}

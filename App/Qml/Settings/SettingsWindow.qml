@@ -1,0 +1,36 @@
+import QtQuick
+import QtQuick.Window
+import Tarnel.DesignSystem
+
+// The settings window: as high as its page, which it follows keeping its top edge in place.
+Window {
+    id: window
+    objectName: "settingsWindow"
+    property alias content: content
+    required property var pages
+    property int tab: 3
+    property string acknowledgements
+
+    title: "Settings"
+    color: DS.palette.panelBackground
+    width: content.width
+    height: content.height
+    minimumWidth: content.width
+    maximumWidth: content.width
+    minimumHeight: content.height
+    maximumHeight: content.height
+
+    SettingsContent {
+        id: content
+        view: window.pages.view
+        actions: window.pages
+        tab: window.tab
+        connecting: window.pages.connecting
+        failureMessage: window.pages.failureMessage
+        acknowledgements: window.acknowledgements
+        onTabChosen: chosen => {
+            window.tab = chosen
+            window.pages.chooseTab(chosen)
+        }
+    }
+}

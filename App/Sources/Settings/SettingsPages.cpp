@@ -1,0 +1,271 @@
+#include "Settings/SettingsPages.h"
+
+#include "Energy/EnergyPolicy.h"
+#include "Panel/Format.h"
+#include "Panel/Texts.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace tarnel {
+
+namespace power_page {
+
+StepperState<int> threshold(std::int64_t storedThreshold) {
+    const int v = EnergyPolicy::normalizedThreshold(storedThreshold);
+    StepperState<int> state;
+    state.value = std::to_string(v) + " %";
+    state.spokenValue = state.value;
+    if (v > kThresholdMinimum) {
+        state.decremented = v - kThresholdStep;
+    }
+    if (v < kThresholdMaximum) {
+        state.incremented = v + kThresholdStep;
+    }
+    return state;
+}
+
+StepperState<Seconds> batteryTimeLimit(Seconds limit, const Format& format) {
+    StepperState<Seconds> state;
+    state.value = format.duration(limit);
+    state.spokenValue = format.spoken(limit);
+    if (limit > kTimeLimitMinimum) {
+        state.decremented = std::max(limit - kTimeLimitStep, kTimeLimitMinimum);
+    }
+    if (limit < kTimeLimitMaximum) {
+        state.incremented = std::min(limit + kTimeLimitStep, kTimeLimitMaximum);
+    }
+    return state;
+}
+
+} // namespace power_page
+
+namespace agent_page {
+
+StepperState<Seconds> graceDelay(Seconds delay, const Format& format) {
+    StepperState<Seconds> state;
+    state.value = delay == Seconds{0} ? std::string(kNone) : format.duration(delay);
+    state.spokenValue = format.spoken(delay);
+    if (delay > Seconds{0}) {
+        state.decremented = std::max(delay - kGraceStep, Seconds{0});
+    }
+    if (delay < kGraceMaximum) {
+        state.incremented = std::min(delay + kGraceStep, kGraceMaximum);
+    }
+    return state;
+}
+
+StepperState<std::optional<Seconds>> safetyCap(std::optional<Seconds> cap, const Format& format) {
+    StepperState<std::optional<Seconds>> state;
+    if (!cap) {
+        state.value = std::string(kNone);
+        state.spokenValue = std::string(kNone);
+        state.incremented = std::optional<Seconds>(kSafetyCapStep);
+        return state;
+    }
+    state.value = format.duration(*cap);
+    state.spokenValue = format.spoken(*cap);
+    state.decremented = *cap > kSafetyCapStep ? std::optional<Seconds>(*cap - kSafetyCapStep)
+                                              : std::optional<Seconds>();
+    if (*cap < kSafetyCapMaximum) {
+        state.incremented =
+            std::optional<Seconds>(std::min(*cap + kSafetyCapStep, kSafetyCapMaximum));
+    }
+    return state;
+}
+
+AgentRow row(std::optional<HookSettingsFile::Connection> connection) {
+    using Connection = HookSettingsFile::Connection;
+    switch (connection.value_or(Connection::notConnected)) {
+    case Connection::agentNotFound:
+        return {"Not installed", ConnectionButton::none};
+    case Connection::notConnected:
+        return {"Not connected", ConnectionButton::connect};
+    case Connection::connected:
+        return {"Connected", ConnectionButton::disconnect};
+    case Connection::modified:
+        return {"Changed by hand", ConnectionButton::disconnect};
+    }
+    return {"Not connected", ConnectionButton::connect};
+}
+
+std::string_view buttonTitle(ConnectionButton button) {
+    switch (button) {
+    case ConnectionButton::connect:
+        return "Connect\u2026";
+    case ConnectionButton::disconnect:
+        return "Disconnect";
+    case ConnectionButton::none:
+        break;
+    }
+    return "";
+}
+
+std::string agentsFooter(std::string_view appName) {
+    return std::string(appName) +
+           " adds small hooks to the agent's settings, after making a backup. Nothing else is "
+           "changed, and Disconnect removes exactly what was added. Codex asks you to approve "
+           "new hooks once with /hooks.";
+}
+
+std::string connectSheetTitle(std::string_view agentName) {
+    return "Connect " + std::string(agentName);
+}
+
+std::string connectSheetExplanation(std::string_view abbreviatedPath) {
+    return "These lines will be added to " + std::string(abbreviatedPath) +
+           ". A backup is made first, and nothing already there is changed.";
+}
+
+std::string abbreviatedPath(std::string_view path, std::string_view home) {
+    while (home.size() > 1 && home.ends_with('/')) {
+        home.remove_suffix(1);
+    }
+    if (home.empty() || home == "/" || !path.starts_with(home)) {
+        return std::string(path);
+    }
+    const std::string_view rest = path.substr(home.size());
+    if (!rest.empty() && rest.front() != '/') {
+        return std::string(path); // a sibling such as /home/annabel of /home/ann
+    }
+    return "~" + std::string(rest);
+}
+
+} // namespace agent_page
+
+namespace closed_lid_page {
+
+std::string statusLabel(const ClosedLidStatus& status) {
+    using Kind = ClosedLidStatus::Kind;
+    switch (status.kind()) {
+    case Kind::blocked:
+    case Kind::off:
+    case Kind::ready:
+        return "Installed";
+    case Kind::verifying:
+    case Kind::canCloseLid:
+        return "In use";
+    case Kind::unsupported:
+    case Kind::notConfigured:
+    case Kind::awaitingApproval:
+    case Kind::helperFailed:
+        break;
+    }
+    return texts::message(status);
+}
+
+Action action(const ClosedLidStatus& status) {
+    switch (status.kind()) {
+    case ClosedLidStatus::Kind::notConfigured:
+        return Action::setUp;
+    case ClosedLidStatus::Kind::awaitingApproval:
+        return Action::openSystemSettings;
+    case ClosedLidStatus::Kind::helperFailed:
+        return Action::tryAgain;
+    default:
+        return Action::none;
+    }
+}
+
+std::string_view actionTitle(Action action) {
+    switch (action) {
+    case Action::setUp:
+        return texts::kSetUp;
+    case Action::openSystemSettings:
+        return texts::kAskAgain;
+    case Action::tryAgain:
+        return texts::kTryAgain;
+    case Action::none:
+        break;
+    }
+    return "";
+}
+
+bool actionIsPrimary(Action action) {
+    return action == Action::setUp || action == Action::openSystemSettings;
+}
+
+bool showsChecklist(const ClosedLidStatus& status) {
+    return status.kind() != ClosedLidStatus::Kind::unsupported;
+}
+
+std::string componentFooter(std::string_view appName) {
+    return "A small system component keeps the computer awake with the lid closed. Your system "
+           "asks for an administrator password once. It puts your sleep setting back on its own "
+           "if " +
+           std::string(appName) + " stops, and when the computer restarts.";
+}
+
+} // namespace closed_lid_page
+
+namespace about_page {
+
+namespace {
+constexpr std::string_view kMissingVersion = "\u2013";
+constexpr double kMinute = 60;
+constexpr double kHour = 3600;
+constexpr double kDay = 86400;
+constexpr double kWeek = 7 * kDay;
+constexpr double kMonth = 30 * kDay;
+constexpr double kYear = 365 * kDay;
+
+std::string counted(long count, std::string_view unit) {
+    return std::to_string(count) + " " + std::string(unit) + (count == 1 ? "" : "s");
+}
+} // namespace
+
+std::string versionLine(std::optional<std::string_view> shortVersion,
+                        std::optional<std::string_view> buildVersion) {
+    return "Version " + std::string(shortVersion.value_or(kMissingVersion)) + " (" +
+           std::string(buildVersion.value_or(kMissingVersion)) + ")";
+}
+
+std::optional<std::string> updatesFooter(bool checksAutomatically, bool installsAutomatically,
+                                         std::optional<std::string_view> lastCheckedRelative,
+                                         std::string_view appName) {
+    std::string footer;
+    if (checksAutomatically && installsAutomatically) {
+        footer = "New versions are downloaded in the background and installed when " +
+                 std::string(appName) + " quits.";
+    }
+    if (lastCheckedRelative) {
+        if (!footer.empty()) {
+            footer += " ";
+        }
+        footer += "Last checked " + std::string(*lastCheckedRelative) + ".";
+    }
+    if (footer.empty()) {
+        return std::nullopt;
+    }
+    return footer;
+}
+
+std::string relativeDate(Date date, Date now) {
+    const double delta = (now - date).count();
+    const double magnitude = std::abs(delta);
+    const bool past = delta >= 0;
+    if (magnitude < kMinute) {
+        return past ? "now" : "in 0 seconds";
+    }
+    if (magnitude >= kDay && magnitude < 2 * kDay) {
+        return past ? "yesterday" : "tomorrow";
+    }
+    struct Unit {
+        double seconds;
+        std::string_view name;
+    };
+    static constexpr Unit kUnits[] = {{kYear, "year"}, {kMonth, "month"}, {kWeek, "week"},
+                                      {kDay, "day"},   {kHour, "hour"},   {kMinute, "minute"}};
+    for (const Unit& unit : kUnits) {
+        if (magnitude >= unit.seconds) {
+            const auto count = static_cast<long>(magnitude / unit.seconds);
+            const std::string text = counted(count, unit.name);
+            return past ? text + " ago" : "in " + text;
+        }
+    }
+    return "now";
+}
+
+} // namespace about_page
+
+} // namespace tarnel

@@ -1,0 +1,110 @@
+// What the settings pages show and which values their controls write, as plain values, so the QML
+// pages only lay them out and the rules are tested without a window.
+#pragma once
+
+#include "ClosedLid/ClosedLidStatus.h"
+#include "Hooks/HookSettingsFile.h"
+#include "Time/Date.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace tarnel {
+
+class Format;
+
+// A value stepper's texts and the value each of its two buttons would write.
+template <typename Value>
+struct StepperState {
+    std::string value;
+    std::string spokenValue;
+    std::optional<Value> decremented; // absent: the minus button is disabled
+    std::optional<Value> incremented; // absent: the plus button is disabled
+
+    bool canDecrement() const { return decremented.has_value(); }
+    bool canIncrement() const { return incremented.has_value(); }
+};
+
+namespace power_page {
+inline constexpr int kThresholdStep = 5;
+inline constexpr int kThresholdMinimum = 10;
+inline constexpr int kThresholdMaximum = 80;
+inline constexpr Seconds kTimeLimitWhenSwitchedOn{3600};
+inline constexpr Seconds kTimeLimitStep{900};
+inline constexpr Seconds kTimeLimitMinimum{900};
+inline constexpr Seconds kTimeLimitMaximum{28800};
+
+// Steps start from the normalized threshold, so a stored value off the grid lands on it.
+StepperState<int> threshold(std::int64_t storedThreshold);
+StepperState<Seconds> batteryTimeLimit(Seconds limit, const Format& format);
+} // namespace power_page
+
+namespace agent_page {
+inline constexpr Seconds kGraceStep{60};
+inline constexpr Seconds kGraceMaximum{900};
+inline constexpr Seconds kSafetyCapStep{3600};
+inline constexpr Seconds kSafetyCapMaximum{86400};
+inline constexpr std::string_view kNone = "None";
+
+StepperState<Seconds> graceDelay(Seconds delay, const Format& format);
+// The cap's "none" is a value the buttons can write, hence the nested optional.
+StepperState<std::optional<Seconds>> safetyCap(std::optional<Seconds> cap, const Format& format);
+
+enum class ConnectionButton { none, connect, disconnect };
+struct AgentRow {
+    std::string_view status;
+    ConnectionButton button;
+};
+AgentRow row(std::optional<HookSettingsFile::Connection> connection);
+std::string_view buttonTitle(ConnectionButton button);
+
+std::string agentsFooter(std::string_view appName);
+std::string connectSheetTitle(std::string_view agentName);
+std::string connectSheetExplanation(std::string_view abbreviatedPath);
+// The path with the home folder written as a tilde when it lies inside it.
+std::string abbreviatedPath(std::string_view path, std::string_view home);
+inline constexpr std::string_view kCodexApprovalLine =
+    "Next time you open Codex, approve the new hook with /hooks.";
+inline constexpr std::string_view kTimingFooter =
+    "If an agent starts working again during the delay, the session goes on. The safety limit "
+    "ends the session even if an agent never reports back.";
+inline constexpr std::string_view kFailureAlertTitle = "Couldn't change the agent's settings";
+} // namespace agent_page
+
+namespace closed_lid_page {
+enum class Action { none, setUp, openSystemSettings, tryAgain };
+std::string statusLabel(const ClosedLidStatus& status);
+Action action(const ClosedLidStatus& status);
+std::string_view actionTitle(Action action);
+bool actionIsPrimary(Action action);
+bool showsChecklist(const ClosedLidStatus& status);
+std::string componentFooter(std::string_view appName);
+inline constexpr std::string_view kOnBatteryFooter =
+    "Allows closed-lid mode without the charger. The low-battery threshold still applies. A "
+    "closed laptop in a bag gets warmer.";
+inline constexpr std::string_view kAlways = "Always";
+} // namespace closed_lid_page
+
+namespace about_page {
+// A missing value shows as an en dash.
+std::string versionLine(std::optional<std::string_view> shortVersion,
+                        std::optional<std::string_view> buildVersion);
+// Absent when there is nothing to say.
+std::optional<std::string> updatesFooter(bool checksAutomatically, bool installsAutomatically,
+                                         std::optional<std::string_view> lastCheckedRelative,
+                                         std::string_view appName);
+// "just now", "5 minutes ago", "yesterday", "in 2 hours": the named English presentation.
+std::string relativeDate(Date date, Date now);
+inline bool installSwitchEnabled(bool checksAutomatically) {
+    return checksAutomatically;
+}
+} // namespace about_page
+
+namespace general_page {
+// The login entry needs no approval here; the password prompt is the closed-lid component's.
+inline constexpr std::string_view kShortcutFooter =
+    "Starts a session with your last settings, or stops the current one, from any app.";
+} // namespace general_page
+
+} // namespace tarnel

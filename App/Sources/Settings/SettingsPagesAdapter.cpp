@@ -1,0 +1,382 @@
+#include "Settings/SettingsPagesAdapter.h"
+
+#include "General/AppUpdates.h"
+#include "General/GlobalShortcut.h"
+#include "General/LoginItem.h"
+#include "Model/AppModel.h"
+#include "Model/ClosedLidControlling.h"
+#include "Model/SettingsTab.h"
+#include "Panel/ClosedLidCard.h"
+#include "Panel/Texts.h"
+#include "Settings/BuildVersion.h"
+#include "Settings/SettingsPages.h"
+
+#include <QVariantList>
+#include <functional>
+
+namespace tarnel {
+
+namespace {
+
+QVariantMap stepperMap(const std::string& value, const std::string& spoken, bool canDecrement,
+                       bool canIncrement) {
+    return {{"value", qtText(value)},
+            {"spokenValue", qtText(spoken)},
+            {"canDecrement", canDecrement},
+            {"canIncrement", canIncrement}};
+}
+
+template <typename Value>
+QVariantMap stepperMap(const StepperState<Value>& state) {
+    return stepperMap(state.value, state.spokenValue, state.canDecrement(), state.canIncrement());
+}
+
+std::optional<AgentKind> agentNamed(const QString& rawName) {
+    return agentKindFromRawValue(rawName.toStdString());
+}
+
+void writeSettings(AppModel& model, const std::function<void(SessionSettings&)>& change) {
+    SessionSettings settings = model.coordinator().settings();
+    change(settings);
+    model.updateSettings(settings);
+}
+
+} // namespace
+
+SettingsPagesAdapter::SettingsPagesAdapter(AppModel& model, GlobalShortcut* shortcut,
+                                           const Format& format, std::string home,
+                                           std::string appName, QObject* parent)
+    : ViewModelAdapter(parent), model_(model), shortcut_(shortcut), format_(format),
+      home_(std::move(home)), appName_(std::move(appName)) {
+    refresh();
+}
+
+QString SettingsPagesAdapter::connecting() const {
+    return connecting_;
+}
+
+QString SettingsPagesAdapter::failureMessage() const {
+    return failure_ ? qtText(*failure_) : QString{};
+}
+
+QVariantMap SettingsPagesAdapter::compute() {
+    return {{"general", general()},
+            {"power", power()},
+            {"closedLid", closedLid()},
+            {"agent", agent()},
+            {"about", about()}};
+}
+
+QVariantMap SettingsPagesAdapter::general() {
+    const LoginItem& login = model_.loginItem();
+    return {{"launchAtLogin", login.isEnabled()},
+            {"showsRemainingTime", model_.showsRemainingTimeInMenuBar()},
+            {"keepsDisplayAwake", model_.keepsDisplayAwake()},
+            {"playsHeatAlarm", model_.playsHeatAlarm()},
+            {"canRecordShortcut", shortcut_ != nullptr && shortcut_->canRecord()},
+            {"shortcutText", shortcut_ ? qtText(shortcut_->displayText()) : QString{}},
+            {"shortcutFooter", qtText(general_page::kShortcutFooter)}};
+}
+
+QVariantMap SettingsPagesAdapter::power() {
+    const EnergyPolicy& energy = model_.coordinator().settings().energy;
+    QVariantMap map{{"requiresCharger", energy.requiresACPower},
+                    {"stopsOnLowBattery", energy.stopsOnLowBattery},
+                    {"limitsBatteryTime", energy.batteryTimeLimit.has_value()}};
+    if (energy.stopsOnLowBattery) {
+        map.insert("threshold", stepperMap(power_page::threshold(energy.lowBatteryThreshold)));
+    }
+    if (energy.batteryTimeLimit) {
+        map.insert("timeLimit",
+                   stepperMap(power_page::batteryTimeLimit(*energy.batteryTimeLimit, format_)));
+    }
+    return map;
+}
+
+QVariantMap SettingsPagesAdapter::closedLid() {
+    const ClosedLidStatus status = model_.closedLidStatus();
+    const auto action = closed_lid_page::action(status);
+    QVariantList checklist;
+    if (closed_lid_page::showsChecklist(status)) {
+        for (const ChecklistCell& cell :
+             checklistCells(model_.coordinator().closedLidChecklist())) {
+            checklist.append(QVariantMap{{"title", qtText(cell.title)},
+                                         {"systemImage", qtText(cell.systemImage)},
+                                         {"tint", tintName(cell.tint)},
+                                         {"accessibilityLabel", qtText(cell.accessibilityLabel)}});
+        }
+    }
+    return {
+        {"status", qtText(closed_lid_page::statusLabel(status))},
+        {"actionTitle", qtText(closed_lid_page::actionTitle(action))},
+        {"actionIsPrimary", closed_lid_page::actionIsPrimary(action)},
+        {"showsChecklist", closed_lid_page::showsChecklist(status)},
+        {"checklist", checklist},
+        {"componentFooter", qtText(closed_lid_page::componentFooter(appName_))},
+        {"onBatteryFooter", qtText(closed_lid_page::kOnBatteryFooter)},
+        {"continuesOnBattery", model_.coordinator().settings().closedLid.continuesOnBattery},
+        {"continuousLimit", qtText(format_.duration(ClosedLidPolicy::maximumContinuousDuration))},
+        {"always", qtText(closed_lid_page::kAlways)}};
+}
+
+QVariantMap SettingsPagesAdapter::agent() {
+    const SessionSettings& settings = model_.coordinator().settings();
+    const auto& connections = model_.agentIntegration().connections();
+    QVariantList rows;
+    for (const AgentKind kind : allAgentKinds) {
+        const auto found = connections.find(kind);
+        const auto row = agent_page::row(found == connections.end() ? std::nullopt
+                                                                    : std::optional{found->second});
+        rows.append(
+            QVariantMap{{"agent", qtText(rawValue(kind))},
+                        {"name", qtText(displayName(kind))},
+                        {"status", qtText(row.status)},
+                        {"button", qtText(agent_page::buttonTitle(row.button))},
+                        {"buttonIsConnect", row.button == agent_page::ConnectionButton::connect}});
+    }
+    QVariantList endActions;
+    int selected = 0;
+    for (std::size_t i = 0; i < allAgentEndActions.size(); ++i) {
+        endActions.append(qtText(texts::title(allAgentEndActions[i])));
+        if (allAgentEndActions[i] == settings.agents.endAction) {
+            selected = static_cast<int>(i);
+        }
+    }
+    QVariantMap map{
+        {"rows", rows},
+        {"agentsFooter", qtText(agent_page::agentsFooter(appName_))},
+        {"endActions", endActions},
+        {"selectedEndAction", selected},
+        {"endActionFooter", qtText(texts::explanation(settings.agents.endAction))},
+        {"graceDelay",
+         stepperMap(agent_page::graceDelay(Seconds{settings.agents.graceDelay}, format_))},
+        {"waitingCountsAsDone", settings.agents.waitingCountsAsFinished},
+        {"safetyCap", stepperMap(agent_page::safetyCap(settings.agentSafetyCap, format_))},
+        {"timingFooter", qtText(agent_page::kTimingFooter)},
+        {"failureTitle", qtText(agent_page::kFailureAlertTitle)}};
+    if (const auto kind = agentNamed(connecting_)) {
+        const auto path = model_.agentIntegration().settingsFile(*kind).string();
+        map.insert("sheet",
+                   QVariantMap{{"title", qtText(agent_page::connectSheetTitle(displayName(*kind)))},
+                               {"explanation", qtText(agent_page::connectSheetExplanation(
+                                                   agent_page::abbreviatedPath(path, home_)))},
+                               {"preview", qtText(model_.agentIntegration().preview(*kind))},
+                               {"approvalLine", *kind == AgentKind::codex
+                                                    ? qtText(agent_page::kCodexApprovalLine)
+                                                    : QString{}}});
+    }
+    return map;
+}
+
+QVariantMap SettingsPagesAdapter::about() {
+    const AppUpdates& updates = model_.updates();
+    std::optional<std::string> lastChecked;
+    if (updates.lastCheck()) {
+        lastChecked = about_page::relativeDate(*updates.lastCheck(), model_.now());
+    }
+    const auto footer = about_page::updatesFooter(
+        updates.automaticallyChecks(), updates.automaticallyInstalls(),
+        lastChecked ? std::optional<std::string_view>{*lastChecked} : std::nullopt, appName_);
+    return {{"appName", qtText(appName_)},
+            {"versionLine", qtText(about_page::versionLine(build_version::shortVersion(),
+                                                           build_version::buildVersion()))},
+            {"checksAutomatically", updates.automaticallyChecks()},
+            {"installsAutomatically", updates.automaticallyInstalls()},
+            {"installSwitchEnabled", updates.automaticallyChecks()},
+            {"updatesFooter", qtOptionalText(footer)}};
+}
+
+void SettingsPagesAdapter::setLaunchAtLogin(bool on) {
+    model_.loginItem().setEnabled(on);
+    refresh();
+}
+void SettingsPagesAdapter::setShowsRemainingTime(bool on) {
+    model_.setShowsRemainingTimeInMenuBar(on);
+}
+void SettingsPagesAdapter::setKeepsDisplayAwake(bool on) {
+    model_.setKeepsDisplayAwake(on);
+}
+void SettingsPagesAdapter::setPlaysHeatAlarm(bool on) {
+    model_.setPlaysHeatAlarm(on);
+}
+
+void SettingsPagesAdapter::beginShortcutRecording() {
+    if (shortcut_ != nullptr) {
+        shortcut_->beginRecording();
+    }
+}
+void SettingsPagesAdapter::recordShortcutKey(quint32 nativeScanCode, quint32 nativeModifiers) {
+    if (shortcut_ != nullptr) {
+        shortcut_->recordKey(nativeScanCode, nativeModifiers);
+        refresh();
+    }
+}
+void SettingsPagesAdapter::endShortcutRecording() {
+    if (shortcut_ != nullptr) {
+        shortcut_->endRecording();
+    }
+}
+void SettingsPagesAdapter::clearShortcut() {
+    if (shortcut_ != nullptr) {
+        shortcut_->clear();
+        refresh();
+    }
+}
+
+void SettingsPagesAdapter::setRequiresCharger(bool on) {
+    writeSettings(model_, [on](SessionSettings& s) { s.energy.requiresACPower = on; });
+}
+void SettingsPagesAdapter::setStopsOnLowBattery(bool on) {
+    writeSettings(model_, [on](SessionSettings& s) { s.energy.stopsOnLowBattery = on; });
+}
+void SettingsPagesAdapter::stepThreshold(bool up) {
+    const auto state =
+        power_page::threshold(model_.coordinator().settings().energy.lowBatteryThreshold);
+    const auto next = up ? state.incremented : state.decremented;
+    if (next) {
+        writeSettings(model_, [&](SessionSettings& s) { s.energy.lowBatteryThreshold = *next; });
+    }
+}
+void SettingsPagesAdapter::setLimitsBatteryTime(bool on) {
+    writeSettings(model_, [on](SessionSettings& s) {
+        s.energy.batteryTimeLimit =
+            on ? std::optional{power_page::kTimeLimitWhenSwitchedOn} : std::nullopt;
+    });
+}
+void SettingsPagesAdapter::stepBatteryTimeLimit(bool up) {
+    const auto limit = model_.coordinator().settings().energy.batteryTimeLimit;
+    if (!limit) {
+        return;
+    }
+    const auto state = power_page::batteryTimeLimit(*limit, format_);
+    const auto next = up ? state.incremented : state.decremented;
+    if (next) {
+        writeSettings(model_, [&](SessionSettings& s) { s.energy.batteryTimeLimit = *next; });
+    }
+}
+
+void SettingsPagesAdapter::runClosedLidAction() {
+    ClosedLidControlling* controller = model_.closedLid();
+    if (controller == nullptr) {
+        return;
+    }
+    switch (closed_lid_page::action(model_.closedLidStatus())) {
+    case closed_lid_page::Action::setUp:
+        controller->install();
+        break;
+    case closed_lid_page::Action::openSystemSettings:
+        controller->openLoginItemsSettings();
+        break;
+    case closed_lid_page::Action::tryAgain:
+        controller->retry();
+        break;
+    case closed_lid_page::Action::none:
+        break;
+    }
+}
+void SettingsPagesAdapter::setContinuesOnBattery(bool on) {
+    writeSettings(model_, [on](SessionSettings& s) { s.closedLid.continuesOnBattery = on; });
+}
+
+void SettingsPagesAdapter::openConnectSheet(const QString& agent) {
+    if (!agentNamed(agent)) {
+        return;
+    }
+    connecting_ = agent;
+    emit sheetChanged();
+    refresh();
+}
+void SettingsPagesAdapter::cancelConnectSheet() {
+    finishChange(std::nullopt);
+}
+
+void SettingsPagesAdapter::confirmConnect() {
+    const auto kind = agentNamed(connecting_);
+    if (!kind) {
+        return;
+    }
+    const auto result = model_.agentIntegration().connect(*kind);
+    finishChange(result ? std::nullopt
+                        : std::optional{std::string(texts::message(result.error()))});
+}
+
+void SettingsPagesAdapter::disconnect(const QString& agent) {
+    const auto kind = agentNamed(agent);
+    if (!kind) {
+        return;
+    }
+    const auto result = model_.agentIntegration().disconnect(*kind);
+    if (!result) {
+        failure_ = std::string(texts::message(result.error()));
+        emit sheetChanged();
+    }
+    refresh();
+}
+
+void SettingsPagesAdapter::finishChange(std::optional<std::string> failure) {
+    connecting_.clear();
+    failure_ = std::move(failure);
+    emit sheetChanged();
+    refresh();
+}
+
+void SettingsPagesAdapter::dismissFailure() {
+    failure_.reset();
+    emit sheetChanged();
+}
+
+void SettingsPagesAdapter::selectEndAction(int index) {
+    if (index < 0 || index >= static_cast<int>(allAgentEndActions.size())) {
+        return;
+    }
+    const AgentEndAction action = allAgentEndActions[static_cast<std::size_t>(index)];
+    writeSettings(model_, [action](SessionSettings& s) { s.agents.endAction = action; });
+}
+void SettingsPagesAdapter::stepGraceDelay(bool up) {
+    const auto state =
+        agent_page::graceDelay(Seconds{model_.coordinator().settings().agents.graceDelay}, format_);
+    const auto next = up ? state.incremented : state.decremented;
+    if (next) {
+        writeSettings(model_, [&](SessionSettings& s) { s.agents.graceDelay = next->count(); });
+    }
+}
+void SettingsPagesAdapter::setWaitingCountsAsDone(bool on) {
+    writeSettings(model_, [on](SessionSettings& s) { s.agents.waitingCountsAsFinished = on; });
+}
+void SettingsPagesAdapter::stepSafetyCap(bool up) {
+    const auto state =
+        agent_page::safetyCap(model_.coordinator().settings().agentSafetyCap, format_);
+    const auto next = up ? state.incremented : state.decremented;
+    if (next) {
+        writeSettings(model_, [&](SessionSettings& s) { s.agentSafetyCap = *next; });
+    }
+}
+
+void SettingsPagesAdapter::setChecksAutomatically(bool on) {
+    model_.updates().setAutomaticallyChecks(on);
+}
+void SettingsPagesAdapter::setInstallsAutomatically(bool on) {
+    model_.updates().setAutomaticallyInstalls(on);
+}
+void SettingsPagesAdapter::checkForUpdates() {
+    model_.updates().checkNow();
+}
+
+void SettingsPagesAdapter::chooseTab(int tab) {
+    if (tab < 0 || tab >= static_cast<int>(allSettingsTabs.size())) {
+        return;
+    }
+    model_.setSettingsTab(allSettingsTabs[static_cast<std::size_t>(tab)]);
+    pageShown(tab);
+}
+
+void SettingsPagesAdapter::pageShown(int tab) {
+    if (tab == static_cast<int>(SettingsTab::general)) {
+        model_.loginItem().refresh();
+    } else if (tab == static_cast<int>(SettingsTab::closedLid) && model_.closedLid() != nullptr) {
+        model_.closedLid()->refreshStatus();
+    }
+    refresh();
+}
+
+} // namespace tarnel

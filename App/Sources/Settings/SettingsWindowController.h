@@ -1,0 +1,55 @@
+// Opens the settings window on a tab, made when shown and released when closed. Closing it never
+// quits the application, and a connect sheet open at that moment is closed with it.
+#pragma once
+
+#include "Model/SettingsTab.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QQuickWindow>
+#include <functional>
+#include <memory>
+#include <string>
+
+class QQmlEngine;
+
+namespace tarnel {
+
+class AppModel;
+class Format;
+class GlobalShortcut;
+class SettingsPagesAdapter;
+class ShortTimeFormatting;
+
+class SettingsWindowController final : public QObject {
+
+public:
+    // `shortcut` may be null (no keyboard). The model and the shortcut must outlive this.
+    SettingsWindowController(AppModel& model, std::function<QQmlEngine&()> engine,
+                             GlobalShortcut* shortcut, QObject* parent = nullptr);
+    ~SettingsWindowController() override;
+
+    // Shows the tab the user left last in this run.
+    void show();
+    // Remembers the tab and shows it.
+    void show(SettingsTab tab);
+
+    bool isVisible() const;
+    // The window while it is shown; for tests.
+    QQuickWindow* window() const { return window_; }
+    SettingsPagesAdapter* pages() const { return pages_; }
+
+private:
+    void createWindow();
+    void windowClosed();
+
+    AppModel& model_;
+    std::function<QQmlEngine&()> engine_;
+    GlobalShortcut* shortcut_;
+    std::unique_ptr<ShortTimeFormatting> shortTime_;
+    std::unique_ptr<Format> format_;
+    QPointer<QQuickWindow> window_;
+    QPointer<SettingsPagesAdapter> pages_;
+};
+
+} // namespace tarnel

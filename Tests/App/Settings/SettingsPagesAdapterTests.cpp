@@ -1,0 +1,192 @@
+// The settings pages' adapter on the live model in a temporary home: agent files connected and
+// disconnected through the Agent page, failures shown with the file left as it was, and page
+// writes that reach the coordinator and the next launch.
+#include "Model/AppModel.h"
+#include "Panel/Format.h"
+#include "QtTestLoop.h"
+#include "ScratchFolder.h"
+#include "Settings/SettingsPagesAdapter.h"
+#include "System/FixedSources.h"
+
+#include <fstream>
+#include <gtest/gtest.h>
+#include <sstream>
+
+namespace tarnel {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The build tree's application folder, where the build puts its relay tool beside `tarnel`:
+// connecting needs a relay tool to copy into the support folder.
+fs::path buildApplicationFolder() {
+    return fs::canonical("/proc/self/exe").parent_path() / "../../App";
+}
+
+class NoShortTime final : public ShortTimeFormatting {
+public:
+    std::string shortTime(Date) const override { return ""; }
+};
+
+std::string contentsOf(const fs::path& file) {
+    std::ifstream in{file, std::ios::binary};
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+void write(const fs::path& file, std::string_view text) {
+    fs::create_directories(file.parent_path());
+    std::ofstream{file, std::ios::binary} << text;
+}
+
+class SettingsPagesAdapterTest : public ::testing::Test {
+protected:
+    AppModel::LiveConfiguration configuration() {
+        return AppModel::LiveConfiguration{
+            .home = home(),
+            .configHome = folder.path() / "config",
+            .supportDirectory = folder.path() / "data" / "Tarnel",
+            .executable = buildApplicationFolder() / "tarnel",
+            .updateFeed = "",
+            .appVersion = "1.0.0",
+            .appName = "Tarnel",
+            .appBundleID = "com.vornstead.app",
+            .relayToolName = "tarnel-agent",
+            .logger = nullptr,
+            .power = std::make_shared<FixedPowerSource>(PowerSnapshot{true, 90}),
+            .thermal = nullptr,
+        };
+    }
+    fs::path home() const { return folder.path() / "home"; }
+    fs::path claudeFile() const { return home() / ".claude" / "settings.json"; }
+
+    std::unique_ptr<SettingsPagesAdapter> pagesOf(AppModel& model) {
+        return std::make_unique<SettingsPagesAdapter>(model, nullptr, format, home().string(),
+                                                      "Tarnel");
+    }
+    static QVariantMap agentRow(SettingsPagesAdapter& pages, int index) {
+        return pages.view()["agent"].toMap()["rows"].toList().at(index).toMap();
+    }
+
+    QCoreApplication& application = testing::qtApplication();
+    testing::ScratchFolder folder;
+    NoShortTime shortTime;
+    Format format{shortTime, "en"};
+};
+
+TEST_F(SettingsPagesAdapterTest, connectsAndDisconnectsARealAgentFileKeepingTheUsersBytes) {
+    const std::string original = "{\n  \"theme\": \"dark\",\n  \"model\": \"opus\"\n}\n";
+    write(claudeFile(), original);
+    auto model = AppModel::live(configuration());
+    auto pages = pagesOf(*model);
+    model->agentIntegration().refresh();
+    pages->refresh();
+    EXPECT_EQ(agentRow(*pages, 0)["status"].toString(), "Not connected");
+
+    pages->openConnectSheet("claude");
+    const auto sheet = pages->view()["agent"].toMap()["sheet"].toMap();
+    EXPECT_EQ(sheet["explanation"].toString(),
+              "These lines will be added to ~/.claude/settings.json. A backup is made first, and "
+              "nothing already there is changed.");
+    EXPECT_TRUE(sheet["approvalLine"].toString().isEmpty());
+    pages->confirmConnect();
+
+    EXPECT_TRUE(pages->connecting().isEmpty());
+    EXPECT_TRUE(pages->failureMessage().isEmpty());
+    EXPECT_EQ(agentRow(*pages, 0)["status"].toString(), "Connected");
+    const std::string connected = contentsOf(claudeFile());
+    EXPECT_NE(connected.find("\"theme\": \"dark\""), std::string::npos);
+    EXPECT_NE(connected.find("hooks"), std::string::npos);
+
+    pages->disconnect("claude");
+    EXPECT_EQ(agentRow(*pages, 0)["status"].toString(), "Not connected");
+    EXPECT_EQ(contentsOf(claudeFile()), original);
+}
+
+TEST_F(SettingsPagesAdapterTest, aFailedConnectShowsTheAlertAndLeavesTheFileAsItWas) {
+    const std::string damaged = "{ \"theme\": \"dark\", ";
+    write(claudeFile(), damaged);
+    auto model = AppModel::live(configuration());
+    auto pages = pagesOf(*model);
+
+    pages->openConnectSheet("claude");
+    pages->confirmConnect();
+
+    EXPECT_TRUE(pages->connecting().isEmpty());
+    EXPECT_EQ(pages->failureMessage(),
+              "Its settings file couldn't be read, so it was left untouched. Fix the file, then "
+              "try again.");
+    EXPECT_EQ(agentRow(*pages, 0)["status"].toString(), "Changed by hand");
+    EXPECT_EQ(contentsOf(claudeFile()), damaged);
+    pages->dismissFailure();
+    EXPECT_TRUE(pages->failureMessage().isEmpty());
+}
+
+TEST_F(SettingsPagesAdapterTest, cancellingTheSheetWritesNothing) {
+    write(claudeFile(), "{}\n");
+    auto model = AppModel::live(configuration());
+    auto pages = pagesOf(*model);
+    pages->openConnectSheet("codex");
+    EXPECT_EQ(pages->view()["agent"].toMap()["sheet"].toMap()["approvalLine"].toString(),
+              "Next time you open Codex, approve the new hook with /hooks.");
+    pages->cancelConnectSheet();
+    EXPECT_TRUE(pages->connecting().isEmpty());
+    EXPECT_TRUE(pages->failureMessage().isEmpty());
+    EXPECT_EQ(contentsOf(claudeFile()), "{}\n");
+    EXPECT_FALSE(fs::exists(home() / ".codex"));
+}
+
+TEST_F(SettingsPagesAdapterTest, pageWritesReachTheCoordinatorAndTheNextLaunch) {
+    {
+        auto model = AppModel::live(configuration());
+        auto pages = pagesOf(*model);
+        pages->setStopsOnLowBattery(true);
+        pages->stepThreshold(true);
+        pages->setLimitsBatteryTime(true);
+        pages->stepBatteryTimeLimit(false);
+        pages->setContinuesOnBattery(true);
+        pages->selectEndAction(2);
+        pages->stepGraceDelay(true);
+        pages->stepSafetyCap(true);
+        pages->setWaitingCountsAsDone(false);
+        pages->setShowsRemainingTime(true);
+        pages->setPlaysHeatAlarm(false);
+
+        const auto& settings = model->coordinator().settings();
+        EXPECT_EQ(settings.energy.lowBatteryThreshold, 25);
+        EXPECT_EQ(settings.energy.batteryTimeLimit, Seconds{2700});
+    }
+    auto relaunched = AppModel::live(configuration());
+    const auto& settings = relaunched->coordinator().settings();
+    EXPECT_TRUE(settings.energy.stopsOnLowBattery);
+    EXPECT_EQ(settings.energy.lowBatteryThreshold, 25);
+    EXPECT_EQ(settings.energy.batteryTimeLimit, Seconds{2700});
+    EXPECT_TRUE(settings.closedLid.continuesOnBattery);
+    EXPECT_EQ(settings.agents.endAction, AgentEndAction::shutDown);
+    EXPECT_EQ(settings.agents.graceDelay, 180.0);
+    EXPECT_EQ(settings.agentSafetyCap, Seconds{13 * 3600});
+    EXPECT_FALSE(settings.agents.waitingCountsAsFinished);
+    EXPECT_TRUE(relaunched->showsRemainingTimeInMenuBar());
+    EXPECT_FALSE(relaunched->playsHeatAlarm());
+}
+
+TEST_F(SettingsPagesAdapterTest, theRowsAppearWithTheirSwitches) {
+    auto model = AppModel::live(configuration());
+    auto pages = pagesOf(*model);
+    pages->setStopsOnLowBattery(false);
+    pages->setLimitsBatteryTime(false);
+    testing::runQtLoopUntil([&] { return !pages->view()["power"].toMap().contains("threshold"); });
+    EXPECT_FALSE(pages->view()["power"].toMap().contains("threshold"));
+    EXPECT_FALSE(pages->view()["power"].toMap().contains("timeLimit"));
+    pages->setStopsOnLowBattery(true);
+    pages->setLimitsBatteryTime(true);
+    testing::runQtLoopUntil([&] { return pages->view()["power"].toMap().contains("timeLimit"); });
+    const auto power = pages->view()["power"].toMap();
+    EXPECT_EQ(power["threshold"].toMap()["value"].toString(), "20 %");
+    EXPECT_EQ(power["timeLimit"].toMap()["value"].toString(),
+              QString::fromStdString(format.duration(Seconds{3600})));
+}
+
+} // namespace
+} // namespace tarnel
