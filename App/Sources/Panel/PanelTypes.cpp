@@ -19,7 +19,8 @@ constexpr int kMajor = 1;
 constexpr int kMinor = 0;
 const QString kMadeByTheApplication = QStringLiteral("View models are made by the application");
 
-template <typename Adapter> void registerAdapter(const char* name) {
+template <typename Adapter>
+void registerAdapter(const char* name) {
     qmlRegisterUncreatableType<Adapter>(kUri, kMajor, kMinor, name, kMadeByTheApplication);
 }
 
