@@ -15,7 +15,7 @@ Column {
 
     Item {
         visible: !!active.view.extendButton
-        width: parent.width
+        width: extendButton.width
         height: visible ? extendButton.implicitHeight : 0
 
         CardButton {
@@ -27,16 +27,13 @@ Column {
             Accessible.description: active.view.extendButton ? active.view.extendButton.help : ""
             onClicked: active.model.extend()
         }
-        // A disabled button takes no hover, so the help is shown from an area over it.
-        MouseArea {
+        // A disabled button takes no hover, so the help follows the pointer over its place.
+        HoverHandler {
             id: extendHover
-            anchors.fill: extendButton
-            hoverEnabled: true
-            acceptedButtons: Qt.NoButton
         }
         HelpTip {
             objectName: "extendHelp"
-            visible: extendHover.containsMouse && text.length > 0
+            visible: extendHover.hovered && text.length > 0
             text: active.view.extendButton ? active.view.extendButton.help : ""
         }
     }

@@ -1,7 +1,9 @@
+#include "DesignSystem/DesignTokens.h"
 #include "Panel/PanelTypes.h"
 #include "QuickTestSupport.h"
 #include "SceneRenderer.h"
 
+#include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QNetworkAccessManager>
@@ -223,6 +225,70 @@ TEST(PanelViewsAgentFolderTest, MarkupInAFolderNameShowsAsCharactersAndLoadsNoth
     QTest::qWait(100);
     EXPECT_EQ(networkRequests.load(), 0);
 }
+
+const QString kScenes = QStringLiteral(TARNEL_GALLERY_SCENES_DIR);
+
+QQuickItem* findNamed(QQuickItem* parent, const QString& name) {
+    for (QQuickItem* child : parent->childItems()) {
+        if (child->objectName() == name) {
+            return child;
+        }
+        if (QQuickItem* found = findNamed(child, name)) {
+            return found;
+        }
+    }
+    return nullptr;
+}
+
+struct PanelPixelCase {
+    std::string name;
+    const char* scene;
+    const char* item;
+    QPointF point; // in the item's coordinates
+    DS::NamedColour colour;
+    DS::Appearance appearance;
+};
+
+class PanelViewsPixelTest : public ::testing::TestWithParam<PanelPixelCase> {};
+
+TEST_P(PanelViewsPixelTest, ShowsTheDesignedColourAtTheDecisivePoint) {
+    const PanelPixelCase& pixel = GetParam();
+    ASSERT_TRUE(ensureQuickApplication());
+    registerPanelTypes();
+    const auto scene = readScene(kScenes + "/" + pixel.scene + ".json");
+    ASSERT_TRUE(scene.has_value()) << describe(scene.error()).toStdString();
+    auto staged = sharedRenderer().stage(*scene);
+    ASSERT_TRUE(staged.has_value()) << describe(staged.error()).toStdString();
+    QQuickView& view = **staged;
+    QQuickItem* item = findNamed(view.rootObject(), pixel.item);
+    ASSERT_NE(item, nullptr) << pixel.item;
+    const QImage image = view.grabWindow();
+    const QPoint at = (item->mapToScene(pixel.point) * view.effectiveDevicePixelRatio()).toPoint();
+    const QColor actual = image.pixelColor(at);
+    const DS::Colour colour = pixel.colour.in(pixel.appearance);
+    const QColor expected =
+        QColor::fromRgbF(float(colour.red), float(colour.green), float(colour.blue));
+    const int difference = std::max({std::abs(actual.red() - expected.red()),
+                                     std::abs(actual.green() - expected.green()),
+                                     std::abs(actual.blue() - expected.blue())});
+    EXPECT_LE(difference, 3) << "at " << at.x() << "," << at.y() << " found "
+                             << actual.name().toStdString() << ", expected "
+                             << expected.name().toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Scenes, PanelViewsPixelTest,
+    ::testing::Values(PanelPixelCase{"PanelBackgroundLight", "panel-idle-timer-light",
+                                     "panelContent", QPointF(180, 4), DS::panelBackground,
+                                     DS::Appearance::light},
+                      PanelPixelCase{"PanelBackgroundDark", "panel-idle-timer-dark", "panelContent",
+                                     QPointF(180, 4), DS::panelBackground, DS::Appearance::dark},
+                      PanelPixelCase{"StartIsTheAccent", "panel-idle-timer-dark", "primaryButton",
+                                     QPointF(14, 16), DS::accent, DS::Appearance::dark},
+                      PanelPixelCase{"StopIsTheStopFill", "panel-active-timer-light",
+                                     "primaryButton", QPointF(14, 16), DS::stopActionFill,
+                                     DS::Appearance::light}),
+    [](const auto& info) { return info.param.name; });
 
 } // namespace
 } // namespace tarnel::testing
