@@ -278,16 +278,15 @@ TEST_P(PanelViewsPixelTest, ShowsTheDesignedColourAtTheDecisivePoint) {
 
 INSTANTIATE_TEST_SUITE_P(
     Scenes, PanelViewsPixelTest,
-    ::testing::Values(PanelPixelCase{"PanelBackgroundLight", "panel-idle-timer-light",
-                                     "panelContent", QPointF(180, 4), DS::panelBackground,
-                                     DS::Appearance::light},
-                      PanelPixelCase{"PanelBackgroundDark", "panel-idle-timer-dark", "panelContent",
-                                     QPointF(180, 4), DS::panelBackground, DS::Appearance::dark},
-                      PanelPixelCase{"StartIsTheAccent", "panel-idle-timer-dark", "primaryButton",
-                                     QPointF(14, 16), DS::accent, DS::Appearance::dark},
-                      PanelPixelCase{"StopIsTheStopFill", "panel-active-timer-light",
-                                     "primaryButton", QPointF(14, 16), DS::stopActionFill,
-                                     DS::Appearance::light}),
+    ::testing::Values(
+        PanelPixelCase{"PanelBackgroundLight", "panel-idle-timer-light", "panelContent",
+                       QPointF(180, 4), DS::Palette::panelBackground, DS::Appearance::light},
+        PanelPixelCase{"PanelBackgroundDark", "panel-idle-timer-dark", "panelContent",
+                       QPointF(180, 4), DS::Palette::panelBackground, DS::Appearance::dark},
+        PanelPixelCase{"StartIsTheAccent", "panel-idle-timer-dark", "primaryButton",
+                       QPointF(14, 16), DS::Palette::accent, DS::Appearance::dark},
+        PanelPixelCase{"StopIsTheStopFill", "panel-active-timer-light", "primaryButton",
+                       QPointF(14, 16), DS::Palette::stopActionFill, DS::Appearance::light}),
     [](const auto& info) { return info.param.name; });
 
 } // namespace
