@@ -26,7 +26,7 @@ Column {
                 textFormat: Text.PlainText
                 text: modelData.name
                 font: DS.typo.label
-                color: DS.palette.labelPrimary
+                color: DS.paletteFor(true).labelPrimary
                 elide: Text.ElideRight
             }
             Text {
@@ -36,7 +36,7 @@ Column {
                 textFormat: Text.PlainText
                 text: modelData.folderName || ""
                 font: DS.typo.caption
-                color: DS.palette.textSecondary
+                color: DS.paletteFor(true).textSecondary
                 elide: Text.ElideMiddle
             }
             Text {
@@ -44,12 +44,14 @@ Column {
                 textFormat: Text.PlainText
                 text: modelData.status
                 font: modelData.isStatusEmphasized ? DS.typo.label : DS.typo.caption
-                color: modelData.isStatusEmphasized ? DS.palette.statusWarning : DS.palette.textSecondary
+                color: modelData.isStatusEmphasized ? DS.paletteFor(true).statusWarning : DS.paletteFor(true).textSecondary
             }
         }
     }
 
     InfoLine {
+
+        darkAppearance: true
         visible: !!agentActive.view.phaseLine
         width: parent.width
         systemImage: agentActive.view.phaseLine ? agentActive.view.phaseLine.systemImage : ""
@@ -70,6 +72,7 @@ Column {
         Row {
             spacing: 8
             ActionButton {
+                darkAppearance: true
                 objectName: "stayAwakeButton"
                 kind: ActionButton.Kind.Primary
                 isCompact: true
@@ -78,6 +81,7 @@ Column {
                 onClicked: agentActive.model.stayAwake()
             }
             ActionButton {
+                darkAppearance: true
                 objectName: "skipForcedActionButton"
                 visible: !!parent.parent.card.skipTitle
                 kind: ActionButton.Kind.Secondary

@@ -25,7 +25,7 @@ Column {
                 textFormat: Text.PlainText
                 text: modelData.name
                 font: DS.typo.body
-                color: DS.palette.labelPrimary
+                color: DS.paletteFor(true).labelPrimary
                 elide: Text.ElideRight
             }
             Text {
@@ -34,7 +34,7 @@ Column {
                 horizontalAlignment: Text.AlignRight
                 text: modelData.status
                 font: DS.typo.caption
-                color: DS.palette.textSecondary
+                color: DS.paletteFor(true).textSecondary
                 elide: Text.ElideRight
             }
         }
@@ -54,6 +54,8 @@ Column {
     }
 
     SegmentedPicker {
+
+        darkAppearance: true
         objectName: "endActionPicker"
         width: parent.width
         label: agentIdle.view.pickerCaption || ""
@@ -63,6 +65,8 @@ Column {
     }
 
     InfoLine {
+
+        darkAppearance: true
         visible: !!agentIdle.view.warning
         width: parent.width
         systemImage: agentIdle.view.warning ? agentIdle.view.warning.systemImage : ""

@@ -90,8 +90,8 @@ Column {
     ToggleRow {
         objectName: "displayRow"
         width: parent.width
-        systemImage: options.view.display ? options.view.display.systemImage : ""
-        title: options.view.display ? options.view.display.title : ""
+        systemImage: options.view.display ? options.view.display.systemImage || "" : ""
+        title: options.view.display ? options.view.display.title || "" : ""
         isOn: options.view.display ? options.view.display.isOn : false
         Accessible.name: title
         onFlipRequested: isOn => options.model.setKeepsDisplayAwake(isOn)

@@ -24,7 +24,7 @@ Column {
         width: parent.width
         height: visible ? forcedRow.implicitHeight + 20 : 0
         radius: 12
-        color: DS.palette.surfaceGroup
+        color: DS.paletteFor(true).surfaceGroup
 
         Row {
             id: forcedRow
@@ -36,10 +36,11 @@ Column {
                 textFormat: Text.PlainText
                 text: idle.noticeText(idle.view.forcedActionBanner)
                 font: DS.typo.body
-                color: DS.palette.labelPrimary
+                color: DS.paletteFor(true).labelPrimary
                 wrapMode: Text.Wrap
             }
             ActionButton {
+                darkAppearance: true
                 id: cancelButton
                 objectName: "cancelForcedActionButton"
                 kind: ActionButton.Kind.Primary
@@ -57,7 +58,7 @@ Column {
         width: parent.width
         height: visible ? endRow.implicitHeight + 20 : 0
         radius: 12
-        color: DS.palette.surfaceGroup
+        color: DS.paletteFor(true).surfaceGroup
 
         Row {
             id: endRow
@@ -69,10 +70,11 @@ Column {
                 textFormat: Text.PlainText
                 text: idle.noticeText(idle.view.endBanner)
                 font: DS.typo.body
-                color: DS.palette.labelPrimary
+                color: DS.paletteFor(true).labelPrimary
                 wrapMode: Text.Wrap
             }
             IconButton {
+                darkAppearance: true
                 id: dismissButton
                 objectName: "dismissEndBannerButton"
                 systemImage: "xmark"
@@ -92,6 +94,8 @@ Column {
     }
 
     InfoLine {
+
+        darkAppearance: true
         objectName: "unlimitedLine"
         visible: idle.view.modeBlock === "unlimited"
         width: parent.width

@@ -8,11 +8,11 @@ Rectangle {
     // The map the view models give: systemImage, title, detail, tint.
     property var notice: ({})
 
-    readonly property color tintColor: notice.tint ? DS.palette[notice.tint] : DS.palette.labelPrimary
+    readonly property color tintColor: notice.tint ? DS.paletteFor(true)[notice.tint] : DS.paletteFor(true).labelPrimary
 
     implicitHeight: column.implicitHeight + 20
     radius: 12
-    color: DS.palette.surfaceGroup
+    color: DS.paletteFor(true).surfaceGroup
     Accessible.role: Accessible.StaticText
     Accessible.name: (notice.title || "") + ". " + (notice.detail || "")
 
@@ -36,7 +36,7 @@ Rectangle {
             textFormat: Text.PlainText
             text: card.notice.detail || ""
             font: DS.typo.caption
-            color: DS.palette.textSecondary
+            color: DS.paletteFor(true).textSecondary
             wrapMode: Text.Wrap
         }
     }

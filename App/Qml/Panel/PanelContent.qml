@@ -88,12 +88,16 @@ FocusScope {
             }
         }
 
-        Rectangle {
+        RoundedClip {
             objectName: "card"
             width: parent.width
             height: cardColumn.implicitHeight + 24
-            radius: 14
-            color: DS.palette.surfaceGroup
+            radius: 18
+
+            ImmersiveBackdrop {
+                anchors.fill: parent
+                isActive: !!panel.view.isActive
+            }
 
             Behavior on height {
                 enabled: !DS.reduceMotion
@@ -139,7 +143,7 @@ FocusScope {
                     textFormat: Text.PlainText
                     text: panel.view.guardrailSummary || ""
                     font: DS.typo.caption
-                    color: DS.palette.textSecondary
+                    color: DS.paletteFor(true).textSecondary
                     wrapMode: Text.Wrap
                 }
             }

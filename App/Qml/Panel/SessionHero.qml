@@ -27,7 +27,7 @@ Column {
         textFormat: Text.PlainText
         text: hero.view.label || ""
         font: DS.typo.caption
-        color: DS.palette.textSecondary
+        color: DS.paletteFor(true).textSecondary
     }
 
     Row {
@@ -39,7 +39,7 @@ Column {
             width: parent.width - (stepper.visible ? stepper.width + 8 : 0)
             height: DS.typo.value.pixelSize * 1.3
             text: hero.view.value || ""
-            color: hero.view.style === "clock" ? DS.palette.labelPrimary : DS.palette.labelPrimary
+            color: hero.view.style === "clock" ? DS.paletteFor(true).labelPrimary : DS.paletteFor(true).labelPrimary
         }
 
         ModeStepper {
@@ -62,7 +62,7 @@ Column {
         textFormat: Text.PlainText
         text: hero.view.detail || ""
         font: DS.typo.body
-        color: DS.palette.textSecondary
+        color: DS.paletteFor(true).textSecondary
     }
 
     Rectangle {
@@ -71,13 +71,13 @@ Column {
         width: parent.width
         height: 4
         radius: 2
-        color: DS.palette.surfaceControl
+        color: DS.paletteFor(true).surfaceControl
 
         Rectangle {
             width: parent.width * Math.max(0, Math.min(1, hero.view.remainingFraction || 0))
             height: parent.height
             radius: 2
-            color: DS.palette.statusActive
+            color: DS.paletteFor(true).statusActive
         }
     }
 
@@ -88,7 +88,7 @@ Column {
         textFormat: Text.PlainText
         text: hero.view.subtitle || ""
         font: DS.typo.caption
-        color: DS.palette.textSecondary
+        color: DS.paletteFor(true).textSecondary
         wrapMode: Text.Wrap
     }
 }
