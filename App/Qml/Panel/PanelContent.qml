@@ -99,10 +99,6 @@ FocusScope {
                 isActive: !!panel.view.isActive
             }
 
-            Behavior on height {
-                enabled: !DS.reduceMotion
-                NumberAnimation { duration: DS.motion.morph.duration; easing: DS.motion.morph.easing }
-            }
 
             Column {
                 id: cardColumn
