@@ -1,0 +1,53 @@
+import QtQuick
+import Tarnel.DesignSystem
+import Tarnel.Panel.Components
+
+// The running session's controls: "+15 min" (its tooltip shows also while it is disabled), the
+// heat notice, or the agent block for agent sessions.
+Column {
+    id: active
+
+    property var model
+    property var agentModel
+    readonly property var view: model ? model.view : ({})
+
+    spacing: 10
+
+    Item {
+        visible: !!active.view.extendButton
+        width: extendButton.width
+        height: visible ? extendButton.implicitHeight : 0
+
+        CardButton {
+            id: extendButton
+            objectName: "extendButton"
+            enabled: active.view.extendButton ? active.view.extendButton.isEnabled : false
+            text: active.view.extendButton ? active.view.extendButton.title : ""
+            Accessible.name: text
+            Accessible.description: active.view.extendButton ? active.view.extendButton.help : ""
+            onClicked: active.model.extend()
+        }
+        // A disabled button takes no hover, so the help follows the pointer over its place.
+        HoverHandler {
+            id: extendHover
+        }
+        HelpTip {
+            objectName: "extendHelp"
+            visible: extendHover.hovered && text.length > 0
+            text: active.view.extendButton ? active.view.extendButton.help : ""
+        }
+    }
+
+    NoticeCard {
+        objectName: "heatNotice"
+        visible: !!active.view.heatNotice
+        width: parent.width
+        notice: active.view.heatNotice || ({})
+    }
+
+    AgentActiveView {
+        visible: !!active.view.showsAgentContent
+        width: parent.width
+        model: active.agentModel
+    }
+}
