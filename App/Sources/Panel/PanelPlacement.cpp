@@ -1,0 +1,67 @@
+#include "Panel/PanelPlacement.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+
+namespace tarnel {
+
+namespace {
+
+// Hosts may send any coordinates; distances are computed wide so that none overflows.
+std::int64_t distanceSquared(ScreenRect rect, ScreenPoint point) {
+    const auto clampedX =
+        std::clamp<std::int64_t>(point.x, rect.x, std::int64_t{rect.x} + rect.width);
+    const auto clampedY =
+        std::clamp<std::int64_t>(point.y, rect.y, std::int64_t{rect.y} + rect.height);
+    const std::int64_t dx = clampedX - point.x;
+    const std::int64_t dy = clampedY - point.y;
+    return dx * dx + dy * dy;
+}
+
+const ScreenAreas* screenFor(ScreenPoint point, std::span<const ScreenAreas> screens) {
+    const ScreenAreas* nearest = nullptr;
+    auto best = std::numeric_limits<std::int64_t>::max();
+    for (const ScreenAreas& screen : screens) {
+        if (screen.geometry.contains(point)) {
+            return &screen;
+        }
+        const auto distance = distanceSquared(screen.geometry, point);
+        if (distance < best) {
+            best = distance;
+            nearest = &screen;
+        }
+    }
+    return nearest;
+}
+
+int clampInto(std::int64_t value, int low, std::int64_t length, int size) {
+    const std::int64_t high = std::max<std::int64_t>(low, low + length - size);
+    return static_cast<int>(std::clamp<std::int64_t>(value, low, high));
+}
+
+} // namespace
+
+bool ScreenRect::contains(ScreenPoint point) const {
+    return point.x >= x && point.y >= y && std::int64_t{point.x} < std::int64_t{x} + width &&
+           std::int64_t{point.y} < std::int64_t{y} + height;
+}
+
+ScreenPoint panelOrigin(std::optional<ScreenPoint> anchor, ScreenPoint cursor, PanelSize size,
+                        std::span<const ScreenAreas> screens) {
+    const ScreenPoint point = anchor.value_or(cursor);
+    const ScreenAreas* screen = screenFor(point, screens);
+    if (screen == nullptr) {
+        return point;
+    }
+    const ScreenRect& area = screen->available;
+    const std::int64_t middle = std::int64_t{screen->geometry.y} + screen->geometry.height / 2;
+    const bool trayAtBottom = point.y >= middle;
+    const std::int64_t x = std::int64_t{point.x} - size.width / 2;
+    const std::int64_t y = trayAtBottom ? std::int64_t{point.y} - kPanelTrayGap - size.height
+                                        : std::int64_t{point.y} + kPanelTrayGap;
+    return ScreenPoint{clampInto(x, area.x, area.width, size.width),
+                       clampInto(y, area.y, area.height, size.height)};
+}
+
+} // namespace tarnel

@@ -1,0 +1,79 @@
+#include "CaseName.h"
+#include "Panel/PanelPlacement.h"
+
+#include <climits>
+#include <gtest/gtest.h>
+#include <optional>
+#include <vector>
+
+namespace tarnel {
+namespace {
+
+constexpr PanelSize kPanel{300, 400};
+
+// A 1920×1080 screen with a 32-pixel bar at the top, and a second one to its right whose bar
+// sits at the bottom.
+const std::vector<ScreenAreas> kScreens{
+    ScreenAreas{ScreenRect{0, 0, 1920, 1080}, ScreenRect{0, 32, 1920, 1048}},
+    ScreenAreas{ScreenRect{1920, 0, 1280, 1024}, ScreenRect{1920, 0, 1280, 984}},
+};
+
+struct PlacementCase {
+    const char* name;
+    std::optional<ScreenPoint> anchor;
+    ScreenPoint cursor;
+    ScreenPoint origin;
+};
+
+TARNEL_PRINTS_CASE_NAME(PlacementCase)
+
+class PanelPlacementTest : public ::testing::TestWithParam<PlacementCase> {};
+
+TEST_P(PanelPlacementTest, OpensBesideTheTrayInsideTheAvailableArea) {
+    const PlacementCase& c = GetParam();
+    EXPECT_EQ(panelOrigin(c.anchor, c.cursor, kPanel, kScreens), c.origin);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Trays, PanelPlacementTest,
+    ::testing::Values(
+        PlacementCase{"TopTrayOpensBelow", ScreenPoint{1000, 16}, {}, ScreenPoint{850, 32}},
+        PlacementCase{
+            "TopTrayBelowTheBarKeepsTheGap", ScreenPoint{1000, 40}, {}, ScreenPoint{850, 46}},
+        PlacementCase{"BottomTrayOpensAbove", ScreenPoint{2500, 1004}, {}, ScreenPoint{2350, 584}},
+        PlacementCase{"BottomTrayNearTheBarStaysAboveIt",
+                      ScreenPoint{2500, 1020},
+                      {},
+                      ScreenPoint{2350, 584}},
+        PlacementCase{"RightEdgeIsClamped", ScreenPoint{1910, 16}, {}, ScreenPoint{1620, 32}},
+        PlacementCase{"LeftEdgeIsClamped", ScreenPoint{5, 16}, {}, ScreenPoint{0, 32}},
+        PlacementCase{
+            "SecondScreensLeftEdgeIsClamped", ScreenPoint{1930, 1010}, {}, ScreenPoint{1920, 584}},
+        PlacementCase{"CursorWithoutAnchor", std::nullopt, ScreenPoint{400, 10},
+                      ScreenPoint{250, 32}},
+        PlacementCase{"AnchorOutsideEveryScreenUsesTheNearest",
+                      ScreenPoint{-500, -500},
+                      {},
+                      ScreenPoint{0, 32}},
+        PlacementCase{"HugeCoordinatesStayOnAScreen",
+                      ScreenPoint{INT_MAX, INT_MAX},
+                      {},
+                      ScreenPoint{2900, 584}},
+        PlacementCase{"NegativeHugeCoordinatesStayOnAScreen",
+                      ScreenPoint{INT_MIN, INT_MIN},
+                      {},
+                      ScreenPoint{0, 32}}),
+    [](const ::testing::TestParamInfo<PlacementCase>& info) { return info.param.name; });
+
+TEST(PanelPlacementWithoutScreens, KeepsThePoint) {
+    EXPECT_EQ(panelOrigin(ScreenPoint{10, 20}, {}, kPanel, {}), (ScreenPoint{10, 20}));
+}
+
+TEST(PanelPlacementOnASmallScreen, PinsToTheTopLeftOfTheAvailableArea) {
+    const std::vector<ScreenAreas> small{
+        ScreenAreas{ScreenRect{0, 0, 200, 300}, ScreenRect{0, 20, 200, 280}}};
+    EXPECT_EQ(panelOrigin(ScreenPoint{100, 5}, {}, kPanel, small), (ScreenPoint{0, 20}));
+}
+
+} // namespace
+} // namespace tarnel
