@@ -4,8 +4,13 @@
 #include "Agents/AgentSocketServer.h"
 #include "Brand.h"
 #include "Logging/JournalLogger.h"
+#include "MenuBar/StatusItem.h"
 #include "Model/AppModel.h"
 #include "Observation/ObservationLoop.h"
+#include "Panel/PanelController.h"
+#include "Scheduling/SystemClock.h"
+#include "Settings/SettingsPagesAdapter.h"
+#include "Settings/SettingsWindowController.h"
 #include "System/DBusInhibitor.h"
 #include "System/DesktopDisplayPower.h"
 #include "System/LogindSleepWatcher.h"
@@ -209,21 +214,49 @@ AppModel::LiveConfiguration liveConfiguration(const AppConfiguration& configurat
     return live;
 }
 
-// The status item, the panel and the settings window plug in here; the engine is made at the
-// first window opening, not at launch.
-// Filled where the windows merge: `StatusItem` (activate, settings, quit), `PanelController`
-// (toggle, show), `SettingsWindowController` (show) and the first-run window, each given the model,
-// `engine` and, for the status item, `quit`.
+// The status item, the panel and the settings window: the engine is made at the first window
+// opening, not at launch, and the windows themselves when first shown.
 struct Windows {
+    SystemClock clock;
+    std::unique_ptr<PanelController> panel;
+    std::unique_ptr<SettingsWindowController> settings;
+    std::unique_ptr<StatusItem> statusItem;
     // What a later start asks for.
     std::function<void()> openPanel = [] {
     };
 };
 
-std::unique_ptr<Windows> createWindows(AppModel& /*model*/,
-                                       const std::function<QQmlEngine&()>& /*engine*/,
-                                       const std::function<void()>& /*quit*/) {
-    return std::make_unique<Windows>();
+std::unique_ptr<Windows> createWindows(AppModel& model, const std::function<QQmlEngine&()>& engine,
+                                       const std::function<void()>& quit) {
+    // The status item's menu names the application ("Quit Tarnel").
+    const std::string_view name = Brand::appName();
+    QCoreApplication::setApplicationName(
+        QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())));
+    auto windows = std::make_unique<Windows>();
+    Windows& shown = *windows;
+    shown.panel = std::make_unique<PanelController>(model, engine, shown.clock);
+    shown.settings = std::make_unique<SettingsWindowController>(model, engine, nullptr);
+    shown.statusItem = std::make_unique<StatusItem>(
+        model,
+        StatusItem::Callbacks{
+            .onActivate =
+                [&shown](QPoint anchor, bool hasAnchor) {
+                    shown.panel->toggle(hasAnchor ? std::optional<QPoint>(anchor) : std::nullopt);
+                },
+            .onShowSettings = [&shown] { shown.settings->show(); },
+            .onQuit = quit,
+        });
+    model.setShowSettings([&shown](std::optional<SettingsTab> tab) {
+        if (tab) {
+            shown.settings->show(*tab);
+        } else {
+            shown.settings->show();
+        }
+    });
+    shown.openPanel = [&shown] {
+        shown.panel->show();
+    };
+    return windows;
 }
 
 } // namespace
