@@ -3,6 +3,9 @@
 
 #include "Agents/AgentSocketServer.h"
 #include "Brand.h"
+#include "General/GlobalShortcut.h"
+#include "General/UserDefaultsShortcutStore.h"
+#include "General/XcbGlobalShortcutKeyboard.h"
 #include "Logging/JournalLogger.h"
 #include "Model/AppModel.h"
 #include "Observation/ObservationLoop.h"
@@ -324,6 +327,15 @@ int runApplication(const AppConfiguration& configuration) {
         display, displayTimer, [&lid] { return lid.isLidClosed(); }, *logger);
     auto assertionLoop = std::make_unique<ObservationLoop>(
         loop, [&model, &assertions] { assertions.apply(model->coordinator().requirements()); });
+
+    UserDefaultsShortcutStore shortcutStore(model->store().defaults());
+    std::shared_ptr<GlobalShortcutKeyboard> keyboard;
+    // Without a display the shortcut has no keyboard; the connection has said why in the log.
+    if (auto connected = XcbGlobalShortcutKeyboard::connect(loop, loop, *logger)) {
+        keyboard = std::move(*connected);
+    }
+    GlobalShortcut shortcut(keyboard, shortcutStore, *logger);
+    shortcut.setOnKeyUp([&model] { model->toggleSession(); });
 
     bool quitting = false;
     const auto quit = [&] {
