@@ -3,6 +3,9 @@
 
 #include "Agents/AgentSocketServer.h"
 #include "Brand.h"
+#include "General/GlobalShortcut.h"
+#include "General/UserDefaultsShortcutStore.h"
+#include "General/XcbGlobalShortcutKeyboard.h"
 #include "Logging/JournalLogger.h"
 #include "MenuBar/StatusItem.h"
 #include "Model/AppModel.h"
@@ -11,11 +14,16 @@
 #include "Scheduling/SystemClock.h"
 #include "Settings/SettingsPagesAdapter.h"
 #include "Settings/SettingsWindowController.h"
+#include "System/CanberraSoundPlayer.h"
 #include "System/DBusInhibitor.h"
 #include "System/DesktopDisplayPower.h"
+#include "System/FreedesktopNotifier.h"
+#include "System/HeatAlarm.h"
 #include "System/LogindSleepWatcher.h"
 #include "System/PowerAssertionController.h"
 #include "System/QtMainLoop.h"
+#include "System/SessionEventHandler.h"
+#include "System/SessionNotifier.h"
 #include "System/SysfsThermalSensor.h"
 #include "System/UPowerLidMonitor.h"
 #include "System/UPowerPowerSource.h"
@@ -199,6 +207,37 @@ private:
     std::filesystem::path path_;
 };
 
+// What the session event handler reads and calls of the model.
+class ModelEvents final : public SessionEventModel {
+public:
+    explicit ModelEvents(AppModel& model) : model_(model) {}
+    bool playsHeatAlarm() const override { return model_.playsHeatAlarm(); }
+    bool skipsForcedActionThisSession() const override {
+        return model_.skipsForcedActionThisSession();
+    }
+    std::string agentsFinishedTitle() const override { return model_.agentsFinishedTitle(); }
+    SessionCoordinator& coordinator() override { return model_.coordinator(); }
+    ForcedEndAction& forcedEndAction() override { return model_.forcedEndAction(); }
+    void extend() override { model_.extend(); }
+
+private:
+    AppModel& model_;
+};
+
+// The agents' chosen end action once its countdown ran out; a shutdown needs the helper, so
+// without it the computer sleeps instead.
+void performEndAction(AppModel& model, AgentEndAction action) {
+    ClosedLidControlling* closedLid = model.closedLid();
+    if (action == AgentEndAction::letSleep || closedLid == nullptr) {
+        return;
+    }
+    if (action == AgentEndAction::shutDown && closedLid->isHelperReady()) {
+        closedLid->shutDown();
+    } else {
+        closedLid->sleepNow();
+    }
+}
+
 AppModel::LiveConfiguration liveConfiguration(const AppConfiguration& configuration,
                                               std::shared_ptr<Logger> logger,
                                               std::shared_ptr<PowerSourceMonitoring> power,
@@ -357,6 +396,26 @@ int runApplication(const AppConfiguration& configuration) {
         display, displayTimer, [&lid] { return lid.isLidClosed(); }, *logger);
     auto assertionLoop = std::make_unique<ObservationLoop>(
         loop, [&model, &assertions] { assertions.apply(model->coordinator().requirements()); });
+
+    model->forcedEndAction().setPerform(
+        [&model](AgentEndAction action) { performEndAction(*model, action); });
+    BoottimeTimer alarmTimer(loop, *logger);
+    CanberraSoundPlayer soundPlayer;
+    const auto modelEvents = std::make_shared<ModelEvents>(*model);
+    const auto eventHandler = SessionEventHandler::create(
+        std::make_shared<SessionNotifier>(
+            std::make_unique<FreedesktopNotifier>(sessionBus, identity.appName),
+            [](Date date) { return shortTimeOfDay(date); }, std::string(Brand::appName())),
+        std::make_unique<HeatAlarm>(loop, alarmTimer, soundPlayer), modelEvents);
+
+    UserDefaultsShortcutStore shortcutStore(model->store().defaults());
+    std::shared_ptr<GlobalShortcutKeyboard> keyboard;
+    // Without a display the shortcut has no keyboard; the connection has said why in the log.
+    if (auto connected = XcbGlobalShortcutKeyboard::connect(loop, loop, *logger)) {
+        keyboard = std::move(*connected);
+    }
+    GlobalShortcut shortcut(keyboard, shortcutStore, *logger);
+    shortcut.setOnKeyUp([&model] { model->toggleSession(); });
 
     bool quitting = false;
     const auto quit = [&] {

@@ -57,6 +57,8 @@ protected:
         ::setenv("XDG_CONFIG_HOME", (home_.path() / "config").c_str(), 1);
         ::setenv("XDG_DATA_HOME", (home_.path() / "data").c_str(), 1);
         ::setenv("XDG_RUNTIME_DIR", runtime_.path().c_str(), 1);
+        // No display: the global shortcut never grabs a key on the machine's own screen.
+        ::unsetenv("DISPLAY");
         ensureGuiApplication();
         auto started = PrivateBus::start();
         ASSERT_TRUE(started.has_value()) << started.error();
