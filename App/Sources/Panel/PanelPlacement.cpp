@@ -8,20 +8,21 @@ namespace tarnel {
 
 namespace {
 
-// Hosts may send any coordinates; distances are computed wide so that none overflows.
-std::int64_t distanceSquared(ScreenRect rect, ScreenPoint point) {
+// Hosts may send any coordinates; the square of a distance between two 32-bit points can pass the
+// 64-bit range, so it is compared as a double, which only needs to order the screens.
+double distanceSquared(ScreenRect rect, ScreenPoint point) {
     const auto clampedX =
         std::clamp<std::int64_t>(point.x, rect.x, std::int64_t{rect.x} + rect.width);
     const auto clampedY =
         std::clamp<std::int64_t>(point.y, rect.y, std::int64_t{rect.y} + rect.height);
-    const std::int64_t dx = clampedX - point.x;
-    const std::int64_t dy = clampedY - point.y;
+    const auto dx = static_cast<double>(clampedX - point.x);
+    const auto dy = static_cast<double>(clampedY - point.y);
     return dx * dx + dy * dy;
 }
 
 const ScreenAreas* screenFor(ScreenPoint point, std::span<const ScreenAreas> screens) {
     const ScreenAreas* nearest = nullptr;
-    auto best = std::numeric_limits<std::int64_t>::max();
+    auto best = std::numeric_limits<double>::infinity();
     for (const ScreenAreas& screen : screens) {
         if (screen.geometry.contains(point)) {
             return &screen;
