@@ -1,4 +1,5 @@
 #include "Brand.h"
+#include "ScopedEnv.h"
 #include "Users/UserFolders.h"
 
 #include <cstdlib>
@@ -23,30 +24,7 @@ constexpr IdentityEntry kFullTable[] = {
     {"BrandPolkitAction", "com.vornstead.helper.control"},
 };
 
-// Sets (or, with nullopt, unsets) one environment variable for the life of the object.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, std::optional<std::string> value) : name_(name) {
-        if (const char* old = std::getenv(name)) {
-            old_ = old;
-        }
-        apply(value);
-    }
-    ~ScopedEnv() { apply(old_); }
-    ScopedEnv(const ScopedEnv&) = delete;
-    ScopedEnv& operator=(const ScopedEnv&) = delete;
-
-private:
-    void apply(const std::optional<std::string>& value) {
-        if (value) {
-            setenv(name_, value->c_str(), 1);
-        } else {
-            unsetenv(name_);
-        }
-    }
-    const char* name_;
-    std::optional<std::string> old_;
-};
+using tarnel::testing::ScopedEnv;
 
 TEST(BrandTest, ShippedIdentityIsCompiledIn) {
     EXPECT_EQ(Brand::appName(), "Tarnel");
@@ -85,7 +63,7 @@ void PrintTo(const SupportFolderCase& c, std::ostream* out) {
     *out << c.name;
 }
 
-class SupportFolderTest : public testing::TestWithParam<SupportFolderCase> {};
+class SupportFolderTest : public ::testing::TestWithParam<SupportFolderCase> {};
 
 TEST_P(SupportFolderTest, FollowsDataHomeThenHome) {
     const SupportFolderCase& c = GetParam();
@@ -100,7 +78,7 @@ TEST_P(SupportFolderTest, FollowsDataHomeThenHome) {
 
 INSTANTIATE_TEST_SUITE_P(
     Paths, SupportFolderTest,
-    testing::Values(
+    ::testing::Values(
         SupportFolderCase{"DataHome", "/home/ann", "/srv/data", "/srv/data/Tarnel/"},
         SupportFolderCase{"DataHomeTrailingSlash", "/home/ann", "/srv/data//", "/srv/data/Tarnel/"},
         SupportFolderCase{"DataHomeUnset", "/home/ann", std::nullopt,
@@ -142,7 +120,7 @@ void PrintTo(const HomeCase& c, std::ostream* out) {
     *out << c.name;
 }
 
-class HomeFolderTest : public testing::TestWithParam<HomeCase> {};
+class HomeFolderTest : public ::testing::TestWithParam<HomeCase> {};
 
 // The relay tool relies on getting none, not a stopped process, when no home can be found.
 TEST_P(HomeFolderTest, VariableThenPasswordDatabaseElseNone) {
@@ -158,13 +136,13 @@ TEST_P(HomeFolderTest, VariableThenPasswordDatabaseElseNone) {
 
 INSTANTIATE_TEST_SUITE_P(
     Homes, HomeFolderTest,
-    testing::Values(HomeCase{"Variable", "/home/ann/", "/home/pw", "/home/ann"},
-                    HomeCase{"UnsetUsesDatabase", nullptr, "/home/pw//", "/home/pw"},
-                    HomeCase{"RelativeUsesDatabase", "ann", "/home/pw", "/home/pw"},
-                    HomeCase{"EmptyUsesDatabase", "", "/", "/"},
-                    HomeCase{"NoEntryIsNone", nullptr, std::nullopt, std::nullopt},
-                    HomeCase{"RelativeEntryIsNone", "", "home/pw", std::nullopt},
-                    HomeCase{"EmptyEntryIsNone", nullptr, "", std::nullopt}),
+    ::testing::Values(HomeCase{"Variable", "/home/ann/", "/home/pw", "/home/ann"},
+                      HomeCase{"UnsetUsesDatabase", nullptr, "/home/pw//", "/home/pw"},
+                      HomeCase{"RelativeUsesDatabase", "ann", "/home/pw", "/home/pw"},
+                      HomeCase{"EmptyUsesDatabase", "", "/", "/"},
+                      HomeCase{"NoEntryIsNone", nullptr, std::nullopt, std::nullopt},
+                      HomeCase{"RelativeEntryIsNone", "", "home/pw", std::nullopt},
+                      HomeCase{"EmptyEntryIsNone", nullptr, "", std::nullopt}),
     [](const auto& info) { return std::string{info.param.name}; });
 
 TEST(BrandTest, FindingTheSocketPathAgreesWithTheStoppingForm) {
@@ -198,7 +176,7 @@ void PrintTo(const BadKeyCase& c, std::ostream* out) {
     *out << c.name;
 }
 
-class BadAppNameTest : public testing::TestWithParam<BadKeyCase> {};
+class BadAppNameTest : public ::testing::TestWithParam<BadKeyCase> {};
 
 TEST_P(BadAppNameTest, StopsOnFirstReadOnly) {
     const BadKeyCase& c = GetParam();
@@ -223,13 +201,13 @@ std::vector<IdentityEntry> tableWithAppName(std::optional<IdentityEntry> appName
 
 INSTANTIATE_TEST_SUITE_P(
     Keys, BadAppNameTest,
-    testing::Values(BadKeyCase{"Number",
-                               tableWithAppName(IdentityEntry{"BrandAppName", "5", false}),
-                               "build identity key \"BrandAppName\" is not a text"},
-                    BadKeyCase{"Empty", tableWithAppName(IdentityEntry{"BrandAppName", ""}),
-                               "build identity key \"BrandAppName\" is empty"},
-                    BadKeyCase{"Missing", tableWithAppName(std::nullopt),
-                               "build identity key \"BrandAppName\" is missing"}),
+    ::testing::Values(BadKeyCase{"Number",
+                                 tableWithAppName(IdentityEntry{"BrandAppName", "5", false}),
+                                 "build identity key \"BrandAppName\" is not a text"},
+                      BadKeyCase{"Empty", tableWithAppName(IdentityEntry{"BrandAppName", ""}),
+                                 "build identity key \"BrandAppName\" is empty"},
+                      BadKeyCase{"Missing", tableWithAppName(std::nullopt),
+                                 "build identity key \"BrandAppName\" is missing"}),
     [](const auto& info) { return std::string{info.param.name}; });
 
 TEST(BrandTest, EveryKeyIsRequiredWhenRead) {

@@ -18,6 +18,8 @@ public:
         return wait;
     }
 
+    Seconds now() const { return now_; }
+
     void advance(Seconds by) {
         const auto until = now_ + by;
         while (auto next = nextDue(until)) {

@@ -1,19 +1,12 @@
-// One QCoreApplication for the suite's Qt tests, made on first use, so that queued calls can be
-// delivered by processing events.
+// The suite's one Qt application, under the name the panel's tests know it by.
 #pragma once
 
-#include <QCoreApplication>
+#include "QtTestLoop.h"
 
 namespace tarnel::testing {
 
 inline QCoreApplication& qtTestApplication() {
-    static int argc = 1;
-    static char name[] = "panel-tests";
-    static char* argv[] = {name, nullptr};
-    static QCoreApplication* application = QCoreApplication::instance() != nullptr
-                                               ? QCoreApplication::instance()
-                                               : new QCoreApplication(argc, argv);
-    return *application;
+    return qtApplication();
 }
 
 } // namespace tarnel::testing

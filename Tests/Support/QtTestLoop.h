@@ -15,7 +15,10 @@ inline QCoreApplication& qtApplication() {
     static int argc = 1;
     static char name[] = "tarnel-tests";
     static char* argv[] = {name, nullptr};
-    static auto* application = new QCoreApplication(argc, argv);
+    // A suite that made its own (GUI) application first keeps it.
+    static QCoreApplication* application = QCoreApplication::instance() != nullptr
+                                               ? QCoreApplication::instance()
+                                               : new QCoreApplication(argc, argv);
     return *application;
 }
 

@@ -1,6 +1,7 @@
-// A private temporary folder for tests that work on real files, removed with everything in it at
-// the end of the test, and the few file helpers those tests share.
+// The few file helpers shared by the tests that work on real files in a temporary folder.
 #pragma once
+
+#include "TemporaryFolder.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -11,25 +12,8 @@
 
 namespace tarnel::testing {
 
-class ScratchFolder {
-public:
-    ScratchFolder() {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "tarnel-scratch-XXXXXX").string();
-        path_ = ::mkdtemp(pattern.data());
-    }
-    ~ScratchFolder() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-    }
-    ScratchFolder(const ScratchFolder&) = delete;
-    ScratchFolder& operator=(const ScratchFolder&) = delete;
-
-    const std::filesystem::path& path() const { return path_; }
-
-private:
-    std::filesystem::path path_;
-};
+// The shared temporary folder under the name these tests know it by.
+using ScratchFolder = test::TemporaryFolder;
 
 inline std::string fileContents(const std::filesystem::path& path) {
     std::ifstream file(path, std::ios::binary | std::ios::ate);

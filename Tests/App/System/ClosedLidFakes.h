@@ -4,12 +4,12 @@
 // never gives.
 #pragma once
 
-#include "Time/ContinuousTimer.h"
+#include "FakeContinuousTimer.h"
 #include "HelperWireCodec.h"
-#include "Observation/Observable.h"
 #include "Loop/Executor.h"
-#include "System/ClosedLidPorts.h"
 #include "Loop/FdWatcher.h"
+#include "Observation/Observable.h"
+#include "System/ClosedLidPorts.h"
 
 #include <algorithm>
 #include <functional>
@@ -105,54 +105,7 @@ public:
     int sleeps = 0;
 };
 
-// `advance` moves the clock and runs the waits that come due, earliest first.
-class FakeContinuousTimer final : public ContinuousTimer {
-public:
-    std::shared_ptr<ScheduledDeadline> wait(Seconds delay, std::function<void()> action) override {
-        auto wait = std::make_shared<Wait>(now_ + std::max(delay, Seconds{0}), std::move(action));
-        waits_.push_back(wait);
-        return wait;
-    }
-    Seconds now() const { return now_; }
-    void advance(Seconds by) {
-        const auto until = now_ + by;
-        while (auto next = nextDue(until)) {
-            now_ = next->due;
-            next->fire();
-        }
-        now_ = until;
-    }
-    std::size_t armedCount() const {
-        return static_cast<std::size_t>(std::ranges::count_if(waits_, [](const auto& weak) {
-            const auto wait = weak.lock();
-            return wait && wait->armed();
-        }));
-    }
-
-private:
-    struct Wait final : ScheduledDeadline {
-        Wait(Seconds due, std::function<void()> action) : due(due), action(std::move(action)) {}
-        void cancel() override { action = nullptr; }
-        bool armed() const { return static_cast<bool>(action); }
-        void fire() { std::exchange(action, nullptr)(); }
-        Seconds due;
-        std::function<void()> action;
-    };
-    std::shared_ptr<Wait> nextDue(Seconds until) {
-        std::shared_ptr<Wait> earliest;
-        for (const auto& weak : waits_) {
-            auto wait = weak.lock();
-            if (wait && wait->armed() && wait->due <= until &&
-                (!earliest || wait->due < earliest->due)) {
-                earliest = wait;
-            }
-        }
-        return earliest;
-    }
-
-    Seconds now_{0};
-    std::vector<std::weak_ptr<Wait>> waits_;
-};
+using testing::FakeContinuousTimer;
 
 // A helper on a socket of the test's loop. Each request is answered by the script: a line to send
 // as is (line feed added), nothing (the helper hangs), the connection closed, or closed mid-line.
