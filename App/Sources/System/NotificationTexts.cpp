@@ -1,22 +1,8 @@
 #include "System/NotificationTexts.h"
 
+#include "Panel/Texts.h"
+
 namespace tarnel::notificationText {
-
-namespace {
-
-// An em dash with a blank on each side joins the title to the reason.
-constexpr std::string_view kEndedTitle = "Session ended";
-constexpr std::string_view kReasonSeparator = " \u2014 ";
-constexpr std::string_view kCanSleepAgain = "Your computer can go to sleep again.";
-
-std::string endedTitleWith(std::string_view detail) {
-    std::string title{kEndedTitle};
-    title += kReasonSeparator;
-    title += detail;
-    return title;
-}
-
-} // namespace
 
 std::string endingSoonBody(std::string_view shortTime) {
     std::string body = "The session ends at ";
@@ -25,49 +11,17 @@ std::string endingSoonBody(std::string_view shortTime) {
     return body;
 }
 
+// The end texts are the panel's table's: a notification and the end banner never disagree.
 std::string endedTitle(const EndReason& reason) {
-    switch (reason.kind()) {
-    case EndReason::Kind::lowBattery:
-        return endedTitleWith("battery at " + std::to_string(reason.level().value_or(0)) + "%");
-    case EndReason::Kind::stoppedByUser:
-    case EndReason::Kind::systemSleep:
-    case EndReason::Kind::appTerminated:
-        return std::string{kEndedTitle};
-    case EndReason::Kind::timeElapsed:
-        return endedTitleWith("time is up");
-    case EndReason::Kind::chargerDisconnected:
-        return endedTitleWith("charger unplugged");
-    case EndReason::Kind::batteryTimeLimit:
-        return endedTitleWith("battery time limit reached");
-    case EndReason::Kind::closedLidTimeLimit:
-        return endedTitleWith("4-hour limit reached");
-    case EndReason::Kind::overheating:
-        return endedTitleWith("computer too hot");
-    case EndReason::Kind::agentsFinished:
-        return endedTitleWith("agents finished");
-    case EndReason::Kind::safetyCapReached:
-        return endedTitleWith("safety limit reached");
-    }
-    return std::string{kEndedTitle};
+    return texts::notificationTitle(reason);
 }
 
 std::string_view endedBody(const EndReason& reason) {
-    if (reason.kind() == EndReason::Kind::overheating) {
-        return "Closed-lid mode is off so the computer can cool down.";
-    }
-    return kCanSleepAgain;
+    return texts::notificationBody(reason);
 }
 
 std::string_view agentsFinishedBody(AgentEndAction action) {
-    switch (action) {
-    case AgentEndAction::letSleep:
-        return kCanSleepAgain;
-    case AgentEndAction::sleepNow:
-        return "The computer will sleep in 1 minute.";
-    case AgentEndAction::shutDown:
-        return "The computer will shut down in 1 minute. Save your work.";
-    }
-    return kCanSleepAgain;
+    return texts::notificationBody(action);
 }
 
 std::string updateAvailableTitle(std::string_view appName, std::string_view version) {
