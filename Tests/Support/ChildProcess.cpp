@@ -1,11 +1,10 @@
-#include "ClosedLidHarness.h"
+#include "ChildProcess.h"
 
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
-#include <filesystem>
 #include <fstream>
 #include <map>
 #include <poll.h>
@@ -18,7 +17,7 @@
 
 extern char** environ;
 
-namespace tarnel::closedlid_test {
+namespace tarnel::test {
 
 namespace {
 
@@ -49,30 +48,28 @@ std::vector<char*> pointers(std::vector<std::string>& texts) {
 
 } // namespace
 
-TemporaryFolder::TemporaryFolder() {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "tarnel-closed-lid-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) {
-        std::abort();
-    }
-    path_ = pattern;
-}
-
-TemporaryFolder::~TemporaryFolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-}
-
 ChildProcess::ChildProcess(const std::vector<std::string>& argv, Options options) {
     // Writing to a child that already left must fail the write, not end the test process.
     std::signal(SIGPIPE, SIG_IGN);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    int input[2] = {-1, -1};
+    int output[2] = {-1, -1};
+    if (options.pipes) {
+        if (::pipe2(input, O_CLOEXEC) != 0 || ::pipe2(output, O_CLOEXEC) != 0) {
+            std::abort();
+        }
+        posix_spawn_file_actions_adddup2(&actions, input[0], STDIN_FILENO);
+        posix_spawn_file_actions_adddup2(&actions, output[1], STDOUT_FILENO);
+    } else {
+        posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    }
     if (!options.outputFile.empty()) {
         const int flags = O_WRONLY | O_CREAT | O_APPEND;
-        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, options.outputFile.c_str(), flags,
-                                         0644);
+        if (!options.pipes) {
+            posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, options.outputFile.c_str(),
+                                             flags, 0644);
+        }
         posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, options.outputFile.c_str(), flags,
                                          0644);
     }
@@ -88,6 +85,12 @@ ChildProcess::ChildProcess(const std::vector<std::string>& argv, Options options
         pid_ = -1;
     }
     posix_spawn_file_actions_destroy(&actions);
+    if (options.pipes) {
+        ::close(input[0]);
+        ::close(output[1]);
+        stdinFd_ = input[1];
+        stdoutFd_ = output[0];
+    }
 }
 
 ChildProcess::~ChildProcess() {
@@ -95,6 +98,41 @@ ChildProcess::~ChildProcess() {
         ::kill(pid_, SIGKILL);
         int status = 0;
         ::waitpid(pid_, &status, 0);
+    }
+    for (int fd : {stdinFd_, stdoutFd_}) {
+        if (fd >= 0) {
+            ::close(fd);
+        }
+    }
+}
+
+void ChildProcess::writeLine(const std::string& line) {
+    const std::string text = line + "\n";
+    if (::write(stdinFd_, text.data(), text.size()) != static_cast<ssize_t>(text.size())) {
+        // The child is gone; the reads that follow will say so.
+    }
+}
+
+std::optional<std::string> ChildProcess::readLine(std::chrono::milliseconds timeout) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    for (;;) {
+        if (const auto end = pendingOutput_.find('\n'); end != std::string::npos) {
+            std::string line = pendingOutput_.substr(0, end);
+            pendingOutput_.erase(0, end + 1);
+            return line;
+        }
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        pollfd entry{stdoutFd_, POLLIN, 0};
+        if (left.count() <= 0 || ::poll(&entry, 1, static_cast<int>(left.count())) <= 0) {
+            return std::nullopt;
+        }
+        char buffer[4096];
+        const ssize_t count = ::read(stdoutFd_, buffer, sizeof buffer);
+        if (count <= 0) {
+            return std::nullopt;
+        }
+        pendingOutput_.append(buffer, static_cast<std::size_t>(count));
     }
 }
 
@@ -112,6 +150,12 @@ std::optional<int> ChildProcess::waitForExit(std::chrono::milliseconds timeout) 
         },
         timeout);
     return status_;
+}
+
+void ChildProcess::kill(int signal) {
+    if (pid_ > 0 && !status_) {
+        ::kill(pid_, signal);
+    }
 }
 
 SocketActivator::SocketActivator(std::string socketPath, std::vector<std::string> argv,
@@ -140,12 +184,20 @@ SocketActivator::~SocketActivator() {
     ::close(listenFd_);
 }
 
+std::vector<int> SocketActivator::exits() {
+    std::lock_guard lock{mutex_};
+    return exits_;
+}
+
 void SocketActivator::watch() {
     std::optional<ChildProcess> helper;
     while (!stopping_) {
         if (helper) {
-            if (helper->waitForExit(std::chrono::milliseconds{20})) {
+            if (const auto status = helper->waitForExit(std::chrono::milliseconds{20})) {
+                std::lock_guard lock{mutex_};
+                exits_.push_back(*status);
                 helper.reset();
+                running_ = false;
             }
             continue;
         }
@@ -155,8 +207,9 @@ void SocketActivator::watch() {
         }
         std::vector<std::string> argv{"/bin/sh", "-c", "LISTEN_PID=$$ LISTEN_FDS=1 exec \"$0\""};
         argv.insert(argv.end(), argv_.begin(), argv_.end());
+        running_ = true;
         ++starts_;
-        helper.emplace(argv, ChildProcess::Options{environment_, logFile_, listenFd_});
+        helper.emplace(argv, ChildProcess::Options{environment_, logFile_, false, listenFd_});
     }
 }
 
@@ -167,4 +220,4 @@ std::string readFile(const std::string& path) {
     return content.str();
 }
 
-} // namespace tarnel::closedlid_test
+} // namespace tarnel::test
