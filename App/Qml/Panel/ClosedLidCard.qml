@@ -24,6 +24,7 @@ Column {
         subtitle: options.card.subtitle || null
         isOn: !!options.card.isOn
         isToggleVisible: !!options.card.isToggleVisible
+        darkAppearance: true
         Accessible.name: title
         onFlipRequested: isOn => options.model.setClosedLid(isOn)
 
@@ -38,7 +39,7 @@ Column {
                 textFormat: Text.PlainText
                 text: options.detail.text || ""
                 font: DS.typo.caption
-                color: DS.palette.textSecondary
+                color: DS.paletteFor(true).textSecondary
                 wrapMode: Text.Wrap
             }
             Flow {
@@ -48,10 +49,11 @@ Column {
                 Repeater {
                     model: options.detail.checklist || []
                     delegate: InfoLine {
+                        darkAppearance: true
                         required property var modelData
                         systemImage: modelData.systemImage
                         text: modelData.title
-                        tint: modelData.tint ? DS.palette[modelData.tint] : undefined
+                        tint: modelData.tint ? DS.paletteFor(true)[modelData.tint] : undefined
                         Accessible.name: modelData.accessibilityLabel
                     }
                 }
@@ -64,16 +66,17 @@ Column {
                 text: options.detail.lidMessage ? options.detail.lidMessage.text : ""
                 font: DS.typo.caption
                 color: options.detail.lidMessage && options.detail.lidMessage.isReady
-                       ? DS.palette.statusActive : DS.palette.textSecondary
+                       ? DS.paletteFor(true).statusActive : DS.paletteFor(true).textSecondary
                 wrapMode: Text.Wrap
             }
             InfoLine {
+                darkAppearance: true
                 objectName: "closedLidRefusal"
                 visible: !!options.detail.refusal
                 width: parent.width
                 systemImage: options.detail.refusal ? options.detail.refusal.systemImage : ""
                 text: options.detail.refusal ? options.detail.refusal.text : ""
-                tint: options.detail.refusal && options.detail.refusal.tint ? DS.palette[options.detail.refusal.tint] : undefined
+                tint: options.detail.refusal && options.detail.refusal.tint ? DS.paletteFor(true)[options.detail.refusal.tint] : undefined
             }
             ActionButton {
                 objectName: "closedLidButton"
@@ -93,6 +96,7 @@ Column {
         systemImage: options.view.display ? options.view.display.systemImage || "" : ""
         title: options.view.display ? options.view.display.title || "" : ""
         isOn: options.view.display ? options.view.display.isOn : false
+        darkAppearance: true
         Accessible.name: title
         onFlipRequested: isOn => options.model.setKeepsDisplayAwake(isOn)
     }

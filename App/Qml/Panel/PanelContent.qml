@@ -23,10 +23,13 @@ FocusScope {
     property var optionsModel
 
     readonly property var view: panelModel ? panelModel.view : ({})
-    readonly property real contentMargin: 16
+    // The panel is 340 wide with 6 around and between the card and the primary action; the card
+    // keeps 16 inside.
+    readonly property real outerMargin: 6
+    readonly property real cardPadding: 16
 
-    implicitWidth: 360
-    implicitHeight: column.implicitHeight + 2 * contentMargin
+    implicitWidth: 340
+    implicitHeight: column.implicitHeight + 2 * outerMargin
     focus: true
 
     Keys.onReturnPressed: event => panel.pressDefault(event)
@@ -52,46 +55,21 @@ FocusScope {
 
     Rectangle {
         anchors.fill: parent
-        radius: 16
+        radius: 24
         color: DS.palette.panelBackground
     }
 
     Column {
         id: column
-        x: panel.contentMargin
-        y: panel.contentMargin
-        width: panel.width - 2 * panel.contentMargin
-        spacing: 12
-
-        Item {
-            width: parent.width
-            height: settingsButton.implicitHeight
-
-            Text {
-                objectName: "wordmark"
-                anchors.verticalCenter: parent.verticalCenter
-                textFormat: Text.PlainText
-                text: panel.view.wordmarkLabel || ""
-                font: DS.typo.title
-                color: DS.palette.labelPrimary
-                Accessible.role: Accessible.Heading
-                Accessible.name: text
-            }
-            IconButton {
-                id: settingsButton
-                objectName: "settingsButton"
-                anchors.right: parent.right
-                systemImage: panel.view.settingsSymbol || ""
-                label: panel.view.settingsLabel || ""
-                Accessible.name: label
-                onClicked: panel.panelModel.openSettings()
-            }
-        }
+        x: panel.outerMargin
+        y: panel.outerMargin
+        width: panel.width - 2 * panel.outerMargin
+        spacing: 6
 
         RoundedClip {
             objectName: "card"
             width: parent.width
-            height: cardColumn.implicitHeight + 24
+            height: cardColumn.implicitHeight + 2 * panel.cardPadding
             radius: 18
 
             ImmersiveBackdrop {
@@ -99,14 +77,39 @@ FocusScope {
                 isActive: !!panel.view.isActive
             }
 
-
             Column {
                 id: cardColumn
-                x: 12
-                y: 12
-                width: parent.width - 24
-                spacing: 12
+                x: panel.cardPadding
+                y: panel.cardPadding
+                width: parent.width - 2 * panel.cardPadding
+                spacing: 16
 
+                Item {
+                    objectName: "header"
+                    width: parent.width
+                    height: settingsButton.implicitHeight
+
+                    // The wordmark's design box at a height of 16, centred in the header.
+                    BrandLogo {
+                        objectName: "wordmark"
+                        anchors.centerIn: parent
+                        height: 16
+                        width: 16 * 1300 / 255
+                        color: DS.immersive.ivory
+                        Accessible.role: Accessible.Heading
+                        Accessible.name: panel.view.wordmarkLabel || ""
+                    }
+                    GlassIconButton {
+                        id: settingsButton
+                        objectName: "settingsButton"
+                        anchors.right: parent.right
+                        size: 32
+                        systemImage: panel.view.settingsSymbol || ""
+                        label: panel.view.settingsLabel || ""
+                        Accessible.name: label
+                        onClicked: panel.panelModel.openSettings()
+                    }
+                }
                 IdleContent {
                     objectName: "idleContent"
                     visible: !!panel.view.showsIdleContent
@@ -132,6 +135,13 @@ FocusScope {
                     model: panel.activeModel
                     agentModel: panel.agentActiveModel
                 }
+                ClosedLidCard {
+                    objectName: "optionsGroup"
+                    visible: !!panel.optionsModel
+                    width: parent.width
+                    model: panel.optionsModel
+                }
+
                 Text {
                     objectName: "guardrailSummary"
                     visible: !!panel.view.guardrailSummary
@@ -139,25 +149,20 @@ FocusScope {
                     textFormat: Text.PlainText
                     text: panel.view.guardrailSummary || ""
                     font: DS.typo.caption
-                    color: DS.paletteFor(true).textSecondary
+                    color: DS.immersive.ivoryMuted
                     wrapMode: Text.Wrap
+                    horizontalAlignment: Text.AlignHCenter
+                }
+
+                InfoLine {
+                    objectName: "startBlocker"
+                    darkAppearance: true
+                    visible: !!panel.view.startBlocker
+                    width: parent.width
+                    systemImage: panel.view.startBlocker ? panel.view.startBlocker.systemImage : ""
+                    text: panel.view.startBlocker ? panel.view.startBlocker.text : ""
                 }
             }
-        }
-
-        ClosedLidCard {
-            objectName: "optionsGroup"
-            visible: !!panel.optionsModel
-            width: parent.width
-            model: panel.optionsModel
-        }
-
-        InfoLine {
-            objectName: "startBlocker"
-            visible: !!panel.view.startBlocker
-            width: parent.width
-            systemImage: panel.view.startBlocker ? panel.view.startBlocker.systemImage : ""
-            text: panel.view.startBlocker ? panel.view.startBlocker.text : ""
         }
 
         PanelCTAButton {

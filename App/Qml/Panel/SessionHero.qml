@@ -11,7 +11,11 @@ Column {
     property var model
     readonly property var view: model ? model.view : ({})
 
-    spacing: 6
+    // The value block above its control, both centred.
+    readonly property bool showsClock: view.style === "clock"
+    readonly property real heroPixelSize: 52
+
+    spacing: 12
     Component.onCompleted: if (model) model.heroShown()
 
     Accessible.role: view.isAdjustable ? Accessible.Slider : Accessible.StaticText
@@ -20,75 +24,92 @@ Column {
     Accessible.onIncreaseAction: model.increment()
     Accessible.onDecreaseAction: model.decrement()
 
-    Text {
-        objectName: "heroLabel"
-        visible: !!hero.view.label
+    Column {
+        objectName: "heroValueBlock"
         width: parent.width
-        textFormat: Text.PlainText
-        text: hero.view.label || ""
-        font: DS.typo.caption
-        color: DS.paletteFor(true).textSecondary
-    }
+        spacing: 4
 
-    Row {
-        width: parent.width
-        spacing: 8
+        Text {
+            objectName: "heroLabel"
+            visible: !!hero.view.label
+            width: parent.width
+            horizontalAlignment: Text.AlignHCenter
+            textFormat: Text.PlainText
+            text: hero.view.label || ""
+            font: DS.typo.caption
+            color: DS.immersive.ivoryMuted
+        }
 
         DigitCellText {
             objectName: "heroValue"
-            width: parent.width - (stepper.visible ? stepper.width + 8 : 0)
-            height: DS.typo.value.pixelSize * 1.3
+            width: parent.width
+            height: hero.heroPixelSize * 1.2
             text: hero.view.value || ""
-            color: hero.view.style === "clock" ? DS.paletteFor(true).labelPrimary : DS.paletteFor(true).labelPrimary
+            font: Qt.font({
+                family: DS.typo.value.family,
+                pixelSize: hero.heroPixelSize,
+                weight: Font.DemiBold,
+                letterSpacing: hero.showsClock ? -2 : -1.5
+            })
+            minimumScale: hero.showsClock ? 0.6 : 0.55
+            color: DS.immersive.ivory
         }
 
-        ModeStepper {
-            id: stepper
-            anchors.verticalCenter: parent.verticalCenter
-            visible: hero.view.control === "stepper"
-            setting: QtObject {
-                readonly property bool canDecrement: !!hero.view.canDecrement
-                readonly property bool canIncrement: !!hero.view.canIncrement
-                function decrement() { hero.model.decrement() }
-                function increment() { hero.model.increment() }
-            }
+        Text {
+            objectName: "heroDetail"
+            visible: !!hero.view.detail
+            width: parent.width
+            horizontalAlignment: Text.AlignHCenter
+            textFormat: Text.PlainText
+            text: hero.view.detail || ""
+            font: DS.typo.caption
+            color: DS.immersive.ivoryMuted
+        }
+
+        Text {
+            objectName: "heroSubtitle"
+            visible: !!hero.view.subtitle
+            width: parent.width
+            horizontalAlignment: Text.AlignHCenter
+            textFormat: Text.PlainText
+            text: hero.view.subtitle || ""
+            font: DS.typo.body
+            color: DS.immersive.ivoryMuted
+            wrapMode: Text.Wrap
         }
     }
 
-    Text {
-        objectName: "heroDetail"
-        visible: !!hero.view.detail
-        width: parent.width
-        textFormat: Text.PlainText
-        text: hero.view.detail || ""
-        font: DS.typo.body
-        color: DS.paletteFor(true).textSecondary
+    ModeStepper {
+        id: stepper
+        anchors.horizontalCenter: parent.horizontalCenter
+        visible: hero.view.control === "stepper"
+        setting: QtObject {
+            readonly property bool canDecrement: !!hero.view.canDecrement
+            readonly property bool canIncrement: !!hero.view.canIncrement
+            function decrement() { hero.model.decrement() }
+            function increment() { hero.model.increment() }
+        }
     }
 
+    // Two capsules: the track, and the fill at the remaining fraction, never under 4 wide.
     Rectangle {
         objectName: "heroProgress"
         visible: hero.view.control === "progress"
         width: parent.width
         height: 4
         radius: 2
-        color: DS.paletteFor(true).surfaceControl
+        color: DS.immersive.track
+        Accessible.ignored: true
 
         Rectangle {
-            width: parent.width * Math.max(0, Math.min(1, hero.view.remainingFraction || 0))
+            width: Math.max(4, parent.width * Math.max(0, Math.min(1, hero.view.remainingFraction || 0)))
             height: parent.height
             radius: 2
-            color: DS.paletteFor(true).statusActive
+            color: DS.immersive.ivory
+            Behavior on width {
+                enabled: !DS.reduceMotion
+                NumberAnimation { duration: DS.motion.micro.duration; easing: DS.motion.micro.easing }
+            }
         }
-    }
-
-    Text {
-        objectName: "heroSubtitle"
-        visible: !!hero.view.subtitle
-        width: parent.width
-        textFormat: Text.PlainText
-        text: hero.view.subtitle || ""
-        font: DS.typo.caption
-        color: DS.paletteFor(true).textSecondary
-        wrapMode: Text.Wrap
     }
 }

@@ -15,14 +15,14 @@ Item {
     property var agentActive: ({})
     property var options: null
 
-    width: 380
+    width: 360
     height: content.implicitHeight + 20
 
     PanelContent {
         id: content
         x: 10
         y: 10
-        width: 360
+        width: 340
         panelModel: QtObject {
             readonly property var view: root.panel
             function pressPrimary() {}
