@@ -91,14 +91,12 @@ Window {
 
         Keys.onEscapePressed: window.cancelRequested()
 
-        PanelSurface {
-            objectName: "panelSurface"
-            x: window.margin
-            y: window.margin - (DS.reduceMotion ? 0 : 4 * (1 - window.presence))
-            width: window.panelWidth
-            height: content.implicitHeight
-            showsShadow: window.margin > 0
-            opacity: window.presence
+        PanelPresentation {
+            anchors.fill: parent
+            presence: window.presence
+            margin: window.margin
+            panelWidth: window.panelWidth
+            panelHeight: content.implicitHeight
 
             PanelContent {
                 id: content
