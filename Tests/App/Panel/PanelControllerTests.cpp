@@ -1,5 +1,6 @@
 // The panel window on the live model in a temporary home: opened, placed and hidden as the tray
 // asks, with every press of its content reaching the model's operations.
+#include "FakeMonitors.h"
 #include "Model/AppModel.h"
 #include "Panel/PanelController.h"
 #include "Panel/PanelModels.h"
@@ -65,7 +66,7 @@ protected:
             .appBundleID = "com.vornstead.app",
             .relayToolName = "tarnel-agent",
             .logger = nullptr,
-            .power = std::make_shared<FixedPowerSource>(PowerSnapshot{true, 90}),
+            .power = power,
             .thermal = std::make_shared<FixedThermal>(thermal),
         };
     }
@@ -102,6 +103,8 @@ protected:
     }
 
     ScratchFolder folder;
+    std::shared_ptr<FakePowerSourceMonitor> power =
+        std::make_shared<FakePowerSourceMonitor>(PowerSnapshot{true, 90});
     std::unique_ptr<QQmlEngine> engine;
     std::unique_ptr<AppModel> model;
     std::unique_ptr<PanelController> panel;
@@ -255,6 +258,35 @@ TEST_F(PanelControllerTest, KeepDisplayOnIsStoredFromItsSwitch) {
     open();
     click(item("displayRow/toggleSwitch"));
     EXPECT_TRUE(model->preferences().options.keepsDisplayAwake);
+}
+
+TEST_F(PanelControllerTest, TheBannerOfASessionAGuardrailEndedIsDismissed) {
+    open();
+    click(item("primaryButton"));
+    ASSERT_TRUE(model->isActive());
+    // Unplugging ends a session that requires the charger.
+    power->change(PowerSnapshot{false, 80});
+    ASSERT_FALSE(model->isActive());
+    ASSERT_TRUE(waitUntil([this] { return item("endBanner")->isVisible(); }));
+
+    click(item("dismissEndBannerButton"));
+    EXPECT_FALSE(model->visibleGuardrailEnd().has_value());
+    EXPECT_TRUE(waitUntil([this] { return !item("endBanner")->isVisible(); }));
+}
+
+TEST_F(PanelControllerTest, AFloodOfAgentEventsComputesTheAgentViewsOnce) {
+    open();
+    auto* agentsView = static_cast<ViewModelAdapter*>(panel->models()->agentActiveModel());
+    int changes = 0;
+    QObject::connect(agentsView, &ViewModelAdapter::changed, [&changes] { ++changes; });
+    constexpr int kEvents = 2000;
+    for (int index = 0; index < kEvents; ++index) {
+        model->agents().record(AgentEvent{AgentKind::claudeCode, "session-" + std::to_string(index),
+                                          "/home/u/project", AgentSignal::working, model->now()});
+    }
+    settle();
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(view(agentsView)["sessions"].toList().size(), kEvents);
 }
 
 } // namespace
