@@ -59,7 +59,8 @@ protected:
             .home = folder.path() / "home",
             .configHome = folder.path() / "config",
             .supportDirectory = folder.path() / "data" / "Tarnel",
-            .executable = folder.path() / "bin" / "tarnel",
+            // The build puts its relay tool beside `tarnel`; connecting an agent copies it.
+            .executable = fs::canonical("/proc/self/exe").parent_path() / "../../App" / "tarnel",
             .updateFeed = "",
             .appVersion = "1.0.0",
             .appName = "Tarnel",
@@ -287,6 +288,28 @@ TEST_F(PanelControllerTest, AFloodOfAgentEventsComputesTheAgentViewsOnce) {
     settle();
     EXPECT_EQ(changes, 1);
     EXPECT_EQ(view(agentsView)["sessions"].toList().size(), kEvents);
+}
+
+TEST_F(PanelControllerTest, AnAgentSessionStartsFromThePanelOnceAnAgentIsConnected) {
+    // Claude Code is installed: its folder is there.
+    fs::create_directories(folder.path() / "home" / ".claude");
+    model->agentIntegration().prepare();
+    const auto connected = model->agentIntegration().connect(AgentKind::claudeCode);
+    ASSERT_TRUE(connected.has_value()) << model->agentIntegration().userMessage(connected.error());
+    open();
+    click(item("modePicker"), {3.5 / 4, 0.5});
+    ASSERT_EQ(model->preferences().mode, SessionMode::agent);
+    ASSERT_TRUE(
+        waitUntil([this] { return panelView()["primaryTitle"].toString() == "Start Session"; }));
+
+    click(item("primaryButton"));
+    ASSERT_TRUE(model->isActive());
+    EXPECT_EQ(model->session()->plan.mode(), SessionMode::agent);
+
+    model->agents().record(AgentEvent{AgentKind::claudeCode, "s1", "/home/u/tarnel",
+                                      AgentSignal::working, model->now()});
+    ASSERT_TRUE(waitUntil([this] { return item("agentSessionRow") != nullptr; }));
+    EXPECT_EQ(item("agentSessionRow/agentFolderName")->property("text").toString(), "tarnel");
 }
 
 } // namespace
