@@ -171,9 +171,7 @@ void DesktopAppearance::readAnswered(const QString& nameSpace, const QString& ke
         apply(nameSpace, key,
               method == ReadMethod::readOne ? unwrapped(value) : unwrapped(unwrapped(value)));
     }
-    if (--pendingReads_ == 0) {
-        emit settled();
-    }
+    --pendingReads_;
 }
 
 void DesktopAppearance::apply(const QString& nameSpace, const QString& key, const QVariant& value) {

@@ -46,9 +46,8 @@ public:
     bool isSettled() const { return pendingReads_ == 0; }
 
 signals:
-    // Either value may have changed.
+    // isDark() or reducesMotion() changed.
     void changed();
-    void settled();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
