@@ -95,7 +95,8 @@ DesktopAppearance::DesktopAppearance(QDBusConnection sessionBus, QObject* parent
     // Subscribed before reading, so that no change falls between the answer and the subscription.
     bus_.connect(kPortalService, kPortalPath, kSettingsInterface, QStringLiteral("SettingChanged"),
                  this, SLOT(settingChanged(QString, QString, QDBusVariant)));
-    pendingReads_ = 2;
+    constexpr int kSettingsRead = 2;
+    pendingReads_ = kSettingsRead;
     read(kAppearanceNamespace, kColorSchemeKey, ReadMethod::readOne);
     read(kInterfaceNamespace, kEnableAnimationsKey, ReadMethod::readOne);
 }
