@@ -250,8 +250,8 @@ class FirstRunStepChangeTest : public FirstRunWindowTest,
 TEST_P(FirstRunStepChangeTest, theNewStepSlidesInFromTheRightUnlessMotionIsReduced) {
     designSystemOf(*engine)->setReduceMotion(GetParam().reduceMotion);
     ASSERT_NE(show(), nullptr);
-    ASSERT_TRUE(waitForButton("goToClosedLid"));
-    click("goToClosedLid");
+    // Without the loop running, the change is seen exactly at its start.
+    pressWithoutLoop("goToClosedLid");
     // The change has just begun: the old step is still drawn and the new one at its start.
     EXPECT_TRUE(item("leavingStep")->isVisible());
     EXPECT_LT(item("currentStep")->opacity(), 1);
