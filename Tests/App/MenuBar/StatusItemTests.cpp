@@ -183,6 +183,11 @@ TEST_F(StatusItemTest, IconFollowsTheSessionAndTheSchemeAndHostsAreTold) {
     const auto active = qdbus_cast<IconPixmaps>(property("IconPixmap"));
     ASSERT_EQ(active.size(), idle.size());
     EXPECT_NE(active.back().data, idle.back().data);
+    session.set(std::nullopt);
+    ASSERT_TRUE(processEventsUntil([&] { return newIcon.count >= 2; }));
+    EXPECT_EQ(qdbus_cast<IconPixmaps>(property("IconPixmap")).back().data, idle.back().data);
+    session.set(timerSession());
+    ASSERT_TRUE(processEventsUntil([&] { return newIcon.count >= 3; }));
 
     const int before = newIcon.count;
     item->setDarkAppearance(true);
@@ -450,6 +455,7 @@ TEST_F(TrayFallbackTest, AClickOnTheDockedIconTogglesThePanelAtTheIcon) {
 
     tray.click(icon, 1);
     ASSERT_TRUE(processEventsUntil([&] { return !activations.empty(); }));
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
     const std::optional<QPoint> centre = tray.centreOf(icon);
     ASSERT_TRUE(centre.has_value());
     // Within a pixel: the middle of an even-sized window lies between pixels.

@@ -80,10 +80,9 @@ bool ensureTrayApplication() {
     qputenv("DISPLAY", QByteArray::fromStdString(state.display->name()));
     qputenv("QT_QPA_PLATFORM", "xcb");
     qputenv("XDG_RUNTIME_DIR", QByteArray::fromStdString(::testing::TempDir()));
-    // Never the machine's session bus: a test that needs a bus starts its own first.
-    if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS")) {
-        qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/tarnel-test-bus");
-    }
+    // Never the machine's session bus (the accessibility bridge looks there): no private bus can
+    // run yet, as it would have made a Qt application, and each one a test starts sets its own.
+    qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/tarnel-test-bus");
     state.application = std::make_unique<QApplication>(gArgc, gArgv);
     QApplication::setQuitOnLastWindowClosed(false);
     return true;
