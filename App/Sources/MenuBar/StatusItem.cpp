@@ -98,6 +98,7 @@ StatusItem::StatusItem(std::function<StatusItemInput()> read, Callbacks callback
     // A host that starts after us, or comes back after a crash, gets the item again.
     connect(&watcher_, &QDBusServiceWatcher::serviceOwnerChanged, this,
             [this](const QString&, const QString&, const QString& newOwner) {
+                hasOwnerChanged_ = true;
                 watcherOwnerChanged(newOwner);
             });
     checkForWatcher();
@@ -139,8 +140,8 @@ void StatusItem::checkForWatcher() {
     connect(call, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* done) {
         done->deleteLater();
         const QDBusPendingReply<bool> reply = *done;
-        // The owner-change signal may have come first and already settled it.
-        if (hasWatcher_) {
+        // An owner change that came first is newer than this answer.
+        if (hasOwnerChanged_) {
             return;
         }
         if (!reply.isError() && reply.value()) {

@@ -80,6 +80,7 @@ private:
     // Answers to an earlier registration than the last one are stale.
     quint64 registrations_ = 0;
     bool hasWatcher_ = false;
+    bool hasOwnerChanged_ = false;
     bool isRegistered_ = false;
     bool isDark_ = true;
     StatusItemLook look_;
