@@ -1,7 +1,5 @@
-// The status item's context menu over com.canonical.dbusmenu, the menu protocol that Plasma and the
-// AppIndicator extension read: a flat list of entries under the root, activated by `Event`.
-// Whatever a host sends (unknown ids, odd event names, malformed groups) is answered or refused,
-// never trusted.
+// The status item's context menu over com.canonical.dbusmenu, as Plasma and the AppIndicator
+// extension read it; whatever a host sends (unknown ids, odd events) is answered, never trusted.
 #pragma once
 
 #include <QDBusArgument>

@@ -1,7 +1,5 @@
-// The application's tray item: the view model of the status item published as a
-// StatusNotifierItem with its menu, registered with the tray host's watcher whenever one is (or
-// comes back) on the session bus, so that a host started after us or restarted still shows it.
-// While no watcher is on the bus, an XEmbed tray icon stands in, and steps aside when one comes.
+// The application's tray item: a StatusNotifierItem with its menu, registered again whenever a
+// tray host's watcher comes (back) on the session bus, and an XEmbed tray icon while none is.
 #pragma once
 
 #include "MenuBar/DBusMenu.h"

@@ -1,6 +1,5 @@
-// The menu bar suite's one QApplication, on a private X server (the XEmbed tray icon needs widgets
-// and an X display), and a stand-in XEmbed tray on that server that takes docking icons and
-// clicks them through XTEST.
+// The menu bar suite's one QApplication on a private X server, and a stand-in XEmbed tray there
+// that takes docking icons and clicks them through XTEST.
 #pragma once
 
 #include <QPoint>
