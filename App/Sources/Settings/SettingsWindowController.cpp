@@ -6,13 +6,16 @@
 #include "Model/AppModel.h"
 #include "Panel/Format.h"
 #include "Panel/QLocaleShortTime.h"
+#include "Settings/SettingsPages.h"
 #include "Settings/SettingsPagesAdapter.h"
 
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickWindow>
+#include <QScreen>
 
 namespace tarnel {
 
@@ -30,6 +33,18 @@ QString acknowledgementsText() {
     return QString::fromUtf8(file.readAll());
 }
 
+// Only a new window is centred; one shown again stays where the user left it, and from there it
+// grows and shrinks downwards with its page.
+void centreOnScreen(QQuickWindow& window) {
+    const QScreen* screen =
+        window.screen() != nullptr ? window.screen() : QGuiApplication::primaryScreen();
+    if (screen == nullptr) {
+        return;
+    }
+    const QRect area = screen->availableGeometry();
+    window.setPosition(area.center() - QPoint(window.width() / 2, window.height() / 2));
+}
+
 } // namespace
 
 SettingsWindowController::SettingsWindowController(AppModel& model,
@@ -45,14 +60,22 @@ SettingsWindowController::~SettingsWindowController() {
 }
 
 void SettingsWindowController::show() {
-    show(model_.settingsTab());
+    open(std::nullopt);
 }
 
 void SettingsWindowController::show(SettingsTab tab) {
-    model_.setSettingsTab(tab);
+    open(tab);
+}
+
+void SettingsWindowController::open(std::optional<SettingsTab> requested) {
+    if (settings_window::writesTab(model_.settingsTab(), requested)) {
+        model_.setSettingsTab(*requested);
+    }
+    const SettingsTab tab = model_.settingsTab();
     // The window reads the agents' files each time it is shown, so hand edits show at once.
     model_.agentIntegration().refresh();
-    if (!window_) {
+    const bool isNew = !window_;
+    if (isNew) {
         createWindow();
     }
     if (!window_) {
@@ -60,6 +83,9 @@ void SettingsWindowController::show(SettingsTab tab) {
     }
     window_->setProperty("tab", static_cast<int>(tab));
     pages_->pageShown(static_cast<int>(tab));
+    if (isNew) {
+        centreOnScreen(*window_);
+    }
     window_->show();
     window_->raise();
     window_->requestActivate();
