@@ -46,7 +46,7 @@ Row {
                 return
             event.accepted = true
             recorder.recording = recorder.actions
-                    ? recorder.actions.recordShortcutKey(event.nativeScanCode, event.nativeModifiers)
+                    ? recorder.actions.recordShortcutKey(event.nativeScanCode, event.modifiers)
                     : false
         }
         onActiveFocusChanged: if (!activeFocus && recorder.recording) recorder.stop()

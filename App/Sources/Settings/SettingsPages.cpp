@@ -271,6 +271,15 @@ std::string relativeDate(Date date, Date now) {
 
 namespace settings_window {
 
+std::uint32_t xModifierState(HeldModifiers held, const ShortcutModifierMasks& masks) {
+    std::uint32_t state = 0;
+    state |= held.shift ? masks.shift : 0U;
+    state |= held.control ? masks.control : 0U;
+    state |= held.alt ? masks.alt : 0U;
+    state |= held.super ? masks.super : 0U;
+    return state;
+}
+
 bool keepsRecording(const RecorderOutcome& outcome) {
     return std::holds_alternative<RecorderOutcome::Waiting>(outcome.value) ||
            std::holds_alternative<RecorderOutcome::Refused>(outcome.value);

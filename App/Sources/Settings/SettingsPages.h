@@ -122,6 +122,18 @@ namespace settings_window {
 // A modifier alone waits for the combination's key, and a combination another application holds
 // is refused: the recorder keeps listening in both cases. Everything else ends the recording.
 bool keepsRecording(const RecorderOutcome& outcome);
+// The modifier keys held with a key, as the toolkit reports them.
+struct HeldModifiers {
+    bool shift = false;
+    bool control = false;
+    bool alt = false;
+    bool super = false;
+};
+// Qt Quick's key events give the key's X code but not the X modifier state; it is rebuilt from the
+// held modifiers on the usual X modifier map (Alt on Mod1, Super on Mod4).
+inline constexpr ShortcutModifierMasks kUsualXModifierMasks{1, 2, 4, 8, 64, 16};
+std::uint32_t xModifierState(HeldModifiers held,
+                             const ShortcutModifierMasks& masks = kUsualXModifierMasks);
 // The symbol shown on the tab, named as the design system names its symbols.
 std::string_view systemImage(SettingsTab tab);
 // Whether opening on `requested` has to change the remembered tab: an opening on the tab already

@@ -218,11 +218,18 @@ void SettingsPagesAdapter::beginShortcutRecording() {
         shortcut_->beginRecording();
     }
 }
-bool SettingsPagesAdapter::recordShortcutKey(quint32 nativeScanCode, quint32 nativeModifiers) {
+bool SettingsPagesAdapter::recordShortcutKey(quint32 nativeScanCode, int modifiers) {
     if (shortcut_ == nullptr) {
         return false;
     }
-    const RecorderOutcome outcome = shortcut_->recordKey(nativeScanCode, nativeModifiers);
+    const Qt::KeyboardModifiers held(modifiers);
+    const std::uint32_t state = settings_window::xModifierState({
+        .shift = held.testFlag(Qt::ShiftModifier),
+        .control = held.testFlag(Qt::ControlModifier),
+        .alt = held.testFlag(Qt::AltModifier),
+        .super = held.testFlag(Qt::MetaModifier),
+    });
+    const RecorderOutcome outcome = shortcut_->recordKey(nativeScanCode, state);
     refresh();
     return settings_window::keepsRecording(outcome);
 }

@@ -37,8 +37,9 @@ public:
     Q_INVOKABLE void setKeepsDisplayAwake(bool on);
     Q_INVOKABLE void setPlaysHeatAlarm(bool on);
     Q_INVOKABLE void beginShortcutRecording();
-    // A key pressed while recording; answers whether the recording goes on.
-    Q_INVOKABLE bool recordShortcutKey(quint32 nativeScanCode, quint32 nativeModifiers);
+    // A key pressed while recording, with the Qt modifiers held; answers whether the recording
+    // goes on.
+    Q_INVOKABLE bool recordShortcutKey(quint32 nativeScanCode, int modifiers);
     Q_INVOKABLE void endShortcutRecording();
     Q_INVOKABLE void clearShortcut();
     // Battery & Power

@@ -97,7 +97,8 @@ INSTANTIATE_TEST_SUITE_P(BothAgents, AgentConnectTest, ::testing::Values(kClaude
 struct FailureCase {
     std::string name;
     AgentCase agent;
-    // The agent's file before connecting.
+    // What the agent's file holds when Connect is pressed: it may have changed since the sheet
+    // opened on the untouched file.
     std::string text;
     // Blocks the folder our backups go into with a file.
     bool blocksBackups;
@@ -113,10 +114,11 @@ TEST_P(AgentConnectFailureTest, showsTheAlertAndLeavesTheFileByteForByte) {
     if (c.blocksBackups) {
         writeFileContents(supportDirectory() / "hooks" / "backups", "in the way");
     }
-    openWith(c.agent, c.text);
+    openWith(c.agent, c.agent.original);
 
     clickNamed("agentButton_" + rawName(c.agent));
     waitForView([&] { return isShown(item("connectSheet")); });
+    writeFileContents(agentFile(c.agent), c.text);
     clickNamed("confirmConnectButton");
     waitForView([&] { return isShown(item("failureAlert")); });
 

@@ -447,6 +447,29 @@ INSTANTIATE_TEST_SUITE_P(
                       true}),
     [](const auto& info) { return std::string(info.param.name); });
 
+struct ModifierCase {
+    const char* name;
+    settings_window::HeldModifiers held;
+    std::uint32_t xState;
+};
+TARNEL_PRINTS_CASE_NAME(ModifierCase)
+
+class XModifierStateTest : public ::testing::TestWithParam<ModifierCase> {};
+
+TEST_P(XModifierStateTest, RebuildsTheXStateFromTheHeldModifiers) {
+    EXPECT_EQ(settings_window::xModifierState(GetParam().held), GetParam().xState);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Held, XModifierStateTest,
+    ::testing::Values(ModifierCase{"None", {}, 0},
+                      ModifierCase{"ControlAlt", {.control = true, .alt = true}, 4 | 8},
+                      ModifierCase{"ShiftSuper", {.shift = true, .super = true}, 1 | 64},
+                      ModifierCase{"All",
+                                   {.shift = true, .control = true, .alt = true, .super = true},
+                                   1 | 4 | 8 | 64}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // ---- Linux wording ----
 
 TEST(PageWordingTest, FootersSayComputerNotMac) {

@@ -165,6 +165,8 @@ public:
     ScopedEnv claudeConfig{"CLAUDE_CONFIG_DIR", std::nullopt};
     ScopedEnv codexHome{"CODEX_HOME", std::nullopt};
     ScratchFolder folder;
+    // The window names the agents' files from the user's home, as the running application does.
+    ScopedEnv homeVariable{"HOME", (folder.path() / "home").string()};
     SilentLogger logger;
     std::unique_ptr<QQmlEngine> engine;
     std::unique_ptr<AppModel> model;
