@@ -45,7 +45,7 @@ Column {
                         width: (checklist.width - 16) / 2
                         systemImage: modelData.systemImage
                         text: modelData.title
-                        tint: modelData.tint.length > 0 ? DS.palette.named(modelData.tint) : undefined
+                        tint: modelData.tint ? DS.palette[modelData.tint] : undefined
                         Accessible.name: modelData.accessibilityLabel
                     }
                 }

@@ -44,7 +44,7 @@ Row {
                 text: modelData.title
                 textFormat: Text.PlainText
                 font: DS.typo.caption
-                color: tabItem.selected ? DS.palette.accent : DS.palette.labelPrimary
+                color: DS.palette.labelPrimary
             }
             MouseArea {
                 id: area
