@@ -156,5 +156,19 @@ TEST_F(AgentFileTest, anAgentThatIsNotInstalledHasNoButton) {
     EXPECT_FALSE(isShown(item("agentButton_claude")));
 }
 
+TEST_F(AgentFileTest, everyOpeningReadsTheAgentsFilesAgainWhateverTheTab) {
+    QQuickWindow& window = open(SettingsTab::general);
+    window.close();
+    waitForView([&] { return controller->window() == nullptr; });
+    fs::create_directories(home() / ".claude");
+
+    open(SettingsTab::general);
+    EXPECT_EQ(model->agentIntegration().connections().at(AgentKind::claudeCode),
+              HookSettingsFile::Connection::notConnected);
+    clickNamed("tab_3");
+    waitForView([&] { return status(kClaude) == "Not connected"; });
+    EXPECT_TRUE(isShown(item("agentButton_claude")));
+}
+
 } // namespace
 } // namespace tarnel::testing
