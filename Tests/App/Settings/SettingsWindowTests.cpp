@@ -9,6 +9,7 @@
 
 #include <QGuiApplication>
 #include <QSignalSpy>
+#include <QTimer>
 
 namespace tarnel::testing {
 namespace {
@@ -239,23 +240,39 @@ TEST_F(SettingsWindowTest, theFirstOpeningShowsTheAgentTabAndALaterOneTheTabLeft
     EXPECT_EQ(model->settingsTab(), SettingsTab::about);
 }
 
+// The application decides to quit on the last window only while its loop runs, so the window is
+// closed from inside the loop, which the test ends itself once the window is gone.
 TEST_F(SettingsWindowTest, closingTheWindowNeverQuitsTheApplication) {
     const bool quitsBefore = QGuiApplication::quitOnLastWindowClosed();
     QGuiApplication::setQuitOnLastWindowClosed(true);
     QSignalSpy lastClosed(qApp, &QGuiApplication::lastWindowClosed);
-    QSignalSpy quitting(qApp, &QCoreApplication::aboutToQuit);
-
     QQuickWindow& window = open(SettingsTab::general);
-    window.close();
-    waitForView([&] { return controller->window() == nullptr; });
-    QCoreApplication::processEvents();
 
+    constexpr int kEndedByTheTest = 7;
+    constexpr int kGaveUp = 8;
+    // Only keeps a broken window from hanging the test.
+    constexpr int kMostPolls = 6000;
+    int polls = 0;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (controller->window() == nullptr) {
+            QCoreApplication::exit(kEndedByTheTest);
+        } else if (++polls > kMostPolls) {
+            QCoreApplication::exit(kGaveUp);
+        }
+    });
+    QTimer::singleShot(0, &window, [&window, &poll] {
+        window.close();
+        poll.start(10);
+    });
+    const int ended = QGuiApplication::exec();
+    QGuiApplication::setQuitOnLastWindowClosed(quitsBefore);
+
+    EXPECT_EQ(ended, kEndedByTheTest);
     EXPECT_EQ(lastClosed.count(), 0);
-    EXPECT_EQ(quitting.count(), 0);
     EXPECT_FALSE(controller->isVisible());
     open(SettingsTab::general);
     EXPECT_TRUE(controller->isVisible());
-    QGuiApplication::setQuitOnLastWindowClosed(quitsBefore);
 }
 
 TEST_F(SettingsWindowTest, aSheetOpenWhenTheWindowClosesIsClosedWithIt) {
