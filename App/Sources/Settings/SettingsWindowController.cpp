@@ -55,6 +55,11 @@ SettingsWindowController::SettingsWindowController(AppModel& model,
       format_(std::make_unique<Format>(*shortTime_, systemLanguageCode())) {}
 
 SettingsWindowController::~SettingsWindowController() {
+    // A window on its way out says it is hidden from its base class's destructor; nothing here
+    // may listen then.
+    if (window_) {
+        QObject::disconnect(window_.data(), nullptr, this, nullptr);
+    }
     delete window_.data();
     delete pages_.data();
 }
@@ -126,6 +131,7 @@ void SettingsWindowController::windowClosed() {
         pages_->dismissFailure();
     }
     if (window_) {
+        QObject::disconnect(window_.data(), nullptr, this, nullptr);
         window_->deleteLater();
     }
     if (pages_) {
