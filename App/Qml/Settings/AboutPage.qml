@@ -10,15 +10,17 @@ Column {
     property var actions: null
     property string acknowledgements
 
-    spacing: 20
+    spacing: 24
 
     Row {
         spacing: 16
-        Rectangle {
+        Image {
+            objectName: "applicationIcon"
             width: 64
             height: 64
-            radius: 14
-            color: DS.palette.accent
+            sourceSize: Qt.size(128, 128)
+            source: "qrc:/Tarnel/tarnel.svg"
+            smooth: true
             Accessible.ignored: true
         }
         Column {
@@ -30,10 +32,11 @@ Column {
                 font: DS.typo.title
                 color: DS.palette.labelPrimary
             }
-            Text {
+            DigitCellText {
                 objectName: "versionLine"
+                width: naturalWidth
+                height: implicitHeight
                 text: page.view.versionLine || ""
-                textFormat: Text.PlainText
                 font: DS.typo.caption
                 color: DS.palette.textSecondary
             }
@@ -59,20 +62,25 @@ Column {
                 onFlipRequested: on => page.actions && page.actions.setInstallsAutomatically(on)
             }
         }
-        ActionButton {
-            objectName: "checkForUpdatesButton"
-            isCompact: true
-            width: implicitWidth
-            text: "Check for Updates\u2026"
-            onClicked: page.actions && page.actions.checkForUpdates()
+        SettingsBlock {
+            ActionButton {
+                objectName: "checkForUpdatesButton"
+                isCompact: true
+                width: implicitWidth
+                text: "Check for Updates\u2026"
+                onClicked: page.actions && page.actions.checkForUpdates()
+            }
         }
     }
     SettingsSection {
         title: "Acknowledgements"
+        SettingsBlock {
         ScrollView {
+            objectName: "acknowledgementsArea"
             width: parent.width
             height: 120
             TextArea {
+                objectName: "acknowledgementsText"
                 readOnly: true
                 selectByMouse: true
                 wrapMode: Text.WordWrap
@@ -82,6 +90,7 @@ Column {
                 color: DS.palette.textSecondary
                 background: null
             }
+        }
         }
     }
 }

@@ -9,7 +9,7 @@ Column {
     property var view: ({})
     property var actions: null
 
-    spacing: 20
+    spacing: 24
 
     SettingsSection {
         title: "Agents"
@@ -50,15 +50,18 @@ Column {
         }
     }
     SettingsSection {
+        objectName: "endActionSection"
         title: "When agents are done"
         footer: page.view.endActionFooter || ""
-        SegmentedPicker {
-            objectName: "endActionPicker"
-            width: parent.width
-            label: "When agents are done"
-            selection: page.view.selectedEndAction
-            options: (page.view.endActions || []).map((title, index) => ({ "value": index, "title": title }))
-            onSelectionWritten: value => page.actions && page.actions.selectEndAction(value)
+        SettingsBlock {
+            SegmentedPicker {
+                objectName: "endActionPicker"
+                width: parent.width
+                label: "When agents are done"
+                selection: page.view.selectedEndAction
+                options: (page.view.endActions || []).map((title, index) => ({ "value": index, "title": title }))
+                onSelectionWritten: value => page.actions && page.actions.selectEndAction(value)
+            }
         }
     }
     SettingsSection {

@@ -9,7 +9,7 @@ Column {
     property var view: ({})
     property var actions: null
 
-    spacing: 20
+    spacing: 24
 
     SettingsSection {
         title: "Component"
@@ -19,30 +19,35 @@ Column {
             title: "Status"
             valueText: page.view.status || ""
         }
-        ActionButton {
-            objectName: "closedLidActionButton"
+        SettingsBlock {
             visible: (page.view.actionTitle || "").length > 0
-            isCompact: true
-            kind: page.view.actionIsPrimary ? ActionButton.Kind.Primary : ActionButton.Kind.Secondary
-            text: page.view.actionTitle || ""
-            width: implicitWidth
-            onClicked: page.actions && page.actions.runClosedLidAction()
+            ActionButton {
+                objectName: "closedLidActionButton"
+                isCompact: true
+                kind: page.view.actionIsPrimary ? ActionButton.Kind.Primary : ActionButton.Kind.Secondary
+                text: page.view.actionTitle || ""
+                width: implicitWidth
+                onClicked: page.actions && page.actions.runClosedLidAction()
+            }
         }
-        Grid {
-            objectName: "closedLidChecklist"
+        SettingsBlock {
             visible: page.view.showsChecklist === true
-            columns: 2
-            columnSpacing: 16
-            rowSpacing: 6
-            width: parent.width
-            Repeater {
-                model: page.view.checklist || []
-                InfoLine {
-                    width: (parent.width - 16) / 2
-                    systemImage: modelData.systemImage
-                    text: modelData.title
-                    tint: modelData.tint.length > 0 ? DS.palette.named(modelData.tint) : undefined
-                    Accessible.name: modelData.accessibilityLabel
+            Grid {
+                id: checklist
+                objectName: "closedLidChecklist"
+                columns: 2
+                columnSpacing: 16
+                rowSpacing: 6
+                width: parent.width
+                Repeater {
+                    model: page.view.checklist || []
+                    InfoLine {
+                        width: (checklist.width - 16) / 2
+                        systemImage: modelData.systemImage
+                        text: modelData.title
+                        tint: modelData.tint ? DS.palette[modelData.tint] : undefined
+                        Accessible.name: modelData.accessibilityLabel
+                    }
                 }
             }
         }

@@ -50,11 +50,15 @@ Rectangle {
             ScrollView {
                 anchors.fill: parent
                 anchors.margins: 12
+                ScrollBar.horizontal.policy: ScrollBar.AlwaysOff
                 TextArea {
                     objectName: "connectPreview"
                     readOnly: true
                     selectByMouse: true
                     textFormat: Text.PlainText
+                    // Long lines wrap: the box scrolls only vertically, and every character of
+                    // what will be added stays in view.
+                    wrapMode: TextEdit.WrapAnywhere
                     text: sheet.sheetView.preview || ""
                     font.family: "monospace"
                     font.pixelSize: 11

@@ -1,5 +1,6 @@
 import QtQuick
 import Tarnel.DesignSystem
+import Tarnel.Panel.Components
 
 // General: open at login, the session shortcut, and the display and sound preferences.
 Column {
@@ -7,7 +8,7 @@ Column {
     property var view: ({})
     property var actions: null
 
-    spacing: 20
+    spacing: 24
 
     SettingsSection {
         title: "Startup"
@@ -17,6 +18,27 @@ Column {
                 objectName: "launchAtLoginSwitch"
                 isOn: page.view.launchAtLogin === true
                 onFlipRequested: on => page.actions && page.actions.setLaunchAtLogin(on)
+            }
+        }
+        SettingsBlock {
+            objectName: "loginApprovalBlock"
+            visible: page.view.requiresApproval === true
+            Column {
+                width: parent.width
+                spacing: 8
+                InfoLine {
+                    width: parent.width
+                    systemImage: page.view.approvalSymbol || ""
+                    text: page.view.approvalNotice || ""
+                    tint: DS.palette.statusWarning
+                }
+                ActionButton {
+                    objectName: "loginApprovalButton"
+                    isCompact: true
+                    width: implicitWidth
+                    text: page.view.approvalButton || ""
+                    onClicked: page.actions && page.actions.askLoginApprovalAgain()
+                }
             }
         }
     }

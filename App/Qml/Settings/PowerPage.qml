@@ -8,11 +8,11 @@ Column {
     property var view: ({})
     property var actions: null
 
-    spacing: 20
+    spacing: 24
 
     SettingsSection {
         title: "Charger"
-        footer: "Unplugging the charger ends the session. Plugging it back in doesn't restart it."
+        footer: page.view.chargerFooter || ""
         SettingsRow {
             title: "Require the charger"
             SettingsSwitch {
@@ -24,7 +24,7 @@ Column {
     }
     SettingsSection {
         title: "Battery"
-        footer: "Protects your battery when the computer isn't plugged in. The session ends and the computer can sleep."
+        footer: page.view.batteryFooter || ""
         SettingsRow {
             title: "Stop on low battery"
             SettingsSwitch {
@@ -34,8 +34,8 @@ Column {
             }
         }
         SettingsRow {
+            objectName: "thresholdRow"
             visible: page.view.threshold !== undefined
-            height: visible ? implicitHeight : 0
             title: "Threshold"
             ValueStepper {
                 objectName: "thresholdStepper"
@@ -57,8 +57,8 @@ Column {
             }
         }
         SettingsRow {
+            objectName: "timeLimitRow"
             visible: page.view.timeLimit !== undefined
-            height: visible ? implicitHeight : 0
             title: "At most"
             ValueStepper {
                 objectName: "timeLimitStepper"

@@ -1,8 +1,8 @@
 import QtQuick
 import Tarnel.DesignSystem
 
-// The settings window's content: the tab bar over the selected page, 560 wide and as high as the
-// page, with the connect sheet and the failure alert over it. `view` is the pages' values and
+// The settings window's content: the tab bar over the selected page, 560 wide (24 around the page's
+// sections) and as high as the page, with the connect sheet and the failure alert over it. `view` is the pages' values and
 // `actions` the object their controls write through (absent in pictures).
 Rectangle {
     id: content
@@ -16,24 +16,36 @@ Rectangle {
     signal tabChosen(int tab)
 
     readonly property int pageWidth: 560
-    width: pageWidth + 40
-    implicitHeight: Math.max(tabBar.height + 24 + pages.height + 40, sheet.visible ? sheet.height + 48 : 0)
+    readonly property int pageMargin: 24
+    width: pageWidth
+    implicitHeight: Math.max(tabBar.y + tabBar.height + 9 + pages.height + 2 * pageMargin,
+                             sheet.visible ? sheet.height + 48 : 0,
+                             alert.visible ? alert.height + 48 : 0)
     height: implicitHeight
     color: DS.palette.panelBackground
 
     SettingsTabBar {
         id: tabBar
         anchors.horizontalCenter: parent.horizontalCenter
-        y: 12
+        y: 8
         currentTab: content.tab
+        tabs: content.view.tabs || []
         onTabChosen: tab => content.tabChosen(tab)
+    }
+
+    Rectangle {
+        objectName: "tabBarSeparator"
+        y: tabBar.y + tabBar.height + 8
+        width: parent.width
+        height: 1
+        color: DS.palette.surfaceGroup
     }
 
     Item {
         id: pages
-        x: 20
-        y: tabBar.y + tabBar.height + 24
-        width: content.pageWidth
+        x: content.pageMargin
+        y: tabBar.y + tabBar.height + 9 + content.pageMargin
+        width: content.pageWidth - 2 * content.pageMargin
         height: [generalPage, powerPage, closedLidPage, agentPage, aboutPage][content.tab].implicitHeight
         Item {
             id: stack

@@ -1,7 +1,8 @@
 import QtQuick
 import Tarnel.DesignSystem
 
-// A titled group of rows on a rounded surface, with an optional footer below it.
+// One group of a page: an optional title, the rows and blocks on a rounded surface without
+// dividers, and an optional footer that wraps onto as many lines as it needs.
 Column {
     id: section
     property string title
@@ -9,33 +10,33 @@ Column {
     default property alias content: rows.data
 
     width: parent ? parent.width : 0
-    spacing: 6
+    spacing: 8
 
     Text {
+        visible: section.title.length > 0
         text: section.title
         textFormat: Text.PlainText
-        font: DS.typo.label
+        font: DS.typo.title
         color: DS.palette.labelPrimary
-        leftPadding: 4
+        Accessible.role: Accessible.Heading
     }
     Rectangle {
+        objectName: "sectionGroup"
         width: section.width
-        height: rows.height + 16
+        height: rows.height + 8
         radius: 12
         color: DS.palette.surfaceGroup
         Column {
             id: rows
-            x: 14
-            y: 8
-            width: parent.width - 28
-            spacing: 8
+            y: 4
+            width: parent.width
+            spacing: 0
         }
     }
     Text {
+        objectName: "sectionFooter"
         visible: section.footer.length > 0
         width: section.width
-        leftPadding: 4
-        rightPadding: 4
         text: section.footer
         textFormat: Text.PlainText
         wrapMode: Text.WordWrap

@@ -1,40 +1,50 @@
 import QtQuick
 import Tarnel.DesignSystem
-import Tarnel.Panel.Components
 
-// The window's five tabs across its top, each an icon over its title.
+// The window's five tabs across its top, each its symbol over its title, as the pages' view lists
+// them.
 Row {
     id: bar
     property int currentTab: 0
+    property var tabs: []
     signal tabChosen(int tab)
 
-    readonly property var tabs: [
-        { "title": "General", "systemImage": "gearshape" },
-        { "title": "Battery & Power", "systemImage": "battery.75percent" },
-        { "title": "Closed Lid", "systemImage": "laptopcomputer" },
-        { "title": "Agent", "systemImage": "sparkles" },
-        { "title": "About", "systemImage": "info.circle" }
-    ]
     spacing: 4
 
     Repeater {
         model: bar.tabs
         Rectangle {
+            id: tabItem
             objectName: "tab_" + index
-            width: Math.max(96, tabTitle.implicitWidth + 24)
-            height: 48
+            readonly property bool selected: index === bar.currentTab
+            width: Math.max(76, tabTitle.implicitWidth + 20)
+            height: 52
             radius: 8
-            color: index === bar.currentTab ? DS.palette.surfaceSelected
-                                            : (area.containsMouse ? DS.palette.surfaceControlHover : "transparent")
+            color: selected ? DS.palette.surfaceSelected
+                            : (area.containsMouse ? DS.palette.surfaceControlHover : "transparent")
             Accessible.role: Accessible.PageTab
             Accessible.name: modelData.title
+            Accessible.selected: selected
+
+            SymbolIcon {
+                anchors.horizontalCenter: parent.horizontalCenter
+                y: 8
+                width: 18
+                height: 18
+                name: modelData.systemImage
+                pointSize: 18
+                weight: 1
+                color: tabItem.selected ? DS.palette.accent : DS.palette.textSecondary
+                Accessible.ignored: true
+            }
             Text {
                 id: tabTitle
-                anchors.centerIn: parent
+                anchors.horizontalCenter: parent.horizontalCenter
+                y: 30
                 text: modelData.title
                 textFormat: Text.PlainText
-                font: DS.typo.label
-                color: index === bar.currentTab ? DS.palette.accent : DS.palette.labelPrimary
+                font: DS.typo.caption
+                color: DS.palette.labelPrimary
             }
             MouseArea {
                 id: area

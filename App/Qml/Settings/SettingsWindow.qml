@@ -2,7 +2,8 @@ import QtQuick
 import QtQuick.Window
 import Tarnel.DesignSystem
 
-// The settings window: as high as its page, which it follows keeping its top edge in place.
+// The settings window: as high as its page, which it follows keeping its top edge in place. Closing
+// it only hides it: the application lives in the tray and never quits with its windows.
 Window {
     id: window
     objectName: "settingsWindow"
@@ -19,6 +20,11 @@ Window {
     maximumWidth: content.width
     minimumHeight: content.height
     maximumHeight: content.height
+
+    onClosing: close => {
+        close.accepted = false
+        window.hide()
+    }
 
     SettingsContent {
         id: content

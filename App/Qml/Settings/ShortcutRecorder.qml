@@ -2,8 +2,8 @@ import QtQuick
 import Tarnel.DesignSystem
 import Tarnel.Panel.Components
 
-// Shows the session shortcut; a click starts recording, the next combination typed is stored, and
-// Escape ends the recording. The clear button removes the shortcut.
+// Shows the session shortcut; a click starts recording and the next combination typed is stored.
+// The clear button removes the shortcut.
 Row {
     id: recorder
     property string text
@@ -39,19 +39,15 @@ Row {
                     recorder.actions.beginShortcutRecording()
             }
         }
+        // Every key goes to the shortcut, which tells a modifier alone, a cancel (Escape) and a
+        // removal (Delete) from a combination; it answers whether the recording goes on.
         Keys.onPressed: event => {
             if (!recorder.recording)
                 return
             event.accepted = true
-            if (event.key === Qt.Key_Escape && event.modifiers === Qt.NoModifier) {
-                recorder.stop()
-                return
-            }
-            if (recorder.actions)
-                recorder.actions.recordShortcutKey(event.nativeScanCode, event.nativeModifiers)
-            if (event.key !== Qt.Key_Control && event.key !== Qt.Key_Alt && event.key !== Qt.Key_Shift
-                    && event.key !== Qt.Key_Meta && event.key !== Qt.Key_Super_L && event.key !== Qt.Key_Super_R)
-                recorder.recording = false
+            recorder.recording = recorder.actions
+                    ? recorder.actions.recordShortcutKey(event.nativeScanCode, event.modifiers)
+                    : false
         }
         onActiveFocusChanged: if (!activeFocus && recorder.recording) recorder.stop()
     }

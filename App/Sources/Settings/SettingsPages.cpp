@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <variant>
 
 namespace tarnel {
 
@@ -267,5 +268,39 @@ std::string relativeDate(Date date, Date now) {
 }
 
 } // namespace about_page
+
+namespace settings_window {
+
+std::uint32_t xModifierState(HeldModifiers held, const ShortcutModifierMasks& masks) {
+    std::uint32_t state = 0;
+    state |= held.shift ? masks.shift : 0U;
+    state |= held.control ? masks.control : 0U;
+    state |= held.alt ? masks.alt : 0U;
+    state |= held.super ? masks.super : 0U;
+    return state;
+}
+
+bool keepsRecording(const RecorderOutcome& outcome) {
+    return std::holds_alternative<RecorderOutcome::Waiting>(outcome.value) ||
+           std::holds_alternative<RecorderOutcome::Refused>(outcome.value);
+}
+
+std::string_view systemImage(SettingsTab tab) {
+    switch (tab) {
+    case SettingsTab::general:
+        return "gearshape";
+    case SettingsTab::power:
+        return "battery.75percent";
+    case SettingsTab::closedLid:
+        return "laptopcomputer";
+    case SettingsTab::agent:
+        return "terminal";
+    case SettingsTab::about:
+        return "info.circle";
+    }
+    return "";
+}
+
+} // namespace settings_window
 
 } // namespace tarnel

@@ -3,7 +3,9 @@
 #pragma once
 
 #include "ClosedLid/ClosedLidStatus.h"
+#include "General/GlobalShortcutRecorder.h"
 #include "Hooks/HookSettingsFile.h"
+#include "Model/SettingsTab.h"
 #include "Time/Date.h"
 
 #include <optional>
@@ -38,6 +40,11 @@ inline constexpr Seconds kTimeLimitMaximum{28800};
 // Steps start from the normalized threshold, so a stored value off the grid lands on it.
 StepperState<int> threshold(std::int64_t storedThreshold);
 StepperState<Seconds> batteryTimeLimit(Seconds limit, const Format& format);
+inline constexpr std::string_view kChargerFooter =
+    "Unplugging the charger ends the session. Plugging it back in doesn't restart it.";
+inline constexpr std::string_view kBatteryFooter =
+    "Protects your battery when the computer isn't plugged in. The session ends and the computer "
+    "can sleep.";
 } // namespace power_page
 
 namespace agent_page {
@@ -102,9 +109,38 @@ inline bool installSwitchEnabled(bool checksAutomatically) {
 } // namespace about_page
 
 namespace general_page {
-// The login entry needs no approval here; the password prompt is the closed-lid component's.
 inline constexpr std::string_view kShortcutFooter =
     "Starts a session with your last settings, or stops the current one, from any app.";
+// Shown only while the system holds the login entry until the user confirms it; approving is the
+// password prompt here, which asking again brings back.
+inline constexpr std::string_view kApprovalNotice = "Confirm with your password to finish.";
+inline constexpr std::string_view kApprovalButton = "Ask Again";
+inline constexpr std::string_view kApprovalSymbol = "exclamationmark.circle.fill";
 } // namespace general_page
+
+namespace settings_window {
+// A modifier alone waits for the combination's key, and a combination another application holds
+// is refused: the recorder keeps listening in both cases. Everything else ends the recording.
+bool keepsRecording(const RecorderOutcome& outcome);
+// The modifier keys held with a key, as the toolkit reports them.
+struct HeldModifiers {
+    bool shift = false;
+    bool control = false;
+    bool alt = false;
+    bool super = false;
+};
+// Qt Quick's key events give the key's X code but not the X modifier state; it is rebuilt from the
+// held modifiers on the usual X modifier map (Alt on Mod1, Super on Mod4).
+inline constexpr ShortcutModifierMasks kUsualXModifierMasks{1, 2, 4, 8, 64, 16};
+std::uint32_t xModifierState(HeldModifiers held,
+                             const ShortcutModifierMasks& masks = kUsualXModifierMasks);
+// The symbol shown on the tab, named as the design system names its symbols.
+std::string_view systemImage(SettingsTab tab);
+// Whether opening on `requested` has to change the remembered tab: an opening on the tab already
+// remembered writes nothing, so nothing that follows the tab runs again.
+inline bool writesTab(SettingsTab remembered, std::optional<SettingsTab> requested) {
+    return requested.has_value() && *requested != remembered;
+}
+} // namespace settings_window
 
 } // namespace tarnel

@@ -60,16 +60,23 @@ QString SettingsPagesAdapter::failureMessage() const {
 }
 
 QVariantMap SettingsPagesAdapter::compute() {
-    return {{"general", general()},
-            {"power", power()},
-            {"closedLid", closedLid()},
-            {"agent", agent()},
-            {"about", about()}};
+    QVariantList tabs;
+    for (const SettingsTab tab : allSettingsTabs) {
+        tabs.append(QVariantMap{{"title", qtText(title(tab))},
+                                {"systemImage", qtText(settings_window::systemImage(tab))}});
+    }
+    return {{"tabs", tabs},     {"general", general()},
+            {"power", power()}, {"closedLid", closedLid()},
+            {"agent", agent()}, {"about", about()}};
 }
 
 QVariantMap SettingsPagesAdapter::general() {
     const LoginItem& login = model_.loginItem();
     return {{"launchAtLogin", login.isEnabled()},
+            {"requiresApproval", login.requiresApproval()},
+            {"approvalNotice", qtText(general_page::kApprovalNotice)},
+            {"approvalButton", qtText(general_page::kApprovalButton)},
+            {"approvalSymbol", qtText(general_page::kApprovalSymbol)},
             {"showsRemainingTime", model_.showsRemainingTimeInMenuBar()},
             {"keepsDisplayAwake", model_.keepsDisplayAwake()},
             {"playsHeatAlarm", model_.playsHeatAlarm()},
@@ -82,7 +89,9 @@ QVariantMap SettingsPagesAdapter::power() {
     const EnergyPolicy& energy = model_.coordinator().settings().energy;
     QVariantMap map{{"requiresCharger", energy.requiresACPower},
                     {"stopsOnLowBattery", energy.stopsOnLowBattery},
-                    {"limitsBatteryTime", energy.batteryTimeLimit.has_value()}};
+                    {"limitsBatteryTime", energy.batteryTimeLimit.has_value()},
+                    {"chargerFooter", qtText(power_page::kChargerFooter)},
+                    {"batteryFooter", qtText(power_page::kBatteryFooter)}};
     if (energy.stopsOnLowBattery) {
         map.insert("threshold", stepperMap(power_page::threshold(energy.lowBatteryThreshold)));
     }
@@ -190,6 +199,10 @@ void SettingsPagesAdapter::setLaunchAtLogin(bool on) {
     model_.loginItem().setEnabled(on);
     refresh();
 }
+void SettingsPagesAdapter::askLoginApprovalAgain() {
+    model_.loginItem().setEnabled(true);
+    refresh();
+}
 void SettingsPagesAdapter::setShowsRemainingTime(bool on) {
     model_.setShowsRemainingTimeInMenuBar(on);
 }
@@ -205,11 +218,20 @@ void SettingsPagesAdapter::beginShortcutRecording() {
         shortcut_->beginRecording();
     }
 }
-void SettingsPagesAdapter::recordShortcutKey(quint32 nativeScanCode, quint32 nativeModifiers) {
-    if (shortcut_ != nullptr) {
-        shortcut_->recordKey(nativeScanCode, nativeModifiers);
-        refresh();
+bool SettingsPagesAdapter::recordShortcutKey(quint32 nativeScanCode, int modifiers) {
+    if (shortcut_ == nullptr) {
+        return false;
     }
+    const Qt::KeyboardModifiers held(modifiers);
+    const std::uint32_t state = settings_window::xModifierState({
+        .shift = held.testFlag(Qt::ShiftModifier),
+        .control = held.testFlag(Qt::ControlModifier),
+        .alt = held.testFlag(Qt::AltModifier),
+        .super = held.testFlag(Qt::MetaModifier),
+    });
+    const RecorderOutcome outcome = shortcut_->recordKey(nativeScanCode, state);
+    refresh();
+    return settings_window::keepsRecording(outcome);
 }
 void SettingsPagesAdapter::endShortcutRecording() {
     if (shortcut_ != nullptr) {
@@ -295,9 +317,9 @@ void SettingsPagesAdapter::confirmConnect() {
     if (!kind) {
         return;
     }
-    const auto result = model_.agentIntegration().connect(*kind);
-    finishChange(result ? std::nullopt
-                        : std::optional{std::string(texts::message(result.error()))});
+    AgentIntegration& integration = model_.agentIntegration();
+    const auto result = integration.connect(*kind);
+    finishChange(result ? std::nullopt : std::optional{integration.userMessage(result.error())});
 }
 
 void SettingsPagesAdapter::disconnect(const QString& agent) {
@@ -305,9 +327,10 @@ void SettingsPagesAdapter::disconnect(const QString& agent) {
     if (!kind) {
         return;
     }
-    const auto result = model_.agentIntegration().disconnect(*kind);
+    AgentIntegration& integration = model_.agentIntegration();
+    const auto result = integration.disconnect(*kind);
     if (!result) {
-        failure_ = std::string(texts::message(result.error()));
+        failure_ = integration.userMessage(result.error());
         emit sheetChanged();
     }
     refresh();
@@ -366,7 +389,10 @@ void SettingsPagesAdapter::chooseTab(int tab) {
     if (tab < 0 || tab >= static_cast<int>(allSettingsTabs.size())) {
         return;
     }
-    model_.setSettingsTab(allSettingsTabs[static_cast<std::size_t>(tab)]);
+    const SettingsTab chosen = allSettingsTabs[static_cast<std::size_t>(tab)];
+    if (settings_window::writesTab(model_.settingsTab(), chosen)) {
+        model_.setSettingsTab(chosen);
+    }
     pageShown(tab);
 }
 

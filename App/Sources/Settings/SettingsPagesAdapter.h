@@ -31,11 +31,15 @@ public:
 
     // General
     Q_INVOKABLE void setLaunchAtLogin(bool on);
+    // The login entry waits for the user's confirmation: ask for it again.
+    Q_INVOKABLE void askLoginApprovalAgain();
     Q_INVOKABLE void setShowsRemainingTime(bool on);
     Q_INVOKABLE void setKeepsDisplayAwake(bool on);
     Q_INVOKABLE void setPlaysHeatAlarm(bool on);
     Q_INVOKABLE void beginShortcutRecording();
-    Q_INVOKABLE void recordShortcutKey(quint32 nativeScanCode, quint32 nativeModifiers);
+    // A key pressed while recording, with the Qt modifiers held; answers whether the recording
+    // goes on.
+    Q_INVOKABLE bool recordShortcutKey(quint32 nativeScanCode, int modifiers);
     Q_INVOKABLE void endShortcutRecording();
     Q_INVOKABLE void clearShortcut();
     // Battery & Power

@@ -6,13 +6,16 @@
 #include "Model/AppModel.h"
 #include "Panel/Format.h"
 #include "Panel/QLocaleShortTime.h"
+#include "Settings/SettingsPages.h"
 #include "Settings/SettingsPagesAdapter.h"
 
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickWindow>
+#include <QScreen>
 
 namespace tarnel {
 
@@ -30,6 +33,18 @@ QString acknowledgementsText() {
     return QString::fromUtf8(file.readAll());
 }
 
+// Only a new window is centred; one shown again stays where the user left it, and from there it
+// grows and shrinks downwards with its page.
+void centreOnScreen(QQuickWindow& window) {
+    const QScreen* screen =
+        window.screen() != nullptr ? window.screen() : QGuiApplication::primaryScreen();
+    if (screen == nullptr) {
+        return;
+    }
+    const QRect area = screen->availableGeometry();
+    window.setPosition(area.center() - QPoint(window.width() / 2, window.height() / 2));
+}
+
 } // namespace
 
 SettingsWindowController::SettingsWindowController(AppModel& model,
@@ -40,19 +55,32 @@ SettingsWindowController::SettingsWindowController(AppModel& model,
       format_(std::make_unique<Format>(*shortTime_, systemLanguageCode())) {}
 
 SettingsWindowController::~SettingsWindowController() {
+    // A window on its way out says it is hidden from its base class's destructor; nothing here
+    // may listen then.
+    if (window_) {
+        QObject::disconnect(window_.data(), nullptr, this, nullptr);
+    }
     delete window_.data();
     delete pages_.data();
 }
 
 void SettingsWindowController::show() {
-    show(model_.settingsTab());
+    open(std::nullopt);
 }
 
 void SettingsWindowController::show(SettingsTab tab) {
-    model_.setSettingsTab(tab);
+    open(tab);
+}
+
+void SettingsWindowController::open(std::optional<SettingsTab> requested) {
+    if (settings_window::writesTab(model_.settingsTab(), requested)) {
+        model_.setSettingsTab(*requested);
+    }
+    const SettingsTab tab = model_.settingsTab();
     // The window reads the agents' files each time it is shown, so hand edits show at once.
     model_.agentIntegration().refresh();
-    if (!window_) {
+    const bool isNew = !window_;
+    if (isNew) {
         createWindow();
     }
     if (!window_) {
@@ -60,6 +88,9 @@ void SettingsWindowController::show(SettingsTab tab) {
     }
     window_->setProperty("tab", static_cast<int>(tab));
     pages_->pageShown(static_cast<int>(tab));
+    if (isNew) {
+        centreOnScreen(*window_);
+    }
     window_->show();
     window_->raise();
     window_->requestActivate();
@@ -100,6 +131,7 @@ void SettingsWindowController::windowClosed() {
         pages_->dismissFailure();
     }
     if (window_) {
+        QObject::disconnect(window_.data(), nullptr, this, nullptr);
         window_->deleteLater();
     }
     if (pages_) {

@@ -1,5 +1,6 @@
-// Opens the settings window on a tab, made when shown and released when closed. Closing it never
-// quits the application, and a connect sheet open at that moment is closed with it.
+// Opens the settings window on a tab, made when shown and released when closed; the tab the user
+// left is remembered by the model for the rest of the run. Closing it never quits the application,
+// and a connect sheet open at that moment is closed with it.
 #pragma once
 
 #include "Model/SettingsTab.h"
@@ -9,6 +10,7 @@
 #include <QQuickWindow>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 class QQmlEngine;
@@ -40,6 +42,7 @@ public:
     SettingsPagesAdapter* pages() const { return pages_; }
 
 private:
+    void open(std::optional<SettingsTab> requested);
     void createWindow();
     void windowClosed();
 

@@ -364,5 +364,129 @@ INSTANTIATE_TEST_SUITE_P(Distances, RelativeDateTest,
                                            RelativeCase{"InTheFuture", -7200, "in 2 hours"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// ---- Window and tabs ----
+
+struct TabCase {
+    const char* name;
+    SettingsTab tab;
+    std::string_view title;
+    std::string_view systemImage;
+};
+TARNEL_PRINTS_CASE_NAME(TabCase)
+
+class SettingsTabTest : public ::testing::TestWithParam<TabCase> {};
+
+TEST_P(SettingsTabTest, TitleAndSymbol) {
+    const auto& c = GetParam();
+    EXPECT_EQ(title(c.tab), c.title);
+    EXPECT_EQ(settings_window::systemImage(c.tab), c.systemImage);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tabs, SettingsTabTest,
+    ::testing::Values(TabCase{"General", SettingsTab::general, "General", "gearshape"},
+                      TabCase{"Power", SettingsTab::power, "Battery & Power", "battery.75percent"},
+                      TabCase{"ClosedLid", SettingsTab::closedLid, "Closed Lid", "laptopcomputer"},
+                      TabCase{"Agent", SettingsTab::agent, "Agent", "terminal"},
+                      TabCase{"About", SettingsTab::about, "About", "info.circle"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(SettingsTabOrderTest, GeneralFirstAboutLast) {
+    EXPECT_EQ(allSettingsTabs.size(), 5U);
+    EXPECT_EQ(allSettingsTabs.front(), SettingsTab::general);
+    EXPECT_EQ(allSettingsTabs.back(), SettingsTab::about);
+}
+
+struct TabWriteCase {
+    const char* name;
+    SettingsTab remembered;
+    std::optional<SettingsTab> requested;
+    bool writes;
+};
+TARNEL_PRINTS_CASE_NAME(TabWriteCase)
+
+class TabWriteTest : public ::testing::TestWithParam<TabWriteCase> {};
+
+TEST_P(TabWriteTest, OnlyADifferentRequestedTabIsWritten) {
+    const auto& c = GetParam();
+    EXPECT_EQ(settings_window::writesTab(c.remembered, c.requested), c.writes);
+}
+
+INSTANTIATE_TEST_SUITE_P(Openings, TabWriteTest,
+                         ::testing::Values(TabWriteCase{"NoTabKeepsTheRemembered",
+                                                        SettingsTab::power, std::nullopt, false},
+                                           TabWriteCase{"SameTabWritesNothing", SettingsTab::agent,
+                                                        SettingsTab::agent, false},
+                                           TabWriteCase{"OtherTabIsRemembered", SettingsTab::agent,
+                                                        SettingsTab::about, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct RecordingCase {
+    const char* name;
+    RecorderOutcome outcome;
+    bool keepsRecording;
+};
+TARNEL_PRINTS_CASE_NAME(RecordingCase)
+
+class ShortcutRecordingTest : public ::testing::TestWithParam<RecordingCase> {};
+
+TEST_P(ShortcutRecordingTest, ListensOnOnlyForAModifierAloneOrARefusal) {
+    const auto& c = GetParam();
+    EXPECT_EQ(settings_window::keepsRecording(c.outcome), c.keepsRecording);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Outcomes, ShortcutRecordingTest,
+    ::testing::Values(
+        RecordingCase{"Recorded", {RecorderOutcome::Recorded{ShortcutCombination{}}}, false},
+        RecordingCase{"ModifierAlone", {RecorderOutcome::Waiting{}}, true},
+        RecordingCase{"Cancelled", {RecorderOutcome::Cancelled{}}, false},
+        RecordingCase{"Cleared", {RecorderOutcome::Cleared{}}, false},
+        RecordingCase{"TakenElsewhere",
+                      {RecorderOutcome::Refused{RecorderRefusal::takenByAnotherApplication}},
+                      true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct ModifierCase {
+    const char* name;
+    settings_window::HeldModifiers held;
+    std::uint32_t xState;
+};
+TARNEL_PRINTS_CASE_NAME(ModifierCase)
+
+class XModifierStateTest : public ::testing::TestWithParam<ModifierCase> {};
+
+TEST_P(XModifierStateTest, RebuildsTheXStateFromTheHeldModifiers) {
+    EXPECT_EQ(settings_window::xModifierState(GetParam().held), GetParam().xState);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Held, XModifierStateTest,
+    ::testing::Values(ModifierCase{"None", {}, 0},
+                      ModifierCase{"ControlAlt", {.control = true, .alt = true}, 4 | 8},
+                      ModifierCase{"ShiftSuper", {.shift = true, .super = true}, 1 | 64},
+                      ModifierCase{"All",
+                                   {.shift = true, .control = true, .alt = true, .super = true},
+                                   1 | 4 | 8 | 64}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// ---- Linux wording ----
+
+TEST(PageWordingTest, FootersSayComputerNotMac) {
+    for (const std::string_view text :
+         {power_page::kChargerFooter, power_page::kBatteryFooter, closed_lid_page::kOnBatteryFooter,
+          general_page::kApprovalNotice}) {
+        EXPECT_EQ(text.find("Mac"), std::string_view::npos) << text;
+        EXPECT_EQ(text.find("System Settings"), std::string_view::npos) << text;
+    }
+    EXPECT_EQ(power_page::kChargerFooter,
+              "Unplugging the charger ends the session. Plugging it back in doesn't restart it.");
+    EXPECT_EQ(power_page::kBatteryFooter,
+              "Protects your battery when the computer isn't plugged in. The session ends and the "
+              "computer can sleep.");
+    EXPECT_EQ(general_page::kApprovalNotice, "Confirm with your password to finish.");
+    EXPECT_EQ(general_page::kApprovalButton, "Ask Again");
+}
+
 } // namespace
 } // namespace tarnel
