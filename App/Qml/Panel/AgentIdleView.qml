@@ -132,9 +132,9 @@ Item {
         darkAppearance: true
         width: parent.width
         implicitHeight: emptyContent.implicitHeight + 2 * padding
-        readonly property var content: agentIdle.view.emptyState || ({})
+        readonly property var notice: agentIdle.view.emptyState || ({})
         Accessible.role: Accessible.StaticText
-        Accessible.name: (content.title || "") + ", " + (content.detail || "")
+        Accessible.name: (notice.title || "") + ", " + (notice.detail || "")
 
         Item {
             id: emptyContent
@@ -146,7 +146,7 @@ Item {
                 width: agentIdle.symbolFrame
                 height: agentIdle.symbolFrame
                 anchors.verticalCenter: parent.verticalCenter
-                name: emptyState.content.systemImage || ""
+                name: emptyState.notice.systemImage || ""
                 pointSize: agentIdle.symbolSize
                 weight: 0
                 color: agentIdle.palette.textSecondary
@@ -163,7 +163,7 @@ Item {
                 Text {
                     width: parent.width
                     textFormat: Text.PlainText
-                    text: emptyState.content.title || ""
+                    text: emptyState.notice.title || ""
                     font: DS.typo.label
                     color: agentIdle.palette.labelPrimary
                     wrapMode: Text.Wrap
@@ -171,7 +171,7 @@ Item {
                 Text {
                     width: parent.width
                     textFormat: Text.PlainText
-                    text: emptyState.content.detail || ""
+                    text: emptyState.notice.detail || ""
                     font: DS.typo.caption
                     color: agentIdle.palette.textSecondary
                     wrapMode: Text.Wrap

@@ -4,10 +4,10 @@
 #pragma once
 
 #include "Agents/AgentEndAction.h"
-#include "EndConditions/AgentEndCondition.h"
 #include "Agents/AgentSession.h"
 #include "Agents/ForcedEndAction.h"
 #include "ClosedLid/HelperStatus.h"
+#include "EndConditions/AgentEndCondition.h"
 #include "Panel/DisplayFacts.h"
 #include "Panel/NoticeCards.h"
 #include "Time/Date.h"

@@ -77,9 +77,10 @@ TEST_P(AgentIdleQuickTest, PickerAndRowsOnlyWithAConnectedAgent) {
 INSTANTIATE_TEST_SUITE_P(
     Connections, AgentIdleQuickTest,
     ::testing::Values(IdleCase{"NoneInTheTable", {}, false},
-                      IdleCase{"ModifiedAndNotFound",
-                               {{kClaude, Connection::modified}, {kCodex, Connection::agentNotFound}},
-                               false},
+                      IdleCase{
+                          "ModifiedAndNotFound",
+                          {{kClaude, Connection::modified}, {kCodex, Connection::agentNotFound}},
+                          false},
                       IdleCase{"CodexConnected", {{kCodex, Connection::connected}}, true}),
     [](const auto& info) { return std::string{info.param.name}; });
 
@@ -146,11 +147,11 @@ TEST_P(AgentSessionRowQuickTest, StatusIconAndTrailingStatus) {
 
 INSTANTIATE_TEST_SUITE_P(
     Activities, AgentSessionRowQuickTest,
-    ::testing::Values(
-        RowCase{"Done", AgentActivity::idle, "checkmark.circle.fill", "textSecondary"},
-        RowCase{"Working", AgentActivity::working, "", "textSecondary"},
-        RowCase{"NeedsApproval", AgentActivity::waitingForApproval, "exclamationmark.circle.fill",
-                "labelPrimary"}),
+    ::testing::Values(RowCase{"Done", AgentActivity::idle, "checkmark.circle.fill",
+                              "textSecondary"},
+                      RowCase{"Working", AgentActivity::working, "", "textSecondary"},
+                      RowCase{"NeedsApproval", AgentActivity::waitingForApproval,
+                              "exclamationmark.circle.fill", "labelPrimary"}),
     [](const auto& info) { return std::string{info.param.name}; });
 
 class FinishingCardQuickTest : public ::testing::Test {
@@ -165,14 +166,14 @@ protected:
         ASSERT_TRUE(waitUntil([this] { return skip->isVisible() && skip->width() > 0; }));
     }
 
-    AgentActiveAdapter adapter{
-        [] {
-            return AgentActiveInput{{},
-                                    Phase::finishing(kNow + Seconds{kFinishingSeconds}),
-                                    AgentEndAction::sleepNow,
-                                    kNow};
-        },
-        {}};
+    AgentActiveAdapter adapter{[] {
+                                   return AgentActiveInput{
+                                       {},
+                                       Phase::finishing(kNow + Seconds{kFinishingSeconds}),
+                                       AgentEndAction::sleepNow,
+                                       kNow};
+                               },
+                               {}};
     std::unique_ptr<QuickScene> scene;
     QQuickItem* card = nullptr;
     QQuickItem* stay = nullptr;
@@ -199,8 +200,7 @@ TEST_F(FinishingCardQuickTest, BothButtonsAreSecondaryAndShareTheIndentedWidth) 
     EXPECT_DOUBLE_EQ(skip->mapToItem(card, QPointF(skip->width(), 0)).x(),
                      card->width() - kPadding);
     EXPECT_DOUBLE_EQ(stay->width(), skip->width());
-    EXPECT_DOUBLE_EQ(stay->width() + kGap + skip->width(),
-                     card->width() - 2 * kPadding - kIndent);
+    EXPECT_DOUBLE_EQ(stay->width() + kGap + skip->width(), card->width() - 2 * kPadding - kIndent);
 }
 
 } // namespace
