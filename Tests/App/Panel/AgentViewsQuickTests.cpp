@@ -99,7 +99,8 @@ TEST(AgentIdleQuickTest, CaptionIsDrawnAndTheWarningIsTinted) {
     EXPECT_TRUE(caption->isVisible());
     EXPECT_EQ(caption->property("text").toString(), "When agents are done");
     EXPECT_GT(caption->height(), 0);
-    EXPECT_EQ(symbol->property("color").value<QColor>(), tint(*scene, "statusWarning"));
+    EXPECT_EQ(symbol->property("color").value<QColor>().rgba(),
+              tint(*scene, "statusWarning").rgba());
 }
 
 struct RowCase {
@@ -138,7 +139,9 @@ TEST_P(AgentSessionRowQuickTest, StatusIconAndTrailingStatus) {
     if (hasSymbol) {
         EXPECT_EQ(symbol->property("name").toString(), c.symbol);
     }
-    EXPECT_EQ(status->property("color").value<QColor>(), tint(*scene, c.statusColour));
+    // Compared at eight bits a channel: the palette's alpha reaches QML through a float.
+    EXPECT_EQ(status->property("color").value<QColor>().rgba(),
+              tint(*scene, c.statusColour).rgba());
     // The status trails at the row's far edge, on the name's line rather than under it.
     const QPointF end = status->mapToItem(row, QPointF(status->width(), 0));
     EXPECT_DOUBLE_EQ(end.x(), row->width());
