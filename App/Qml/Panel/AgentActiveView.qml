@@ -2,94 +2,247 @@ import QtQuick
 import Tarnel.DesignSystem
 import Tarnel.Panel.Components
 
-// The running agent session's block: one row per agent session with its folder and status, the
-// phase line, and the finishing card with its two choices.
+// The running agent session's block: a card with one row per agent session, then the phase of
+// the end condition: a line while waiting or kept awake, or the finishing card with its countdown
+// and its two ways out.
 Column {
     id: agentActive
 
     property var model
     readonly property var view: model ? model.view : ({})
+    readonly property var palette: DS.paletteFor(true)
+    readonly property var sessions: view.sessions || []
+    readonly property real symbolFrame: 20
+    readonly property real symbolSize: 15
+    // The finishing card's buttons line up with its text rather than its symbol.
+    readonly property real actionsIndent: 32
 
-    spacing: 10
+    function tintColour(name) {
+        return name ? palette[name] : undefined
+    }
 
-    Repeater {
-        model: agentActive.view.sessions || []
-        delegate: Column {
-            required property var modelData
-            objectName: "agentSessionRow"
-            width: agentActive.width
-            Accessible.role: Accessible.StaticText
-            Accessible.name: modelData.name + (modelData.folderName ? ", " + modelData.folderName : "")
-                             + ", " + modelData.status
-            Text {
-                width: parent.width
-                textFormat: Text.PlainText
-                text: modelData.name
-                font: DS.typo.label
-                color: DS.paletteFor(true).labelPrimary
-                elide: Text.ElideRight
-            }
-            Text {
-                objectName: "agentFolderName"
-                visible: !!modelData.folderName
-                width: parent.width
-                textFormat: Text.PlainText
-                text: modelData.folderName || ""
-                font: DS.typo.caption
-                color: DS.paletteFor(true).textSecondary
-                elide: Text.ElideMiddle
-            }
-            Text {
-                width: parent.width
-                textFormat: Text.PlainText
-                text: modelData.status
-                font: modelData.isStatusEmphasized ? DS.typo.label : DS.typo.caption
-                color: modelData.isStatusEmphasized ? DS.paletteFor(true).statusWarning : DS.paletteFor(true).textSecondary
+    spacing: 8
+
+    CardSurface {
+        objectName: "agentSessionList"
+        visible: agentActive.sessions.length > 0
+        darkAppearance: true
+        width: parent.width
+        implicitHeight: sessionRows.implicitHeight + 2 * padding
+
+        Column {
+            id: sessionRows
+            width: parent.width
+            spacing: 12
+
+            Repeater {
+                model: agentActive.sessions
+                delegate: Item {
+                    id: row
+                    required property var modelData
+                    objectName: "agentSessionRow"
+                    width: sessionRows.width
+                    implicitHeight: Math.max(agentActive.symbolFrame, rowTexts.implicitHeight)
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: modelData.name
+                                     + (modelData.folderName ? ", " + modelData.folderName : "")
+                                     + ", " + modelData.status
+
+                    Item {
+                        objectName: "agentSessionStatusIcon"
+                        width: agentActive.symbolFrame
+                        height: agentActive.symbolFrame
+                        anchors.verticalCenter: parent.verticalCenter
+                        Accessible.ignored: true
+
+                        SymbolIcon {
+                            objectName: "agentSessionStatusSymbol"
+                            visible: !!row.modelData.statusSymbol
+                            anchors.fill: parent
+                            name: row.modelData.statusSymbol || ""
+                            pointSize: agentActive.symbolSize
+                            weight: 0
+                            color: agentActive.tintColour(row.modelData.statusTint)
+                                   || agentActive.palette.textSecondary
+                        }
+                        MiniSpinner {
+                            objectName: "agentSessionSpinner"
+                            // A small indicator, larger than the subtitles' mini one.
+                            width: 16
+                            height: 16
+                            anchors.centerIn: parent
+                            visible: !row.modelData.statusSymbol
+                            color: agentActive.palette.textSecondary
+                        }
+                    }
+                    Column {
+                        id: rowTexts
+                        x: agentActive.symbolFrame + 12
+                        width: Math.max(0, parent.width - x - 8 - status.implicitWidth)
+                        anchors.verticalCenter: parent.verticalCenter
+                        spacing: 2
+                        Accessible.ignored: true
+
+                        Text {
+                            width: parent.width
+                            textFormat: Text.PlainText
+                            text: row.modelData.name
+                            font: DS.typo.label
+                            color: agentActive.palette.labelPrimary
+                            elide: Text.ElideRight
+                        }
+                        Text {
+                            objectName: "agentFolderName"
+                            visible: !!row.modelData.folderName
+                            width: parent.width
+                            textFormat: Text.PlainText
+                            text: row.modelData.folderName || ""
+                            font: DS.typo.caption
+                            color: agentActive.palette.textSecondary
+                            maximumLineCount: 1
+                            elide: Text.ElideMiddle
+                        }
+                    }
+                    Text {
+                        id: status
+                        objectName: "agentSessionStatus"
+                        anchors.right: parent.right
+                        anchors.verticalCenter: parent.verticalCenter
+                        textFormat: Text.PlainText
+                        text: row.modelData.status
+                        font.family: DS.typo.caption.family
+                        font.pixelSize: DS.typo.caption.pixelSize
+                        font.weight: Font.Medium
+                        color: row.modelData.isStatusEmphasized === true
+                               ? agentActive.palette.labelPrimary : agentActive.palette.textSecondary
+                        Accessible.ignored: true
+                    }
+                }
             }
         }
     }
 
     InfoLine {
-
+        objectName: "agentPhaseLine"
         darkAppearance: true
         visible: !!agentActive.view.phaseLine
         width: parent.width
         systemImage: agentActive.view.phaseLine ? agentActive.view.phaseLine.systemImage : ""
         text: agentActive.view.phaseLine ? agentActive.view.phaseLine.text : ""
+        tint: agentActive.view.phaseLine ? agentActive.tintColour(agentActive.view.phaseLine.tint)
+                                         : undefined
     }
 
-    Column {
+    CardSurface {
+        id: finishing
         objectName: "finishingCard"
-        visible: !!agentActive.view.finishingCard
-        width: parent.width
-        spacing: 8
         readonly property var card: agentActive.view.finishingCard || ({})
+        visible: !!agentActive.view.finishingCard
+        darkAppearance: true
+        width: parent.width
+        implicitHeight: finishingContent.implicitHeight + 2 * padding
 
-        NoticeCard {
+        Column {
+            id: finishingContent
             width: parent.width
-            notice: parent.card
-        }
-        Row {
-            spacing: 8
-            ActionButton {
-                darkAppearance: true
-                objectName: "stayAwakeButton"
-                kind: ActionButton.Kind.Primary
-                isCompact: true
-                text: parent.parent.card.stayAwakeTitle || ""
-                Accessible.name: text
-                onClicked: agentActive.model.stayAwake()
+            spacing: 12
+
+            Item {
+                objectName: "finishingNotice"
+                width: parent.width
+                implicitHeight: Math.max(agentActive.symbolFrame, noticeTexts.implicitHeight)
+                Accessible.role: Accessible.StaticText
+                Accessible.name: (finishing.card.title || "") + ", " + (finishing.card.detail || "")
+
+                SymbolIcon {
+                    objectName: "finishingSymbol"
+                    width: agentActive.symbolFrame
+                    height: agentActive.symbolFrame
+                    anchors.verticalCenter: parent.verticalCenter
+                    name: finishing.card.systemImage || ""
+                    pointSize: agentActive.symbolSize
+                    weight: 0
+                    color: agentActive.tintColour(finishing.card.tint) || agentActive.palette.statusWarning
+                    Accessible.ignored: true
+                }
+                Column {
+                    id: noticeTexts
+                    x: agentActive.symbolFrame + 12
+                    width: parent.width - x
+                    anchors.verticalCenter: parent.verticalCenter
+                    spacing: 2
+                    Accessible.ignored: true
+
+                    Text {
+                        objectName: "finishingTitle"
+                        width: parent.width
+                        textFormat: Text.PlainText
+                        text: finishing.card.title || ""
+                        font: DS.typo.label
+                        color: agentActive.palette.labelPrimary
+                        wrapMode: Text.Wrap
+                    }
+                    Text {
+                        objectName: "finishingDetail"
+                        width: parent.width
+                        textFormat: Text.PlainText
+                        text: finishing.card.detail || ""
+                        font: DS.typo.caption
+                        color: agentActive.palette.textSecondary
+                        wrapMode: Text.Wrap
+                    }
+                }
             }
-            ActionButton {
-                darkAppearance: true
-                objectName: "skipForcedActionButton"
-                visible: !!parent.parent.card.skipTitle
-                kind: ActionButton.Kind.Secondary
-                isCompact: true
-                text: parent.parent.card.skipTitle || ""
-                Accessible.name: text
-                Accessible.description: parent.parent.card.skipHelp || ""
-                onClicked: agentActive.model.skipForcedAction()
+
+            // Side by side, sharing the width, while both fit on one line; stacked otherwise.
+            Item {
+                width: parent.width
+                implicitHeight: actions.implicitHeight
+
+                Item {
+                    id: actions
+                    objectName: "finishingActions"
+                    readonly property real gap: 8
+                    readonly property bool isRow: !skip.visible
+                        || stay.implicitWidth + gap + skip.implicitWidth <= width
+                    readonly property real buttonWidth: isRow && skip.visible ? (width - gap) / 2 : width
+
+                    x: agentActive.actionsIndent
+                    width: parent.width - x
+                    implicitHeight: isRow || !skip.visible ? stay.implicitHeight
+                                                          : stay.implicitHeight + gap + skip.implicitHeight
+
+                    ActionButton {
+                        id: stay
+                        objectName: "stayAwakeButton"
+                        darkAppearance: true
+                        kind: ActionButton.Kind.Secondary
+                        isCompact: true
+                        width: actions.buttonWidth
+                        text: finishing.card.stayAwakeTitle || ""
+                        onClicked: agentActive.model.stayAwake()
+                    }
+                    ActionButton {
+                        id: skip
+                        objectName: "skipForcedActionButton"
+                        darkAppearance: true
+                        visible: !!finishing.card.skipTitle
+                        kind: ActionButton.Kind.Secondary
+                        isCompact: true
+                        x: actions.isRow ? stay.width + actions.gap : 0
+                        y: actions.isRow ? 0 : stay.height + actions.gap
+                        width: actions.buttonWidth
+                        text: finishing.card.skipTitle || ""
+                        Accessible.description: finishing.card.skipHelp || ""
+                        onClicked: agentActive.model.skipForcedAction()
+
+                        HelpTip {
+                            objectName: "skipForcedActionHelp"
+                            visible: skip.hovered && text.length > 0
+                            text: finishing.card.skipHelp || ""
+                        }
+                    }
+                }
             }
         }
     }

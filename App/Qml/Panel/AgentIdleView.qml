@@ -2,74 +2,181 @@ import QtQuick
 import Tarnel.DesignSystem
 import Tarnel.Panel.Components
 
-// The agent mode's idle block: the connected agents, or the empty state that leads to the
-// settings, and the choice of what happens when the agents finish.
-Column {
+// The agent mode's idle block: while some agent is connected, a card with each agent's hook
+// state and the choice of what happens when the agents finish; otherwise the empty state, since
+// neither the rows nor the choice mean anything before an agent can report.
+Item {
     id: agentIdle
 
     property var model
     readonly property var view: model ? model.view : ({})
+    readonly property bool showsConnections: view.showsConnections === true
+    readonly property var palette: DS.paletteFor(true)
+    readonly property real symbolFrame: 20
+    readonly property real symbolSize: 15
 
-    spacing: 10
-
-    Repeater {
-        model: agentIdle.view.showsConnections ? agentIdle.view.rows || [] : []
-        delegate: Row {
-            required property var modelData
-            width: agentIdle.width
-            spacing: 8
-            Accessible.role: Accessible.StaticText
-            Accessible.name: modelData.name + ", " + modelData.status
-            Text {
-                width: parent.width * 0.6
-                textFormat: Text.PlainText
-                text: modelData.name
-                font: DS.typo.body
-                color: DS.paletteFor(true).labelPrimary
-                elide: Text.ElideRight
-            }
-            Text {
-                width: parent.width * 0.4 - 8
-                textFormat: Text.PlainText
-                horizontalAlignment: Text.AlignRight
-                text: modelData.status
-                font: DS.typo.caption
-                color: DS.paletteFor(true).textSecondary
-                elide: Text.ElideRight
-            }
-        }
-    }
+    implicitHeight: showsConnections ? connected.implicitHeight : emptyState.implicitHeight
 
     Column {
-        objectName: "agentEmptyState"
-        visible: !agentIdle.view.showsConnections
+        id: connected
+        visible: agentIdle.showsConnections
         width: parent.width
-        spacing: 6
+        spacing: 8
 
-        NoticeCard {
+        CardSurface {
+            objectName: "agentConnectionList"
+            darkAppearance: true
             width: parent.width
-            notice: ({ "title": agentIdle.view.emptyState ? agentIdle.view.emptyState.title : "",
-                       "detail": agentIdle.view.emptyState ? agentIdle.view.emptyState.detail : "" })
+            implicitHeight: rows.implicitHeight + 2 * padding
+
+            Column {
+                id: rows
+                width: parent.width
+                spacing: 12
+
+                Repeater {
+                    model: agentIdle.showsConnections ? agentIdle.view.rows || [] : []
+                    delegate: Item {
+                        id: row
+                        required property var modelData
+                        objectName: "agentConnectionRow"
+                        width: rows.width
+                        implicitHeight: Math.max(agentIdle.symbolSize, texts.implicitHeight)
+                        Accessible.role: Accessible.StaticText
+                        Accessible.name: modelData.name + ", " + modelData.status
+
+                        SymbolIcon {
+                            width: agentIdle.symbolFrame
+                            height: agentIdle.symbolFrame
+                            anchors.verticalCenter: parent.verticalCenter
+                            name: row.modelData.systemImage || ""
+                            pointSize: agentIdle.symbolSize
+                            weight: 0
+                            color: agentIdle.palette.textSecondary
+                            Accessible.ignored: true
+                        }
+                        Column {
+                            id: texts
+                            x: agentIdle.symbolFrame + 12
+                            width: parent.width - x
+                            anchors.verticalCenter: parent.verticalCenter
+                            spacing: 2
+                            Accessible.ignored: true
+
+                            Text {
+                                objectName: "agentConnectionName"
+                                width: parent.width
+                                textFormat: Text.PlainText
+                                text: row.modelData.name
+                                font: DS.typo.label
+                                color: agentIdle.palette.labelPrimary
+                                elide: Text.ElideRight
+                            }
+                            Text {
+                                objectName: "agentConnectionStatus"
+                                width: parent.width
+                                textFormat: Text.PlainText
+                                text: row.modelData.status
+                                font: DS.typo.caption
+                                color: agentIdle.palette.textSecondary
+                                maximumLineCount: 1
+                                elide: Text.ElideRight
+                            }
+                        }
+                    }
+                }
+            }
+        }
+
+        Column {
+            objectName: "endActionPicker"
+            width: parent.width
+            spacing: 8
+
+            Text {
+                objectName: "endActionCaption"
+                width: parent.width
+                textFormat: Text.PlainText
+                text: agentIdle.view.pickerCaption || ""
+                font: DS.typo.caption
+                color: agentIdle.palette.textSecondary
+                Accessible.ignored: true
+            }
+            SegmentedPicker {
+                objectName: "endActionSegments"
+                darkAppearance: true
+                style: SegmentedPicker.Style.Card
+                width: parent.width
+                label: agentIdle.view.pickerCaption || ""
+                selection: agentIdle.view.selectedEndAction
+                options: (agentIdle.view.endActionTitles || []).map((title, index) => ({ "value": index, "title": title }))
+                onSelectionWritten: value => agentIdle.model.selectEndAction(value)
+            }
+            InfoLine {
+                objectName: "endActionWarning"
+                darkAppearance: true
+                visible: !!agentIdle.view.warning
+                width: parent.width
+                systemImage: agentIdle.view.warning ? agentIdle.view.warning.systemImage : ""
+                text: agentIdle.view.warning ? agentIdle.view.warning.text : ""
+                tint: agentIdle.view.warning && agentIdle.view.warning.tint
+                      ? agentIdle.palette[agentIdle.view.warning.tint] : undefined
+            }
         }
     }
 
-    SegmentedPicker {
-
+    CardSurface {
+        id: emptyState
+        objectName: "agentEmptyState"
+        visible: !agentIdle.showsConnections
         darkAppearance: true
-        objectName: "endActionPicker"
         width: parent.width
-        label: agentIdle.view.pickerCaption || ""
-        selection: agentIdle.view.selectedEndAction
-        options: (agentIdle.view.endActionTitles || []).map((title, index) => ({ "value": index, "title": title }))
-        onSelectionWritten: value => agentIdle.model.selectEndAction(value)
-    }
+        implicitHeight: emptyContent.implicitHeight + 2 * padding
+        readonly property var notice: agentIdle.view.emptyState || ({})
+        Accessible.role: Accessible.StaticText
+        Accessible.name: (notice.title || "") + ", " + (notice.detail || "")
 
-    InfoLine {
+        Item {
+            id: emptyContent
+            width: parent.width
+            implicitHeight: Math.max(agentIdle.symbolSize, emptyTexts.implicitHeight)
 
-        darkAppearance: true
-        visible: !!agentIdle.view.warning
-        width: parent.width
-        systemImage: agentIdle.view.warning ? agentIdle.view.warning.systemImage : ""
-        text: agentIdle.view.warning ? agentIdle.view.warning.text : ""
+            SymbolIcon {
+                objectName: "agentEmptyStateSymbol"
+                width: agentIdle.symbolFrame
+                height: agentIdle.symbolFrame
+                anchors.verticalCenter: parent.verticalCenter
+                name: emptyState.notice.systemImage || ""
+                pointSize: agentIdle.symbolSize
+                weight: 0
+                color: agentIdle.palette.textSecondary
+                Accessible.ignored: true
+            }
+            Column {
+                id: emptyTexts
+                x: agentIdle.symbolFrame + 12
+                width: parent.width - x
+                anchors.verticalCenter: parent.verticalCenter
+                spacing: 2
+                Accessible.ignored: true
+
+                Text {
+                    width: parent.width
+                    textFormat: Text.PlainText
+                    text: emptyState.notice.title || ""
+                    font: DS.typo.label
+                    color: agentIdle.palette.labelPrimary
+                    wrapMode: Text.Wrap
+                }
+                Text {
+                    width: parent.width
+                    textFormat: Text.PlainText
+                    text: emptyState.notice.detail || ""
+                    font: DS.typo.caption
+                    color: agentIdle.palette.textSecondary
+                    wrapMode: Text.Wrap
+                }
+            }
+        }
     }
 }

@@ -99,7 +99,8 @@ AgentIdleView agentIdleView(const AgentIdleInput& input) {
     for (AgentKind agent : allAgentKinds) {
         view.rows.push_back(
             AgentConnectionRow{agent, std::string{displayName(agent)},
-                               connectionStatus(agent, input.connections, input.sessions)});
+                               connectionStatus(agent, input.connections, input.sessions),
+                               std::string{symbols::kTerminal}});
     }
     view.picker = endActionPicker(input.endAction, input.closedLidHelper);
     view.emptyState = agentEmptyState();
@@ -127,6 +128,18 @@ AgentSessionRow sessionRow(const AgentSession& session) {
         break;
     }
     return row;
+}
+
+std::optional<StatusSymbol> statusSymbol(SessionActivityIcon icon) {
+    switch (icon) {
+    case SessionActivityIcon::done:
+        return StatusSymbol{std::string{symbols::kCheckmarkCircleFill}, Tint::statusActive};
+    case SessionActivityIcon::progress:
+        return std::nullopt;
+    case SessionActivityIcon::needsApproval:
+        return StatusSymbol{std::string{symbols::kExclamationmarkCircleFill}, Tint::statusWarning};
+    }
+    return std::nullopt;
 }
 
 std::string finishingDetail(AgentEndAction endActionForSession, Seconds remaining) {

@@ -4,10 +4,10 @@
 #pragma once
 
 #include "Agents/AgentEndAction.h"
-#include "EndConditions/AgentEndCondition.h"
 #include "Agents/AgentSession.h"
 #include "Agents/ForcedEndAction.h"
 #include "ClosedLid/HelperStatus.h"
+#include "EndConditions/AgentEndCondition.h"
 #include "Panel/DisplayFacts.h"
 #include "Panel/NoticeCards.h"
 #include "Time/Date.h"
@@ -32,6 +32,7 @@ struct AgentConnectionRow {
     AgentKind agent;
     std::string name;
     std::string status;
+    std::string systemImage;
 
     bool operator==(const AgentConnectionRow&) const = default;
 };
@@ -76,6 +77,16 @@ struct AgentActiveInput {
 };
 
 enum class SessionActivityIcon { done, progress, needsApproval };
+
+struct StatusSymbol {
+    std::string systemImage;
+    Tint tint = Tint::none;
+
+    bool operator==(const StatusSymbol&) const = default;
+};
+
+// The symbol a session row leads with; none while the session works, which spins instead.
+std::optional<StatusSymbol> statusSymbol(SessionActivityIcon icon);
 
 struct AgentSessionRow {
     std::string id;

@@ -29,10 +29,13 @@ QString iconName(SessionActivityIcon icon) {
 }
 
 QVariantMap sessionRowMap(const AgentSessionRow& row) {
+    const std::optional<StatusSymbol> symbol = statusSymbol(row.icon);
     return {{"id", qtText(row.id)},
             {"name", qtText(row.name)},
             {"folderName", qtOptionalText(row.folderName)},
             {"icon", iconName(row.icon)},
+            {"statusSymbol", symbol ? qtText(symbol->systemImage) : QString{}},
+            {"statusTint", symbol ? tintName(symbol->tint) : QString{}},
             {"status", qtText(row.status)},
             {"isStatusEmphasized", row.isStatusEmphasized}};
 }
@@ -64,7 +67,9 @@ QVariantMap AgentIdleAdapter::compute() {
     const AgentIdleView idle = agentIdleView(read_());
     QVariantList rows;
     for (const AgentConnectionRow& row : idle.rows) {
-        rows.append(QVariantMap{{"name", qtText(row.name)}, {"status", qtText(row.status)}});
+        rows.append(QVariantMap{{"name", qtText(row.name)},
+                                {"status", qtText(row.status)},
+                                {"systemImage", qtText(row.systemImage)}});
     }
     QStringList titles;
     for (const EndActionOption& option : idle.picker.options) {

@@ -104,7 +104,10 @@ TEST_P(AgentIdleViewTest, RowsOnlyWithAConnectedAgent) {
     ASSERT_EQ(view.rows.size(), 2U);
     EXPECT_EQ(view.rows[0].name, "Claude Code");
     EXPECT_EQ(view.rows[1].name, "Codex");
+    EXPECT_EQ(view.rows[0].systemImage, "terminal");
+    EXPECT_EQ(view.rows[1].systemImage, "terminal");
     EXPECT_EQ(view.emptyState.title, "No agent connected");
+    EXPECT_EQ(view.emptyState.systemImage, "terminal");
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -180,6 +183,31 @@ TEST(AgentSessionRowTest, ActivityIconStatusAndEmphasis) {
               (AgentSessionRow{"codex:3", "Codex", "x", SessionActivityIcon::needsApproval,
                                "Needs your approval", true}));
 }
+
+struct StatusSymbolCase {
+    const char* name;
+    AgentActivity activity;
+    std::optional<StatusSymbol> symbol;
+};
+
+TARNEL_PRINTS_CASE_NAME(StatusSymbolCase)
+
+class StatusSymbolTest : public ::testing::TestWithParam<StatusSymbolCase> {};
+
+TEST_P(StatusSymbolTest, SymbolAndTintOfTheRowsActivity) {
+    EXPECT_EQ(statusSymbol(sessionRow(session(kClaude, GetParam().activity)).icon),
+              GetParam().symbol);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Activities, StatusSymbolTest,
+    ::testing::Values(
+        StatusSymbolCase{"DoneIsAnActiveCheckmark", AgentActivity::idle,
+                         StatusSymbol{"checkmark.circle.fill", Tint::statusActive}},
+        StatusSymbolCase{"WorkingSpinsWithoutSymbol", AgentActivity::working, std::nullopt},
+        StatusSymbolCase{"ApprovalIsAWarningExclamation", AgentActivity::waitingForApproval,
+                         StatusSymbol{"exclamationmark.circle.fill", Tint::statusWarning}}),
+    caseName<StatusSymbolCase>);
 
 using Phase = AgentEndCondition::Phase;
 const Date kNow = utcDate(2026, 5, 4, 12);
