@@ -62,7 +62,6 @@ constexpr char kOpenPanelRequest[] = "open-panel\n";
 // A running instance answers at once; a socket left by a crashed one refuses at once too.
 constexpr int kInstanceConnectMilliseconds = 1000;
 constexpr int kBusCallMilliseconds = 5000;
-constexpr const char* kTrayWatcher = "org.kde.StatusNotifierWatcher";
 // How long quitting waits for the helper to put the sleep setting back; past it, the helper's own
 // lease puts it back once the application stops renewing it.
 constexpr Seconds kRestoreBeforeQuitTimeout{2.0};
@@ -203,25 +202,37 @@ std::unique_ptr<QLocalServer> listenForLaterStarts(const std::filesystem::path& 
     return server;
 }
 
-// Says in the log when no tray host's watcher is there: the item is then shown by nobody until a
-// tray starts, which the status item follows by itself.
-void reportMissingTray(const QDBusConnection& sessionBus, std::shared_ptr<Logger> logger) {
+// Says in the log when a service the application counts on has no owner on its bus, and what is
+// missing without it; the pieces that use it go on without it and pick it up when it starts.
+void reportIfMissing(const QDBusConnection& bus, const char* service, const char* consequence,
+                     std::shared_ptr<Logger> logger) {
     QDBusMessage question = QDBusMessage::createMethodCall(
         QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
         QStringLiteral("org.freedesktop.DBus"), QStringLiteral("NameHasOwner"));
-    question << QString::fromUtf8(kTrayWatcher);
-    auto* call =
-        new QDBusPendingCallWatcher(sessionBus.asyncCall(question, kBusCallMilliseconds), qApp);
-    QObject::connect(call, &QDBusPendingCallWatcher::finished,
-                     [logger = std::move(logger)](QDBusPendingCallWatcher* done) {
-                         done->deleteLater();
-                         const QDBusPendingReply<bool> reply = *done;
-                         if (reply.isError() || !reply.value()) {
-                             logger->log(LogLevel::error, kCategory,
-                                         std::string("Pas de zone de notification (") +
-                                             kTrayWatcher + ") : l'icône attend qu'elle démarre");
-                         }
-                     });
+    question << QString::fromUtf8(service);
+    auto* call = new QDBusPendingCallWatcher(bus.asyncCall(question, kBusCallMilliseconds), qApp);
+    QObject::connect(
+        call, &QDBusPendingCallWatcher::finished,
+        [service, consequence, logger = std::move(logger)](QDBusPendingCallWatcher* done) {
+            done->deleteLater();
+            const QDBusPendingReply<bool> reply = *done;
+            if (reply.isError() || !reply.value()) {
+                logger->log(LogLevel::error, kCategory,
+                            std::string("Service absent (") + service + ") : " + consequence);
+            }
+        });
+}
+
+void reportMissingServices(const QDBusConnection& sessionBus, const QDBusConnection& systemBus,
+                           const std::shared_ptr<Logger>& logger) {
+    reportIfMissing(sessionBus, "org.kde.StatusNotifierWatcher",
+                    "pas de zone de notification, l'icône attend qu'elle démarre", logger);
+    reportIfMissing(sessionBus, "org.freedesktop.Notifications", "notifications non affichées",
+                    logger);
+    reportIfMissing(systemBus, "org.freedesktop.login1",
+                    "ni verrou de veille ni mise en veille par logind", logger);
+    reportIfMissing(systemBus, "org.freedesktop.UPower",
+                    "état de l'alimentation et du capot inconnu", logger);
 }
 
 // Removes the agents' socket file once the server that bound it is gone, so no stale socket
@@ -549,7 +560,7 @@ int runApplication(const AppConfiguration& configuration,
     };
     auto windows = createWindows(*model, engineProvider, &shortcut, quit);
     model->setShowPanel([&windows] { windows->openPanel(); });
-    reportMissingTray(sessionBus, logger);
+    reportMissingServices(sessionBus, systemBus, logger);
     auto instanceServer = listenForLaterStarts(
         instancePath, [&windows] { windows->openPanel(); }, *logger);
 

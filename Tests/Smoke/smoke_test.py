@@ -78,15 +78,19 @@ class SmokeCase(unittest.TestCase):
 
 
 class OnAFullDesktop(SmokeCase):
+    def idle_sleep_blocks(self):
+        # The sleep watcher's delay inhibitor stays for the whole run; only this one follows
+        # the session.
+        return [entry for entry in self.desktop.logind_inhibitors()
+                if entry[0] == "idle:sleep" and entry[1] == APP_NAME and entry[3] == "block"]
+
     def held(self):
         taken, released = self.desktop.inhibit_calls()
-        idle_sleep = [entry for entry in self.desktop.logind_inhibitors()
-                      if entry[0] == "idle:sleep" and entry[1] == APP_NAME]
-        return len(taken) > len(released) and len(idle_sleep) == 1
+        return len(taken) > len(released) and len(self.idle_sleep_blocks()) == 1
 
     def released(self):
         taken, released = self.desktop.inhibit_calls()
-        return len(taken) == len(released) and not self.desktop.logind_inhibitors()
+        return len(taken) == len(released) and not self.idle_sleep_blocks()
 
     def test_item_panel_shortcut_and_termination(self):
         app = self.launch()
@@ -144,14 +148,19 @@ class WithoutATray(SmokeCase):
 class WithoutSystemServices(SmokeCase):
     services = False
 
-    def test_starts_and_says_what_is_missing(self):
+    def test_starts_says_what_is_missing_and_still_runs_a_session(self):
         app = self.launch()
         self.wait_registered()
         self.wait_running(app)
-        # A session still starts; nothing answers its inhibitions.
+        for service in ("org.freedesktop.login1", "org.freedesktop.UPower",
+                        "org.freedesktop.Notifications"):
+            self.assert_log_mentions(app, service)
+        # Once the main loop has answered the item, the shortcut is grabbed.
         self.activate(app)
         wait_until(lambda: self.panel_shown(app), "the panel to open")
-        self.assert_log_mentions(app, "org.freedesktop.login1")
+        self.desktop.x("key", SHORTCUT)
+        # The session asks for its inhibition, which nobody is there to give.
+        self.assert_log_mentions(app, "PreventUserIdleSystemSleep")
         self.assert_exits_holding_nothing(app)
 
 

@@ -259,7 +259,9 @@ TEST_F(AppWiringClosedLidTest, quittingDuringAClosedLidSessionHasTheHelperRestor
                 model.start();
                 return;
             }
-            if (!engaged && lidInhibitorHeld()) {
+            // Applied as the application knows it: the helper has answered the enable call.
+            if (!engaged && model.coordinator().conditions().lidSleepDisabled &&
+                lidInhibitorHeld()) {
                 engaged = true;
                 poll->deleteLater();
                 std::raise(SIGTERM);
@@ -272,7 +274,7 @@ TEST_F(AppWiringClosedLidTest, quittingDuringAClosedLidSessionHasTheHelperRestor
 
     ASSERT_TRUE(engaged) << helperLogText();
     // Restored before the process let go of the helper: the lease alone would take minutes.
-    EXPECT_TRUE(test::eventually([&] { return !lidInhibitorHeld(); }, 20s));
+    EXPECT_TRUE(test::eventually([&] { return !lidInhibitorHeld(); }, 20s)) << helperLogText();
     EXPECT_NE(helperLogText().find("Veille système restaurée"), std::string::npos);
 }
 
