@@ -8,6 +8,7 @@
 #
 #   bench/app-idle.sh                  # builds build/bench-app (RelWithDebInfo) and measures
 #   WINDOW=60 bench/app-idle.sh        # a longer window, in seconds (default 30)
+#   TARNEL=build/release/App/tarnel bench/app-idle.sh   # an executable already built
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -16,13 +17,17 @@ WINDOW=${WINDOW:-30}
 # Start-up work (the first bus answers, the login-item refresh) is over well before this.
 SETTLE=${SETTLE:-5}
 
-cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARNEL_BUILD_TESTS=OFF \
-    >/dev/null
-cmake --build "$BUILD_DIR" --target tarnel -j 3 >/dev/null
-TARNEL=$(realpath "$BUILD_DIR/App/tarnel")
+if [ -z "${TARNEL:-}" ]; then
+    cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARNEL_BUILD_TESTS=OFF \
+        >/dev/null
+    cmake --build "$BUILD_DIR" --target tarnel -j 3 >/dev/null
+    TARNEL=$BUILD_DIR/App/tarnel
+fi
+TARNEL=$(realpath "$TARNEL")
 
 exec /usr/bin/python3 - "$TARNEL" "$WINDOW" "$SETTLE" <<'EOF'
 import glob
+import os
 import sys
 import time
 
@@ -42,30 +47,35 @@ def pss_anon_mb(pid):
 
 
 def voluntary_switches(pid):
-    total = 0
+    """Per thread: each time a thread slept and was woken again."""
+    counts = {}
     for status in glob.glob(f"/proc/{pid}/task/*/status"):
         try:
             with open(status) as text:
                 for line in text:
                     if line.startswith("voluntary_ctxt_switches:"):
-                        total += int(line.split()[1])
+                        counts[status.split("/")[4]] = int(line.split()[1])
         except FileNotFoundError:
             pass  # a thread that ended meanwhile
-    return total
+    return counts
 
 
 def measure(app, label):
     time.sleep(settle)
     before = voluntary_switches(app.pid)
     time.sleep(window)
-    wakeups = (voluntary_switches(app.pid) - before) / window
-    threads = len(glob.glob(f"/proc/{app.pid}/task/*"))
+    after = voluntary_switches(app.pid)
+    # A thread that ended within the window (an idle pool thread expiring) is left out; one that
+    # started counts from zero.
+    woken = sum(count - before.get(tid, 0) for tid, count in after.items())
     print(f"{label:<32} Pss_Anon {pss_anon_mb(app.pid):6.1f} MB   "
-          f"{wakeups:6.2f} wake-ups/s over {window:.0f} s   {threads} threads")
+          f"{woken / window:6.2f} wake-ups/s over {window:.0f} s   {len(after)} threads")
 
 
 with Desktop() as desktop:
-    app = Application(desktop, executable)
+    # QUICK_BACKEND=software compares Qt Quick's software renderer with the default OpenGL one.
+    extra = {"QT_QUICK_BACKEND": os.environ["QUICK_BACKEND"]} if os.environ.get("QUICK_BACKEND") else {}
+    app = Application(desktop, executable, extra_environment=extra)
     try:
         if not app.wait_started():
             sys.exit("tarnel ended at start:\n" + app.log())

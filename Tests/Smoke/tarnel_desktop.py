@@ -250,11 +250,13 @@ class Desktop:
 class Application:
     """The built tarnel on a desktop, with its standard error kept in a file."""
 
-    def __init__(self, desktop, executable, name="tarnel"):
+    def __init__(self, desktop, executable, name="tarnel", extra_environment=None):
         self.desktop = desktop
         self.log_path = os.path.join(desktop.folder, name + ".stderr")
+        env = desktop.environment()
+        env.update(extra_environment or {})
         with open(self.log_path, "wb") as log:
-            self.process = subprocess.Popen([executable], env=desktop.environment(),
+            self.process = subprocess.Popen([executable], env=env,
                                             stdin=subprocess.DEVNULL, stdout=log, stderr=log)
 
     @property
