@@ -545,7 +545,9 @@ int runApplication(const AppConfiguration& configuration,
         QGuiApplication::quit();
     };
     TerminationSignals terminationSignals(quit);
-    QObject::connect(qApp, &QGuiApplication::commitDataRequest, qApp,
+    // The connection ends with this run, so a later logout never reaches a quit that is gone.
+    const QObject sessionEnd;
+    QObject::connect(qApp, &QGuiApplication::commitDataRequest, &sessionEnd,
                      [&quit](QSessionManager&) { quit(); });
 
     // One engine for every window, made when the first one opens.
