@@ -27,6 +27,8 @@ FocusScope {
     // keeps 16 inside.
     readonly property real outerMargin: 6
     readonly property real cardPadding: 16
+    // The one animation of everything that changes when a session starts or stops.
+    readonly property var morph: DS.motion.resolved(DS.motion.morph, DS.reduceMotion)
 
     implicitWidth: 340
     implicitHeight: column.implicitHeight + 2 * outerMargin
@@ -84,6 +86,14 @@ FocusScope {
                 width: parent.width - 2 * panel.cardPadding
                 spacing: 16
 
+                move: Transition {
+                    NumberAnimation {
+                        properties: "y"
+                        duration: panel.morph.duration
+                        easing: panel.morph.easing
+                    }
+                }
+
                 Item {
                     objectName: "header"
                     width: parent.width
@@ -110,30 +120,44 @@ FocusScope {
                         onClicked: panel.panelModel.openSettings()
                     }
                 }
-                IdleContent {
-                    objectName: "idleContent"
-                    visible: !!panel.view.showsIdleContent
+                PanelSlot {
                     width: parent.width
-                    model: panel.idleModel
-                    agentModel: panel.agentIdleModel
-                }
-                Loader {
-                    // Made anew each time it enters the card, so its numeral starts from the state it shows.
-                    active: !!panel.view.showsSessionHero
-                    visible: active
-                    width: parent.width
-                    sourceComponent: SessionHero {
-                        objectName: "sessionHero"
-                        width: cardColumn.width
-                        model: panel.heroModel
+                    shown: !!panel.view.showsIdleContent
+
+                    IdleContent {
+                        objectName: "idleContent"
+                        width: parent.width
+                        model: panel.idleModel
+                        agentModel: panel.agentIdleModel
                     }
                 }
-                ActiveContent {
-                    objectName: "activeContent"
-                    visible: !!panel.view.showsActiveContent
+                PanelSlot {
+                    id: heroSlot
                     width: parent.width
-                    model: panel.activeModel
-                    agentModel: panel.agentActiveModel
+                    shown: !!panel.view.showsSessionHero
+
+                    Loader {
+                        // Made anew each time it enters the card, so its numeral starts from the
+                        // state it shows; kept while it leaves.
+                        active: heroSlot.visible
+                        width: parent.width
+                        sourceComponent: SessionHero {
+                            objectName: "sessionHero"
+                            width: cardColumn.width
+                            model: panel.heroModel
+                        }
+                    }
+                }
+                PanelSlot {
+                    width: parent.width
+                    shown: !!panel.view.showsActiveContent
+
+                    ActiveContent {
+                        objectName: "activeContent"
+                        width: parent.width
+                        model: panel.activeModel
+                        agentModel: panel.agentActiveModel
+                    }
                 }
                 ClosedLidCard {
                     objectName: "optionsGroup"
@@ -142,30 +166,39 @@ FocusScope {
                     model: panel.optionsModel
                 }
 
-                Text {
-                    objectName: "guardrailSummary"
-                    visible: !!panel.view.guardrailSummary
+                PanelSlot {
                     width: parent.width
-                    textFormat: Text.PlainText
-                    text: panel.view.guardrailSummary || ""
-                    font: DS.typo.caption
-                    color: DS.immersive.ivoryMuted
-                    wrapMode: Text.Wrap
-                    horizontalAlignment: Text.AlignHCenter
+                    shown: !!panel.view.guardrailSummary
+
+                    Text {
+                        objectName: "guardrailSummary"
+                        width: parent.width
+                        textFormat: Text.PlainText
+                        text: panel.view.guardrailSummary || ""
+                        font: DS.typo.caption
+                        color: DS.immersive.ivoryMuted
+                        wrapMode: Text.Wrap
+                        horizontalAlignment: Text.AlignHCenter
+                    }
                 }
 
-                InfoLine {
-                    objectName: "startBlocker"
-                    darkAppearance: true
-                    visible: !!panel.view.startBlocker
+                PanelSlot {
                     width: parent.width
-                    systemImage: panel.view.startBlocker ? panel.view.startBlocker.systemImage : ""
-                    text: panel.view.startBlocker ? panel.view.startBlocker.text : ""
+                    shown: !!panel.view.startBlocker
+
+                    InfoLine {
+                        objectName: "startBlocker"
+                        darkAppearance: true
+                        width: parent.width
+                        systemImage: panel.view.startBlocker ? panel.view.startBlocker.systemImage : ""
+                        text: panel.view.startBlocker ? panel.view.startBlocker.text : ""
+                    }
                 }
             }
         }
 
         PanelCTAButton {
+            id: primaryButton
             objectName: "primaryButton"
             width: parent.width
             kind: panel.view.primaryKind === "stop" ? PanelCTAButton.Kind.Stop : PanelCTAButton.Kind.Start
@@ -173,6 +206,54 @@ FocusScope {
             text: panel.view.primaryTitle || ""
             Accessible.name: text
             onClicked: panel.panelModel.pressPrimary()
+
+            // Both titles at once, so that the button keeps the wider one's size and the title
+            // cross-fades when a session starts or stops.
+            contentItem: Item {
+                implicitWidth: Math.max(startTitle.implicitWidth, stopTitle.implicitWidth)
+                implicitHeight: Math.max(startTitle.implicitHeight, stopTitle.implicitHeight)
+
+                Text {
+                    id: startTitle
+                    objectName: "primaryStartTitle"
+                    anchors.fill: parent
+                    text: panel.view.startTitle || ""
+                    opacity: panel.view.isActive ? 0 : 1
+                    textFormat: Text.PlainText
+                    font: primaryButton.font
+                    color: primaryButton.look.foreground
+                    elide: Text.ElideRight
+                    maximumLineCount: 1
+                    horizontalAlignment: Text.AlignHCenter
+                    verticalAlignment: Text.AlignVCenter
+                    Behavior on opacity {
+                        NumberAnimation {
+                            duration: panel.morph.duration
+                            easing: panel.morph.easing
+                        }
+                    }
+                }
+                Text {
+                    id: stopTitle
+                    objectName: "primaryStopTitle"
+                    anchors.fill: parent
+                    text: panel.view.stopTitle || ""
+                    opacity: panel.view.isActive ? 1 : 0
+                    textFormat: Text.PlainText
+                    font: primaryButton.font
+                    color: primaryButton.look.foreground
+                    elide: Text.ElideRight
+                    maximumLineCount: 1
+                    horizontalAlignment: Text.AlignHCenter
+                    verticalAlignment: Text.AlignVCenter
+                    Behavior on opacity {
+                        NumberAnimation {
+                            duration: panel.morph.duration
+                            easing: panel.morph.easing
+                        }
+                    }
+                }
+            }
         }
     }
 }

@@ -14,53 +14,61 @@ Item {
     property var agentIdle: ({})
     property var agentActive: ({})
     property var options: null
+    // A stage of the entrance or exit, from 0 hidden to 1 shown.
+    property real presence: 1
 
-    width: 360
-    height: content.implicitHeight + 20
+    width: presentation.implicitWidth
+    height: presentation.implicitHeight
 
-    PanelContent {
-        id: content
-        x: 10
-        y: 10
-        width: 340
-        panelModel: QtObject {
-            readonly property var view: root.panel
-            function pressPrimary() {}
-            function openSettings() {}
-        }
-        idleModel: QtObject {
-            readonly property var view: root.idle
-            function selectMode(index) {}
-            function dismissEndBanner() {}
-            function cancelForcedAction() {}
-        }
-        heroModel: QtObject {
-            readonly property var view: root.hero
-            function heroShown() {}
-            function increment() {}
-            function decrement() {}
-        }
-        activeModel: QtObject {
-            readonly property var view: root.active
-            function extend() {}
-        }
-        agentIdleModel: QtObject {
-            readonly property var view: root.agentIdle
-            function selectEndAction(index) {}
-        }
-        agentActiveModel: QtObject {
-            readonly property var view: root.agentActive
-            function stayAwake() {}
-            function skipForcedAction() {}
-        }
-        optionsModel: root.options === null ? null : optionsObject
+    PanelPresentation {
+        id: presentation
+        anchors.fill: parent
+        presence: root.presence
+        margin: 10
+        panelHeight: content.implicitHeight
 
-        QtObject {
-            id: optionsObject
-            readonly property var view: root.options
-            function setClosedLid(isOn) {}
-            function setKeepsDisplayAwake(isOn) {}
-            function pressClosedLidButton() {}
+        PanelContent {
+            id: content
+            width: 340
+            panelModel: QtObject {
+                readonly property var view: root.panel
+                function pressPrimary() {}
+                function openSettings() {}
+            }
+            idleModel: QtObject {
+                readonly property var view: root.idle
+                function selectMode(index) {}
+                function dismissEndBanner() {}
+                function cancelForcedAction() {}
+            }
+            heroModel: QtObject {
+                readonly property var view: root.hero
+                function heroShown() {}
+                function increment() {}
+                function decrement() {}
+            }
+            activeModel: QtObject {
+                readonly property var view: root.active
+                function extend() {}
+            }
+            agentIdleModel: QtObject {
+                readonly property var view: root.agentIdle
+                function selectEndAction(index) {}
+            }
+            agentActiveModel: QtObject {
+                readonly property var view: root.agentActive
+                function stayAwake() {}
+                function skipForcedAction() {}
+            }
+            optionsModel: root.options === null ? null : optionsObject
+
+            QtObject {
+                id: optionsObject
+                readonly property var view: root.options
+                function setClosedLid(isOn) {}
+                function setKeepsDisplayAwake(isOn) {}
+                function pressClosedLidButton() {}
+            }
         }
     }
 }

@@ -1,16 +1,25 @@
 #include "Panel/PanelController.h"
 
+#include "DesignSystem/DesignSystemObject.h"
+#include "DesignSystem/DesignSystemQml.h"
+#include "Model/AppModel.h"
+#include "Panel/PanelModels.h"
 #include "Panel/PanelPlacement.h"
+#include "Panel/PanelTypes.h"
+#include "Panel/QLocaleShortTime.h"
 
 #include <QCursor>
 #include <QGuiApplication>
-#include <QKeyEvent>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickWindow>
 #include <QScreen>
+#include <QtGui/qguiapplication_platform.h>
+#include <cstdlib>
+#include <string>
 #include <utility>
 #include <vector>
+#include <xcb/xcb.h>
 
 namespace tarnel {
 
@@ -18,6 +27,8 @@ namespace {
 
 // How soon after losing the focus an activation still counts as the click that took it.
 constexpr Seconds kFocusLossActivationWindow{0.4};
+// The transparent margin around the panel that holds its outer shadow.
+constexpr int kShadowMargin = 40;
 
 ScreenRect screenRect(const QRect& rect) {
     return ScreenRect{rect.x(), rect.y(), rect.width(), rect.height()};
@@ -32,7 +43,38 @@ std::vector<ScreenAreas> screenAreas() {
     return areas;
 }
 
+// A compositing manager owns the selection "_NET_WM_CM_S<screen>" of the screen it composites.
+bool x11Composites(xcb_connection_t* connection) {
+    const std::string name = "_NET_WM_CM_S" + std::to_string(0);
+    xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(
+        connection,
+        xcb_intern_atom(connection, 1, static_cast<uint16_t>(name.size()), name.c_str()), nullptr);
+    if (atom == nullptr) {
+        return false;
+    }
+    const xcb_atom_t selection = atom->atom;
+    std::free(atom);
+    if (selection == XCB_ATOM_NONE) {
+        return false;
+    }
+    xcb_get_selection_owner_reply_t* owner = xcb_get_selection_owner_reply(
+        connection, xcb_get_selection_owner(connection, selection), nullptr);
+    if (owner == nullptr) {
+        return false;
+    }
+    const bool owned = owner->owner != XCB_NONE;
+    std::free(owner);
+    return owned;
+}
+
 } // namespace
+
+bool displayComposites() {
+    if (auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>()) {
+        return x11Composites(x11->connection());
+    }
+    return true;
+}
 
 PanelController::PanelController(AppModel& model, std::function<QQmlEngine&()> engine,
                                  const WallClock& clock, QObject* parent)
@@ -40,31 +82,49 @@ PanelController::PanelController(AppModel& model, std::function<QQmlEngine&()> e
 
 PanelController::~PanelController() {
     delete window_.data();
+    delete models_;
 }
 
 QQuickWindow* PanelController::window() {
     if (window_) {
         return window_;
     }
+    registerPanelTypes();
     QQmlEngine& engine = engine_();
+    DesignSystemObject* designSystem = designSystemOf(engine);
+    QPointer<DesignSystemObject> ds{designSystem};
+    if (models_ == nullptr) {
+        models_ = new PanelModels(model_, std::make_unique<QLocaleShortTime>(),
+                                  [ds] { return ds && ds->reduceMotion(); });
+    }
     QQmlComponent component(&engine, QUrl(kPanelQml));
-    QObject* made = component.create();
+    QObject* made = component.createWithInitialProperties(
+        {{"models", QVariant::fromValue<QObject*>(models_)},
+         {"margin", displayComposites() ? kShadowMargin : 0}});
     auto* window = qobject_cast<QQuickWindow*>(made);
     if (window == nullptr) {
         qWarning("The panel could not be made: %s", qPrintable(component.errorString()));
         delete made;
         return nullptr;
     }
-    window->setFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+    // A tool window stays out of the task bar and the window switcher.
+    window->setFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
     window->setColor(Qt::transparent);
-    window->installEventFilter(this);
     connect(window, &QQuickWindow::activeChanged, this, &PanelController::windowActiveChanged);
+    connect(window, SIGNAL(exitFinished()), this, SLOT(exitFinished()));
+    connect(window, SIGNAL(cancelRequested()), this, SLOT(hide()));
+    // The panel grows and shrinks with its content; above a tray at the bottom it must grow up.
+    connect(window, &QWindow::heightChanged, this, [this] {
+        if (isVisible_) {
+            place();
+        }
+    });
     window_ = window;
     return window;
 }
 
 void PanelController::toggle(std::optional<QPoint> anchor) {
-    if (isVisible()) {
+    if (isVisible_) {
         hide();
         return;
     }
@@ -81,48 +141,55 @@ void PanelController::show(std::optional<QPoint> anchor) {
         return;
     }
     hiddenByFocusLoss_.reset();
-    place(anchor);
+    anchor_ = anchor;
+    models_->refreshAll();
+    place();
+    if (ClosedLidControlling* closedLid = model_.closedLid()) {
+        closedLid->refreshStatus();
+    }
+    isVisible_ = true;
     panel->show();
     panel->raise();
     panel->requestActivate();
+    QMetaObject::invokeMethod(panel, "present");
 }
 
-void PanelController::place(std::optional<QPoint> anchor) {
-    const std::vector<ScreenAreas> screens = screenAreas();
+void PanelController::place() {
     const QPoint cursor = QCursor::pos();
     std::optional<ScreenPoint> point;
-    if (anchor) {
-        point = ScreenPoint{anchor->x(), anchor->y()};
+    if (anchor_) {
+        point = ScreenPoint{anchor_->x(), anchor_->y()};
     }
-    const ScreenPoint origin = panelOrigin(point, ScreenPoint{cursor.x(), cursor.y()},
-                                           PanelSize{window_->width(), window_->height()}, screens);
-    window_->setPosition(origin.x, origin.y);
+    const int margin = window_->property("margin").toInt();
+    const std::vector<ScreenAreas> screens = screenAreas();
+    const ScreenPoint origin = panelOrigin(
+        point, ScreenPoint{cursor.x(), cursor.y()},
+        PanelSize{window_->width() - 2 * margin, window_->height() - 2 * margin}, screens);
+    window_->setPosition(origin.x - margin, origin.y - margin);
 }
 
 void PanelController::hide() {
+    if (!isVisible_) {
+        return;
+    }
+    isVisible_ = false;
     if (window_) {
+        QMetaObject::invokeMethod(window_, "dismiss");
+    }
+}
+
+void PanelController::exitFinished() {
+    // An opening during the exit keeps the window on the screen.
+    if (window_ && !isVisible_) {
         window_->hide();
     }
 }
 
-bool PanelController::isVisible() const {
-    return window_ && window_->isVisible();
-}
-
 void PanelController::windowActiveChanged() {
-    if (window_ && !window_->isActive() && window_->isVisible()) {
+    if (window_ && !window_->isActive() && isVisible_) {
         hiddenByFocusLoss_ = clock_.now();
         hide();
     }
-}
-
-bool PanelController::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == window_ && event->type() == QEvent::KeyPress &&
-        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
-        hide();
-        return true;
-    }
-    return QObject::eventFilter(watched, event);
 }
 
 } // namespace tarnel

@@ -1,6 +1,6 @@
-// The panel's window: a frameless, translucent top-level window made on its first opening, placed
-// beside the tray's activation point, and hidden on Escape, on a second activation and when it
-// loses focus.
+// The panel's window: a frameless, translucent top-level window made on its first opening with the
+// panel's view models, placed beside the tray's activation point, shown with a short fade and
+// slide, and hidden on Escape, on a second activation and when it loses focus.
 #pragma once
 
 #include "Time/WallClock.h"
@@ -8,22 +8,23 @@
 #include <QObject>
 #include <QPoint>
 #include <QPointer>
+#include <QQuickWindow>
 #include <functional>
 #include <optional>
 
 class QQmlEngine;
-class QQuickWindow;
 
 namespace tarnel {
 
 class AppModel;
+class PanelModels;
 
 class PanelController final : public QObject {
     Q_OBJECT
 
 public:
     static inline const QString kPanelQml =
-        QStringLiteral("qrc:/qt-project.org/imports/Tarnel/Panel/PanelWindowPlaceholder.qml");
+        QStringLiteral("qrc:/qt-project.org/imports/Tarnel/Panel/PanelWindow.qml");
 
     PanelController(AppModel& model, std::function<QQmlEngine&()> engine, const WallClock& clock,
                     QObject* parent = nullptr);
@@ -32,25 +33,43 @@ public:
     // `anchor` is the tray's activation point; without one the panel opens at the cursor.
     void toggle(std::optional<QPoint> anchor);
     void show() { show(std::nullopt); }
+    // Also while shown: the panel is placed again and its entrance plays again.
     void show(std::optional<QPoint> anchor);
-    void hide();
-    bool isVisible() const;
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
+public Q_SLOTS:
+    void hide();
+
+public:
+    // Logically open: false from the moment a hiding starts, while the exit still plays.
+    bool isVisible() const { return isVisible_; }
+
+    // The window once made, for tests.
+    QQuickWindow* windowIfMade() const { return window_; }
+    PanelModels* models() const { return models_; }
+
+private Q_SLOTS:
+    void exitFinished();
 
 private:
     QQuickWindow* window();
-    void place(std::optional<QPoint> anchor);
+    void place();
     void windowActiveChanged();
 
     AppModel& model_;
     std::function<QQmlEngine&()> engine_;
     const WallClock& clock_;
     QPointer<QQuickWindow> window_;
+    PanelModels* models_ = nullptr;
+    bool isVisible_ = false;
+    // Where the panel hangs from, kept to place it again when its height changes while open.
+    std::optional<QPoint> anchor_;
     // Clicking the tray takes the focus from the panel just before the host sends the activation;
     // that activation closes the panel rather than opening it again.
     std::optional<Date> hiddenByFocusLoss_;
 };
+
+// Whether the display shows translucent windows (a compositing manager runs); true where the
+// platform always composites.
+bool displayComposites();
 
 } // namespace tarnel

@@ -153,12 +153,16 @@ QuickScene::~QuickScene() {
     engine_.reset();
 }
 
-QQuickItem* QuickScene::item(const QString& path) const {
-    QQuickItem* found = root_;
+QQuickItem* findItem(QQuickItem* root, const QString& path) {
+    QQuickItem* found = root;
     for (const QString& name : path.split('/')) {
         found = found ? findDescendant(found, name) : nullptr;
     }
     return found;
+}
+
+QQuickItem* QuickScene::item(const QString& path) const {
+    return findItem(root_, path);
 }
 
 QPoint QuickScene::centreOf(QQuickItem* item) const {

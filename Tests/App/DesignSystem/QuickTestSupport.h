@@ -26,6 +26,9 @@ SceneRenderer& sharedRenderer();
 // (the bound only keeps a broken test from hanging, it measures nothing).
 bool waitUntil(const std::function<bool()>& condition);
 
+// A visual descendant of `root` by objectName, or by a "/"-separated path of objectNames.
+QQuickItem* findItem(QQuickItem* root, const QString& path);
+
 // A window holding one item made from QML source that imports QtQuick, the design system and the
 // components.
 class QuickScene {

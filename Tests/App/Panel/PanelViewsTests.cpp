@@ -201,6 +201,28 @@ TEST(PanelViewsClosedLidTest, RefusedSwitchFallsBackToOff) {
     EXPECT_FALSE(row->property("isOn").toBool());
 }
 
+TEST(PanelViewsExtendTest, TheHelpOfADisabledExtendButtonShowsUnderThePointer) {
+    const QString disabled = QStringLiteral(
+        R"(({ "extendButton": { "title": "+15 min", "isEnabled": false, "help": "The session can't be extended past the 24-hour limit" } }))");
+    auto scene = makePanel(kActivePanel, kIdle, disabled);
+    ASSERT_NE(scene, nullptr);
+    QQuickItem* button = scene->item("extendButton");
+    // A tooltip is a popup, found among the objects rather than the items.
+    QObject* help = scene->root()->findChild<QObject*>(QStringLiteral("extendHelp"));
+    ASSERT_NE(button, nullptr);
+    ASSERT_NE(help, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return button->isVisible() && button->width() > 0; }));
+    EXPECT_FALSE(button->isEnabled());
+    EXPECT_FALSE(help->property("visible").toBool());
+
+    QTest::mouseMove(&scene->window(), scene->centreOf(button));
+    EXPECT_TRUE(waitUntil([&] { return help->property("visible").toBool(); }));
+    EXPECT_EQ(help->property("text").toString(),
+              "The session can't be extended past the 24-hour limit");
+    QTest::mouseClick(&scene->window(), Qt::LeftButton, Qt::NoModifier, scene->centreOf(button));
+    EXPECT_EQ(callsOf(*scene, "extend"), 0);
+}
+
 TEST(PanelViewsAgentFolderTest, MarkupInAFolderNameShowsAsCharactersAndLoadsNothing) {
     ASSERT_TRUE(ensureQuickApplication());
     registerPanelTypes();

@@ -1,0 +1,42 @@
+import QtQuick
+import Tarnel.DesignSystem
+
+// One slot of the panel's card that enters and leaves with the panel's content transition: coming
+// in, it waits until what leaves has gone, then fades in while growing to full size; going out, it
+// fades out while shrinking, and keeps its place until it has gone. Under reduce motion both are
+// plain fades of the reduced length, without delay or scaling.
+Item {
+    id: slot
+
+    property bool shown: false
+    default property alias content: holder.data
+    // 0 gone, 1 in place.
+    property real presence: shown ? 1 : 0
+    readonly property var motion: DS.reduceMotion ? DS.motion.reducedFade
+                                                  : (shown ? DS.motion.contentIn : DS.motion.contentOut)
+
+    visible: presence > 0
+    implicitHeight: holder.childrenRect.height
+    height: implicitHeight
+
+    Behavior on presence {
+        SequentialAnimation {
+            PauseAnimation {
+                duration: slot.motion.delay
+            }
+            NumberAnimation {
+                duration: slot.motion.duration
+                easing: slot.motion.easing
+            }
+        }
+    }
+
+    Item {
+        id: holder
+        width: slot.width
+        height: slot.height
+        opacity: slot.presence
+        scale: DS.reduceMotion ? 1 : 0.94 + 0.06 * slot.presence
+        transformOrigin: Item.Top
+    }
+}

@@ -1,0 +1,64 @@
+// The panel's seven view models built on the application's model: each reads what its view needs
+// from the model on every computation and hands its presses to the model's operations. Made with
+// the panel window and kept as long as it.
+#pragma once
+
+#include "Panel/ActiveContentAdapter.h"
+#include "Panel/AgentViewsAdapter.h"
+#include "Panel/Format.h"
+#include "Panel/IdleContentAdapter.h"
+#include "Panel/OptionsGroupAdapter.h"
+#include "Panel/PanelViewAdapter.h"
+#include "Panel/SessionHeroAdapter.h"
+
+#include <QObject>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace tarnel {
+
+class AppModel;
+class ShortTimeFormatting;
+
+class PanelModels final : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(QObject* panelModel READ panelModel CONSTANT)
+    Q_PROPERTY(QObject* idleModel READ idleModel CONSTANT)
+    Q_PROPERTY(QObject* heroModel READ heroModel CONSTANT)
+    Q_PROPERTY(QObject* activeModel READ activeModel CONSTANT)
+    Q_PROPERTY(QObject* agentIdleModel READ agentIdleModel CONSTANT)
+    Q_PROPERTY(QObject* agentActiveModel READ agentActiveModel CONSTANT)
+    Q_PROPERTY(QObject* optionsModel READ optionsModel CONSTANT)
+
+public:
+    // `reduceMotion` is read at each computation of the hero, whose numeral changes without
+    // rolling digits while it is on.
+    PanelModels(AppModel& model, std::unique_ptr<ShortTimeFormatting> shortTime,
+                std::function<bool()> reduceMotion, QObject* parent = nullptr);
+    ~PanelModels() override;
+
+    QObject* panelModel() const { return panel_; }
+    QObject* idleModel() const { return idle_; }
+    QObject* heroModel() const { return hero_; }
+    QObject* activeModel() const { return active_; }
+    QObject* agentIdleModel() const { return agentIdle_; }
+    QObject* agentActiveModel() const { return agentActive_; }
+    QObject* optionsModel() const { return options_; }
+
+    // Computes every view again, as the panel does when it opens after a while hidden.
+    void refreshAll();
+
+private:
+    std::unique_ptr<ShortTimeFormatting> shortTime_;
+    Format format_;
+    PanelViewAdapter* panel_;
+    IdleContentAdapter* idle_;
+    SessionHeroAdapter* hero_;
+    ActiveContentAdapter* active_;
+    AgentIdleAdapter* agentIdle_;
+    AgentActiveAdapter* agentActive_;
+    OptionsGroupAdapter* options_;
+};
+
+} // namespace tarnel

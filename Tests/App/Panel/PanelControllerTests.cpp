@@ -1,0 +1,316 @@
+// The panel window on the live model in a temporary home: opened, placed and hidden as the tray
+// asks, with every press of its content reaching the model's operations.
+#include "FakeMonitors.h"
+#include "Model/AppModel.h"
+#include "Panel/PanelController.h"
+#include "Panel/PanelModels.h"
+#include "QuickTestSupport.h"
+#include "ScratchFolder.h"
+#include "System/FixedSources.h"
+
+#include <QGuiApplication>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QScreen>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace tarnel::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A closed-lid controller whose helper is ready and that records nothing.
+class ReadyClosedLid final : public ClosedLidControlling {
+public:
+    void install() override {}
+    void refreshStatus() override {}
+    void retry() override {}
+    void openLoginItemsSettings() override {}
+    bool isHelperReady() const override { return true; }
+    void sleepNow() override {}
+    void shutDown() override {}
+    void restoreBeforeQuit(Seconds) override {}
+    void holdRestore(Seconds) override {}
+};
+
+class PanelControllerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(ensureQuickApplication());
+        QCoreApplication::setApplicationName(QStringLiteral("Tarnel"));
+        engine = std::make_unique<QQmlEngine>();
+        model = AppModel::live(configuration());
+        model->setShowSettings(
+            [this](std::optional<SettingsTab> tab) { settingsOpenings.push_back(tab); });
+        panel = std::make_unique<PanelController>(
+            *model, [this]() -> QQmlEngine& { return *engine; }, model->clock());
+    }
+
+    void TearDown() override {
+        panel.reset();
+        model.reset();
+        engine.reset();
+    }
+
+    AppModel::LiveConfiguration configuration(ThermalLevel thermal = ThermalLevel::nominal) {
+        return AppModel::LiveConfiguration{
+            .home = folder.path() / "home",
+            .configHome = folder.path() / "config",
+            .supportDirectory = folder.path() / "data" / "Tarnel",
+            // The build puts its relay tool beside `tarnel`; connecting an agent copies it.
+            .executable = fs::canonical("/proc/self/exe").parent_path() / "../../App" / "tarnel",
+            .updateFeed = "",
+            .appVersion = "1.0.0",
+            .appName = "Tarnel",
+            .appBundleID = "com.vornstead.app",
+            .relayToolName = "tarnel-agent",
+            .logger = nullptr,
+            .power = power,
+            .thermal = std::make_shared<FixedThermal>(thermal),
+        };
+    }
+
+    QQuickWindow& window() { return *panel->windowIfMade(); }
+
+    QQuickItem* item(const QString& name) { return findItem(window().contentItem(), name); }
+
+    // Opens the panel and waits until its entrance has played.
+    void open(std::optional<QPoint> anchor = QPoint(400, 0)) {
+        panel->show(anchor);
+        ASSERT_NE(panel->windowIfMade(), nullptr);
+        ASSERT_TRUE(waitUntil([this] {
+            return window().isExposed() && window().property("presence").toDouble() == 1.0;
+        }));
+    }
+
+    QVariantMap view(QObject* adapter) { return adapter->property("view").toMap(); }
+    QVariantMap panelView() { return view(panel->models()->panelModel()); }
+
+    // Clicks the centre of a visible item, or of a point within it given as shares of its size.
+    void click(QQuickItem* target, QPointF share = {0.5, 0.5}) {
+        ASSERT_NE(target, nullptr);
+        ASSERT_TRUE(target->isVisible());
+        const QPointF local(target->width() * share.x(), target->height() * share.y());
+        QTest::mouseClick(&window(), Qt::LeftButton, Qt::NoModifier,
+                          target->mapToScene(local).toPoint());
+    }
+
+    // Lets posted view model computations run.
+    void settle() {
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+    }
+
+    ScratchFolder folder;
+    std::shared_ptr<FakePowerSourceMonitor> power =
+        std::make_shared<FakePowerSourceMonitor>(PowerSnapshot{true, 90});
+    std::unique_ptr<QQmlEngine> engine;
+    std::unique_ptr<AppModel> model;
+    std::unique_ptr<PanelController> panel;
+    std::vector<std::optional<SettingsTab>> settingsOpenings;
+};
+
+TEST_F(PanelControllerTest, IsMadeOnTheFirstOpeningAndHangsUnderTheTrayPoint) {
+    EXPECT_EQ(panel->windowIfMade(), nullptr);
+    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+    const QPoint anchor(available.center().x(), available.top());
+    open(anchor);
+
+    const int margin = window().property("margin").toInt();
+    const QPoint cardTopLeft = window().position() + QPoint(margin, margin);
+    EXPECT_EQ(cardTopLeft.x() + 170, anchor.x());
+    EXPECT_GT(cardTopLeft.y(), anchor.y());
+    EXPECT_TRUE(panel->isVisible());
+    EXPECT_EQ(panelView()["primaryTitle"].toString(), "Start Session");
+}
+
+TEST_F(PanelControllerTest, ASecondActivationHidesItAfterItsExit) {
+    open();
+    panel->toggle(QPoint(400, 0));
+    EXPECT_FALSE(panel->isVisible());
+    ASSERT_TRUE(waitUntil([this] { return !window().isVisible(); }));
+}
+
+TEST_F(PanelControllerTest, AnOpeningDuringTheExitKeepsTheWindowAndPlaysTheEntranceAgain) {
+    open();
+    panel->hide();
+    panel->show(QPoint(400, 0));
+    ASSERT_TRUE(waitUntil([this] { return window().property("presence").toDouble() == 1.0; }));
+    // Long past the exit's length: the window stayed.
+    QTest::qWait(300);
+    EXPECT_TRUE(window().isVisible());
+    EXPECT_TRUE(panel->isVisible());
+}
+
+TEST_F(PanelControllerTest, EscapeHidesThePanel) {
+    open();
+    QTest::keyClick(&window(), Qt::Key_Escape);
+    EXPECT_FALSE(panel->isVisible());
+    EXPECT_TRUE(waitUntil([this] { return !window().isVisible(); }));
+}
+
+TEST_F(PanelControllerTest, EscapeCancelsAPendingForcedActionBeforeItHidesThePanel) {
+    model->forcedEndAction().schedule(AgentEndAction::sleepNow, model->now());
+    open();
+    ASSERT_TRUE(waitUntil([this] { return item("forcedActionBanner")->isVisible(); }));
+
+    QTest::keyClick(&window(), Qt::Key_Escape);
+
+    EXPECT_FALSE(model->forcedEndAction().pending().has_value());
+    EXPECT_TRUE(panel->isVisible());
+}
+
+TEST_F(PanelControllerTest, TheForcedActionBannersCancelButtonCancelsIt) {
+    model->forcedEndAction().schedule(AgentEndAction::shutDown, model->now());
+    open();
+    ASSERT_TRUE(waitUntil([this] { return item("cancelForcedActionButton")->isVisible(); }));
+    click(item("cancelForcedActionButton"));
+    EXPECT_FALSE(model->forcedEndAction().pending().has_value());
+}
+
+TEST_F(PanelControllerTest, StartsExtendsAndStopsASessionFromItsButtons) {
+    open();
+    click(item("primaryButton"));
+    ASSERT_TRUE(model->isActive());
+    ASSERT_TRUE(waitUntil([this] { return panelView()["primaryTitle"].toString() == "Stop"; }));
+    ASSERT_TRUE(waitUntil([this] { return item("activeContent")->isVisible(); }));
+
+    if (model->coordinator().canExtend()) {
+        const auto before = model->session()->endsAt;
+        click(item("extendButton"));
+        ASSERT_TRUE(before && model->session()->endsAt);
+        EXPECT_GT(*model->session()->endsAt, *before);
+    }
+
+    click(item("primaryButton"));
+    EXPECT_FALSE(model->isActive());
+    EXPECT_EQ(model->coordinator().state().lastEnd()->reason, EndReason::stoppedByUser());
+}
+
+TEST_F(PanelControllerTest, ReturnStartsASessionWhileIdle) {
+    open();
+    QTest::keyClick(&window(), Qt::Key_Return);
+    EXPECT_TRUE(model->isActive());
+}
+
+TEST_F(PanelControllerTest, TheModePickerAndTheStepperWriteTheStoredPreferences) {
+    open();
+    const Seconds before = model->preferences().timerDuration;
+    click(item("modeStepperIncrease"));
+    EXPECT_GT(model->preferences().timerDuration, before);
+
+    // The picker's four segments in order: Timer, Until, Unlimited, Agent.
+    click(item("modePicker"), {2.5 / 4, 0.5});
+    EXPECT_EQ(model->preferences().mode, SessionMode::unlimited);
+    settle();
+    EXPECT_FALSE(panelView()["showsSessionHero"].toBool());
+
+    // What the panel wrote is what the next launch reads.
+    const SessionPreferences written = model->preferences();
+    panel.reset();
+    model.reset();
+    model = AppModel::live(configuration());
+    EXPECT_EQ(model->preferences().mode, SessionMode::unlimited);
+    EXPECT_EQ(model->preferences().timerDuration, written.timerDuration);
+}
+
+TEST_F(PanelControllerTest, AgentModeWithoutAnAgentLeadsToTheAgentSettings) {
+    model->modifyPreferences(
+        [](SessionPreferences& preferences) { preferences.mode = SessionMode::agent; });
+    open();
+    EXPECT_EQ(panelView()["primaryTitle"].toString(), "Connect an Agent…");
+    click(item("primaryButton"));
+    EXPECT_FALSE(model->isActive());
+    ASSERT_EQ(settingsOpenings.size(), 1u);
+    EXPECT_EQ(settingsOpenings[0], SettingsTab::agent);
+}
+
+TEST_F(PanelControllerTest, TheSettingsButtonOpensTheSettingsOnTheirRememberedTab) {
+    open();
+    click(item("settingsButton"));
+    ASSERT_EQ(settingsOpenings.size(), 1u);
+    EXPECT_EQ(settingsOpenings[0], std::nullopt);
+}
+
+TEST_F(PanelControllerTest, ARefusedClosedLidSwitchReturnsToOff) {
+    // Too hot for closed-lid mode, which a running session then refuses to switch on.
+    panel.reset();
+    model = AppModel::live(configuration(ThermalLevel::serious));
+    model->setClosedLid(std::make_shared<ReadyClosedLid>());
+    model->coordinator().updateHelper(HelperStatus::ready(), false);
+    panel = std::make_unique<PanelController>(
+        *model, [this]() -> QQmlEngine& { return *engine; }, model->clock());
+    open();
+    click(item("primaryButton"));
+    ASSERT_TRUE(model->isActive());
+    settle();
+    QQuickItem* toggle = item("closedLidRow/toggleSwitch");
+    click(toggle);
+    settle();
+
+    EXPECT_TRUE(model->closedLidToggleRefusal().has_value());
+    EXPECT_FALSE(model->isClosedLidOn());
+    EXPECT_FALSE(toggle->property("isOn").toBool());
+}
+
+TEST_F(PanelControllerTest, KeepDisplayOnIsStoredFromItsSwitch) {
+    open();
+    click(item("displayRow/toggleSwitch"));
+    EXPECT_TRUE(model->preferences().options.keepsDisplayAwake);
+}
+
+TEST_F(PanelControllerTest, TheBannerOfASessionAGuardrailEndedIsDismissed) {
+    open();
+    click(item("primaryButton"));
+    ASSERT_TRUE(model->isActive());
+    // Unplugging ends a session that requires the charger.
+    power->change(PowerSnapshot{false, 80});
+    ASSERT_FALSE(model->isActive());
+    ASSERT_TRUE(waitUntil([this] { return item("endBanner")->isVisible(); }));
+
+    click(item("dismissEndBannerButton"));
+    EXPECT_FALSE(model->visibleGuardrailEnd().has_value());
+    EXPECT_TRUE(waitUntil([this] { return !item("endBanner")->isVisible(); }));
+}
+
+TEST_F(PanelControllerTest, AFloodOfAgentEventsComputesTheAgentViewsOnce) {
+    open();
+    auto* agentsView = static_cast<ViewModelAdapter*>(panel->models()->agentActiveModel());
+    int changes = 0;
+    QObject::connect(agentsView, &ViewModelAdapter::changed, [&changes] { ++changes; });
+    constexpr int kEvents = 2000;
+    for (int index = 0; index < kEvents; ++index) {
+        model->agents().record(AgentEvent{AgentKind::claudeCode, "session-" + std::to_string(index),
+                                          "/home/u/project", AgentSignal::working, model->now()});
+    }
+    settle();
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(view(agentsView)["sessions"].toList().size(), kEvents);
+}
+
+TEST_F(PanelControllerTest, AnAgentSessionStartsFromThePanelOnceAnAgentIsConnected) {
+    // Claude Code is installed: its folder is there.
+    fs::create_directories(folder.path() / "home" / ".claude");
+    model->agentIntegration().prepare();
+    const auto connected = model->agentIntegration().connect(AgentKind::claudeCode);
+    ASSERT_TRUE(connected.has_value()) << model->agentIntegration().userMessage(connected.error());
+    open();
+    click(item("modePicker"), {3.5 / 4, 0.5});
+    ASSERT_EQ(model->preferences().mode, SessionMode::agent);
+    ASSERT_TRUE(
+        waitUntil([this] { return panelView()["primaryTitle"].toString() == "Start Session"; }));
+
+    click(item("primaryButton"));
+    ASSERT_TRUE(model->isActive());
+    EXPECT_EQ(model->session()->plan.mode(), SessionMode::agent);
+
+    model->agents().record(AgentEvent{AgentKind::claudeCode, "s1", "/home/u/tarnel",
+                                      AgentSignal::working, model->now()});
+    ASSERT_TRUE(waitUntil([this] { return item("agentSessionRow") != nullptr; }));
+    EXPECT_EQ(item("agentSessionRow/agentFolderName")->property("text").toString(), "tarnel");
+}
+
+} // namespace
+} // namespace tarnel::testing
