@@ -11,7 +11,6 @@
 #include "Model/AppModel.h"
 #include "Observation/ObservationLoop.h"
 #include "Panel/PanelController.h"
-#include "Panel/PanelTypes.h"
 #include "Scheduling/SystemClock.h"
 #include "Settings/SettingsPagesAdapter.h"
 #include "Settings/SettingsWindowController.h"
@@ -554,8 +553,6 @@ int runApplication(const AppConfiguration& configuration,
     std::unique_ptr<QQmlApplicationEngine> engine;
     const std::function<QQmlEngine&()> engineProvider = [&engine]() -> QQmlEngine& {
         if (engine == nullptr) {
-            // The views' own types, the design system's among them, before any view is loaded.
-            registerPanelTypes();
             engine = std::make_unique<QQmlApplicationEngine>();
         }
         return *engine;

@@ -1,5 +1,5 @@
 """The built tarnel on a private desktop, driven as a user and the desktop would drive it: the tray
-watcher, the item's Activate, the global shortcut through XTEST, a second start, SIGTERM, and
+watcher, the item's Activate, Return in the open panel, the global shortcut through XTEST, a second start, SIGTERM, and
 starts without a tray, without system services and with a damaged defaults file.
 
     /usr/bin/python3 Tests/Smoke/smoke_test.py <path of tarnel> [unittest arguments]
@@ -100,18 +100,19 @@ class OnAFullDesktop(SmokeCase):
 
         self.activate(app)
         wait_until(lambda: self.panel_shown(app), "the panel to open")
+        # Return presses the panel's primary action, which starts a session.
+        self.desktop.x("key", "Return")
+        wait_until(self.held, "the inhibitions of the session started from the panel")
         self.activate(app)
         wait_until(lambda: not self.panel_shown(app), "the panel to close")
 
         # The main loop has answered the item, so the shortcut is grabbed by now.
         self.desktop.x("key", SHORTCUT)
-        wait_until(self.held, "the inhibitions of a running session")
-        self.desktop.x("key", SHORTCUT)
         wait_until(self.released, "the inhibitions to go with the session")
 
         # Quitting during a session ends it and lets go of everything.
         self.desktop.x("key", SHORTCUT)
-        wait_until(self.held, "the inhibitions of the second session")
+        wait_until(self.held, "the inhibitions of the session started by the shortcut")
         self.assert_exits_holding_nothing(app)
 
     def test_a_second_start_opens_the_first_ones_panel(self):
