@@ -137,6 +137,8 @@ class Desktop:
                 except subprocess.TimeoutExpired:
                     process.kill()
                     process.wait()
+            if process.stdout:
+                process.stdout.close()
         self.processes.clear()
         shutil.rmtree(self.folder, ignore_errors=True)
 
@@ -144,6 +146,8 @@ class Desktop:
         log = open(os.path.join(self.folder, log_name), "wb") if log_name else subprocess.DEVNULL
         process = subprocess.Popen(argv, env=env or self.environment(), stdout=log,
                                    stderr=subprocess.STDOUT, stdin=subprocess.DEVNULL)
+        if log_name:
+            log.close()  # the child has its own copy
         self.processes.append(process)
         return process
 
