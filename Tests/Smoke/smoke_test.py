@@ -19,6 +19,9 @@ APP_NAME = "Tarnel"
 # The panel opens below an item at the top of the screen.
 ANCHOR = (600, 12)
 SHORTCUT = "ctrl+alt+super+w"
+# The Qt Quick renderer the application is told to use, when the build asks for one.
+QUICK_BACKEND = ({"QT_QUICK_BACKEND": os.environ["SMOKE_QUICK_BACKEND"]}
+                 if os.environ.get("SMOKE_QUICK_BACKEND") else {})
 # Without a journal listening, the application's log goes to its standard error.
 JOURNAL_SOCKET = "/run/systemd/journal/socket"
 
@@ -44,7 +47,7 @@ class SmokeCase(unittest.TestCase):
         self.apps = []
 
     def launch(self, name="tarnel"):
-        app = Application(self.desktop, EXECUTABLE, name)
+        app = Application(self.desktop, EXECUTABLE, name, extra_environment=QUICK_BACKEND)
         self.apps.append(app)
         self.addCleanup(app.ensure_gone)
         return app
