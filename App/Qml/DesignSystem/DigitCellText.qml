@@ -11,6 +11,8 @@ Item {
     property font font: DS.typo.value
     property color color: DS.palette.labelPrimary
     property real minimumScale: 0.8
+    // "none", "crossFade", "countingDown" or "countingUp".
+    property string transition: "none"
 
     readonly property real cellWidth: {
         let widest = 0
@@ -43,16 +45,74 @@ Item {
         scale: root.fitScale
 
         Repeater {
-            model: Array.from(root.text)
+            // By position, so that a cell stays while its character changes and can animate it.
+            model: root.text.length
 
-            Text {
-                required property string modelData
-                width: root.isDigit(modelData) ? root.cellWidth : implicitWidth
-                horizontalAlignment: Text.AlignHCenter
-                text: modelData
-                textFormat: Text.PlainText
-                font: root.font
-                color: root.color
+            Item {
+                id: cell
+
+                required property int index
+                readonly property string character: root.text.charAt(index)
+                property string shownCharacter: character
+                property string leavingCharacter: ""
+                // 0 when the change starts, 1 when the new character is in place.
+                property real progress: 1
+                readonly property real rollDirection: root.transition === "countingDown" ? -1
+                                                      : root.transition === "countingUp" ? 1 : 0
+                readonly property real rollDistance: height * 0.6
+
+                width: root.isDigit(shownCharacter) ? root.cellWidth : incoming.implicitWidth
+                height: incoming.implicitHeight
+
+                // The cell's index arrives after it is made; that first character is not a change.
+                property bool isSettled: false
+                Component.onCompleted: {
+                    shownCharacter = character
+                    isSettled = true
+                }
+
+                onCharacterChanged: {
+                    if (!isSettled || root.transition === "none" || character === shownCharacter) {
+                        shownCharacter = character
+                        return
+                    }
+                    leavingCharacter = shownCharacter
+                    shownCharacter = character
+                    roll.restart()
+                }
+
+                NumberAnimation {
+                    id: roll
+                    target: cell
+                    property: "progress"
+                    from: 0
+                    to: 1
+                    duration: DS.motion.micro.duration
+                    easing: DS.motion.micro.easing
+                }
+
+                Text {
+                    id: incoming
+                    width: parent.width
+                    y: (1 - cell.progress) * cell.rollDirection * cell.rollDistance
+                    opacity: cell.progress
+                    horizontalAlignment: Text.AlignHCenter
+                    text: cell.shownCharacter
+                    textFormat: Text.PlainText
+                    font: root.font
+                    color: root.color
+                }
+                Text {
+                    visible: cell.progress < 1
+                    width: parent.width
+                    y: -cell.progress * cell.rollDirection * cell.rollDistance
+                    opacity: 1 - cell.progress
+                    horizontalAlignment: Text.AlignHCenter
+                    text: cell.leavingCharacter
+                    textFormat: Text.PlainText
+                    font: root.font
+                    color: root.color
+                }
             }
         }
     }

@@ -3,7 +3,7 @@ import Tarnel.DesignSystem
 import Tarnel.Panel.Components
 
 // The running session's controls: "+15 min" (its tooltip shows also while it is disabled), the
-// heat notice, or the agent block for agent sessions.
+// agent block for agent sessions, and the heat notice.
 Column {
     id: active
 
@@ -11,7 +11,7 @@ Column {
     property var agentModel
     readonly property var view: model ? model.view : ({})
 
-    spacing: 10
+    spacing: 16
 
     Item {
         visible: !!active.view.extendButton
@@ -38,16 +38,16 @@ Column {
         }
     }
 
+    AgentActiveView {
+        visible: !!active.view.showsAgentContent
+        width: parent.width
+        model: active.agentModel
+    }
+
     NoticeCard {
         objectName: "heatNotice"
         visible: !!active.view.heatNotice
         width: parent.width
         notice: active.view.heatNotice || ({})
-    }
-
-    AgentActiveView {
-        visible: !!active.view.showsAgentContent
-        width: parent.width
-        model: active.agentModel
     }
 }

@@ -12,77 +12,51 @@ Column {
     property var agentModel
     readonly property var view: model ? model.view : ({})
 
-    spacing: 12
+    spacing: 16
 
-    function noticeText(notice) {
-        return notice ? [notice.title, notice.detail].filter(part => !!part).join("\n") : ""
-    }
-
-    Rectangle {
+    CardSurface {
         objectName: "forcedActionBanner"
         visible: !!idle.view.forcedActionBanner
+        darkAppearance: true
         width: parent.width
-        height: visible ? forcedRow.implicitHeight + 20 : 0
-        radius: 12
-        color: DS.paletteFor(true).surfaceGroup
+        implicitHeight: forcedColumn.implicitHeight + 2 * padding
 
-        Row {
-            id: forcedRow
-            anchors { left: parent.left; right: parent.right; verticalCenter: parent.verticalCenter; margins: 10 }
-            spacing: 8
-            Text {
-                width: parent.width - cancelButton.width - 8
-                anchors.verticalCenter: parent.verticalCenter
-                textFormat: Text.PlainText
-                text: idle.noticeText(idle.view.forcedActionBanner)
-                font: DS.typo.body
-                color: DS.paletteFor(true).labelPrimary
-                wrapMode: Text.Wrap
+        Column {
+            id: forcedColumn
+            width: parent.width
+            spacing: 12
+
+            NoticeCardContent {
+                width: parent.width
+                notice: idle.view.forcedActionBanner || ({})
             }
-            ActionButton {
-                darkAppearance: true
-                id: cancelButton
-                objectName: "cancelForcedActionButton"
-                kind: ActionButton.Kind.Primary
-                isCompact: true
-                text: idle.view.forcedActionBanner ? idle.view.forcedActionBanner.cancelTitle || "" : ""
-                Accessible.name: text
-                onClicked: idle.model.cancelForcedAction()
+            Item {
+                width: parent.width
+                height: cancelButton.implicitHeight
+
+                ActionButton {
+                    id: cancelButton
+                    objectName: "cancelForcedActionButton"
+                    x: 32
+                    darkAppearance: true
+                    kind: ActionButton.Kind.Primary
+                    isCompact: true
+                    text: idle.view.forcedActionBanner ? idle.view.forcedActionBanner.cancelTitle || "" : ""
+                    Accessible.name: text
+                    onClicked: idle.model.cancelForcedAction()
+                }
             }
         }
     }
 
-    Rectangle {
+    NoticeCard {
         objectName: "endBanner"
         visible: !!idle.view.endBanner
         width: parent.width
-        height: visible ? endRow.implicitHeight + 20 : 0
-        radius: 12
-        color: DS.paletteFor(true).surfaceGroup
-
-        Row {
-            id: endRow
-            anchors { left: parent.left; right: parent.right; verticalCenter: parent.verticalCenter; margins: 10 }
-            spacing: 8
-            Text {
-                width: parent.width - dismissButton.width - 8
-                anchors.verticalCenter: parent.verticalCenter
-                textFormat: Text.PlainText
-                text: idle.noticeText(idle.view.endBanner)
-                font: DS.typo.body
-                color: DS.paletteFor(true).labelPrimary
-                wrapMode: Text.Wrap
-            }
-            IconButton {
-                darkAppearance: true
-                id: dismissButton
-                objectName: "dismissEndBannerButton"
-                systemImage: "xmark"
-                label: idle.view.endBanner ? idle.view.endBanner.dismissLabel || "" : ""
-                Accessible.name: label
-                onClicked: idle.model.dismissEndBanner()
-            }
-        }
+        notice: idle.view.endBanner || ({})
+        dismissLabel: idle.view.endBanner ? idle.view.endBanner.dismissLabel || "" : ""
+        dismissButtonName: "dismissEndBannerButton"
+        onDismissed: idle.model.dismissEndBanner()
     }
 
     ModePicker {
@@ -93,14 +67,34 @@ Column {
         onSelectionWritten: value => idle.model.selectMode(value)
     }
 
-    InfoLine {
-
-        darkAppearance: true
-        objectName: "unlimitedLine"
+    Column {
+        objectName: "unlimitedBlock"
         visible: idle.view.modeBlock === "unlimited"
         width: parent.width
-        systemImage: idle.view.unlimitedSymbol || ""
-        text: idle.view.unlimitedText || ""
+        topPadding: 8
+        bottomPadding: 8
+        spacing: 8
+
+        SymbolIcon {
+            anchors.horizontalCenter: parent.horizontalCenter
+            width: 40
+            height: 34
+            name: idle.view.unlimitedSymbol || ""
+            pointSize: 34
+            weight: 2
+            color: DS.immersive.ivory
+            Accessible.ignored: true
+        }
+        Text {
+            objectName: "unlimitedLine"
+            width: parent.width
+            textFormat: Text.PlainText
+            text: idle.view.unlimitedText || ""
+            font: DS.typo.caption
+            color: DS.immersive.ivoryMuted
+            wrapMode: Text.Wrap
+            horizontalAlignment: Text.AlignHCenter
+        }
     }
 
     AgentIdleView {

@@ -1,43 +1,41 @@
 import QtQuick
 import Tarnel.DesignSystem
+import Tarnel.Panel.Components
 
-// A notice in the card: a tinted symbol name, a title and a detail, spoken as one element.
-Rectangle {
+// A notice on the card surface, with a dismiss button reaching into the surface's padding when
+// the notice can be dismissed.
+CardSurface {
     id: card
 
     // The map the view models give: systemImage, title, detail, tint.
     property var notice: ({})
+    // The dismiss button's spoken label; no button when empty.
+    property string dismissLabel: ""
+    property alias dismissButtonName: dismissButton.objectName
 
-    readonly property color tintColor: notice.tint ? DS.paletteFor(true)[notice.tint] : DS.paletteFor(true).labelPrimary
+    signal dismissed
 
-    implicitHeight: column.implicitHeight + 20
-    radius: 12
-    color: DS.paletteFor(true).surfaceGroup
-    Accessible.role: Accessible.StaticText
-    Accessible.name: (notice.title || "") + ". " + (notice.detail || "")
+    darkAppearance: true
+    implicitHeight: Math.max(content.implicitHeight, dismissButton.visible ? dismissButton.height - 8 : 0)
+                    + 2 * padding
 
-    Column {
-        id: column
-        anchors { left: parent.left; right: parent.right; top: parent.top; margins: 10 }
-        spacing: 4
+    NoticeCardContent {
+        id: content
+        width: card.width - 2 * card.padding - (dismissButton.visible ? dismissButton.width + 12 - 4 : 0)
+        y: (card.height - 2 * card.padding - height) / 2
+        notice: card.notice
+    }
 
-        Text {
-            objectName: "noticeTitle"
-            width: parent.width
-            textFormat: Text.PlainText
-            text: card.notice.title || ""
-            font: DS.typo.label
-            color: card.tintColor
-            wrapMode: Text.Wrap
-        }
-        Text {
-            objectName: "noticeDetail"
-            width: parent.width
-            textFormat: Text.PlainText
-            text: card.notice.detail || ""
-            font: DS.typo.caption
-            color: DS.paletteFor(true).textSecondary
-            wrapMode: Text.Wrap
-        }
+    IconButton {
+        id: dismissButton
+        darkAppearance: true
+        visible: card.dismissLabel.length > 0
+        // Reaches 4 into the surface's padding above, below and at the trailing edge.
+        x: card.width - 2 * card.padding - width + 4
+        y: (card.height - 2 * card.padding - height) / 2
+        systemImage: "xmark"
+        label: card.dismissLabel
+        Accessible.name: label
+        onClicked: card.dismissed()
     }
 }

@@ -186,12 +186,49 @@ FocusScope {
                     width: parent.width
                     shown: !!panel.view.startBlocker
 
-                    InfoLine {
+                    // Why "Start Session" is disabled, on a warning-tinted surface.
+                    Rectangle {
+                        id: startBlocker
                         objectName: "startBlocker"
-                        darkAppearance: true
                         width: parent.width
-                        systemImage: panel.view.startBlocker ? panel.view.startBlocker.systemImage : ""
-                        text: panel.view.startBlocker ? panel.view.startBlocker.text : ""
+                        implicitHeight: Math.max(28, blockerText.implicitHeight) + 24
+                        radius: 12
+                        color: Qt.alpha(DS.paletteFor(true).statusWarning, 0.16)
+                        Accessible.role: Accessible.StaticText
+                        Accessible.name: blockerText.text
+
+                        Rectangle {
+                            x: 12
+                            anchors.verticalCenter: parent.verticalCenter
+                            width: 28
+                            height: 28
+                            radius: 14
+                            color: DS.paletteFor(true).statusWarning
+                            Accessible.ignored: true
+
+                            SymbolIcon {
+                                anchors.centerIn: parent
+                                width: 13
+                                height: 13
+                                name: panel.view.startBlocker ? panel.view.startBlocker.systemImage : ""
+                                pointSize: 13
+                                weight: 2
+                                color: DS.immersive.charcoal
+                            }
+                        }
+                        Text {
+                            id: blockerText
+                            objectName: "startBlockerText"
+                            x: 12 + 28 + 12
+                            width: parent.width - x - 12
+                            anchors.verticalCenter: parent.verticalCenter
+                            textFormat: Text.PlainText
+                            text: panel.view.startBlocker ? panel.view.startBlocker.text : ""
+                            font: DS.typo.label
+                            color: DS.immersive.ivory
+                            wrapMode: Text.Wrap
+                            Accessible.ignored: true
+                        }
                     }
                 }
             }

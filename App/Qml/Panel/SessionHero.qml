@@ -52,6 +52,7 @@ Column {
                 letterSpacing: hero.showsClock ? -2 : -1.5
             })
             minimumScale: hero.showsClock ? 0.6 : 0.55
+            transition: DS.reduceMotion ? "none" : (hero.view.transition || "none")
             color: DS.immersive.ivory
         }
 

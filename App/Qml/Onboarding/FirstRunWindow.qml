@@ -1,0 +1,28 @@
+import QtQuick
+import QtQuick.Window
+import Tarnel.DesignSystem
+
+// The first-run window: titled and closable, neither resizable nor minimisable, as large as its
+// content.
+Window {
+    id: window
+    objectName: "firstRunWindow"
+    property alias content: content
+    required property var steps
+
+    flags: Qt.Window | Qt.CustomizeWindowHint | Qt.WindowTitleHint | Qt.WindowCloseButtonHint
+    color: DS.palette.panelBackground
+    width: content.width
+    height: content.height
+    minimumWidth: content.width
+    maximumWidth: content.width
+    minimumHeight: content.height
+    maximumHeight: content.height
+
+    FirstRunContent {
+        id: content
+        view: window.steps ? window.steps.view : ({})
+        actions: window.steps
+        focus: true
+    }
+}

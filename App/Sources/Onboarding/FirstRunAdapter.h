@@ -1,0 +1,52 @@
+// The first-run window's values for QML: the current step's texts, lines and buttons, computed
+// from the login item and the closed-lid status, and the buttons' actions. The window shows the
+// open-at-login step first and moves only forward.
+#pragma once
+
+#include "Onboarding/FirstRunSteps.h"
+#include "Panel/ViewModelAdapter.h"
+
+#include <QString>
+#include <functional>
+#include <string>
+
+namespace tarnel {
+
+class AppModel;
+
+class FirstRunAdapter final : public ViewModelAdapter {
+    Q_OBJECT
+
+public:
+    // `onFinish` is called once, when the user is done with the last step; it closes the window.
+    FirstRunAdapter(AppModel& model, std::string appName, std::function<void()> onFinish,
+                    QObject* parent = nullptr);
+
+    FirstRunStep step() const { return step_; }
+    bool hasFinished() const { return hasFinished_; }
+
+    // Runs the button of the current step whose action has this name. A name the current step
+    // does not offer (a press on a view drawn before the status changed) does nothing, and so
+    // does every press once the user has finished.
+    Q_INVOKABLE void press(const QString& action);
+
+    // The name a button's action carries in the view.
+    static QString actionName(FirstRunAction action);
+
+protected:
+    QVariantMap compute() override;
+
+private:
+    FirstRunStepContent currentContent() const;
+    void run(FirstRunAction action);
+    void goTo(FirstRunStep step);
+    void finish();
+
+    AppModel& model_;
+    std::string appName_;
+    std::function<void()> onFinish_;
+    FirstRunStep step_ = FirstRunStep::launchAtLogin;
+    bool hasFinished_ = false;
+};
+
+} // namespace tarnel

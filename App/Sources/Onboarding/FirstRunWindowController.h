@@ -1,0 +1,51 @@
+// Shows the first-run window at a launch that has not been through it yet. The window is made
+// when shown and released when closed; however it closes (its last step, the window manager's
+// close button, twice), the run records that onboarding is finished once and then opens the
+// panel once, on a later turn of the event loop.
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QQuickWindow>
+#include <functional>
+
+class QQmlEngine;
+
+namespace tarnel {
+
+class AppModel;
+class FirstRunAdapter;
+
+class FirstRunWindowController final : public QObject {
+
+public:
+    // `engine` hands out the application's one QML engine (made on first use); `openPanel` shows
+    // the panel under the status item. The model must outlive this.
+    FirstRunWindowController(AppModel& model, std::function<QQmlEngine&()> engine,
+                             std::function<void()> openPanel, QObject* parent = nullptr);
+    ~FirstRunWindowController() override;
+
+    // Shows the window unless onboarding was finished, at an earlier launch or in this run.
+    void showIfNeeded();
+
+    bool isVisible() const;
+    // The window and its steps while it is shown; for tests.
+    QQuickWindow* window() const { return window_; }
+    FirstRunAdapter* steps() const { return steps_; }
+
+private:
+    void show();
+    void createWindow();
+    void centre();
+    void finish();
+    void release();
+
+    AppModel& model_;
+    std::function<QQmlEngine&()> engine_;
+    std::function<void()> openPanel_;
+    QPointer<QQuickWindow> window_;
+    QPointer<FirstRunAdapter> steps_;
+    bool hasFinished_ = false;
+};
+
+} // namespace tarnel
