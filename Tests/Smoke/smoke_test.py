@@ -128,10 +128,7 @@ class OnAFullDesktop(SmokeCase):
         self.assert_exits_holding_nothing(first)
 
     def test_a_damaged_defaults_file_gives_the_defaults(self):
-        folder = os.path.join(self.desktop.config_home, APP_NAME)
-        os.makedirs(folder, mode=0o700)
-        with open(os.path.join(folder, "defaults.json"), "w") as damaged:
-            damaged.write('{"sessionPreferences": {"mode": ')
+        self.desktop.write_defaults('{"sessionPreferences": {"mode": ')
         app = self.launch()
         self.wait_registered()
         self.wait_running(app)

@@ -66,7 +66,7 @@ class Desktop:
     """The display, the buses and the services. `tray` and `services` leave out the tray watcher
     and every system service, to see the application start without them."""
 
-    def __init__(self, tray=True, services=True):
+    def __init__(self, tray=True, services=True, onboarded=True):
         self.tray = tray
         self.services = services
         self.processes = []
@@ -78,9 +78,19 @@ class Desktop:
         self.runtime = os.path.join(self.folder, "runtime")
         for path in (self.home, self.config_home, self.data_home, self.runtime):
             os.makedirs(path, mode=0o700)
+        if onboarded:
+            # A user past the first run: no first-run window stands beside the panel.
+            self.write_defaults('{"didFinishOnboarding": true}\n')
         self.display = None
         self.addresses = {}
         self.connections = {}
+
+    def write_defaults(self, text):
+        """Replaces the application's defaults file."""
+        folder = os.path.join(self.config_home, "Tarnel")
+        os.makedirs(folder, mode=0o700, exist_ok=True)
+        with open(os.path.join(folder, "defaults.json"), "w") as defaults:
+            defaults.write(text)
 
     def __enter__(self):
         try:
