@@ -1,10 +1,10 @@
 // The tray application's entry point.
 #include "AppWiring.h"
 
-#include <QGuiApplication>
+#include <QApplication>
 
 int main(int argc, char* argv[]) {
     tarnel::preferX11Platform();
-    QGuiApplication application(argc, argv);
+    QApplication application(argc, argv);
     return tarnel::runApplication(tarnel::AppConfiguration::fromEnvironment());
 }

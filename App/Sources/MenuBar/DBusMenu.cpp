@@ -8,8 +8,15 @@
 namespace tarnel {
 
 namespace {
+
 constexpr int kRootId = 0;
+
+// In dbusmenu labels an underscore marks the mnemonic; a literal one is doubled.
+QString menuLabel(QString label) {
+    return label.replace(QLatin1Char('_'), QStringLiteral("__"));
 }
+
+} // namespace
 
 QDBusArgument& operator<<(QDBusArgument& argument, const DBusMenuLayoutItem& item) {
     argument.beginStructure();
@@ -55,6 +62,34 @@ const QDBusArgument& operator>>(const QDBusArgument& argument, DBusMenuItemPrope
     return argument;
 }
 
+QDBusArgument& operator<<(QDBusArgument& argument, const DBusMenuItemPropertyNames& item) {
+    argument.beginStructure();
+    argument << item.id << item.names;
+    argument.endStructure();
+    return argument;
+}
+
+const QDBusArgument& operator>>(const QDBusArgument& argument, DBusMenuItemPropertyNames& item) {
+    argument.beginStructure();
+    argument >> item.id >> item.names;
+    argument.endStructure();
+    return argument;
+}
+
+QDBusArgument& operator<<(QDBusArgument& argument, const DBusMenuEvent& event) {
+    argument.beginStructure();
+    argument << event.id << event.eventId << event.data << event.timestamp;
+    argument.endStructure();
+    return argument;
+}
+
+const QDBusArgument& operator>>(const QDBusArgument& argument, DBusMenuEvent& event) {
+    argument.beginStructure();
+    argument >> event.id >> event.eventId >> event.data >> event.timestamp;
+    argument.endStructure();
+    return argument;
+}
+
 DBusMenu::DBusMenu(std::function<void(int)> trigger, QObject* parent)
     : QObject(parent), trigger_(std::move(trigger)) {
     registerTypes();
@@ -64,35 +99,66 @@ void DBusMenu::registerTypes() {
     qDBusRegisterMetaType<DBusMenuLayoutItem>();
     qDBusRegisterMetaType<DBusMenuItemProperties>();
     qDBusRegisterMetaType<QList<DBusMenuItemProperties>>();
+    qDBusRegisterMetaType<DBusMenuItemPropertyNames>();
+    qDBusRegisterMetaType<QList<DBusMenuItemPropertyNames>>();
+    qDBusRegisterMetaType<DBusMenuEvent>();
+    qDBusRegisterMetaType<QList<DBusMenuEvent>>();
+    qDBusRegisterMetaType<QList<QStringList>>();
 }
 
-void DBusMenu::setTitles(const QStringList& titles) {
-    if (titles == titles_) {
+void DBusMenu::setEntries(const QList<DBusMenuEntry>& entries) {
+    if (entries == entries_) {
         return;
     }
-    titles_ = titles;
+    entries_ = entries;
     ++revision_;
     emit LayoutUpdated(revision_, kRootId);
 }
 
-QVariantMap DBusMenu::entryProperties(int id) const {
+bool DBusMenu::isKnown(int id) const {
+    return id >= kRootId && id <= entries_.size();
+}
+
+QVariantMap DBusMenu::entryProperties(int id, const QStringList& names) const {
+    QVariantMap properties;
     if (id == kRootId) {
-        return QVariantMap{{QStringLiteral("children-display"), QStringLiteral("submenu")}};
+        properties.insert(QStringLiteral("children-display"), QStringLiteral("submenu"));
+    } else if (isKnown(id)) {
+        const DBusMenuEntry& entry = entries_.at(id - 1);
+        properties = QVariantMap{{QStringLiteral("label"), menuLabel(entry.label)},
+                                 {QStringLiteral("enabled"), true},
+                                 {QStringLiteral("visible"), true}};
+        if (!entry.shortcutKey.isEmpty()) {
+            properties.insert(QStringLiteral("shortcut"),
+                              QVariant::fromValue(QList<QStringList>{
+                                  {QStringLiteral("Control"), entry.shortcutKey}}));
+        }
     }
-    if (id < 1 || id > titles_.size()) {
-        return {};
+    // An empty list asks for every property.
+    if (!names.isEmpty()) {
+        for (auto it = properties.begin(); it != properties.end();) {
+            it = names.contains(it.key()) ? std::next(it) : properties.erase(it);
+        }
     }
-    return QVariantMap{{QStringLiteral("label"), titles_.at(id - 1)},
-                       {QStringLiteral("enabled"), true},
-                       {QStringLiteral("visible"), true}};
+    return properties;
+}
+
+void DBusMenu::refuseUnknown(int id) {
+    if (calledFromDBus()) {
+        sendErrorReply(QDBusError::InvalidArgs, QStringLiteral("No menu item with id %1").arg(id));
+    }
 }
 
 void DBusMenu::GetLayout(int parentId, int recursionDepth, const QStringList& propertyNames) {
-    Q_UNUSED(propertyNames);
-    DBusMenuLayoutItem layout{parentId, entryProperties(parentId), {}};
+    if (!isKnown(parentId)) {
+        refuseUnknown(parentId);
+        return;
+    }
+    DBusMenuLayoutItem layout{parentId, entryProperties(parentId, propertyNames), {}};
+    // Entries have no submenus: any depth but 0 (none) reaches them all.
     if (parentId == kRootId && recursionDepth != 0) {
-        for (int id = 1; id <= titles_.size(); ++id) {
-            layout.children.append(DBusMenuLayoutItem{id, entryProperties(id), {}});
+        for (int id = 1; id <= entries_.size(); ++id) {
+            layout.children.append(DBusMenuLayoutItem{id, entryProperties(id, propertyNames), {}});
         }
     }
     if (!calledFromDBus()) {
@@ -104,48 +170,75 @@ void DBusMenu::GetLayout(int parentId, int recursionDepth, const QStringList& pr
 
 QList<DBusMenuItemProperties> DBusMenu::GetGroupProperties(const QList<int>& ids,
                                                            const QStringList& propertyNames) {
-    Q_UNUSED(propertyNames);
     QList<DBusMenuItemProperties> result;
+    // An empty list asks for every item.
+    if (ids.isEmpty()) {
+        for (int id = kRootId; id <= entries_.size(); ++id) {
+            result.append(DBusMenuItemProperties{id, entryProperties(id, propertyNames)});
+        }
+        return result;
+    }
     for (const int id : ids) {
-        if (id >= kRootId && id <= titles_.size()) {
-            result.append(DBusMenuItemProperties{id, entryProperties(id)});
+        if (isKnown(id)) {
+            result.append(DBusMenuItemProperties{id, entryProperties(id, propertyNames)});
         }
     }
     return result;
 }
 
 QDBusVariant DBusMenu::GetProperty(int id, const QString& name) {
-    return QDBusVariant(entryProperties(id).value(name, QString{}));
+    const QVariantMap properties = entryProperties(id);
+    if (!isKnown(id) || !properties.contains(name)) {
+        refuseUnknown(id);
+        return QDBusVariant(QString{});
+    }
+    return QDBusVariant(properties.value(name));
 }
 
-void DBusMenu::activate(int id) {
-    if (id >= 1 && id <= titles_.size() && trigger_) {
+bool DBusMenu::handleEvent(int id, const QString& eventId) {
+    if (!isKnown(id)) {
+        return false;
+    }
+    // Hosts also send "hovered", "opened" and "closed"; only a click on an entry acts.
+    if (eventId == QLatin1String("clicked") && id != kRootId && trigger_) {
         trigger_(id - 1);
     }
+    return true;
 }
 
 void DBusMenu::Event(int id, const QString& eventId, const QDBusVariant& data, uint timestamp) {
     Q_UNUSED(data);
     Q_UNUSED(timestamp);
-    // Hosts also send "hovered", "opened" and "closed"; only a click acts.
-    if (eventId == QLatin1String("clicked")) {
-        activate(id);
+    if (!handleEvent(id, eventId)) {
+        refuseUnknown(id);
     }
 }
 
-QList<int> DBusMenu::EventGroup(const QDBusArgument& events) {
-    Q_UNUSED(events);
-    return {};
+QList<int> DBusMenu::EventGroup(const QList<DBusMenuEvent>& events) {
+    QList<int> idErrors;
+    for (const DBusMenuEvent& event : events) {
+        if (!handleEvent(event.id, event.eventId)) {
+            idErrors.append(event.id);
+        }
+    }
+    return idErrors;
 }
 
 bool DBusMenu::AboutToShow(int id) {
-    Q_UNUSED(id);
+    // The entries are known before the menu opens: nothing to update.
+    if (!isKnown(id)) {
+        refuseUnknown(id);
+    }
     return false;
 }
 
 QList<int> DBusMenu::AboutToShowGroup(const QList<int>& ids, QList<int>& idErrors) {
-    Q_UNUSED(ids);
     idErrors.clear();
+    for (const int id : ids) {
+        if (!isKnown(id)) {
+            idErrors.append(id);
+        }
+    }
     return {};
 }
 

@@ -1,11 +1,16 @@
 #include "MenuBar/StatusItem.h"
 
+#include "MenuBar/StatusTrayIcon.h"
 #include "Model/AppModel.h"
 
 #include <QCoreApplication>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
-#include <QMessageLogger>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QPalette>
+#include <QScreen>
+#include <algorithm>
 #include <utility>
 
 namespace tarnel {
@@ -13,12 +18,44 @@ namespace tarnel {
 namespace {
 
 constexpr int kCallTimeoutMilliseconds = 5000;
+// A watcher that is on the bus but refuses or does not answer (one still starting at login, or
+// a broken one) is asked again after these, doubling.
+constexpr std::chrono::milliseconds kFirstRetryDelay{1000};
+constexpr std::chrono::milliseconds kLongestRetryDelay{30000};
+constexpr int kDarkLightnessBelow = 128;
 
 StatusItemInput modelInput(const AppModel& model) {
     const ActiveSession* session = model.session();
     return StatusItemInput{session ? std::optional<ActiveSession>(*session) : std::nullopt,
                            model.now(), model.showsRemainingTimeInMenuBar(),
                            QCoreApplication::applicationName().toStdString()};
+}
+
+bool paletteIsDark() {
+    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()) == nullptr) {
+        return true;
+    }
+    return QGuiApplication::palette().color(QPalette::Window).lightness() < kDarkLightnessBelow;
+}
+
+// The dbusmenu key names of the menu's key equivalents.
+QString shortcutKey(const QString& keyEquivalent) {
+    return keyEquivalent == QLatin1String(",") ? QStringLiteral("comma") : keyEquivalent;
+}
+
+// A point given by a host, moved into the screens' area so that nothing computes with a
+// coordinate far outside it; none without a screen.
+std::optional<QPoint> onSomeScreen(QPoint point) {
+    const QScreen* screen = QGuiApplication::screenAt(point);
+    if (screen == nullptr) {
+        screen = QGuiApplication::primaryScreen();
+    }
+    if (screen == nullptr) {
+        return std::nullopt;
+    }
+    const QRect area = screen->geometry();
+    return QPoint(std::clamp(point.x(), area.left(), area.right()),
+                  std::clamp(point.y(), area.top(), area.bottom()));
 }
 
 } // namespace
@@ -31,9 +68,13 @@ StatusItem::StatusItem(std::function<StatusItemInput()> read, Callbacks callback
                        QDBusConnection bus, QObject* parent)
     : QObject(parent), callbacks_(std::move(callbacks)), bus_(std::move(bus)),
       item_(QString::fromStdString(read().appName),
-            StatusNotifierItem::Callbacks{[this](int x, int y) { activate(x, y); }, {}}),
-      menu_([this](int index) { adapter_->triggerMenuItem(index); }),
-      watcher_(kWatcherService, bus_, QDBusServiceWatcher::WatchForRegistration) {
+            StatusNotifierItem::Callbacks{[this](int x, int y) { activate(x, y); },
+                                          [this](int x, int y) {
+                                              showContextMenu(x, y);
+                                          }}),
+      menu_([this](int index) { trigger(index); }),
+      watcher_(kWatcherService, bus_, QDBusServiceWatcher::WatchForOwnerChange),
+      retryDelay_(kFirstRetryDelay), isDark_(paletteIsDark()) {
     adapter_ = std::make_unique<StatusItemAdapter>(
         std::move(read), StatusItemAdapter::Actions{[this] {
                                                         if (callbacks_.onShowSettings) {
@@ -45,18 +86,39 @@ StatusItem::StatusItem(std::function<StatusItemInput()> read, Callbacks callback
                                                             callbacks_.onQuit();
                                                         }
                                                     }});
+    if (StatusTrayIcon::isPossible()) {
+        contextMenu_ = std::make_unique<QMenu>();
+    }
+    item_.setDark(isDark_);
     connect(adapter_.get(), &ViewModelAdapter::changed, this, &StatusItem::follow);
     follow();
     publish();
+    retry_.setSingleShot(true);
+    connect(&retry_, &QTimer::timeout, this, &StatusItem::registerWithWatcher);
     // A host that starts after us, or comes back after a crash, gets the item again.
-    connect(&watcher_, &QDBusServiceWatcher::serviceRegistered, this,
-            &StatusItem::registerWithWatcher);
-    registerWithWatcher();
+    connect(&watcher_, &QDBusServiceWatcher::serviceOwnerChanged, this,
+            [this](const QString&, const QString&, const QString& newOwner) {
+                hasOwnerChanged_ = true;
+                watcherOwnerChanged(newOwner);
+            });
+    checkForWatcher();
 }
 
 StatusItem::~StatusItem() {
     bus_.unregisterObject(StatusNotifierItem::kItemPath);
     bus_.unregisterObject(StatusNotifierItem::kMenuPath);
+}
+
+const QSystemTrayIcon* StatusItem::fallbackIcon() const {
+    return fallback_ ? &fallback_->icon() : nullptr;
+}
+
+void StatusItem::setDarkAppearance(bool isDark) {
+    isDark_ = isDark;
+    item_.setDark(isDark);
+    if (fallback_) {
+        fallback_->setLook(look_, isDark_);
+    }
 }
 
 void StatusItem::publish() {
@@ -68,35 +130,119 @@ void StatusItem::publish() {
     }
 }
 
+void StatusItem::checkForWatcher() {
+    QDBusMessage message = QDBusMessage::createMethodCall(
+        QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+        QStringLiteral("org.freedesktop.DBus"), QStringLiteral("NameHasOwner"));
+    message << kWatcherService;
+    auto* call =
+        new QDBusPendingCallWatcher(bus_.asyncCall(message, kCallTimeoutMilliseconds), this);
+    connect(call, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* done) {
+        done->deleteLater();
+        const QDBusPendingReply<bool> reply = *done;
+        // An owner change that came first is newer than this answer.
+        if (hasOwnerChanged_) {
+            return;
+        }
+        if (!reply.isError() && reply.value()) {
+            watcherOwnerChanged(kWatcherService);
+        } else {
+            showFallback(true);
+        }
+    });
+}
+
+void StatusItem::watcherOwnerChanged(const QString& newOwner) {
+    hasWatcher_ = !newOwner.isEmpty();
+    retry_.stop();
+    retryDelay_ = kFirstRetryDelay;
+    if (!hasWatcher_) {
+        // Whatever was pending went with the old watcher.
+        ++registrations_;
+        registrationAnswered(false, registrations_);
+        showFallback(true);
+        return;
+    }
+    // A new owner (a restarted host, or one replacing another) knows nothing of us yet.
+    showFallback(false);
+    registerWithWatcher();
+}
+
 void StatusItem::registerWithWatcher() {
+    if (!hasWatcher_) {
+        return;
+    }
     QDBusMessage message = QDBusMessage::createMethodCall(
         kWatcherService, QStringLiteral("/StatusNotifierWatcher"), kWatcherService,
         QStringLiteral("RegisterStatusNotifierItem"));
     // The path form lets the watcher reach us on this very connection's unique name.
     message << StatusNotifierItem::kItemPath;
+    const quint64 attempt = ++registrations_;
     auto* call =
         new QDBusPendingCallWatcher(bus_.asyncCall(message, kCallTimeoutMilliseconds), this);
-    connect(call, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* done) {
-        done->deleteLater();
-        const bool registered = !done->isError();
-        if (registered != isRegistered_) {
-            isRegistered_ = registered;
-            emit registeredChanged(registered);
+    connect(call, &QDBusPendingCallWatcher::finished, this,
+            [this, attempt](QDBusPendingCallWatcher* done) {
+                done->deleteLater();
+                registrationAnswered(!done->isError(), attempt);
+                if (done->isError() && attempt == registrations_ && hasWatcher_) {
+                    qWarning("The tray's watcher did not take the status item (%s); asking again",
+                             qPrintable(done->error().message()));
+                    retry_.start(retryDelay_);
+                    retryDelay_ = std::min(retryDelay_ * 2, kLongestRetryDelay);
+                }
+            });
+}
+
+void StatusItem::registrationAnswered(bool isRegistered, quint64 attempt) {
+    if (attempt != registrations_) {
+        return;
+    }
+    if (isRegistered) {
+        retryDelay_ = kFirstRetryDelay;
+    }
+    if (isRegistered != isRegistered_) {
+        isRegistered_ = isRegistered;
+        emit registeredChanged(isRegistered);
+    }
+}
+
+void StatusItem::showFallback(bool isShown) {
+    if (!fallback_) {
+        if (!isShown || !contextMenu_) {
+            return;
         }
-    });
+        fallback_ =
+            std::make_unique<StatusTrayIcon>(*contextMenu_, [this](std::optional<QPoint> anchor) {
+                if (callbacks_.onActivate) {
+                    callbacks_.onActivate(anchor.value_or(QPoint()), anchor.has_value());
+                }
+            });
+        fallback_->setLook(look_, isDark_);
+    }
+    fallback_->setShown(isShown);
 }
 
 void StatusItem::follow() {
     const QVariantMap view = adapter_->view();
-    item_.setLook(StatusItemLook{view.value("isActive").toBool(), view.value("title").toString(),
-                                 view.value("tooltipTitle").toString(),
-                                 view.value("tooltipDetail").toString(),
-                                 view.value("accessibilityLabel").toString()});
-    QStringList titles;
+    look_ = StatusItemLook{view.value("isActive").toBool(), view.value("title").toString(),
+                           view.value("tooltipTitle").toString(),
+                           view.value("tooltipDetail").toString(),
+                           view.value("accessibilityLabel").toString()};
+    item_.setLook(look_);
+    QList<DBusMenuEntry> entries;
     for (const QVariant& entry : view.value("menu").toList()) {
-        titles.append(entry.toMap().value("title").toString());
+        const QVariantMap fields = entry.toMap();
+        entries.append(DBusMenuEntry{fields.value("title").toString(),
+                                     shortcutKey(fields.value("keyEquivalent").toString())});
     }
-    menu_.setTitles(titles);
+    menu_.setEntries(entries);
+    if (contextMenu_ && entries != entries_) {
+        fillStatusMenu(*contextMenu_, entries, [this](int index) { trigger(index); });
+    }
+    entries_ = entries;
+    if (fallback_) {
+        fallback_->setLook(look_, isDark_);
+    }
 }
 
 void StatusItem::activate(int x, int y) {
@@ -106,6 +252,20 @@ void StatusItem::activate(int x, int y) {
     // Hosts that know no position send (0, 0); the panel then opens at the cursor.
     const bool hasAnchor = x != 0 || y != 0;
     callbacks_.onActivate(QPoint(x, y), hasAnchor);
+}
+
+void StatusItem::showContextMenu(int x, int y) {
+    // Hosts that do not draw the dbusmenu themselves ask us to show the menu at their point.
+    if (!contextMenu_) {
+        return;
+    }
+    if (const std::optional<QPoint> point = onSomeScreen(QPoint(x, y))) {
+        contextMenu_->popup(*point);
+    }
+}
+
+void StatusItem::trigger(int index) {
+    adapter_->triggerMenuItem(index);
 }
 
 } // namespace tarnel

@@ -1,6 +1,5 @@
-// The application's tray item: the view model of the status item published as a
-// StatusNotifierItem with its menu, registered with the tray host's watcher whenever one is (or
-// comes back) on the session bus, so that a host started after us or restarted still shows it.
+// The application's tray item: a StatusNotifierItem with its menu, registered again whenever a
+// tray host's watcher comes (back) on the session bus, and an XEmbed tray icon while none is.
 #pragma once
 
 #include "MenuBar/DBusMenu.h"
@@ -11,12 +10,19 @@
 #include <QDBusServiceWatcher>
 #include <QObject>
 #include <QPoint>
+#include <QTimer>
+#include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
+
+class QMenu;
+class QSystemTrayIcon;
 
 namespace tarnel {
 
 class AppModel;
+class StatusTrayIcon;
 
 class StatusItem final : public QObject {
     Q_OBJECT
@@ -39,15 +45,26 @@ public:
     // The unique bus name the item is published under.
     QString serviceName() const { return bus_.baseService(); }
     bool isRegistered() const { return isRegistered_; }
+    // The XEmbed stand-in, once it was first needed; it is visible only while no watcher is on
+    // the bus.
+    const QSystemTrayIcon* fallbackIcon() const;
+    // White mark for a dark desktop, black for a light one; until told, the palette decides.
+    void setDarkAppearance(bool isDark);
 
 signals:
     void registeredChanged(bool isRegistered);
 
 private:
     void publish();
+    void checkForWatcher();
+    void watcherOwnerChanged(const QString& newOwner);
     void registerWithWatcher();
+    void registrationAnswered(bool isRegistered, quint64 attempt);
+    void showFallback(bool isShown);
     void follow();
     void activate(int x, int y);
+    void showContextMenu(int x, int y);
+    void trigger(int index);
 
     Callbacks callbacks_;
     QDBusConnection bus_;
@@ -55,7 +72,19 @@ private:
     StatusNotifierItem item_;
     DBusMenu menu_;
     QDBusServiceWatcher watcher_;
+    // Asks a watcher that refused or did not answer again, later and later.
+    QTimer retry_;
+    std::chrono::milliseconds retryDelay_;
+    // Answers to an earlier registration than the last one are stale.
+    quint64 registrations_ = 0;
+    bool hasWatcher_ = false;
+    bool hasOwnerChanged_ = false;
     bool isRegistered_ = false;
+    bool isDark_ = true;
+    StatusItemLook look_;
+    QList<DBusMenuEntry> entries_;
+    std::unique_ptr<QMenu> contextMenu_;
+    std::unique_ptr<StatusTrayIcon> fallback_;
 };
 
 } // namespace tarnel

@@ -55,6 +55,13 @@ QVariantMap StatusItemAdapter::compute() {
     };
 }
 
+std::optional<std::chrono::milliseconds> StatusItemAdapter::nextTick() const {
+    if (!tick_.isActive()) {
+        return std::nullopt;
+    }
+    return tick_.intervalAsDuration();
+}
+
 void StatusItemAdapter::triggerMenuItem(int index) {
     if (index < 0 || static_cast<std::size_t>(index) >= menu_.size()) {
         return;

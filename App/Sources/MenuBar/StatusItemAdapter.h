@@ -7,7 +7,9 @@
 #include "Panel/ViewModelAdapter.h"
 
 #include <QTimer>
+#include <chrono>
 #include <functional>
+#include <optional>
 
 namespace tarnel {
 
@@ -25,6 +27,8 @@ public:
 
     // `index` counts in the menu's order; anything outside it is ignored.
     Q_INVOKABLE void triggerMenuItem(int index);
+    // When the title next changes, while it ticks; none while it is hidden or waits for the model.
+    std::optional<std::chrono::milliseconds> nextTick() const;
 
 protected:
     QVariantMap compute() override;

@@ -1,10 +1,12 @@
 #include "MenuBar/StatusNotifierItem.h"
 
 #include "DesignSystem/BrandDrawings.h"
+#include "DesignSystem/DesignTokens.h"
 
 #include <QDBusMetaType>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPixmap>
 #include <QtEndian>
 #include <array>
 #include <utility>
@@ -13,11 +15,28 @@ namespace tarnel {
 
 namespace {
 
-// The sizes panels of Plasma and GNOME draw tray icons at, so none has to scale a pixmap.
-constexpr std::array kIconSizes{16, 22, 24, 32, 48};
+// The sizes panels of Plasma and GNOME draw tray icons at (and twice that on dense screens), so
+// that no host has to scale a pixmap.
+constexpr std::array kIconSizes{16, 22, 24, 32, 44, 48, 64};
+// The mark is drawn 23 wide in a menu bar of about that height; a square pixmap of `size` keeps a
+// small margin so that the dot, which stands out of the mark's corner, is not clipped.
+constexpr double kDesignMarkWidth = 23;
 constexpr double kMarkWidthShare = 0.9;
-constexpr double kDotShare = 0.28;
-const QColor kActiveDot{0x34, 0xc7, 0x59};
+// In the 23-wide design: the hole cut out of the mark's top-left corner while a session runs, and
+// the dot centred in it with a ring of 1.25 between dot and mark.
+constexpr double kHoleCentreX = 2.75;
+constexpr double kHoleCentreY = 2.5;
+constexpr double kHoleRadius = 4.25;
+constexpr double kDotRadius = 3;
+
+QColor qtColour(const DS::Colour& colour) {
+    return QColor::fromRgbF(static_cast<float>(colour.red), static_cast<float>(colour.green),
+                            static_cast<float>(colour.blue), static_cast<float>(colour.alpha));
+}
+
+QRectF circle(double centreX, double centreY, double radius) {
+    return QRectF(centreX - radius, centreY - radius, 2 * radius, 2 * radius);
+}
 
 QPainterPath painterPath(const VectorPath& path) {
     QPainterPath result;
@@ -91,16 +110,24 @@ QImage statusIconImage(int size, bool isActive, bool isDark) {
     image.fill(Qt::transparent);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
     const double width = size * kMarkWidthShare;
     const double height = BrandMark::height(width);
     painter.translate((size - width) / 2, (size - height) / 2);
+    // The panel's own colour is unknown: the mark takes the text colour of the desktop's scheme,
+    // as a template image would in a menu bar.
     painter.fillPath(painterPath(BrandMark::path(width)), isDark ? Qt::white : Qt::black);
-    painter.resetTransform();
     if (isActive) {
-        const double dot = size * kDotShare;
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(kActiveDot);
-        painter.drawEllipse(QRectF(size - dot, size - dot, dot, dot));
+        const double scale = width / kDesignMarkWidth;
+        const double x = kHoleCentreX * scale;
+        const double y = kHoleCentreY * scale;
+        painter.setCompositionMode(QPainter::CompositionMode_DestinationOut);
+        painter.setBrush(Qt::black);
+        painter.drawEllipse(circle(x, y, kHoleRadius * scale));
+        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        const auto appearance = isDark ? DS::Appearance::dark : DS::Appearance::light;
+        painter.setBrush(qtColour(DS::Palette::statusActive.in(appearance)));
+        painter.drawEllipse(circle(x, y, kDotRadius * scale));
     }
     return image;
 }
@@ -113,9 +140,17 @@ IconPixmaps statusIconPixmaps(bool isActive, bool isDark) {
     return pixmaps;
 }
 
+QIcon statusIcon(bool isActive, bool isDark) {
+    QIcon icon;
+    for (const int size : kIconSizes) {
+        icon.addPixmap(QPixmap::fromImage(statusIconImage(size, isActive, isDark)));
+    }
+    return icon;
+}
+
 StatusNotifierItem::StatusNotifierItem(QString appName, Callbacks callbacks, QObject* parent)
     : QObject(parent), appName_(std::move(appName)), callbacks_(std::move(callbacks)),
-      pixmaps_(statusIconPixmaps(false, true)) {
+      pixmaps_(statusIconPixmaps(false, isDark_)) {
     registerTypes();
 }
 
@@ -132,7 +167,7 @@ ToolTip StatusNotifierItem::toolTip() const {
 void StatusNotifierItem::setLook(const StatusItemLook& look) {
     const StatusItemLook old = std::exchange(look_, look);
     if (old.isActive != look.isActive) {
-        pixmaps_ = statusIconPixmaps(look.isActive, true);
+        pixmaps_ = statusIconPixmaps(look.isActive, isDark_);
         emit NewIcon();
     }
     if (old.tooltipTitle != look.tooltipTitle || old.tooltipDetail != look.tooltipDetail) {
@@ -140,6 +175,13 @@ void StatusNotifierItem::setLook(const StatusItemLook& look) {
     }
     if (old.title.trimmed() != look.title.trimmed()) {
         emit XAyatanaNewLabel(label(), QString{});
+    }
+}
+
+void StatusNotifierItem::setDark(bool isDark) {
+    if (std::exchange(isDark_, isDark) != isDark) {
+        pixmaps_ = statusIconPixmaps(look_.isActive, isDark_);
+        emit NewIcon();
     }
 }
 

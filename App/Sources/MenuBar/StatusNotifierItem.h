@@ -4,6 +4,7 @@
 
 #include <QDBusArgument>
 #include <QDBusObjectPath>
+#include <QIcon>
 #include <QImage>
 #include <QObject>
 #include <QString>
@@ -34,6 +35,8 @@ const QDBusArgument& operator>>(const QDBusArgument& argument, ToolTip& toolTip)
 // The brand mark drawn at `size` pixels, with the active dot while a session runs.
 QImage statusIconImage(int size, bool isActive, bool isDark);
 IconPixmaps statusIconPixmaps(bool isActive, bool isDark);
+// The same drawings at every size, for the XEmbed tray.
+QIcon statusIcon(bool isActive, bool isDark);
 
 struct StatusItemLook {
     bool isActive = false;
@@ -76,6 +79,8 @@ public:
     static void registerTypes();
 
     void setLook(const StatusItemLook& look);
+    // White mark on a dark desktop, black on a light one.
+    void setDark(bool isDark);
 
     QString category() const { return QStringLiteral("ApplicationStatus"); }
     QString id() const { return appName_; }
@@ -108,6 +113,7 @@ private:
     QString appName_;
     Callbacks callbacks_;
     StatusItemLook look_;
+    bool isDark_ = true;
     IconPixmaps pixmaps_;
 };
 

@@ -1,7 +1,9 @@
+#include "CaseName.h"
 #include "MenuBar/StatusItemAdapter.h"
 #include "Observation/Observable.h"
 #include "QtTestApplication.h"
 #include "TestDates.h"
+#include "TrayTestSupport.h"
 
 #include <gtest/gtest.h>
 #include <optional>
@@ -17,7 +19,11 @@ const Date kStart = utcDate(2026, 5, 4, 9);
 
 class StatusItemAdapterTest : public ::testing::Test {
 protected:
-    StatusItemAdapterTest() { testing::qtTestApplication(); }
+    // The suite's application is the tray tests' QApplication, whichever test runs first.
+    StatusItemAdapterTest() {
+        testing::ensureTrayApplication();
+        testing::qtTestApplication();
+    }
 
     StatusItemInput read() const {
         return StatusItemInput{session.get(), now, showsRemainingTime.get(), "Tarnel"};
@@ -59,6 +65,85 @@ TEST_F(StatusItemAdapterTest, MenuItemsRunTheirActions) {
     const QVariantList menu = adapter.view().value("menu").toList();
     ASSERT_EQ(menu.size(), 2);
     EXPECT_EQ(menu[1].toMap().value("title").toString(), "Quit Tarnel");
+}
+
+ActiveSession sessionEndingAt(SessionPlan plan, std::optional<Date> endsAt) {
+    return ActiveSession{std::move(plan), kStart,       endsAt, SessionOptions{false, false},
+                         std::nullopt,    std::nullopt, false};
+}
+
+// The clock is the test's: each case puts "now" somewhere before (or past) the planned end, and
+// the adapter arms its one-shot tick for the next change of the rounded-up countdown.
+struct TickingCase {
+    const char* name;
+    ActiveSession session;
+    bool setting;
+    double secondsLeft;
+    QString title;
+    std::optional<int> tickMilliseconds;
+};
+
+TARNEL_PRINTS_CASE_NAME(TickingCase)
+
+class StatusItemTickTest : public StatusItemAdapterTest,
+                           public ::testing::WithParamInterface<TickingCase> {};
+
+const Date kEnd = kStart + Seconds{600};
+
+TEST_P(StatusItemTickTest, TitleAndNextTickFollowTheClock) {
+    now = kEnd - Seconds{GetParam().secondsLeft};
+    showsRemainingTime.set(GetParam().setting);
+    session.set(GetParam().session);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(title(), GetParam().title);
+    const auto next = adapter.nextTick();
+    ASSERT_EQ(next.has_value(), GetParam().tickMilliseconds.has_value());
+    if (next) {
+        // Rounded up to the timer's whole milliseconds, never earlier than the change.
+        EXPECT_NEAR(static_cast<double>(next->count()), *GetParam().tickMilliseconds, 1);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Clock, StatusItemTickTest,
+    ::testing::Values(TickingCase{"PartSecondWaitsForTheChange",
+                                  sessionEndingAt(SessionPlan::timer(Seconds{600}), kEnd), true,
+                                  10.3, " 0:11", 320},
+                      TickingCase{"WholeSecondTicksJustAfter",
+                                  sessionEndingAt(SessionPlan::timer(Seconds{600}), kEnd), true, 10,
+                                  " 0:10", 20},
+                      TickingCase{"PastTheEndKeepsTickingAtZero",
+                                  sessionEndingAt(SessionPlan::until(TimeOfDay{9, 10}), kEnd), true,
+                                  -3, " 0:00", 20},
+                      TickingCase{"SettingOffNoTitleNoTimer",
+                                  sessionEndingAt(SessionPlan::timer(Seconds{600}), kEnd), false,
+                                  10.3, "", std::nullopt},
+                      TickingCase{"AgentLimitNoTitleNoTimer",
+                                  sessionEndingAt(SessionPlan::agent(Seconds{600}), kEnd), true,
+                                  10.3, "", std::nullopt}),
+    [](const ::testing::TestParamInfo<TickingCase>& info) { return info.param.name; });
+
+TEST_F(StatusItemAdapterTest, EachTickReadsTheClockAgainAndTheSettingStopsIt) {
+    now = kStart + Seconds{49.7};
+    session.set(ActiveSession{SessionPlan::timer(Seconds{60}), kStart, kStart + Seconds{60},
+                              SessionOptions{false, false}, std::nullopt, std::nullopt, false});
+    QCoreApplication::processEvents();
+    ASSERT_EQ(title(), " 0:11");
+    // What the tick's timer does when it fires, with the clock moved on to just past the change.
+    now = now + Seconds{0.32};
+    adapter.refresh();
+    EXPECT_EQ(title(), " 0:10");
+    ASSERT_TRUE(adapter.nextTick().has_value());
+    EXPECT_NEAR(static_cast<double>(adapter.nextTick()->count()), 1000, 1);
+
+    showsRemainingTime.set(false);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(title(), "");
+    EXPECT_FALSE(adapter.nextTick().has_value());
+    showsRemainingTime.set(true);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(title(), " 0:10");
+    EXPECT_TRUE(adapter.nextTick().has_value());
 }
 
 } // namespace

@@ -1,12 +1,19 @@
+#include "CaseName.h"
 #include "MenuBar/StatusItem.h"
 #include "Observation/Observable.h"
 #include "PrivateBus.h"
 #include "TestDates.h"
+#include "TrayTestSupport.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QDBusMessage>
 #include <QDBusPendingCall>
 #include <QDBusPendingCallWatcher>
 #include <QDBusVariant>
+#include <QMenu>
+#include <QScreen>
+#include <QSystemTrayIcon>
 #include <climits>
 #include <gtest/gtest.h>
 #include <optional>
@@ -25,16 +32,50 @@ using testing::utcDate;
 const Date kStart = utcDate(2026, 5, 4, 9);
 const QString kWatcher = QStringLiteral("org.kde.StatusNotifierWatcher");
 const QString kItemInterface = QStringLiteral("org.kde.StatusNotifierItem");
+const QString kMenuInterface = QStringLiteral("com.canonical.dbusmenu");
+const QString kItemPath = QStringLiteral("/StatusNotifierItem");
+const QString kMenuPath = QStringLiteral("/MenuBar");
 
-// A tray host's watcher on a private session bus, and our item published beside it.
-class StatusItemTest : public ::testing::Test {
+QVariant noData() {
+    return QVariant::fromValue(QDBusVariant(QString{}));
+}
+
+ActiveSession timerSession() {
+    return ActiveSession{SessionPlan::timer(Seconds{60}),
+                         kStart,
+                         kStart + Seconds{60},
+                         SessionOptions{false, false},
+                         std::nullopt,
+                         std::nullopt,
+                         false};
+}
+
+// A private session bus with our item on it, and (for most tests) a tray host's watcher.
+class StatusItemBusTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        testing::ensureQtApplication();
+        // First: the suite's QApplication, which the XEmbed stand-in needs.
+        ASSERT_TRUE(testing::ensureTrayApplication());
         auto started = PrivateBus::start();
         ASSERT_TRUE(started) << started.error();
         bus = std::move(*started);
-        startWatcher();
+    }
+
+    void TearDown() override {
+        item.reset();
+        bus.reset();
+    }
+
+    void startWatcher(const QString& registerCode = {}) {
+        auto mock = bus->startMock(
+            MockSpec::adHoc(BusKind::session, kWatcher, "/StatusNotifierWatcher", kWatcher));
+        ASSERT_TRUE(mock) << mock.error();
+        watcher = *mock;
+        ASSERT_TRUE(
+            watcher->addMethod(kWatcher, "RegisterStatusNotifierItem", "s", "", registerCode));
+    }
+
+    void makeItem() {
         item.emplace([this] { return read(); },
                      StatusItem::Callbacks{[this](QPoint anchor, bool hasAnchor) {
                                                activations.push_back(hasAnchor ? anchor
@@ -45,14 +86,6 @@ protected:
                                                actions.emplace_back("quit");
                                            }},
                      bus->connect(BusKind::session));
-    }
-
-    void startWatcher() {
-        auto mock = bus->startMock(
-            MockSpec::adHoc(BusKind::session, kWatcher, "/StatusNotifierWatcher", kWatcher));
-        ASSERT_TRUE(mock) << mock.error();
-        watcher = *mock;
-        ASSERT_TRUE(watcher->addMethod(kWatcher, "RegisterStatusNotifierItem", "s", "", ""));
     }
 
     StatusItemInput read() const { return StatusItemInput{session.get(), now, true, "Tarnel"}; }
@@ -69,17 +102,23 @@ protected:
     }
 
     QVariant property(const QString& name) {
-        const QDBusMessage reply = call("/StatusNotifierItem", "org.freedesktop.DBus.Properties",
-                                        "Get", {kItemInterface, name});
+        const QDBusMessage reply =
+            call(kItemPath, "org.freedesktop.DBus.Properties", "Get", {kItemInterface, name});
         EXPECT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
         return reply.arguments().value(0).value<QDBusVariant>().variant();
     }
 
+    std::size_t registrations() {
+        auto calls = watcher->methodCalls("RegisterStatusNotifierItem");
+        return calls ? calls->size() : 0;
+    }
+
     bool waitForRegistrations(std::size_t count) {
-        return processEventsUntil([&] {
-            auto calls = watcher->methodCalls("RegisterStatusNotifierItem");
-            return calls && calls->size() >= count;
-        });
+        return processEventsUntil([&] { return registrations() >= count; });
+    }
+
+    bool fallbackShown() const {
+        return item->fallbackIcon() != nullptr && item->fallbackIcon()->isVisible();
     }
 
     std::unique_ptr<PrivateBus> bus;
@@ -91,12 +130,35 @@ protected:
     std::optional<StatusItem> item;
 };
 
+class StatusItemTest : public StatusItemBusTest {
+protected:
+    void SetUp() override {
+        StatusItemBusTest::SetUp();
+        ASSERT_NO_FATAL_FAILURE(startWatcher());
+        makeItem();
+    }
+};
+
+// Counts one D-Bus signal of the item: QtDBus hands signals only to slots, and a QAction's
+// trigger() is a slot whose calls a test can count.
+struct BusSignalCount {
+    BusSignalCount(QDBusConnection connection, const QString& service, const QString& path,
+                   const QString& interface, const QString& name) {
+        QObject::connect(&relay, &QAction::triggered, [this] { ++count; });
+        connected = connection.connect(service, path, interface, name, &relay, SLOT(trigger()));
+    }
+    QAction relay;
+    int count = 0;
+    bool connected = false;
+};
+
 TEST_F(StatusItemTest, RegistersWithTheWatcherUnderItsPath) {
     ASSERT_TRUE(waitForRegistrations(1));
     const auto calls = watcher->methodCalls("RegisterStatusNotifierItem");
     ASSERT_TRUE(calls);
     EXPECT_EQ(calls->front().args.value(0).toString(), "/StatusNotifierItem");
     EXPECT_TRUE(processEventsUntil([&] { return item->isRegistered(); }));
+    EXPECT_FALSE(fallbackShown());
 }
 
 TEST_F(StatusItemTest, PublishesTheIconPixmapsIdAndMenu) {
@@ -111,47 +173,300 @@ TEST_F(StatusItemTest, PublishesTheIconPixmapsIdAndMenu) {
     EXPECT_NE(pixmaps.back().data.count('\0'), pixmaps.back().data.size());
 }
 
+TEST_F(StatusItemTest, IconFollowsTheSessionAndTheSchemeAndHostsAreTold) {
+    BusSignalCount newIcon(bus->control(BusKind::session), item->serviceName(), kItemPath,
+                           kItemInterface, "NewIcon");
+    ASSERT_TRUE(newIcon.connected);
+    const auto idle = qdbus_cast<IconPixmaps>(property("IconPixmap"));
+    session.set(timerSession());
+    ASSERT_TRUE(processEventsUntil([&] { return newIcon.count >= 1; }));
+    const auto active = qdbus_cast<IconPixmaps>(property("IconPixmap"));
+    ASSERT_EQ(active.size(), idle.size());
+    EXPECT_NE(active.back().data, idle.back().data);
+    session.set(std::nullopt);
+    ASSERT_TRUE(processEventsUntil([&] { return newIcon.count >= 2; }));
+    EXPECT_EQ(qdbus_cast<IconPixmaps>(property("IconPixmap")).back().data, idle.back().data);
+    session.set(timerSession());
+    ASSERT_TRUE(processEventsUntil([&] { return newIcon.count >= 3; }));
+
+    const int before = newIcon.count;
+    item->setDarkAppearance(true);
+    const auto dark = qdbus_cast<IconPixmaps>(property("IconPixmap"));
+    item->setDarkAppearance(false);
+    const auto light = qdbus_cast<IconPixmaps>(property("IconPixmap"));
+    EXPECT_NE(dark.back().data, light.back().data);
+    EXPECT_TRUE(processEventsUntil([&] { return newIcon.count > before; }));
+}
+
 TEST_F(StatusItemTest, LabelAndTooltipShowTheTimeLeftOfASession) {
+    BusSignalCount newLabel(bus->control(BusKind::session), item->serviceName(), kItemPath,
+                            kItemInterface, "XAyatanaNewLabel");
+    BusSignalCount newToolTip(bus->control(BusKind::session), item->serviceName(), kItemPath,
+                              kItemInterface, "NewToolTip");
     EXPECT_EQ(property("XAyatanaLabel").toString(), "");
-    session.set(ActiveSession{SessionPlan::timer(Seconds{60}), kStart, kStart + Seconds{60},
-                              SessionOptions{false, false}, std::nullopt, std::nullopt, false});
+    session.set(timerSession());
     ASSERT_TRUE(processEventsUntil([&] { return property("XAyatanaLabel").toString() != ""; }));
     EXPECT_EQ(property("XAyatanaLabel").toString(), "0:11");
     const auto toolTip = qdbus_cast<ToolTip>(property("ToolTip"));
+    EXPECT_EQ(toolTip.title, "Tarnel, session active");
     EXPECT_EQ(toolTip.text, "0:11");
+    // Hosts re-read only what they are told changed.
+    EXPECT_TRUE(processEventsUntil([&] { return newLabel.count >= 1 && newToolTip.count >= 1; }));
+
+    session.set(std::nullopt);
+    ASSERT_TRUE(processEventsUntil([&] { return property("XAyatanaLabel").toString() == ""; }));
+    EXPECT_EQ(qdbus_cast<ToolTip>(property("ToolTip")).text, "");
 }
 
 TEST_F(StatusItemTest, ActivateReportsTheAnchorOrItsAbsence) {
-    call("/StatusNotifierItem", kItemInterface, "Activate", {120, 8});
-    call("/StatusNotifierItem", kItemInterface, "Activate", {0, 0});
-    call("/StatusNotifierItem", kItemInterface, "Activate", {INT_MAX, INT_MIN});
-    EXPECT_EQ(activations,
-              (std::vector<QPoint>{QPoint(120, 8), QPoint(-1, -1), QPoint(INT_MAX, INT_MIN)}));
+    call(kItemPath, kItemInterface, "Activate", {120, 8});
+    call(kItemPath, kItemInterface, "Activate", {0, 0});
+    call(kItemPath, kItemInterface, "Activate", {INT_MAX, INT_MIN});
+    call(kItemPath, kItemInterface, "Activate", {-1280, -40});
+    EXPECT_EQ(activations, (std::vector<QPoint>{QPoint(120, 8), QPoint(-1, -1),
+                                                QPoint(INT_MAX, INT_MIN), QPoint(-1280, -40)}));
 }
 
 TEST_F(StatusItemTest, MenuLayoutListsTheEntriesAndClicksReachTheirActions) {
     const QDBusMessage layout =
-        call("/MenuBar", "com.canonical.dbusmenu", "GetLayout", {0, -1, QStringList{}});
+        call(kMenuPath, kMenuInterface, "GetLayout", {0, -1, QStringList{}});
     ASSERT_EQ(layout.type(), QDBusMessage::ReplyMessage) << layout.errorMessage().toStdString();
     const auto root = qdbus_cast<DBusMenuLayoutItem>(layout.arguments().value(1));
     ASSERT_EQ(root.children.size(), 2);
     EXPECT_EQ(root.children[0].properties.value("label").toString(), "Settings\u2026");
     EXPECT_EQ(root.children[1].properties.value("label").toString(), "Quit Tarnel");
+    const auto shortcut = [](const DBusMenuLayoutItem& entry) {
+        return qdbus_cast<QList<QStringList>>(entry.properties.value("shortcut"));
+    };
+    EXPECT_EQ(shortcut(root.children[0]), (QList<QStringList>{{"Control", "comma"}}));
+    EXPECT_EQ(shortcut(root.children[1]), (QList<QStringList>{{"Control", "q"}}));
 
-    const QVariant none = QVariant::fromValue(QDBusVariant(QString{}));
-    call("/MenuBar", "com.canonical.dbusmenu", "Event", {1, "hovered", none, 0u});
-    call("/MenuBar", "com.canonical.dbusmenu", "Event", {1, "clicked", none, 0u});
-    call("/MenuBar", "com.canonical.dbusmenu", "Event", {99, "clicked", none, 0u});
-    call("/MenuBar", "com.canonical.dbusmenu", "Event", {2, "clicked", none, 0u});
+    // What GNOME's extension and Plasma send when the menu opens and an entry is chosen.
+    EXPECT_FALSE(call(kMenuPath, kMenuInterface, "AboutToShow", {0}).arguments().value(0).toBool());
+    call(kMenuPath, kMenuInterface, "Event", {0, "opened", noData(), 0u});
+    call(kMenuPath, kMenuInterface, "Event", {1, "hovered", noData(), 0u});
+    call(kMenuPath, kMenuInterface, "Event", {1, "clicked", noData(), 0u});
+    call(kMenuPath, kMenuInterface, "Event", {99, "clicked", noData(), 0u});
+    call(kMenuPath, kMenuInterface, "Event", {2, "clicked", noData(), 0u});
+    call(kMenuPath, kMenuInterface, "Event", {0, "closed", noData(), 0u});
     EXPECT_EQ(actions, (std::vector<std::string>{"settings", "quit"}));
+}
+
+TEST_F(StatusItemTest, EventGroupsActAndNameTheIdsTheMenuDoesNotHave) {
+    const QList<DBusMenuEvent> events{{2, "clicked", QDBusVariant(0), 0},
+                                      {77, "clicked", QDBusVariant(0), 0},
+                                      {1, "hovered", QDBusVariant(0), 0}};
+    const QDBusMessage reply =
+        call(kMenuPath, kMenuInterface, "EventGroup", {QVariant::fromValue(events)});
+    ASSERT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
+    EXPECT_EQ(qdbus_cast<QList<int>>(reply.arguments().value(0)), QList<int>{77});
+    EXPECT_EQ(actions, std::vector<std::string>{"quit"});
+
+    const QDBusMessage shown = call(kMenuPath, kMenuInterface, "AboutToShowGroup",
+                                    {QVariant::fromValue(QList<int>{0, 1, 9})});
+    ASSERT_EQ(shown.type(), QDBusMessage::ReplyMessage) << shown.errorMessage().toStdString();
+    EXPECT_EQ(qdbus_cast<QList<int>>(shown.arguments().value(0)), QList<int>{});
+    EXPECT_EQ(qdbus_cast<QList<int>>(shown.arguments().value(1)), QList<int>{9});
+}
+
+// A broken or hostile host: every call is answered (an error where it makes no sense), nothing
+// runs an action, and the item keeps answering afterwards.
+struct HostileCall {
+    const char* name;
+    QString path;
+    QString interface;
+    QString method;
+    QVariantList args;
+    bool refused;
+};
+
+TARNEL_PRINTS_CASE_NAME(HostileCall)
+
+class HostileHostTest : public StatusItemTest, public ::testing::WithParamInterface<HostileCall> {};
+
+TEST_P(HostileHostTest, IsAnsweredAndChangesNothing) {
+    const HostileCall& hostile = GetParam();
+    const QDBusMessage reply = call(hostile.path, hostile.interface, hostile.method, hostile.args);
+    EXPECT_EQ(reply.type(),
+              hostile.refused ? QDBusMessage::ErrorMessage : QDBusMessage::ReplyMessage)
+        << reply.errorMessage().toStdString();
+    EXPECT_TRUE(actions.empty());
+    EXPECT_EQ(property("Id").toString(), "Tarnel");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Calls, HostileHostTest,
+    ::testing::Values(
+        HostileCall{"ActivateWithTexts", kItemPath, kItemInterface, "Activate", {"x", "y"}, true},
+        HostileCall{"ActivateWithoutCoordinates", kItemPath, kItemInterface, "Activate", {}, true},
+        HostileCall{
+            "ScrollFarAway", kItemPath, kItemInterface, "Scroll", {INT_MIN, "sideways"}, false},
+        HostileCall{"SecondaryActivateAtTheEdge",
+                    kItemPath,
+                    kItemInterface,
+                    "SecondaryActivate",
+                    {INT_MIN, INT_MAX},
+                    false},
+        HostileCall{"EventWithANumberForItsName",
+                    kMenuPath,
+                    kMenuInterface,
+                    "Event",
+                    {2, 5, noData(), 0u},
+                    true},
+        HostileCall{"ClickOnAnUnknownId",
+                    kMenuPath,
+                    kMenuInterface,
+                    "Event",
+                    {INT_MIN, "clicked", noData(), 0u},
+                    true},
+        HostileCall{"ClickOnTheRoot",
+                    kMenuPath,
+                    kMenuInterface,
+                    "Event",
+                    {0, "clicked", noData(), 0u},
+                    false},
+        HostileCall{"UnknownEventOnQuit",
+                    kMenuPath,
+                    kMenuInterface,
+                    "Event",
+                    {2, "exploded", noData(), 0u},
+                    false},
+        HostileCall{"EventGroupOfNumbers",
+                    kMenuPath,
+                    kMenuInterface,
+                    "EventGroup",
+                    {QVariant::fromValue(QList<int>{1, 2})},
+                    true},
+        HostileCall{"LayoutOfAnUnknownParent",
+                    kMenuPath,
+                    kMenuInterface,
+                    "GetLayout",
+                    {42, -1, QStringList{}},
+                    true},
+        HostileCall{"LayoutWithTextArguments",
+                    kMenuPath,
+                    kMenuInterface,
+                    "GetLayout",
+                    {"0", "-1", "all"},
+                    true},
+        HostileCall{
+            "PropertyOfANegativeId", kMenuPath, kMenuInterface, "GetProperty", {-7, "label"}, true},
+        HostileCall{"UnknownPropertyOfAnEntry",
+                    kMenuPath,
+                    kMenuInterface,
+                    "GetProperty",
+                    {1, "icon-data"},
+                    true},
+        HostileCall{
+            "AboutToShowAnUnknownId", kMenuPath, kMenuInterface, "AboutToShow", {1000}, true}),
+    [](const ::testing::TestParamInfo<HostileCall>& info) { return info.param.name; });
+
+TEST_F(StatusItemTest, ContextMenuAtAPointFarOffScreenOpensOnTheScreen) {
+    call(kItemPath, kItemInterface, "ContextMenu", {INT_MAX, INT_MIN});
+    ASSERT_TRUE(processEventsUntil([] { return QApplication::activePopupWidget() != nullptr; }));
+    QWidget* menu = QApplication::activePopupWidget();
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    EXPECT_TRUE(screen.intersects(menu->geometry()))
+        << menu->geometry().x() << "," << menu->geometry().y();
+    menu->close();
+    EXPECT_TRUE(actions.empty());
 }
 
 TEST_F(StatusItemTest, RegistersAgainWhenTheWatcherComesBack) {
     ASSERT_TRUE(waitForRegistrations(1));
     watcher->kill();
     ASSERT_TRUE(processEventsUntil([&] { return !bus->hasOwner(BusKind::session, kWatcher); }));
-    startWatcher();
+    ASSERT_TRUE(processEventsUntil([&] { return !item->isRegistered(); }));
+    ASSERT_NO_FATAL_FAILURE(startWatcher());
     EXPECT_TRUE(waitForRegistrations(1));
+    EXPECT_TRUE(processEventsUntil([&] { return item->isRegistered(); }));
+}
+
+class WatcherTroubleTest : public StatusItemBusTest {};
+
+TEST_F(WatcherTroubleTest, AWatcherThatRefusesIsAskedAgainUntilItTakesTheItem) {
+    // A watcher still starting at login, or a broken one, answers with an error.
+    ASSERT_NO_FATAL_FAILURE(
+        startWatcher("raise dbus.exceptions.DBusException('not ready', name='org.kde.NotReady')"));
+    makeItem();
+    ASSERT_TRUE(waitForRegistrations(2));
+    EXPECT_FALSE(item->isRegistered());
+    EXPECT_FALSE(fallbackShown());
+    ASSERT_TRUE(watcher->addMethod(kWatcher, "RegisterStatusNotifierItem", "s", "", ""));
+    EXPECT_TRUE(processEventsUntil([&] { return item->isRegistered(); }));
+}
+
+TEST_F(WatcherTroubleTest, AWatcherVanishingMidCallLeavesTheXEmbedIconUntilOneComesBack) {
+    ASSERT_NO_FATAL_FAILURE(startWatcher("import os; os._exit(1)"));
+    makeItem();
+    ASSERT_TRUE(processEventsUntil([&] { return !bus->hasOwner(BusKind::session, kWatcher); }));
+    watcher->forgetProcess();
+    EXPECT_TRUE(processEventsUntil([&] { return fallbackShown(); }));
+    EXPECT_FALSE(item->isRegistered());
+
+    ASSERT_NO_FATAL_FAILURE(startWatcher());
+    EXPECT_TRUE(processEventsUntil([&] { return item->isRegistered(); }));
+    EXPECT_FALSE(fallbackShown());
+}
+
+class TrayFallbackTest : public StatusItemBusTest {};
+
+TEST_F(TrayFallbackTest, StandsInWithTheSameLookAndMenuWhileNoWatcherIsOnTheBus) {
+    makeItem();
+    ASSERT_TRUE(processEventsUntil([&] { return fallbackShown(); }));
+    const QSystemTrayIcon& icon = *item->fallbackIcon();
+    EXPECT_FALSE(icon.icon().isNull());
+    EXPECT_EQ(icon.toolTip(), "Tarnel");
+    ASSERT_NE(icon.contextMenu(), nullptr);
+    const QList<QAction*> entries = icon.contextMenu()->actions();
+    ASSERT_EQ(entries.size(), 2);
+    EXPECT_EQ(entries[0]->text(), "Settings\u2026");
+    EXPECT_EQ(entries[1]->text(), "Quit Tarnel");
+    EXPECT_EQ(entries[1]->shortcut(), QKeySequence("Ctrl+Q"));
+    entries[0]->trigger();
+    entries[1]->trigger();
+    EXPECT_EQ(actions, (std::vector<std::string>{"settings", "quit"}));
+
+    session.set(timerSession());
+    EXPECT_TRUE(processEventsUntil([&] {
+        return icon.toolTip() == QStringLiteral("Tarnel, session active\n0:11");
+    })) << icon.toolTip().toStdString();
+}
+
+TEST_F(TrayFallbackTest, StepsAsideWhileAWatcherIsOnTheBus) {
+    makeItem();
+    ASSERT_TRUE(processEventsUntil([&] { return fallbackShown(); }));
+    ASSERT_NO_FATAL_FAILURE(startWatcher());
+    ASSERT_TRUE(processEventsUntil([&] { return item->isRegistered(); }));
+    EXPECT_FALSE(fallbackShown());
+
+    watcher->kill();
+    EXPECT_TRUE(processEventsUntil([&] { return fallbackShown(); }));
+    EXPECT_FALSE(item->isRegistered());
+}
+
+TEST_F(TrayFallbackTest, AClickOnTheDockedIconTogglesThePanelAtTheIcon) {
+    testing::XEmbedTray tray;
+    ASSERT_TRUE(tray.isRunning());
+    makeItem();
+    ASSERT_TRUE(processEventsUntil([&] { return tray.dockedIcon().has_value(); }));
+    const std::uint32_t icon = *tray.dockedIcon();
+    ASSERT_TRUE(processEventsUntil([&] { return tray.isShown(icon); }));
+
+    tray.click(icon, 1);
+    ASSERT_TRUE(processEventsUntil([&] { return !activations.empty(); }));
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    const std::optional<QPoint> centre = tray.centreOf(icon);
+    ASSERT_TRUE(centre.has_value());
+    // Within a pixel: the middle of an even-sized window lies between pixels.
+    EXPECT_LE((activations.front() - *centre).manhattanLength(), 2)
+        << activations.front().x() << "," << activations.front().y();
+
+    // The right button opens the menu and never toggles the panel.
+    tray.click(icon, 3);
+    ASSERT_TRUE(processEventsUntil([] { return QApplication::activePopupWidget() != nullptr; }));
+    QApplication::activePopupWidget()->close();
+    EXPECT_EQ(activations.size(), 1U);
 }
 
 } // namespace

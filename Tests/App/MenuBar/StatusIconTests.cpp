@@ -1,0 +1,127 @@
+#include "CaseName.h"
+#include "DesignSystem/BrandDrawings.h"
+#include "DesignSystem/DesignTokens.h"
+#include "MenuBar/StatusNotifierItem.h"
+
+#include <QColor>
+#include <QImage>
+#include <algorithm>
+#include <gtest/gtest.h>
+#include <set>
+
+namespace tarnel {
+namespace {
+
+// Where the drawing puts the centre of the active hole, in the 23-wide design of the mark.
+constexpr double kMarkShare = 0.9;
+constexpr double kDesignWidth = 23;
+constexpr double kHoleX = 2.75;
+constexpr double kHoleY = 2.5;
+constexpr double kRingMiddle = (3 + 4.25) / 2;
+// Antialiasing and rounding to 8 bits.
+constexpr int kColourSlack = 6;
+// The ring is a few pixels wide at small sizes, so its edges blur into its middle.
+constexpr int kMostlyTransparent = 64;
+
+struct IconCase {
+    const char* name;
+    int size;
+    bool isDark;
+};
+
+TARNEL_PRINTS_CASE_NAME(IconCase)
+
+double markScale(int size) {
+    return size * kMarkShare / kDesignWidth;
+}
+
+QPoint holeCentre(int size) {
+    const double width = size * kMarkShare;
+    const double height = BrandMark::height(width);
+    return QPoint(static_cast<int>((size - width) / 2 + kHoleX * markScale(size)),
+                  static_cast<int>((size - height) / 2 + kHoleY * markScale(size)));
+}
+
+class StatusIconTest : public ::testing::TestWithParam<IconCase> {
+protected:
+    double scale() const { return markScale(GetParam().size); }
+    DS::Appearance appearance() const {
+        return GetParam().isDark ? DS::Appearance::dark : DS::Appearance::light;
+    }
+};
+
+QColor mostOpaquePixel(const QImage& image) {
+    QColor best = Qt::transparent;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor colour = image.pixelColor(x, y);
+            if (colour.alpha() > best.alpha()) {
+                best = colour;
+            }
+        }
+    }
+    return best;
+}
+
+void expectColour(const QColor& actual, const DS::Colour& expected) {
+    EXPECT_EQ(actual.alpha(), 255);
+    EXPECT_NEAR(actual.redF(), expected.red, kColourSlack / 255.0);
+    EXPECT_NEAR(actual.greenF(), expected.green, kColourSlack / 255.0);
+    EXPECT_NEAR(actual.blueF(), expected.blue, kColourSlack / 255.0);
+}
+
+TEST_P(StatusIconTest, TheMarkTakesTheTextColourOfTheScheme) {
+    const QImage idle = statusIconImage(GetParam().size, false, GetParam().isDark);
+    ASSERT_EQ(idle.size(), QSize(GetParam().size, GetParam().size));
+    const QColor mark = mostOpaquePixel(idle);
+    EXPECT_EQ(mark.alpha(), 255);
+    EXPECT_EQ(mark.rgb(), GetParam().isDark ? QColor(Qt::white).rgb() : QColor(Qt::black).rgb());
+}
+
+TEST_P(StatusIconTest, ASessionPutsTheActiveDotInAHoleOfTheMark) {
+    const QImage idle = statusIconImage(GetParam().size, false, GetParam().isDark);
+    const QImage active = statusIconImage(GetParam().size, true, GetParam().isDark);
+    const QPoint centre = holeCentre(GetParam().size);
+    expectColour(active.pixelColor(centre), DS::Palette::statusActive.in(appearance()));
+    EXPECT_NE(idle.pixelColor(centre).rgba(), active.pixelColor(centre).rgba());
+    // Between dot and mark the hole leaves a transparent ring, wherever the mark was.
+    const QPoint ring = centre + QPoint(static_cast<int>(kRingMiddle * scale()), 0);
+    EXPECT_LT(active.pixelColor(ring).alpha(), kMostlyTransparent);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SizesAndSchemes, StatusIconTest,
+    ::testing::Values(IconCase{"Panel22Dark", 22, true}, IconCase{"Panel22Light", 22, false},
+                      IconCase{"Large48Dark", 48, true}, IconCase{"Dense64Light", 64, false}),
+    [](const ::testing::TestParamInfo<IconCase>& info) { return info.param.name; });
+
+TEST(StatusIconPixmapsTest, EverySizeHostsAskForInNetworkByteOrder) {
+    const IconPixmaps pixmaps = statusIconPixmaps(true, true);
+    std::set<int> sizes;
+    for (const IconPixmap& pixmap : pixmaps) {
+        EXPECT_EQ(pixmap.width, pixmap.height);
+        ASSERT_EQ(pixmap.data.size(), pixmap.width * pixmap.height * 4) << pixmap.width;
+        sizes.insert(pixmap.width);
+    }
+    for (const int size : {16, 22, 24, 32, 48}) {
+        EXPECT_TRUE(sizes.contains(size)) << size;
+    }
+    // Alpha first, then red, green and blue: the byte order hosts read, whatever the machine's.
+    const auto largest = std::ranges::max_element(
+        pixmaps, [](const IconPixmap& a, const IconPixmap& b) { return a.width < b.width; });
+    const QImage image = statusIconImage(largest->width, true, true);
+    const QPoint dot = holeCentre(largest->width);
+    const QColor expected = image.pixelColor(dot);
+    ASSERT_EQ(expected.alpha(), 255);
+    const auto offset = static_cast<qsizetype>(dot.y() * image.width() + dot.x()) * 4;
+    const auto byte = [&](qsizetype at) {
+        return static_cast<int>(static_cast<unsigned char>(largest->data.at(offset + at)));
+    };
+    EXPECT_EQ(byte(0), expected.alpha());
+    EXPECT_EQ(byte(1), expected.red());
+    EXPECT_EQ(byte(2), expected.green());
+    EXPECT_EQ(byte(3), expected.blue());
+}
+
+} // namespace
+} // namespace tarnel
