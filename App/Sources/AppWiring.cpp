@@ -15,6 +15,9 @@
 #include "Settings/SettingsPagesAdapter.h"
 #include "Settings/SettingsWindowController.h"
 #include "System/CanberraSoundPlayer.h"
+#include "System/ClosedLidController.h"
+#include "System/ClosedLidLive.h"
+#include "System/ClosedLidSessionLink.h"
 #include "System/DBusInhibitor.h"
 #include "System/DesktopDisplayPower.h"
 #include "System/FreedesktopNotifier.h"
@@ -30,6 +33,9 @@
 #include "Timers/BoottimeTimer.h"
 
 #include <QByteArray>
+#include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
+#include <QDBusPendingReply>
 #include <QGuiApplication>
 #include <QLocalServer>
 #include <QLocalSocket>
@@ -37,6 +43,7 @@
 #include <QSessionManager>
 #include <QSocketNotifier>
 #include <array>
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <sys/socket.h>
@@ -53,6 +60,10 @@ constexpr std::string_view kCategory = "app";
 constexpr char kOpenPanelRequest[] = "open-panel\n";
 // A running instance answers at once; a socket left by a crashed one refuses at once too.
 constexpr int kInstanceConnectMilliseconds = 1000;
+constexpr int kBusCallMilliseconds = 5000;
+// How long quitting waits for the helper to put the sleep setting back; past it, the helper's own
+// lease puts it back once the application stops renewing it.
+constexpr Seconds kRestoreBeforeQuitTimeout{2.0};
 
 std::filesystem::path environmentFolder(const char* name, const std::filesystem::path& fallback) {
     if (const char* value = std::getenv(name); value != nullptr && value[0] == '/') {
@@ -171,7 +182,8 @@ std::unique_ptr<QLocalServer> listenForLaterStarts(const std::filesystem::path& 
     server->setSocketOptions(QLocalServer::UserAccessOption);
     if (!server->listen(path)) {
         logger.log(LogLevel::error, kCategory,
-                   "Cannot listen for later starts: " + server->errorString().toStdString());
+                   "Écoute des lancements suivants impossible : " +
+                       server->errorString().toStdString());
         return server;
     }
     QLocalServer* raw = server.get();
@@ -187,6 +199,39 @@ std::unique_ptr<QLocalServer> listenForLaterStarts(const std::filesystem::path& 
         }
     });
     return server;
+}
+
+// Says in the log when a service the application counts on has no owner on its bus, and what is
+// missing without it; the pieces that use it go on without it and pick it up when it starts.
+void reportIfMissing(const QDBusConnection& bus, const char* service, const char* consequence,
+                     std::shared_ptr<Logger> logger) {
+    QDBusMessage question = QDBusMessage::createMethodCall(
+        QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+        QStringLiteral("org.freedesktop.DBus"), QStringLiteral("NameHasOwner"));
+    question << QString::fromUtf8(service);
+    auto* call = new QDBusPendingCallWatcher(bus.asyncCall(question, kBusCallMilliseconds), qApp);
+    QObject::connect(
+        call, &QDBusPendingCallWatcher::finished,
+        [service, consequence, logger = std::move(logger)](QDBusPendingCallWatcher* done) {
+            done->deleteLater();
+            const QDBusPendingReply<bool> reply = *done;
+            if (reply.isError() || !reply.value()) {
+                logger->log(LogLevel::error, kCategory,
+                            std::string("Service absent (") + service + ") : " + consequence);
+            }
+        });
+}
+
+void reportMissingServices(const QDBusConnection& sessionBus, const QDBusConnection& systemBus,
+                           const std::shared_ptr<Logger>& logger) {
+    reportIfMissing(sessionBus, "org.kde.StatusNotifierWatcher",
+                    "pas de zone de notification, l'icône attend qu'elle démarre", logger);
+    reportIfMissing(sessionBus, "org.freedesktop.Notifications", "notifications non affichées",
+                    logger);
+    reportIfMissing(systemBus, "org.freedesktop.login1",
+                    "ni verrou de veille ni mise en veille par logind", logger);
+    reportIfMissing(systemBus, "org.freedesktop.UPower",
+                    "état de l'alimentation et du capot inconnu", logger);
 }
 
 // Removes the agents' socket file once the server that bound it is gone, so no stale socket
@@ -224,14 +269,50 @@ private:
     AppModel& model_;
 };
 
-// The agents' chosen end action once its countdown ran out; a shutdown needs the helper, so
-// without it the computer sleeps instead.
-void performEndAction(AppModel& model, AgentEndAction action) {
-    ClosedLidControlling* closedLid = model.closedLid();
+// The closed-lid controller as the model, the views and the event handler see it.
+class ClosedLidLink final : public ClosedLidControlling, public ClosedLidRestoreHolding {
+public:
+    explicit ClosedLidLink(std::shared_ptr<ClosedLidController> controller)
+        : controller_(std::move(controller)) {}
+
+    void install() override { controller_->install(); }
+    void refreshStatus() override { controller_->refreshStatus(); }
+    void retry() override { controller_->retry(); }
+    void openLoginItemsSettings() override { controller_->openLoginItemsSettings(); }
+    bool isHelperReady() const override { return controller_->isHelperReady(); }
+    void sleepNow() override { controller_->sleepNow(); }
+    void shutDown() override { controller_->shutDown(); }
+    void restoreBeforeQuit(Seconds timeout) override {
+        controller_->restoreBeforeQuit(
+            std::chrono::steady_clock::now() +
+            std::chrono::duration_cast<std::chrono::steady_clock::duration>(timeout));
+    }
+    void holdRestore(Seconds duration) override { controller_->holdRestore(duration); }
+
+private:
+    std::shared_ptr<ClosedLidController> controller_;
+};
+
+// The helper's buses default to the system bus the application was given.
+ClosedLidConfiguration closedLidConfiguration(const AppConfiguration& configuration) {
+    ClosedLidConfiguration closedLid = configuration.closedLid;
+    const std::string systemBus = configuration.systemBusAddress.toStdString();
+    for (std::string* bus : {&closedLid.systemdBus, &closedLid.logindBus, &closedLid.upowerBus}) {
+        if (bus->empty()) {
+            *bus = systemBus;
+        }
+    }
+    return closedLid;
+}
+
+// The agents' chosen end action once its countdown ran out; the controller falls back to sleeping
+// when the helper cannot shut the computer down.
+void performEndAction(const std::weak_ptr<ClosedLidLink>& link, AgentEndAction action) {
+    const auto closedLid = link.lock();
     if (action == AgentEndAction::letSleep || closedLid == nullptr) {
         return;
     }
-    if (action == AgentEndAction::shutDown && closedLid->isHelperReady()) {
+    if (action == AgentEndAction::shutDown) {
         closedLid->shutDown();
     } else {
         closedLid->sleepNow();
@@ -265,7 +346,9 @@ struct Windows {
     };
 };
 
+// `shortcut` may be null and must outlive the windows.
 std::unique_ptr<Windows> createWindows(AppModel& model, const std::function<QQmlEngine&()>& engine,
+                                       GlobalShortcut* shortcut,
                                        const std::function<void()>& quit) {
     // The status item's menu names the application ("Quit Tarnel").
     const std::string_view name = Brand::appName();
@@ -274,7 +357,7 @@ std::unique_ptr<Windows> createWindows(AppModel& model, const std::function<QQml
     auto windows = std::make_unique<Windows>();
     Windows& shown = *windows;
     shown.panel = std::make_unique<PanelController>(model, engine, shown.clock);
-    shown.settings = std::make_unique<SettingsWindowController>(model, engine, nullptr);
+    shown.settings = std::make_unique<SettingsWindowController>(model, engine, shortcut);
     shown.statusItem = std::make_unique<StatusItem>(
         model,
         StatusItem::Callbacks{
@@ -282,10 +365,11 @@ std::unique_ptr<Windows> createWindows(AppModel& model, const std::function<QQml
                 [&shown](QPoint anchor, bool hasAnchor) {
                     shown.panel->toggle(hasAnchor ? std::optional<QPoint>(anchor) : std::nullopt);
                 },
-            .onShowSettings = [&shown] { shown.settings->show(); },
+            .onShowSettings = [&model] { model.openSettings(std::nullopt); },
             .onQuit = quit,
         });
     model.setShowSettings([&shown](std::optional<SettingsTab> tab) {
+        shown.panel->hide();
         if (tab) {
             shown.settings->show(*tab);
         } else {
@@ -293,7 +377,9 @@ std::unique_ptr<Windows> createWindows(AppModel& model, const std::function<QQml
         }
     });
     shown.openPanel = [&shown] {
-        shown.panel->show();
+        if (!shown.panel->isVisible()) {
+            shown.panel->show();
+        }
     };
     return windows;
 }
@@ -313,6 +399,7 @@ AppConfiguration AppConfiguration::fromEnvironment() {
         .sysfsRoot = "/sys",
         .sessionBusAddress = {},
         .systemBusAddress = {},
+        .closedLid = ClosedLidConfiguration::forIdentity(Brand::current()),
         .logsToStandardError = false,
     };
 }
@@ -329,7 +416,8 @@ std::filesystem::path singleInstanceSocketPath(const std::filesystem::path& runt
     return runtimeDirectory / (std::string(Brand::appBundleID()) + ".instance");
 }
 
-int runApplication(const AppConfiguration& configuration) {
+int runApplication(const AppConfiguration& configuration,
+                   const std::function<void(AppModel&)>& onStarted) {
     const auto instancePath = singleInstanceSocketPath(configuration.runtimeDirectory);
     if (askRunningInstance(instancePath)) {
         return EXIT_SUCCESS;
@@ -344,18 +432,30 @@ int runApplication(const AppConfiguration& configuration) {
     const QDBusConnection& sessionBus = buses.session;
     const QDBusConnection& systemBus = buses.system;
     if (!sessionBus.isConnected()) {
-        logger->log(LogLevel::error, kCategory, "No session bus: inhibitions are unavailable");
+        logger->log(LogLevel::error, kCategory,
+                    "Pas de bus de session : inhibitions indisponibles");
     }
     if (!systemBus.isConnected()) {
-        logger->log(LogLevel::error, kCategory, "No system bus: logind and UPower are unavailable");
+        logger->log(LogLevel::error, kCategory,
+                    "Pas de bus système : logind et UPower indisponibles");
     }
 
+    // The loop and the closed-lid controller's timer outlive the model, which holds the controller.
+    QtMainLoop loop;
+    BoottimeTimer closedLidTimer(loop, *logger);
     auto power = std::make_shared<UPowerPowerSource>(systemBus);
     auto thermal =
         std::make_shared<SysfsThermalSensor>(configuration.sysfsRoot / "class" / "thermal");
     thermal->start();
     auto model = AppModel::live(liveConfiguration(configuration, logger, power, thermal));
-    QtMainLoop loop;
+
+    const auto closedLid = std::make_shared<ClosedLidLink>(makeClosedLidController(
+        closedLidConfiguration(configuration),
+        std::make_shared<ClosedLidSessionLink>(model->sharedCoordinator()),
+        ClosedLidLoop{
+            .executor = loop, .watcher = loop, .timer = closedLidTimer, .logger = *logger}));
+    model->setClosedLid(closedLid);
+
     model->agentIntegration().prepare();
 
     const SocketFileRemoval agentSocketRemoval(configuration.agentSocketPath);
@@ -365,25 +465,45 @@ int runApplication(const AppConfiguration& configuration) {
         *logger);
     agentServer.start();
 
+    model->forcedEndAction().setPerform(
+        [weak = std::weak_ptr<ClosedLidLink>(closedLid)](AgentEndAction action) {
+            performEndAction(weak, action);
+        });
+
+    BoottimeTimer alarmTimer(loop, *logger);
+    CanberraSoundPlayer soundPlayer;
+    const QString appName = QString::fromStdString(std::string(Brand::appName()));
+    const auto notifier = std::make_shared<SessionNotifier>(
+        std::make_unique<FreedesktopNotifier>(sessionBus, appName),
+        [](Date date) { return shortTimeOfDay(date); }, std::string(Brand::appName()));
+    const auto modelEvents = std::make_shared<ModelEvents>(*model);
+    const auto eventHandler = SessionEventHandler::create(
+        notifier, std::make_unique<HeatAlarm>(loop, alarmTimer, soundPlayer), modelEvents,
+        closedLid);
+
+    model->updates().setOnUpdateFound(
+        [notifier](const std::string& version) { notifier->postUpdateAvailable(version); });
+    model->updates().setOnUpdateSeen([notifier] { notifier->clearUpdateAvailable(); });
+    // A tray application has no window to bring forward; the check shows what it found.
+    notifier->setOnOpenUpdate([&model] { model->updates().checkNow(); });
+
+    LogindSleepWatcher sleepWatcher(
+        systemBus, appName, QStringLiteral("Ending the session before sleep"), *logger, [&model] {
+            if (model->isActive()) {
+                model->coordinator().stop(EndReason::systemSleep());
+            }
+        });
+
     UPowerLidMonitor lid(systemBus, DrmDisplays(configuration.sysfsRoot / "class" / "drm"));
+    model->coordinator().updateLid(lid.isClosedWithoutExternalDisplay());
     lid.setOnChange([&model](bool closedWithoutExternalDisplay) {
         model->coordinator().updateLid(closedWithoutExternalDisplay);
     });
-    const InhibitorIdentity sleepIdentity{
-        .appName = QString::fromStdString(std::string(Brand::appName())),
-        .reason = QStringLiteral("Ending the session before sleep"),
-    };
-    LogindSleepWatcher sleepWatcher(systemBus, sleepIdentity.appName, sleepIdentity.reason, *logger,
-                                    [&model] {
-                                        if (model->isActive()) {
-                                            model->coordinator().stop(EndReason::systemSleep());
-                                        }
-                                    });
 
     BoottimeTimer displayTimer(loop, *logger);
     DesktopDisplayPower display(sessionBus);
     const InhibitorIdentity identity{
-        .appName = QString::fromStdString(std::string(Brand::appName())),
+        .appName = appName,
         .reason = QString::fromStdString(powerAssertionName(Brand::appName())),
     };
     auto inhibitors = desktopInhibitors(sessionBus, systemBus, identity);
@@ -397,25 +517,14 @@ int runApplication(const AppConfiguration& configuration) {
     auto assertionLoop = std::make_unique<ObservationLoop>(
         loop, [&model, &assertions] { assertions.apply(model->coordinator().requirements()); });
 
-    model->forcedEndAction().setPerform(
-        [&model](AgentEndAction action) { performEndAction(*model, action); });
-    BoottimeTimer alarmTimer(loop, *logger);
-    CanberraSoundPlayer soundPlayer;
-    const auto modelEvents = std::make_shared<ModelEvents>(*model);
-    const auto eventHandler = SessionEventHandler::create(
-        std::make_shared<SessionNotifier>(
-            std::make_unique<FreedesktopNotifier>(sessionBus, identity.appName),
-            [](Date date) { return shortTimeOfDay(date); }, std::string(Brand::appName())),
-        std::make_unique<HeatAlarm>(loop, alarmTimer, soundPlayer), modelEvents);
-
     UserDefaultsShortcutStore shortcutStore(model->store().defaults());
     std::shared_ptr<GlobalShortcutKeyboard> keyboard;
     // Without a display the shortcut has no keyboard; the connection has said why in the log.
     if (auto connected = XcbGlobalShortcutKeyboard::connect(loop, loop, *logger)) {
         keyboard = std::move(*connected);
     }
+    // Made before the windows, whose settings page records through it, and gone after them.
     GlobalShortcut shortcut(keyboard, shortcutStore, *logger);
-    shortcut.setOnKeyUp([&model] { model->toggleSession(); });
 
     bool quitting = false;
     const auto quit = [&] {
@@ -423,7 +532,10 @@ int runApplication(const AppConfiguration& configuration) {
             return;
         }
         quitting = true;
-        logger->log(LogLevel::info, kCategory, "Quitting");
+        logger->log(LogLevel::info, kCategory, "Fermeture");
+        // The sleep setting first: a session stopped before it would have the controller restore
+        // on its own, without the bounded wait.
+        closedLid->restoreBeforeQuit(kRestoreBeforeQuitTimeout);
         if (model->isActive()) {
             model->coordinator().stop(EndReason::appTerminated());
         }
@@ -432,7 +544,9 @@ int runApplication(const AppConfiguration& configuration) {
         QGuiApplication::quit();
     };
     TerminationSignals terminationSignals(quit);
-    QObject::connect(qApp, &QGuiApplication::commitDataRequest, qApp,
+    // The connection ends with this run, so a later logout never reaches a quit that is gone.
+    const QObject sessionEnd;
+    QObject::connect(qApp, &QGuiApplication::commitDataRequest, &sessionEnd,
                      [&quit](QSessionManager&) { quit(); });
 
     // One engine for every window, made when the first one opens.
@@ -443,10 +557,16 @@ int runApplication(const AppConfiguration& configuration) {
         }
         return *engine;
     };
-    auto windows = createWindows(*model, engineProvider, quit);
+    auto windows = createWindows(*model, engineProvider, &shortcut, quit);
     model->setShowPanel([&windows] { windows->openPanel(); });
+    reportMissingServices(sessionBus, systemBus, logger);
     auto instanceServer = listenForLaterStarts(
         instancePath, [&windows] { windows->openPanel(); }, *logger);
+
+    shortcut.setOnKeyUp([&model] { model->toggleSession(); });
+    if (onStarted) {
+        onStarted(*model);
+    }
 
     const int status = QGuiApplication::exec();
     instanceServer.reset();

@@ -3,8 +3,11 @@
 // inhibition before the process exits.
 #pragma once
 
+#include "System/ClosedLidConfiguration.h"
+
 #include <QDBusConnection>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -25,6 +28,9 @@ struct AppConfiguration {
     // Names of the buses to connect to; empty means the desktop's own.
     QString sessionBusAddress;
     QString systemBusAddress;
+    // The closed-lid helper's socket and the buses of systemd, logind and UPower it is set up
+    // through; an empty bus there is the system bus above.
+    ClosedLidConfiguration closedLid;
     // Log to standard error rather than the journal.
     bool logsToStandardError = false;
 
@@ -38,7 +44,12 @@ void preferX11Platform();
 // The path of the socket a second start uses to reach the running instance.
 std::filesystem::path singleInstanceSocketPath(const std::filesystem::path& runtimeDirectory);
 
+class AppModel;
+
 // Runs the application on an existing QGuiApplication until it quits; the exit status.
-int runApplication(const AppConfiguration& configuration);
+// `onStarted` runs once everything is built and wired, just before the loop; tests drive the model
+// through it.
+int runApplication(const AppConfiguration& configuration,
+                   const std::function<void(AppModel&)>& onStarted = {});
 
 } // namespace tarnel

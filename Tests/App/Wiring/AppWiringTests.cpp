@@ -1,4 +1,6 @@
 #include "AppWiring.h"
+#include "ChildProcess.h"
+#include "Model/AppModel.h"
 #include "PrivateBus.h"
 #include "TemporaryFolder.h"
 
@@ -6,11 +8,15 @@
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QTimer>
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <memory>
+#include <optional>
+#include <sstream>
 #include <string>
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -19,6 +25,7 @@
 namespace tarnel {
 namespace {
 
+using namespace std::chrono_literals;
 using testing::BusKind;
 using testing::MockSpec;
 using testing::PrivateBus;
@@ -65,6 +72,15 @@ protected:
         bus_ = std::move(*started);
         auto logind = bus_->startMock(MockSpec::logind());
         ASSERT_TRUE(logind.has_value()) << logind.error();
+        logind_ = *logind;
+    }
+
+    // No helper listens there unless a test starts one: never the machine's own.
+    ClosedLidConfiguration privateHelper() const {
+        ClosedLidConfiguration helper;
+        helper.socketPath = (runtime_.path() / "helper.sock").string();
+        helper.helperUid = ::getuid();
+        return helper;
     }
 
     AppConfiguration configuration() const {
@@ -79,6 +95,7 @@ protected:
             .sysfsRoot = home_.path() / "sys",
             .sessionBusAddress = bus_->address(BusKind::session),
             .systemBusAddress = bus_->address(BusKind::system),
+            .closedLid = privateHelper(),
             .logsToStandardError = true,
         };
     }
@@ -86,6 +103,7 @@ protected:
     test::TemporaryFolder home_;
     test::TemporaryFolder runtime_;
     std::unique_ptr<PrivateBus> bus_;
+    testing::DBusMock* logind_ = nullptr;
 };
 
 TEST_F(AppWiringTest, startsListeningAndQuitsCleanlyOnSigterm) {
@@ -141,6 +159,123 @@ TEST_F(AppWiringTest, aSocketLeftByACrashedInstanceDoesNotStopTheStart) {
 
     EXPECT_EQ(runApplication(config), EXIT_SUCCESS);
     EXPECT_TRUE(running);
+}
+
+// The whole application with the helper's test build behind socket activation: systemd says the
+// helper is enabled, UPower that there is a lid, polkit allows the helper's action, and the helper
+// accepts this test program as the installed application.
+class AppWiringClosedLidTest : public AppWiringTest {
+protected:
+    static constexpr const char* kPolkitAction = "com.vornstead.helper.control";
+    static constexpr const char* kManager = "org.freedesktop.systemd1.Manager";
+    // Far longer than the test: the helper never restores on its own, only when asked.
+    static constexpr const char* kLongLeaseMs = "120000";
+    // How often the test looks at the model while the application runs.
+    static constexpr int kPollMilliseconds = 20;
+
+    void SetUp() override {
+        AppWiringTest::SetUp();
+        if (HasFatalFailure()) {
+            return;
+        }
+        auto polkit = bus_->startMock(MockSpec::polkitd());
+        ASSERT_TRUE(polkit.has_value()) << polkit.error();
+        ASSERT_TRUE((*polkit)->call("org.freedesktop.DBus.Mock", "SetAllowed",
+                                    {QStringList{kPolkitAction}}));
+        auto upower = bus_->startMock(MockSpec::upower(QStringLiteral("{\"LidIsPresent\": true}")));
+        ASSERT_TRUE(upower.has_value()) << upower.error();
+        auto systemd = bus_->startMock(MockSpec::adHoc(BusKind::system, "org.freedesktop.systemd1",
+                                                       "/org/freedesktop/systemd1", kManager));
+        ASSERT_TRUE(systemd.has_value()) << systemd.error();
+        ASSERT_TRUE(
+            (*systemd)->addMethod(kManager, "GetUnitFileState", "s", "s", "ret = 'enabled'"));
+
+        const std::string self = currentExecutablePath();
+        activator_.emplace(
+            helperSocket(), std::vector<std::string>{TARNEL_HELPER_TEST_EXECUTABLE},
+            std::vector<std::string>{
+                "TARNEL_HELPER_TEST_STATE=" + (home_.path() / "helper-state.json").string(),
+                "TARNEL_HELPER_TEST_BUS=" + bus_->address(BusKind::system).toStdString(),
+                "TARNEL_HELPER_TEST_SHUTDOWN_TOOL=" + (home_.path() / "no-shutdown").string(),
+                "TARNEL_HELPER_TEST_CLIENT=" + self,
+                std::string("TARNEL_HELPER_TEST_LEASE_MS=") + kLongLeaseMs,
+            },
+            helperLog().string());
+    }
+
+    void TearDown() override { activator_.reset(); }
+
+    std::string helperSocket() const { return privateHelper().socketPath; }
+    std::filesystem::path helperLog() const { return home_.path() / "helper.log"; }
+
+    AppConfiguration closedLidConfiguration() const {
+        auto config = configuration();
+        config.closedLid.installedExecutable = currentExecutablePath();
+        config.closedLid.runningExecutable = currentExecutablePath();
+        return config;
+    }
+
+    bool lidInhibitorHeld() const {
+        const auto reply = logind_->call("org.freedesktop.login1.Manager", "ListInhibitors", {});
+        if (!reply || reply->isEmpty()) {
+            return false;
+        }
+        bool held = false;
+        const auto list = reply->first().value<QDBusArgument>();
+        list.beginArray();
+        while (!list.atEnd()) {
+            QString what, who, why, mode;
+            uint uid = 0, pid = 0;
+            list.beginStructure();
+            list >> what >> who >> why >> mode >> uid >> pid;
+            list.endStructure();
+            held = held || what == QStringLiteral("sleep:handle-lid-switch");
+        }
+        list.endArray();
+        return held;
+    }
+
+    std::string helperLogText() const {
+        std::ifstream file(helperLog());
+        std::stringstream text;
+        text << file.rdbuf();
+        return text.str();
+    }
+
+    std::optional<test::SocketActivator> activator_;
+};
+
+TEST_F(AppWiringClosedLidTest, quittingDuringAClosedLidSessionHasTheHelperRestoreFirst) {
+    bool engaged = false;
+    const auto onStarted = [&](AppModel& model) {
+        auto* poll = new QTimer(qApp);
+        poll->setInterval(kPollMilliseconds);
+        QObject::connect(poll, &QTimer::timeout, [&, poll] {
+            if (!model.closedLid()->isHelperReady()) {
+                return;
+            }
+            if (!model.isActive()) {
+                model.setClosedLid(true);
+                model.start();
+                return;
+            }
+            // Applied as the application knows it: the helper has answered the enable call.
+            if (!engaged && model.coordinator().conditions().lidSleepDisabled &&
+                lidInhibitorHeld()) {
+                engaged = true;
+                poll->deleteLater();
+                std::raise(SIGTERM);
+            }
+        });
+        poll->start();
+    };
+
+    EXPECT_EQ(runApplication(closedLidConfiguration(), onStarted), EXIT_SUCCESS);
+
+    ASSERT_TRUE(engaged) << helperLogText();
+    // Restored before the process let go of the helper: the lease alone would take minutes.
+    EXPECT_TRUE(test::eventually([&] { return !lidInhibitorHeld(); }, 20s)) << helperLogText();
+    EXPECT_NE(helperLogText().find("Veille système restaurée"), std::string::npos);
 }
 
 } // namespace

@@ -1,0 +1,170 @@
+"""The built tarnel on a private desktop, driven as a user and the desktop would drive it: the tray
+watcher, the item's Activate, Return in the open panel, the global shortcut through XTEST, a second start, SIGTERM, and
+starts without a tray, without system services and with a damaged defaults file.
+
+    /usr/bin/python3 Tests/Smoke/smoke_test.py <path of tarnel> [unittest arguments]
+"""
+
+import os
+import stat
+import sys
+import unittest
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+
+from tarnel_desktop import Application, Desktop, wait_until  # noqa: E402
+
+EXECUTABLE = None
+APP_NAME = "Tarnel"
+# The panel opens below an item at the top of the screen.
+ANCHOR = (600, 12)
+SHORTCUT = "ctrl+alt+super+w"
+# The Qt Quick renderer the application is told to use, when the build asks for one.
+QUICK_BACKEND = ({"QT_QUICK_BACKEND": os.environ["SMOKE_QUICK_BACKEND"]}
+                 if os.environ.get("SMOKE_QUICK_BACKEND") else {})
+# Without a journal listening, the application's log goes to its standard error.
+JOURNAL_SOCKET = "/run/systemd/journal/socket"
+
+
+def sockets_below(folder):
+    found = []
+    for root, _, names in os.walk(folder):
+        for name in names:
+            path = os.path.join(root, name)
+            if stat.S_ISSOCK(os.lstat(path).st_mode):
+                found.append(path)
+    return found
+
+
+class SmokeCase(unittest.TestCase):
+    tray = True
+    services = True
+
+    def setUp(self):
+        self.desktop = Desktop(tray=self.tray, services=self.services)
+        self.desktop.__enter__()
+        self.addCleanup(self.desktop.stop)
+        self.apps = []
+
+    def launch(self, name="tarnel"):
+        app = Application(self.desktop, EXECUTABLE, name, extra_environment=QUICK_BACKEND)
+        self.apps.append(app)
+        self.addCleanup(app.ensure_gone)
+        return app
+
+    def wait_running(self, app):
+        self.assertTrue(app.wait_started(), app.log())
+
+    def wait_registered(self):
+        wait_until(lambda: ["/StatusNotifierItem"] in self.desktop.registered_items(),
+                   "the item's registration with the watcher")
+
+    def panel_shown(self, app):
+        return app.panel_shown()
+
+    def activate(self, app):
+        app.item().Activate(*ANCHOR)
+
+    def assert_log_mentions(self, app, fragment):
+        if os.path.exists(JOURNAL_SOCKET):
+            self.skipTest("a journal listens on this machine, so the log does not reach stderr")
+        app.wait_for_log(fragment)
+
+    def assert_exits_holding_nothing(self, app):
+        self.assertEqual(app.terminate(), 0, app.log())
+        self.assertEqual(sockets_below(self.desktop.runtime), [])
+        self.assertEqual(sockets_below(self.desktop.data_home), [])
+        if self.services:
+            self.assertEqual(self.desktop.logind_inhibitors(), [])
+            taken, released = self.desktop.inhibit_calls()
+            self.assertEqual(len(taken), len(released))
+
+
+class OnAFullDesktop(SmokeCase):
+    def idle_sleep_blocks(self):
+        # The sleep watcher's delay inhibitor stays for the whole run; only this one follows
+        # the session.
+        return [entry for entry in self.desktop.logind_inhibitors()
+                if entry[0] == "idle:sleep" and entry[1] == APP_NAME and entry[3] == "block"]
+
+    def held(self):
+        taken, released = self.desktop.inhibit_calls()
+        return len(taken) > len(released) and len(self.idle_sleep_blocks()) == 1
+
+    def released(self):
+        taken, released = self.desktop.inhibit_calls()
+        return len(taken) == len(released) and not self.idle_sleep_blocks()
+
+    def test_item_panel_shortcut_and_termination(self):
+        app = self.launch()
+        self.wait_registered()
+        self.wait_running(app)
+        self.assertFalse(self.panel_shown(app))
+
+        self.activate(app)
+        wait_until(lambda: self.panel_shown(app), "the panel to open")
+        # Return presses the panel's primary action, which starts a session.
+        self.desktop.x("key", "Return")
+        wait_until(self.held, "the inhibitions of the session started from the panel")
+        self.activate(app)
+        wait_until(lambda: not self.panel_shown(app), "the panel to close")
+
+        # The main loop has answered the item, so the shortcut is grabbed by now.
+        self.desktop.x("key", SHORTCUT)
+        wait_until(self.released, "the inhibitions to go with the session")
+
+        # Quitting during a session ends it and lets go of everything.
+        self.desktop.x("key", SHORTCUT)
+        wait_until(self.held, "the inhibitions of the session started by the shortcut")
+        self.assert_exits_holding_nothing(app)
+
+    def test_a_second_start_opens_the_first_ones_panel(self):
+        first = self.launch("first")
+        self.wait_running(first)
+        second = self.launch("second")
+        self.assertEqual(second.wait_exit(), 0, second.log())
+        wait_until(lambda: self.panel_shown(first), "the first instance's panel")
+        self.assertIsNone(first.process.poll())
+        self.assert_exits_holding_nothing(first)
+
+    def test_a_damaged_defaults_file_gives_the_defaults(self):
+        self.desktop.write_defaults('{"sessionPreferences": {"mode": ')
+        app = self.launch()
+        self.wait_registered()
+        self.wait_running(app)
+        self.assert_log_mentions(app, "Préférences illisibles")
+        self.assert_exits_holding_nothing(app)
+
+
+class WithoutATray(SmokeCase):
+    tray = False
+
+    def test_starts_and_says_the_tray_is_missing(self):
+        app = self.launch()
+        self.wait_running(app)
+        self.assert_log_mentions(app, "org.kde.StatusNotifierWatcher")
+        self.assert_exits_holding_nothing(app)
+
+
+class WithoutSystemServices(SmokeCase):
+    services = False
+
+    def test_starts_says_what_is_missing_and_still_runs_a_session(self):
+        app = self.launch()
+        self.wait_registered()
+        self.wait_running(app)
+        for service in ("org.freedesktop.login1", "org.freedesktop.UPower",
+                        "org.freedesktop.Notifications"):
+            self.assert_log_mentions(app, service)
+        # Once the main loop has answered the item, the shortcut is grabbed.
+        self.activate(app)
+        wait_until(lambda: self.panel_shown(app), "the panel to open")
+        self.desktop.x("key", SHORTCUT)
+        # The session asks for its inhibition, which nobody is there to give.
+        self.assert_log_mentions(app, "PreventUserIdleSystemSleep")
+        self.assert_exits_holding_nothing(app)
+
+
+if __name__ == "__main__":
+    EXECUTABLE = os.path.abspath(sys.argv.pop(1))
+    unittest.main(verbosity=2)
