@@ -15,6 +15,9 @@
 #include "Settings/SettingsPagesAdapter.h"
 #include "Settings/SettingsWindowController.h"
 #include "System/CanberraSoundPlayer.h"
+#include "DesignSystem/DesignSystemQml.h"
+#include "DesignSystem/DesktopAppearance.h"
+#include "Onboarding/FirstRunWindowController.h"
 #include "System/ClosedLidController.h"
 #include "System/ClosedLidLive.h"
 #include "System/ClosedLidSessionLink.h"
@@ -319,6 +322,13 @@ void performEndAction(const std::weak_ptr<ClosedLidLink>& link, AgentEndAction a
     }
 }
 
+// GNOME Shell's top bar is dark whatever the scheme; elsewhere the tray follows the scheme.
+bool trayIsDark(bool schemeIsDark) {
+    const char* desktop = std::getenv("XDG_CURRENT_DESKTOP");
+    return schemeIsDark || (desktop != nullptr && std::string_view(desktop).find("GNOME") !=
+                                                      std::string_view::npos);
+}
+
 AppModel::LiveConfiguration liveConfiguration(const AppConfiguration& configuration,
                                               std::shared_ptr<Logger> logger,
                                               std::shared_ptr<PowerSourceMonitoring> power,
@@ -549,16 +559,26 @@ int runApplication(const AppConfiguration& configuration,
     QObject::connect(qApp, &QGuiApplication::commitDataRequest, &sessionEnd,
                      [&quit](QSessionManager&) { quit(); });
 
-    // One engine for every window, made when the first one opens.
+    // One engine for every window, made when the first one opens, drawn in the desktop's scheme
+    // and motion setting.
+    DesktopAppearance appearance(sessionBus);
     std::unique_ptr<QQmlApplicationEngine> engine;
-    const std::function<QQmlEngine&()> engineProvider = [&engine]() -> QQmlEngine& {
+    const std::function<QQmlEngine&()> engineProvider = [&engine, &appearance]() -> QQmlEngine& {
         if (engine == nullptr) {
             engine = std::make_unique<QQmlApplicationEngine>();
+            followDesktopAppearance(appearance, *designSystemOf(*engine));
         }
         return *engine;
     };
     auto windows = createWindows(*model, engineProvider, &shortcut, quit);
     model->setShowPanel([&windows] { windows->openPanel(); });
+    const auto followTray = [&windows, &appearance] {
+        windows->statusItem->setDarkAppearance(trayIsDark(appearance.isDark()));
+    };
+    followTray();
+    QObject::connect(&appearance, &DesktopAppearance::changed, &appearance, followTray);
+    FirstRunWindowController firstRun(*model, engineProvider, [&windows] { windows->openPanel(); });
+    firstRun.showIfNeeded();
     reportMissingServices(sessionBus, systemBus, logger);
     auto instanceServer = listenForLaterStarts(
         instancePath, [&windows] { windows->openPanel(); }, *logger);
