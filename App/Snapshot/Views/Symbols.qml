@@ -32,7 +32,7 @@ Rectangle {
                 id: cell
                 readonly property string symbolName: modelData
                 objectName: "symbol_" + modelData
-                width: 170
+                width: 196
                 spacing: 4
 
                 Row {
