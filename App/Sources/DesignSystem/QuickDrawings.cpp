@@ -196,6 +196,13 @@ QString SymbolIcon::themeName(const QString& symbol) {
         {"display", "video-display-symbolic"},
         {"laptopcomputer", "computer-laptop-symbolic"},
         {"bolt.fill", "battery-level-100-charging-symbolic"},
+        {"battery.25percent", "battery-level-20-symbolic"},
+        {"battery.75percent", "battery-level-70-symbolic"},
+        {"clock", "preferences-system-time-symbolic"},
+        {"powerplug", "ac-adapter-symbolic"},
+        {"terminal", "utilities-terminal-symbolic"},
+        {"power", "system-shutdown-symbolic"},
+        {"moon.zzz", "weather-clear-night-symbolic"},
     };
     return names.value(symbol);
 }

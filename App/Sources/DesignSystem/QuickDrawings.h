@@ -108,12 +108,13 @@ public:
     void paint(QPainter* painter) override;
     // The freedesktop icon name standing for a designed symbol name, empty when there is none.
     static QString themeName(const QString& symbol);
+    // The symbol drawn in its colour on clear, `pixels` square; all clear when it has no drawing.
+    QImage glyph(int pixels) const;
 
 signals:
     void changed();
 
 private:
-    QImage glyph(int pixels) const;
     QString name_;
     QColor color_ = Qt::black;
     double pointSize_ = 13;

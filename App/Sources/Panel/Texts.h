@@ -10,6 +10,7 @@
 #include "Session/SessionMode.h"
 #include "Session/StartRefusal.h"
 
+#include <array>
 #include <string>
 #include <string_view>
 
@@ -155,6 +156,24 @@ inline constexpr std::string_view kDisplay = "display";
 inline constexpr std::string_view kLaptopComputer = "laptopcomputer";
 inline constexpr std::string_view kGearshape = "gearshape";
 inline constexpr std::string_view kXmark = "xmark";
+// Every symbol above, so that a check can find any of them without a drawing.
+inline constexpr std::array kAll{kCheckmarkCircleFill,
+                                 kExclamationmarkCircleFill,
+                                 kCircleDashed,
+                                 kBattery25,
+                                 kClock,
+                                 kClockBadgeExclamationmark,
+                                 kPowerplug,
+                                 kThermometerHigh,
+                                 kInfinity,
+                                 kHourglass,
+                                 kTerminal,
+                                 kPower,
+                                 kMoonZzz,
+                                 kDisplay,
+                                 kLaptopComputer,
+                                 kGearshape,
+                                 kXmark};
 
 std::string_view symbol(const StartRefusal& refusal);
 std::string_view symbol(const EndReason& reason);
