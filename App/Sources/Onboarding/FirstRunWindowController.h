@@ -4,6 +4,8 @@
 // panel once, on a later turn of the event loop.
 #pragma once
 
+#include "Onboarding/FirstRunAdapter.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QQuickWindow>
@@ -14,7 +16,7 @@ class QQmlEngine;
 namespace tarnel {
 
 class AppModel;
-class FirstRunAdapter;
+
 
 class FirstRunWindowController final : public QObject {
 
