@@ -41,8 +41,10 @@ Item {
         property: "storedProgress"
     }
 
+    // Only while on screen: a hidden window would otherwise keep the application waking every frame.
     SequentialAnimation on glowFactor {
-        running: backdrop.breathes
+        running: backdrop.breathes && backdrop.visible && backdrop.Window.window !== null
+                 && backdrop.Window.window.visible
         loops: Animation.Infinite
 
         NumberAnimation {

@@ -13,7 +13,9 @@ Item {
     implicitHeight: 10
     Accessible.role: Accessible.ProgressBar
 
+    // Only while on screen: a hidden window would otherwise keep the application waking every frame.
     NumberAnimation on step {
+        running: spinner.visible && spinner.Window.window !== null && spinner.Window.window.visible
         from: 0
         to: spinner.spokes
         duration: 800
