@@ -177,12 +177,12 @@ TEST_F(PanelControllerTest, StartsExtendsAndStopsASessionFromItsButtons) {
     ASSERT_TRUE(waitUntil([this] { return panelView()["primaryTitle"].toString() == "Stop"; }));
     ASSERT_TRUE(waitUntil([this] { return item("activeContent")->isVisible(); }));
 
-    if (model->coordinator().canExtend()) {
-        const auto before = model->session()->endsAt;
-        click(item("extendButton"));
-        ASSERT_TRUE(before && model->session()->endsAt);
-        EXPECT_GT(*model->session()->endsAt, *before);
-    }
+    // A one-hour timer can take another quarter of an hour.
+    ASSERT_TRUE(model->coordinator().canExtend());
+    const auto before = model->session()->endsAt;
+    click(item("extendButton"));
+    ASSERT_TRUE(before && model->session()->endsAt);
+    EXPECT_EQ(*model->session()->endsAt - *before, Seconds{15 * 60});
 
     click(item("primaryButton"));
     EXPECT_FALSE(model->isActive());
@@ -310,6 +310,17 @@ TEST_F(PanelControllerTest, AnAgentSessionStartsFromThePanelOnceAnAgentIsConnect
                                       AgentSignal::working, model->now()});
     ASSERT_TRUE(waitUntil([this] { return item("agentSessionRow") != nullptr; }));
     EXPECT_EQ(item("agentSessionRow/agentFolderName")->property("text").toString(), "tarnel");
+}
+
+TEST_F(PanelControllerTest, TheClosedLidSwitchStoresTheChoiceOnceTheComponentIsReady) {
+    model->setClosedLid(std::make_shared<ReadyClosedLid>());
+    model->coordinator().updateHelper(HelperStatus::ready(), false);
+    open();
+    QQuickItem* toggle = item("closedLidRow/toggleSwitch");
+    ASSERT_TRUE(waitUntil([toggle] { return toggle->isVisible(); }));
+    click(toggle);
+    EXPECT_TRUE(model->preferences().options.closedLid);
+    EXPECT_TRUE(waitUntil([toggle] { return toggle->property("isOn").toBool(); }));
 }
 
 } // namespace
