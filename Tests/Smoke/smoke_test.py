@@ -39,9 +39,10 @@ def sockets_below(folder):
 class SmokeCase(unittest.TestCase):
     tray = True
     services = True
+    onboarded = True
 
     def setUp(self):
-        self.desktop = Desktop(tray=self.tray, services=self.services)
+        self.desktop = Desktop(tray=self.tray, services=self.services, onboarded=self.onboarded)
         self.desktop.__enter__()
         self.addCleanup(self.desktop.stop)
         self.apps = []
@@ -133,6 +134,19 @@ class OnAFullDesktop(SmokeCase):
         self.wait_registered()
         self.wait_running(app)
         self.assert_log_mentions(app, "Préférences illisibles")
+        self.assert_exits_holding_nothing(app)
+
+
+class OnAFirstLaunch(SmokeCase):
+    onboarded = False
+
+    def test_shows_the_first_run_window_beside_its_item(self):
+        app = self.launch()
+        self.wait_registered()
+        self.wait_running(app)
+        wait_until(lambda: self.desktop.x("search", "--onlyvisible", "--name",
+                                          "Welcome to Tarnel").split(),
+                   "the first-run window")
         self.assert_exits_holding_nothing(app)
 
 
