@@ -2,6 +2,7 @@
 // the real coordinator and timerfd deadline, preferences persisted and read back by the next
 // launch, the login item written, and the relay tool this build made found beside the
 // application.
+#include "LiveModelConfiguration.h"
 #include "Model/AppModel.h"
 #include "Model/JSONDefaultsFile.h"
 #include "QtTestLoop.h"
@@ -18,28 +19,12 @@ namespace fs = std::filesystem;
 
 constexpr Seconds kBatteryTimeLimit{1.5};
 
-// The build tree's application folder, where the build puts its relay tool beside `tarnel`.
-fs::path buildApplicationFolder() {
-    return fs::canonical("/proc/self/exe").parent_path() / "../../App";
-}
-
 class AppModelLiveTest : public ::testing::Test {
 protected:
     AppModel::LiveConfiguration configuration(fs::path executable = "/opt/tarnel/bin/tarnel") {
-        return AppModel::LiveConfiguration{
-            .home = folder.path() / "home",
-            .configHome = folder.path() / "config",
-            .supportDirectory = folder.path() / "data" / "Tarnel",
-            .executable = std::move(executable),
-            .updateFeed = "",
-            .appVersion = "1.0.0",
-            .appName = "Tarnel",
-            .appBundleID = "com.vornstead.app",
-            .relayToolName = "tarnel-agent",
-            .logger = logger,
-            .power = std::make_shared<FixedPowerSource>(PowerSnapshot{false, 90}),
-            .thermal = nullptr,
-        };
+        return testing::liveModelConfiguration(
+            folder.path(), std::make_shared<FixedPowerSource>(PowerSnapshot{false, 90}), logger,
+            nullptr, std::move(executable));
     }
 
     QCoreApplication& application = testing::qtApplication();
@@ -109,8 +94,8 @@ TEST_F(AppModelLiveTest, theLoginItemRunsTheApplicationAtItsOwnPath) {
 }
 
 TEST_F(AppModelLiveTest, connectingAnAgentFromTheBuildTreeInstallsTheRelayToolOfThisBuild) {
-    const auto application = buildApplicationFolder() / "tarnel";
-    const auto builtTool = buildApplicationFolder() / "tarnel-agent";
+    const auto application = testing::buildApplicationFolder() / "tarnel";
+    const auto builtTool = testing::buildApplicationFolder() / "tarnel-agent";
     ASSERT_TRUE(fs::exists(builtTool)) << "the build puts its relay tool beside the application";
     fs::create_directories(folder.path() / "home" / ".claude");
 

@@ -1,6 +1,7 @@
 // The panel window on the live model in a temporary home: opened, placed and hidden as the tray
 // asks, with every press of its content reaching the model's operations.
 #include "FakeMonitors.h"
+#include "LiveModelConfiguration.h"
 #include "Model/AppModel.h"
 #include "Panel/PanelController.h"
 #include "Panel/PanelModels.h"
@@ -55,21 +56,8 @@ protected:
     }
 
     AppModel::LiveConfiguration configuration(ThermalLevel thermal = ThermalLevel::nominal) {
-        return AppModel::LiveConfiguration{
-            .home = folder.path() / "home",
-            .configHome = folder.path() / "config",
-            .supportDirectory = folder.path() / "data" / "Tarnel",
-            // The build puts its relay tool beside `tarnel`; connecting an agent copies it.
-            .executable = fs::canonical("/proc/self/exe").parent_path() / "../../App" / "tarnel",
-            .updateFeed = "",
-            .appVersion = "1.0.0",
-            .appName = "Tarnel",
-            .appBundleID = "com.vornstead.app",
-            .relayToolName = "tarnel-agent",
-            .logger = nullptr,
-            .power = power,
-            .thermal = std::make_shared<FixedThermal>(thermal),
-        };
+        return liveModelConfiguration(folder.path(), power, nullptr,
+                                      std::make_shared<FixedThermal>(thermal));
     }
 
     QQuickWindow& window() { return *panel->windowIfMade(); }

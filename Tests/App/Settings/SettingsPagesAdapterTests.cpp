@@ -1,6 +1,7 @@
 // The settings pages' adapter on the live model in a temporary home: agent files connected and
 // disconnected through the Agent page, failures shown with the file left as it was, and page
 // writes that reach the coordinator and the next launch.
+#include "LiveModelConfiguration.h"
 #include "Model/AppModel.h"
 #include "Panel/Format.h"
 #include "QtTestLoop.h"
@@ -16,12 +17,6 @@ namespace tarnel {
 namespace {
 
 namespace fs = std::filesystem;
-
-// The build tree's application folder, where the build puts its relay tool beside `tarnel`:
-// connecting needs a relay tool to copy into the support folder.
-fs::path buildApplicationFolder() {
-    return fs::canonical("/proc/self/exe").parent_path() / "../../App";
-}
 
 class NoShortTime final : public ShortTimeFormatting {
 public:
@@ -43,20 +38,8 @@ void write(const fs::path& file, std::string_view text) {
 class SettingsPagesAdapterTest : public ::testing::Test {
 protected:
     AppModel::LiveConfiguration configuration() {
-        return AppModel::LiveConfiguration{
-            .home = home(),
-            .configHome = folder.path() / "config",
-            .supportDirectory = folder.path() / "data" / "Tarnel",
-            .executable = buildApplicationFolder() / "tarnel",
-            .updateFeed = "",
-            .appVersion = "1.0.0",
-            .appName = "Tarnel",
-            .appBundleID = "com.vornstead.app",
-            .relayToolName = "tarnel-agent",
-            .logger = nullptr,
-            .power = std::make_shared<FixedPowerSource>(PowerSnapshot{true, 90}),
-            .thermal = nullptr,
-        };
+        return testing::liveModelConfiguration(
+            folder.path(), std::make_shared<FixedPowerSource>(PowerSnapshot{true, 90}));
     }
     fs::path home() const { return folder.path() / "home"; }
     fs::path claudeFile() const { return home() / ".claude" / "settings.json"; }

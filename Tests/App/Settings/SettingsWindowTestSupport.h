@@ -4,6 +4,7 @@
 #pragma once
 
 #include "General/GlobalShortcut.h"
+#include "LiveModelConfiguration.h"
 #include "Logging/Logger.h"
 #include "Model/AppModel.h"
 #include "Model/JSONDefaultsFile.h"
@@ -30,12 +31,6 @@ class SilentLogger final : public Logger {
 public:
     void log(LogLevel, std::string_view, std::string_view) override {}
 };
-
-// The build tree's application folder, where the build puts its relay tool beside `tarnel`:
-// connecting needs a relay tool to copy into the support folder.
-inline fs::path buildApplicationFolder() {
-    return fs::canonical("/proc/self/exe").parent_path() / "../../App";
-}
 
 inline QQuickItem* descendantNamed(QQuickItem* parent, const QString& objectName) {
     if (parent == nullptr) {
@@ -78,20 +73,8 @@ public:
     }
 
     AppModel::LiveConfiguration configuration() {
-        return AppModel::LiveConfiguration{
-            .home = home(),
-            .configHome = configHome(),
-            .supportDirectory = supportDirectory(),
-            .executable = buildApplicationFolder() / "tarnel",
-            .updateFeed = "",
-            .appVersion = "1.0.0",
-            .appName = "Tarnel",
-            .appBundleID = "com.vornstead.app",
-            .relayToolName = "tarnel-agent",
-            .logger = nullptr,
-            .power = std::make_shared<FixedPowerSource>(PowerSnapshot{true, 90}),
-            .thermal = nullptr,
-        };
+        return liveModelConfiguration(folder.path(),
+                                      std::make_shared<FixedPowerSource>(PowerSnapshot{true, 90}));
     }
     fs::path home() const { return folder.path() / "home"; }
     fs::path configHome() const { return folder.path() / "config"; }
