@@ -147,51 +147,10 @@ Column {
             width: parent.width
             spacing: 12
 
-            Item {
+            NoticeCardContent {
                 objectName: "finishingNotice"
                 width: parent.width
-                implicitHeight: Math.max(agentActive.symbolFrame, noticeTexts.implicitHeight)
-                Accessible.role: Accessible.StaticText
-                Accessible.name: (finishing.card.title || "") + ", " + (finishing.card.detail || "")
-
-                SymbolIcon {
-                    objectName: "finishingSymbol"
-                    width: agentActive.symbolFrame
-                    height: agentActive.symbolFrame
-                    anchors.verticalCenter: parent.verticalCenter
-                    name: finishing.card.systemImage || ""
-                    pointSize: agentActive.symbolSize
-                    weight: 0
-                    color: agentActive.tintColour(finishing.card.tint) || agentActive.palette.statusWarning
-                    Accessible.ignored: true
-                }
-                Column {
-                    id: noticeTexts
-                    x: agentActive.symbolFrame + 12
-                    width: parent.width - x
-                    anchors.verticalCenter: parent.verticalCenter
-                    spacing: 2
-                    Accessible.ignored: true
-
-                    Text {
-                        objectName: "finishingTitle"
-                        width: parent.width
-                        textFormat: Text.PlainText
-                        text: finishing.card.title || ""
-                        font: DS.typo.label
-                        color: agentActive.palette.labelPrimary
-                        wrapMode: Text.Wrap
-                    }
-                    Text {
-                        objectName: "finishingDetail"
-                        width: parent.width
-                        textFormat: Text.PlainText
-                        text: finishing.card.detail || ""
-                        font: DS.typo.caption
-                        color: agentActive.palette.textSecondary
-                        wrapMode: Text.Wrap
-                    }
-                }
+                notice: finishing.card
             }
 
             // Side by side, sharing the width, while both fit on one line; stacked otherwise.
