@@ -64,6 +64,11 @@ protected:
         ::setenv("XDG_CONFIG_HOME", (home_.path() / "config").c_str(), 1);
         ::setenv("XDG_DATA_HOME", (home_.path() / "data").c_str(), 1);
         ::setenv("XDG_RUNTIME_DIR", runtime_.path().c_str(), 1);
+        // A user past the first run: these tests are about start-up and quit, and the first-run
+        // window has tests of its own.
+        std::filesystem::create_directories(home_.path() / "config" / "Tarnel");
+        std::ofstream(home_.path() / "config" / "Tarnel" / "defaults.json")
+            << "{\"didFinishOnboarding\": true}\n";
         // No display: the global shortcut never grabs a key on the machine's own screen.
         ::unsetenv("DISPLAY");
         ensureGuiApplication();
