@@ -32,19 +32,37 @@ LEVELS = {
     "HelperProtocol/Sources": 4,
     "Helper/Sources": 8,
     "AgentCLI/Sources": 8,
+    # The application, above the libraries: plain view values and the Qt groundwork first, then the
+    # services and adapters built on them, then the model, the windows, the composition root, main.
+    "App/Sources/DesignSystem": 10,
+    "App/Sources/Panel/Views": 10,
+    "App/Sources/Model/Defaults": 10,
+    "App/Sources/System/Loop": 10,
+    "App/Sources/Agents": 11,
+    "App/Sources/Panel/Adapters": 11,
+    "App/Sources/General/Shortcut": 11,
+    "App/Sources/General/Updates": 11,
+    "App/Sources/General/Login": 11,
+    "App/Sources/System/Assertions": 11,
+    "App/Sources/System/Monitors": 11,
+    "App/Sources/System/Notifications": 11,
+    "App/Sources/System/ClosedLid": 11,
+    "App/Sources/Model": 12,
+    "App/Sources/Panel": 13,
+    "App/Sources/Settings": 13,
+    "App/Sources/Onboarding": 13,
+    "App/Sources/MenuBar": 13,
+    "App/Sources/Wiring": 14,
+    "App/Sources": 15,
 }
-APP_LEVEL = 10  # every folder of the application sits above the libraries
 ROOTS = ["Foundation/Sources", "Platform/Sources", "Core/Sources", "HelperProtocol/Sources",
          "Helper/Sources", "AgentCLI/Sources", "App/Sources"]
-INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)
+# Quoted and angle-bracket includes alike: a project header named in brackets is still an arrow.
+INCLUDE = re.compile(r'^\s*#\s*include\s+["<]([^">]+)[">]', re.M)
 
 
 def level(folder: str):
-    if folder in LEVELS:
-        return LEVELS[folder]
-    if folder.startswith("App/Sources"):
-        return APP_LEVEL
-    return None
+    return LEVELS.get(folder)
 
 
 def main(top: pathlib.Path) -> int:
@@ -67,7 +85,7 @@ def main(top: pathlib.Path) -> int:
                 if other == folder:
                     continue
                 theirs = level(other)
-                if theirs is None or theirs >= own and not (own == APP_LEVEL == theirs):
+                if theirs is None or theirs >= own:
                     faults.append(f"{source.relative_to(top)} includes {other} ({name})")
     for fault in faults:
         print(fault)

@@ -1,5 +1,5 @@
 // The tray application's entry point.
-#include "AppWiring.h"
+#include "Wiring/AppWiring.h"
 
 #include <QApplication>
 

@@ -1,7 +1,7 @@
 // User defaults held in memory, counting the writes of each key, for tests of what is stored when.
 #pragma once
 
-#include "Model/UserDefaults.h"
+#include "Model/Defaults/UserDefaults.h"
 
 #include <map>
 #include <string>

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "MenuBar/StatusItemModel.h"
-#include "Panel/ViewModelAdapter.h"
+#include "Panel/Adapters/ViewModelAdapter.h"
 
 #include <QTimer>
 #include <chrono>

@@ -1,6 +1,6 @@
 #include "MenuBar/StatusItemModel.h"
 
-#include "Panel/Texts.h"
+#include "Panel/Views/Texts.h"
 #include "Session/CountdownFormat.h"
 
 #include <cmath>

@@ -6,23 +6,23 @@
 #pragma once
 
 #include "Agents/AgentEndAction.h"
-#include "EndConditions/AgentEndCondition.h"
 #include "Agents/AgentIntegration.h"
 #include "Agents/AgentTracker.h"
-#include "Time/ContinuousTimer.h"
 #include "Agents/ForcedEndAction.h"
+#include "EndConditions/AgentEndCondition.h"
 #include "Energy/PowerSourceMonitoring.h"
 #include "Energy/ThermalMonitoring.h"
-#include "General/AppUpdates.h"
-#include "General/LoginItem.h"
+#include "General/Login/LoginItem.h"
+#include "General/Updates/AppUpdates.h"
 #include "Logging/Logger.h"
 #include "Model/ClosedLidControlling.h"
-#include "Model/PreferencesStore.h"
+#include "Model/Defaults/PreferencesStore.h"
 #include "Model/SettingsTab.h"
 #include "Observation/Observable.h"
 #include "Scheduling/Calendar.h"
-#include "Time/WallClock.h"
 #include "Session/SessionCoordinator.h"
+#include "Time/ContinuousTimer.h"
+#include "Time/WallClock.h"
 
 #include <filesystem>
 #include <functional>

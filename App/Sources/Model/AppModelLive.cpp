@@ -1,13 +1,13 @@
 // The live object graph, built in the order the rest of the application relies on.
-#include "Timers/BoottimeTimer.h"
 #include "Agents/RelayToolInstall.h"
-#include "General/AutostartEntry.h"
-#include "General/FeedUpdater.h"
+#include "General/Login/AutostartEntry.h"
+#include "General/Updates/FeedUpdater.h"
 #include "Model/AppModel.h"
-#include "Model/JSONDefaultsFile.h"
+#include "Model/Defaults/JSONDefaultsFile.h"
 #include "Scheduling/SystemClock.h"
-#include "System/FixedSources.h"
-#include "System/QtMainLoop.h"
+#include "System/Loop/QtMainLoop.h"
+#include "System/Monitors/FixedSources.h"
+#include "Timers/BoottimeTimer.h"
 #include "Timers/TimerfdDeadlineScheduler.h"
 
 #include <QDesktopServices>

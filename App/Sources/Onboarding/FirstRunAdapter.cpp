@@ -1,6 +1,6 @@
 #include "Onboarding/FirstRunAdapter.h"
 
-#include "General/LoginItem.h"
+#include "General/Login/LoginItem.h"
 #include "Model/AppModel.h"
 #include "Model/ClosedLidControlling.h"
 

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "Onboarding/FirstRunSteps.h"
-#include "Panel/ViewModelAdapter.h"
+#include "Panel/Adapters/ViewModelAdapter.h"
 
 #include <QString>
 #include <functional>

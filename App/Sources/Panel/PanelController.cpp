@@ -3,10 +3,10 @@
 #include "DesignSystem/DesignSystemObject.h"
 #include "DesignSystem/DesignSystemQml.h"
 #include "Model/AppModel.h"
+#include "Panel/Adapters/PanelTypes.h"
+#include "Panel/Adapters/QLocaleShortTime.h"
 #include "Panel/PanelModels.h"
 #include "Panel/PanelPlacement.h"
-#include "Panel/PanelTypes.h"
-#include "Panel/QLocaleShortTime.h"
 
 #include <QCursor>
 #include <QGuiApplication>

@@ -1,8 +1,8 @@
 #include "Panel/PanelModels.h"
 
 #include "Model/AppModel.h"
-#include "Panel/QLocaleShortTime.h"
-#include "Panel/ShortTimeFormatting.h"
+#include "Panel/Adapters/QLocaleShortTime.h"
+#include "Panel/Views/ShortTimeFormatting.h"
 
 #include <QCoreApplication>
 #include <initializer_list>

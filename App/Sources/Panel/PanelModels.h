@@ -3,13 +3,13 @@
 // the panel window and kept as long as it.
 #pragma once
 
-#include "Panel/ActiveContentAdapter.h"
-#include "Panel/AgentViewsAdapter.h"
-#include "Panel/Format.h"
-#include "Panel/IdleContentAdapter.h"
-#include "Panel/OptionsGroupAdapter.h"
-#include "Panel/PanelViewAdapter.h"
-#include "Panel/SessionHeroAdapter.h"
+#include "Panel/Adapters/ActiveContentAdapter.h"
+#include "Panel/Adapters/AgentViewsAdapter.h"
+#include "Panel/Adapters/IdleContentAdapter.h"
+#include "Panel/Adapters/OptionsGroupAdapter.h"
+#include "Panel/Adapters/PanelViewAdapter.h"
+#include "Panel/Adapters/SessionHeroAdapter.h"
+#include "Panel/Views/Format.h"
 
 #include <QObject>
 #include <functional>

@@ -1,8 +1,8 @@
 #include "Settings/SettingsPages.h"
 
 #include "Energy/EnergyPolicy.h"
-#include "Panel/Format.h"
-#include "Panel/Texts.h"
+#include "Panel/Views/Format.h"
+#include "Panel/Views/Texts.h"
 
 #include <algorithm>
 #include <cmath>

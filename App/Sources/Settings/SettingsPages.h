@@ -3,7 +3,7 @@
 #pragma once
 
 #include "ClosedLid/ClosedLidStatus.h"
-#include "General/GlobalShortcutRecorder.h"
+#include "General/Shortcut/GlobalShortcutRecorder.h"
 #include "Hooks/HookSettingsFile.h"
 #include "Model/SettingsTab.h"
 #include "Time/Date.h"

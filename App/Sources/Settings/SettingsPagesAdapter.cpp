@@ -1,13 +1,13 @@
 #include "Settings/SettingsPagesAdapter.h"
 
-#include "General/AppUpdates.h"
-#include "General/GlobalShortcut.h"
-#include "General/LoginItem.h"
+#include "General/Login/LoginItem.h"
+#include "General/Shortcut/GlobalShortcut.h"
+#include "General/Updates/AppUpdates.h"
 #include "Model/AppModel.h"
 #include "Model/ClosedLidControlling.h"
 #include "Model/SettingsTab.h"
-#include "Panel/ClosedLidCard.h"
-#include "Panel/Texts.h"
+#include "Panel/Views/ClosedLidCard.h"
+#include "Panel/Views/Texts.h"
 #include "Settings/BuildVersion.h"
 #include "Settings/SettingsPages.h"
 

@@ -2,8 +2,8 @@
 // setting write goes through the model, which hands it to the coordinator and stores it.
 #pragma once
 
-#include "Panel/Format.h"
-#include "Panel/ViewModelAdapter.h"
+#include "Panel/Adapters/ViewModelAdapter.h"
+#include "Panel/Views/Format.h"
 
 #include <QString>
 #include <optional>

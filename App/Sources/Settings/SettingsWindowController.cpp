@@ -4,8 +4,8 @@
 #include "Brand.h"
 #include "DesignSystem/DesignSystemQml.h"
 #include "Model/AppModel.h"
-#include "Panel/Format.h"
-#include "Panel/QLocaleShortTime.h"
+#include "Panel/Adapters/QLocaleShortTime.h"
+#include "Panel/Views/Format.h"
 #include "Settings/SettingsPages.h"
 #include "Settings/SettingsPagesAdapter.h"
 

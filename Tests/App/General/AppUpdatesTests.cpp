@@ -2,8 +2,8 @@
 // manual checks against a feed server on the loopback address.
 #include "FakeDeadlineScheduler.h"
 #include "FeedServer.h"
-#include "General/AppUpdates.h"
-#include "General/FeedUpdater.h"
+#include "General/Updates/AppUpdates.h"
+#include "General/Updates/FeedUpdater.h"
 #include "ManualClock.h"
 #include "MemoryDefaults.h"
 #include "Observation/ObservationTracking.h"

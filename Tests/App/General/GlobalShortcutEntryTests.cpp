@@ -1,6 +1,6 @@
 // The stored entry: its key, the exact text written, and how every damaged form is told apart
 // from a combination and from the user's removal.
-#include "General/GlobalShortcutEntry.h"
+#include "General/Shortcut/GlobalShortcutEntry.h"
 
 #include <gtest/gtest.h>
 

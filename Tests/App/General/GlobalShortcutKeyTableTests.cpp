@@ -1,7 +1,7 @@
 // The fixed key-code table: both directions agree, and the keys people use map to the X key codes
 // of the evdev keymap.
-#include "General/GlobalShortcutCombination.h"
-#include "General/GlobalShortcutKeyTable.h"
+#include "General/Shortcut/GlobalShortcutCombination.h"
+#include "General/Shortcut/GlobalShortcutKeyTable.h"
 
 #include <gtest/gtest.h>
 #include <set>

@@ -1,6 +1,6 @@
 // The recorder's decisions: what a key pressed while recording means, the display text of a
 // combination, and the platform modifier bits a combination grabs.
-#include "General/GlobalShortcutRecorder.h"
+#include "General/Shortcut/GlobalShortcutRecorder.h"
 #include "ShortcutFakes.h"
 
 #include <gtest/gtest.h>

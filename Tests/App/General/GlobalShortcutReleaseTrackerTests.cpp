@@ -1,6 +1,6 @@
 // Key events of the grabbed key become key-up actions: one per press and release, at the release,
 // whether the server reports a held key as repeated presses or as press and release pairs.
-#include "General/GlobalShortcutReleaseTracker.h"
+#include "General/Shortcut/GlobalShortcutReleaseTracker.h"
 
 #include <gtest/gtest.h>
 #include <vector>

@@ -1,8 +1,8 @@
 // The finished behaviour on a Qt loop: a synthetic Ctrl+Alt+Super+W released on a private X
 // server starts a session of the real coordinator, and the next one stops it.
 #include "FakeMonitors.h"
-#include "General/GlobalShortcut.h"
-#include "General/XcbGlobalShortcutKeyboard.h"
+#include "General/Shortcut/GlobalShortcut.h"
+#include "General/Shortcut/XcbGlobalShortcutKeyboard.h"
 #include "RecordingLogger.h"
 #include "Scheduling/SystemClock.h"
 #include "Session/SessionCoordinator.h"

@@ -1,6 +1,6 @@
 // The shortcut component over a fake keyboard and user defaults in memory: the initial entry, the
 // entries it must leave alone, the failures that leave no handler, and the recorder's operations.
-#include "General/GlobalShortcut.h"
+#include "General/Shortcut/GlobalShortcut.h"
 #include "RecordingLogger.h"
 #include "ShortcutFakes.h"
 

@@ -1,12 +1,12 @@
 // The shortcut on a real X server (a private Xvfb per test), with keys sent through XTEST: the
 // initial entry from the server's layout, the grab with CapsLock and NumLock, one action per press
 // at its release, and the failures that leave the application without a handler.
-#include "General/GlobalShortcut.h"
-#include "General/XcbGlobalShortcutKeyboard.h"
+#include "General/Shortcut/GlobalShortcut.h"
+#include "General/Shortcut/XcbGlobalShortcutKeyboard.h"
+#include "Loop/PollLoop.h"
 #include "RecordingLogger.h"
 #include "ShortcutFakes.h"
 #include "ShortcutXvfb.h"
-#include "Loop/PollLoop.h"
 
 #include <cstdlib>
 #include <gtest/gtest.h>

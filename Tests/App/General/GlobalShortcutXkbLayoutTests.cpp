@@ -1,6 +1,6 @@
 // The layout lookups over keymaps compiled from the system's XKB data, without an X server: the
 // key that types a character, the lowest virtual key code first, and what a key shows.
-#include "General/GlobalShortcutXkbLayout.h"
+#include "General/Shortcut/GlobalShortcutXkbLayout.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Launch at login over the autostart entry in a temporary configuration folder.
-#include "General/AutostartEntry.h"
-#include "General/LoginItem.h"
+#include "General/Login/AutostartEntry.h"
+#include "General/Login/LoginItem.h"
 #include "Observation/ObservationTracking.h"
 #include "ScratchFolder.h"
 

@@ -2,8 +2,8 @@
 // whose layout, grabs and key releases a test sets by hand.
 #pragma once
 
-#include "General/GlobalShortcutEntryStoring.h"
-#include "General/GlobalShortcutKeyboard.h"
+#include "General/Shortcut/GlobalShortcutEntryStoring.h"
+#include "General/Shortcut/GlobalShortcutKeyboard.h"
 
 #include <map>
 #include <string>

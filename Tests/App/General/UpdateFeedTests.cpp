@@ -1,8 +1,8 @@
 // The update feed: versions compared part by part, and the feed checker against a feed server on
 // the loopback address serving good, newer, older, malformed, hostile and slow feeds.
 #include "FeedServer.h"
-#include "General/UpdateFeed.h"
-#include "General/UpdateFeedChecker.h"
+#include "General/Updates/UpdateFeed.h"
+#include "General/Updates/UpdateFeedChecker.h"
 #include "QtTestLoop.h"
 
 #include <gtest/gtest.h>

@@ -4,11 +4,11 @@
 // application.
 #include "LiveModelConfiguration.h"
 #include "Model/AppModel.h"
-#include "Model/JSONDefaultsFile.h"
+#include "Model/Defaults/JSONDefaultsFile.h"
 #include "QtTestLoop.h"
 #include "RecordingLogger.h"
 #include "ScratchFolder.h"
-#include "System/FixedSources.h"
+#include "System/Monitors/FixedSources.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The typed defaults file: each kind read back as itself and never as another, and the base64 text
 // of its data values.
-#include "Model/Base64.h"
-#include "Model/JSONDefaultsFile.h"
+#include "Model/Defaults/Base64.h"
+#include "Model/Defaults/JSONDefaultsFile.h"
 #include "RecordingLogger.h"
 #include "ScratchFolder.h"
 

@@ -1,6 +1,6 @@
 // The preferences store on a real defaults file in a temporary configuration folder.
-#include "Model/JSONDefaultsFile.h"
-#include "Model/PreferencesStore.h"
+#include "Model/Defaults/JSONDefaultsFile.h"
+#include "Model/Defaults/PreferencesStore.h"
 #include "RecordingLogger.h"
 #include "ScratchFolder.h"
 

@@ -1,5 +1,5 @@
 #include "CaseName.h"
-#include "Panel/ActiveContent.h"
+#include "Panel/Views/ActiveContent.h"
 #include "PanelTestSupport.h"
 #include "TestDates.h"
 

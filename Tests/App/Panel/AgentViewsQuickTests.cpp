@@ -1,6 +1,6 @@
 #include "CaseName.h"
-#include "Panel/AgentViewsAdapter.h"
-#include "Panel/PanelTypes.h"
+#include "Panel/Adapters/AgentViewsAdapter.h"
+#include "Panel/Adapters/PanelTypes.h"
 #include "QuickTestSupport.h"
 #include "TestDates.h"
 

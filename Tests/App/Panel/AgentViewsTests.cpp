@@ -1,5 +1,5 @@
 #include "CaseName.h"
-#include "Panel/AgentViews.h"
+#include "Panel/Views/AgentViews.h"
 #include "TestDates.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 #include "CaseName.h"
-#include "Panel/ClosedLidCard.h"
+#include "Panel/Views/ClosedLidCard.h"
 
 #include <gtest/gtest.h>
 #include <optional>

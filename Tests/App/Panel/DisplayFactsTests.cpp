@@ -1,5 +1,5 @@
 #include "CaseName.h"
-#include "Panel/DisplayFacts.h"
+#include "Panel/Views/DisplayFacts.h"
 #include "PanelTestSupport.h"
 #include "TestDates.h"
 

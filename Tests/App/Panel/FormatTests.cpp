@@ -1,5 +1,5 @@
 #include "CaseName.h"
-#include "Panel/Format.h"
+#include "Panel/Views/Format.h"
 #include "PanelTestSupport.h"
 #include "TestDates.h"
 

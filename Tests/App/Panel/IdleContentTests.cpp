@@ -1,5 +1,5 @@
 #include "CaseName.h"
-#include "Panel/IdleContent.h"
+#include "Panel/Views/IdleContent.h"
 #include "PanelTestSupport.h"
 #include "TestDates.h"
 

@@ -7,7 +7,7 @@
 #include "Panel/PanelModels.h"
 #include "QuickTestSupport.h"
 #include "ScratchFolder.h"
-#include "System/FixedSources.h"
+#include "System/Monitors/FixedSources.h"
 
 #include <QGuiApplication>
 #include <QQmlEngine>

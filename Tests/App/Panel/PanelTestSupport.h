@@ -2,8 +2,8 @@
 // built on it, so that panel texts are exact on any machine.
 #pragma once
 
-#include "Panel/Format.h"
-#include "Panel/ShortTimeFormatting.h"
+#include "Panel/Views/Format.h"
+#include "Panel/Views/ShortTimeFormatting.h"
 #include "Session/ActiveSession.h"
 
 #include <chrono>

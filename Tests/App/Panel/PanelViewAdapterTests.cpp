@@ -1,5 +1,5 @@
 #include "Observation/Observable.h"
-#include "Panel/PanelViewAdapter.h"
+#include "Panel/Adapters/PanelViewAdapter.h"
 #include "PanelTestSupport.h"
 #include "QtTestApplication.h"
 

@@ -1,5 +1,5 @@
 #include "CaseName.h"
-#include "Panel/PanelView.h"
+#include "Panel/Views/PanelView.h"
 #include "PanelTestSupport.h"
 
 #include <gtest/gtest.h>

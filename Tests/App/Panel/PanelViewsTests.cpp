@@ -1,5 +1,5 @@
 #include "DesignSystem/DesignTokens.h"
-#include "Panel/PanelTypes.h"
+#include "Panel/Adapters/PanelTypes.h"
 #include "QuickTestSupport.h"
 #include "SceneRenderer.h"
 

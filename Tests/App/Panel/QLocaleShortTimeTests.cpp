@@ -1,5 +1,5 @@
 #include "CaseName.h"
-#include "Panel/QLocaleShortTime.h"
+#include "Panel/Adapters/QLocaleShortTime.h"
 #include "TestDates.h"
 
 #include <gtest/gtest.h>

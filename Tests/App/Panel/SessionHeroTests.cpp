@@ -1,5 +1,5 @@
 #include "CaseName.h"
-#include "Panel/SessionHero.h"
+#include "Panel/Views/SessionHero.h"
 #include "PanelTestSupport.h"
 #include "TestDates.h"
 

@@ -1,5 +1,5 @@
 #include "CaseName.h"
-#include "Panel/Texts.h"
+#include "Panel/Views/Texts.h"
 
 #include <gtest/gtest.h>
 #include <string>

@@ -3,11 +3,11 @@
 // writes that reach the coordinator and the next launch.
 #include "LiveModelConfiguration.h"
 #include "Model/AppModel.h"
-#include "Panel/Format.h"
+#include "Panel/Views/Format.h"
 #include "QtTestLoop.h"
 #include "ScratchFolder.h"
 #include "Settings/SettingsPagesAdapter.h"
-#include "System/FixedSources.h"
+#include "System/Monitors/FixedSources.h"
 
 #include <fstream>
 #include <gtest/gtest.h>

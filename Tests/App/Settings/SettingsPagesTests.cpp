@@ -1,7 +1,7 @@
 // The settings pages' rules: stepper bounds and steps, status rows, footers and sheet texts.
 #include "CaseName.h"
-#include "Panel/Format.h"
-#include "Panel/ShortTimeFormatting.h"
+#include "Panel/Views/Format.h"
+#include "Panel/Views/ShortTimeFormatting.h"
 #include "Settings/SettingsPages.h"
 
 #include <gtest/gtest.h>

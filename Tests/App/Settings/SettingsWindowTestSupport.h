@@ -3,18 +3,18 @@
 // found and clicked by name.
 #pragma once
 
-#include "General/GlobalShortcut.h"
+#include "General/Shortcut/GlobalShortcut.h"
 #include "LiveModelConfiguration.h"
 #include "Logging/Logger.h"
 #include "Model/AppModel.h"
-#include "Model/JSONDefaultsFile.h"
-#include "Model/PreferencesStore.h"
+#include "Model/Defaults/JSONDefaultsFile.h"
+#include "Model/Defaults/PreferencesStore.h"
 #include "QuickTestSupport.h"
 #include "ScopedEnv.h"
 #include "ScratchFolder.h"
 #include "Settings/SettingsPagesAdapter.h"
 #include "Settings/SettingsWindowController.h"
-#include "System/FixedSources.h"
+#include "System/Monitors/FixedSources.h"
 
 #include <QQmlEngine>
 #include <QQuickItem>

@@ -2,9 +2,9 @@
 // back from the defaults file, switches that show their owner's answer after a refused change, and
 // the window itself: closing it, the tab it remembers, the height it takes from its page.
 #include "CaseNames.h"
-#include "General/AutostartEntry.h"
+#include "General/Login/AutostartEntry.h"
 #include "Model/ClosedLidControlling.h"
-#include "Panel/Texts.h"
+#include "Panel/Views/Texts.h"
 #include "SettingsWindowTestSupport.h"
 
 #include <QGuiApplication>

@@ -1,6 +1,6 @@
 // The libcanberra player where nothing can sound: no sound device, or a theme without the sound.
 // Each play must be dealt with, silently and without harm, and the player stays usable.
-#include "System/CanberraSoundPlayer.h"
+#include "System/Notifications/CanberraSoundPlayer.h"
 
 #include <chrono>
 #include <cstdlib>

@@ -1,7 +1,7 @@
 // Where the closed-lid controller looks for the helper, and when the running program counts as
 // the installed one the helper serves.
 #include "ClosedLidHarness.h"
-#include "System/ClosedLidConfiguration.h"
+#include "System/ClosedLid/ClosedLidConfiguration.h"
 
 #include <array>
 #include <filesystem>

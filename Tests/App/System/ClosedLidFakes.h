@@ -9,7 +9,7 @@
 #include "Loop/Executor.h"
 #include "Loop/FdWatcher.h"
 #include "Observation/Observable.h"
-#include "System/ClosedLidPorts.h"
+#include "System/ClosedLid/ClosedLidPorts.h"
 
 #include <algorithm>
 #include <functional>

@@ -6,8 +6,8 @@
 #include "PrivateBus.h"
 #include "Scheduling/SystemClock.h"
 #include "Session/SessionCoordinator.h"
-#include "System/ClosedLidConfiguration.h"
-#include "System/ClosedLidSessionLink.h"
+#include "System/ClosedLid/ClosedLidConfiguration.h"
+#include "System/ClosedLid/ClosedLidSessionLink.h"
 #include "Timers/TimerfdDeadlineScheduler.h"
 
 #include <csignal>

@@ -2,11 +2,11 @@
 // registration (with the pkexec fallback), UPower's lid, logind's sleep.
 #include "ClosedLidFakes.h"
 #include "ClosedLidHarness.h"
+#include "Loop/PollLoop.h"
 #include "PrivateBus.h"
 #include "RecordingLogger.h"
-#include "System/ClosedLidLive.h"
-#include "System/ClosedLidSystemServices.h"
-#include "Loop/PollLoop.h"
+#include "System/ClosedLid/ClosedLidLive.h"
+#include "System/ClosedLid/ClosedLidSystemServices.h"
 
 #include <QStringList>
 #include <filesystem>

@@ -5,10 +5,10 @@
 #include "ClosedLidFakes.h"
 #include "ClosedLidHarness.h"
 #include "HelperXPC.h"
-#include "RecordingLogger.h"
-#include "System/ClosedLidController.h"
-#include "System/ClosedLidHelperClient.h"
 #include "Loop/PollLoop.h"
+#include "RecordingLogger.h"
+#include "System/ClosedLid/ClosedLidController.h"
+#include "System/ClosedLid/ClosedLidHelperClient.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

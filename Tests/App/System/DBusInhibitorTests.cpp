@@ -1,4 +1,4 @@
-#include "System/DBusInhibitor.h"
+#include "System/Assertions/DBusInhibitor.h"
 #include "SystemTestSupport.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "System/DesktopDisplayPower.h"
+#include "System/Assertions/DesktopDisplayPower.h"
 #include "SystemTestSupport.h"
 
 #include <QDBusConnectionInterface>

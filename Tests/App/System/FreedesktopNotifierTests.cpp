@@ -2,7 +2,7 @@
 // session bus: what each post sends, replacing and closing per identifier, the servers with and
 // without buttons or markup, answers emitted by the test, and servers that are missing or restart.
 #include "PrivateBus.h"
-#include "System/FreedesktopNotifier.h"
+#include "System/Notifications/FreedesktopNotifier.h"
 
 #include <QCoreApplication>
 #include <QDBusArgument>

@@ -1,7 +1,7 @@
 // The heat alarm on a hand-driven continuous clock and main loop, with a player that records.
 #include "FakeContinuousTimer.h"
 #include "ManualExecutor.h"
-#include "System/HeatAlarm.h"
+#include "System/Notifications/HeatAlarm.h"
 
 #include <gtest/gtest.h>
 #include <string>

@@ -4,9 +4,9 @@
 // their inhibitions) are gone.
 #include "FakeContinuousTimer.h"
 #include "RecordingLogger.h"
-#include "System/DBusInhibitor.h"
-#include "System/DesktopDisplayPower.h"
-#include "System/PowerAssertionController.h"
+#include "System/Assertions/DBusInhibitor.h"
+#include "System/Assertions/DesktopDisplayPower.h"
+#include "System/Assertions/PowerAssertionController.h"
 #include "SystemTestSupport.h"
 
 #include <QCoreApplication>

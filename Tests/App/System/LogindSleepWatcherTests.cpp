@@ -1,5 +1,5 @@
 #include "RecordingLogger.h"
-#include "System/LogindSleepWatcher.h"
+#include "System/Monitors/LogindSleepWatcher.h"
 #include "SystemTestSupport.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // The notification texts as the user reads them on Linux: the designed sentences with the
 // computer named where another system's machine was.
-#include "System/NotificationTexts.h"
+#include "System/Notifications/NotificationTexts.h"
 
 #include <gtest/gtest.h>
 #include <ostream>

@@ -1,6 +1,6 @@
 #include "FakeContinuousTimer.h"
 #include "RecordingLogger.h"
-#include "System/PowerAssertionController.h"
+#include "System/Assertions/PowerAssertionController.h"
 
 #include <gtest/gtest.h>
 

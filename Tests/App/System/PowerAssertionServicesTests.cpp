@@ -2,9 +2,9 @@
 // failure is logged with the D-Bus error's name, and what can be held is held.
 #include "FakeContinuousTimer.h"
 #include "RecordingLogger.h"
-#include "System/DBusInhibitor.h"
-#include "System/DesktopDisplayPower.h"
-#include "System/PowerAssertionController.h"
+#include "System/Assertions/DBusInhibitor.h"
+#include "System/Assertions/DesktopDisplayPower.h"
+#include "System/Assertions/PowerAssertionController.h"
 #include "SystemTestSupport.h"
 
 #include <algorithm>

@@ -1,12 +1,12 @@
 // The Qt loop adapters: posted tasks and watched descriptors on Qt's loop, and the timerfd
 // deadlines and boot-time countdowns running on them unchanged.
 #include "Agents/AgentSocketServer.h"
-#include "Timers/BoottimeTimer.h"
 #include "QtTestLoop.h"
 #include "RecordingLogger.h"
 #include "Scheduling/SystemClock.h"
 #include "ScratchFolder.h"
-#include "System/QtMainLoop.h"
+#include "System/Loop/QtMainLoop.h"
+#include "Timers/BoottimeTimer.h"
 #include "Timers/TimerfdDeadlineScheduler.h"
 
 #include <cstring>

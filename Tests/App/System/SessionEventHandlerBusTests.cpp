@@ -8,9 +8,9 @@
 #include "PrivateBus.h"
 #include "SessionEventHandlerFakes.h"
 #include "SessionTestSupport.h"
-#include "System/FreedesktopNotifier.h"
-#include "System/SessionEventHandler.h"
-#include "System/SessionNotifier.h"
+#include "System/Notifications/FreedesktopNotifier.h"
+#include "System/Notifications/SessionEventHandler.h"
+#include "System/Notifications/SessionNotifier.h"
 
 #include <QCoreApplication>
 #include <QDBusMessage>

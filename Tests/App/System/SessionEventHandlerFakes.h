@@ -3,7 +3,7 @@
 #pragma once
 
 #include "FakeMonitors.h"
-#include "System/SessionEventHandler.h"
+#include "System/Notifications/SessionEventHandler.h"
 
 #include <memory>
 #include <string>

@@ -7,7 +7,7 @@
 #include "ManualExecutor.h"
 #include "SessionEventHandlerFakes.h"
 #include "SessionTestSupport.h"
-#include "System/SessionEventHandler.h"
+#include "System/Notifications/SessionEventHandler.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

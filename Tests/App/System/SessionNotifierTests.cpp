@@ -1,7 +1,7 @@
 // The session notifier against a recording notification centre: what each post hands over,
 // what it withdraws first, when permission is asked, and which answer runs which callback.
 #include "Session/EndReason.h"
-#include "System/SessionNotifier.h"
+#include "System/Notifications/SessionNotifier.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

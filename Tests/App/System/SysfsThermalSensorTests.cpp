@@ -1,4 +1,4 @@
-#include "System/SysfsThermalSensor.h"
+#include "System/Monitors/SysfsThermalSensor.h"
 #include "SystemTestSupport.h"
 
 #include <gtest/gtest.h>

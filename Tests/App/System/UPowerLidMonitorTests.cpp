@@ -1,4 +1,4 @@
-#include "System/UPowerLidMonitor.h"
+#include "System/Monitors/UPowerLidMonitor.h"
 #include "SystemTestSupport.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 #include "PrivateBus.h"
-#include "System/UPowerPowerSource.h"
+#include "System/Monitors/UPowerPowerSource.h"
 
 #include <QDBusObjectPath>
 #include <cmath>

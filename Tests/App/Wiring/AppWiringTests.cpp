@@ -1,8 +1,8 @@
-#include "AppWiring.h"
 #include "ChildProcess.h"
 #include "Model/AppModel.h"
 #include "PrivateBus.h"
 #include "TemporaryFolder.h"
+#include "Wiring/AppWiring.h"
 
 #include <QGuiApplication>
 #include <QLocalServer>

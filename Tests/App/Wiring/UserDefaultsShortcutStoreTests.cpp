@@ -1,5 +1,5 @@
-#include "General/GlobalShortcutEntry.h"
-#include "General/UserDefaultsShortcutStore.h"
+#include "General/Shortcut/GlobalShortcutEntry.h"
+#include "General/Shortcut/UserDefaultsShortcutStore.h"
 #include "MemoryDefaults.h"
 
 #include <gtest/gtest.h>

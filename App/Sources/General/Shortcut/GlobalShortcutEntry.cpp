@@ -1,0 +1,85 @@
+#include "General/Shortcut/GlobalShortcutEntry.h"
+
+namespace tarnel {
+namespace {
+
+constexpr std::string_view kKeyPrefix = "GlobalShortcut_";
+constexpr std::string_view kKeyCodeMember = "carbonKeyCode";
+constexpr std::string_view kModifiersMember = "carbonModifiers";
+
+std::optional<std::int64_t> integerMember(const OrderedJSON& object, std::string_view name) {
+    const OrderedJSON* member = object.find(name);
+    return member != nullptr ? member->integerValue() : std::nullopt;
+}
+
+std::expected<ShortcutCombination, ShortcutEntryError> combinationFromText(std::string_view text) {
+    const auto parsed = OrderedJSON::parse(text);
+    if (!parsed || parsed->kind() != OrderedJSON::Kind::object) {
+        return std::unexpected(ShortcutEntryError::textNotJSONObject);
+    }
+    const auto keyCode = integerMember(*parsed, kKeyCodeMember);
+    if (!keyCode) {
+        return std::unexpected(ShortcutEntryError::keyCodeMissing);
+    }
+    if (*keyCode < 0 || *keyCode > kMaxVirtualKeyCode) {
+        return std::unexpected(ShortcutEntryError::keyCodeOutOfRange);
+    }
+    const auto modifiers = integerMember(*parsed, kModifiersMember);
+    if (!modifiers) {
+        return std::unexpected(ShortcutEntryError::modifiersMissing);
+    }
+    // Bits outside the five known ones would be dropped silently and grab another combination.
+    if (*modifiers < 0 || (*modifiers & ~std::int64_t{CarbonModifier::all}) != 0) {
+        return std::unexpected(ShortcutEntryError::unknownModifiers);
+    }
+    return ShortcutCombination{static_cast<int>(*keyCode), static_cast<std::uint32_t>(*modifiers)};
+}
+
+} // namespace
+
+std::string GlobalShortcutEntry::key(std::string_view shortcutName) {
+    return std::string(kKeyPrefix) + std::string(shortcutName);
+}
+
+OrderedJSON GlobalShortcutEntry::encoded(const StoredShortcut& shortcut) {
+    if (!shortcut) {
+        return OrderedJSON::boolean(false);
+    }
+    const auto object = OrderedJSON::object({
+        {std::string(kKeyCodeMember), OrderedJSON::integer(shortcut->carbonKeyCode)},
+        {std::string(kModifiersMember), OrderedJSON::integer(shortcut->carbonModifiers)},
+    });
+    return OrderedJSON::string(object.compact());
+}
+
+std::expected<StoredShortcut, ShortcutEntryError>
+GlobalShortcutEntry::decoded(const OrderedJSON& entry) {
+    if (entry.boolValue() == false) {
+        return StoredShortcut{};
+    }
+    const auto text = entry.stringValue();
+    if (!text) {
+        return std::unexpected(ShortcutEntryError::notTextOrFalse);
+    }
+    return combinationFromText(*text);
+}
+
+std::string_view GlobalShortcutEntry::describe(ShortcutEntryError error) {
+    switch (error) {
+    case ShortcutEntryError::notTextOrFalse:
+        return "neither a text nor false";
+    case ShortcutEntryError::textNotJSONObject:
+        return "its text is not a JSON object";
+    case ShortcutEntryError::keyCodeMissing:
+        return "no integer carbonKeyCode";
+    case ShortcutEntryError::keyCodeOutOfRange:
+        return "carbonKeyCode outside 0 to 127";
+    case ShortcutEntryError::modifiersMissing:
+        return "no integer carbonModifiers";
+    case ShortcutEntryError::unknownModifiers:
+        return "carbonModifiers holds unknown bits";
+    }
+    return "damaged";
+}
+
+} // namespace tarnel

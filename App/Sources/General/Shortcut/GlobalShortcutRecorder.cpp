@@ -1,0 +1,116 @@
+#include "General/Shortcut/GlobalShortcutRecorder.h"
+
+#include "General/Shortcut/GlobalShortcutKeyTable.h"
+
+#include <algorithm>
+#include <array>
+#include <utility>
+
+namespace tarnel {
+namespace {
+
+constexpr int kEscapeKeyCode = 0x35;
+constexpr int kBackspaceKeyCode = 0x33;
+constexpr int kForwardDeleteKeyCode = 0x75;
+constexpr int kEvdevOffset = 8;
+constexpr std::uint32_t kMaxXKeyCode = 255;
+// The kernel's codes of Ctrl, Shift, Alt and Super (left and right), CapsLock and NumLock.
+constexpr std::array<int, 10> kModifierKeys{29, 97, 42, 54, 56, 100, 125, 126, 58, 69};
+
+bool isModifierKey(std::uint8_t xKeyCode) {
+    return std::ranges::find(kModifierKeys, xKeyCode - kEvdevOffset) != kModifierKeys.end();
+}
+
+struct ModifierRole {
+    std::uint32_t carbon;
+    std::uint16_t ShortcutModifierMasks::*mask;
+    std::string_view name;
+};
+
+// The display order follows the designed one (Control, Option, Shift, Command).
+constexpr std::array<ModifierRole, 4> kRoles{{
+    {CarbonModifier::control, &ShortcutModifierMasks::control, "Ctrl"},
+    {CarbonModifier::option, &ShortcutModifierMasks::alt, "Alt"},
+    {CarbonModifier::shift, &ShortcutModifierMasks::shift, "Shift"},
+    {CarbonModifier::command, &ShortcutModifierMasks::super, "Super"},
+}};
+
+std::uint32_t carbonModifiers(std::uint32_t xState, const ShortcutModifierMasks& masks) {
+    std::uint32_t carbon = 0;
+    for (const auto& role : kRoles) {
+        const std::uint16_t mask = masks.*role.mask;
+        if (mask != 0 && (xState & mask) == mask) {
+            carbon |= role.carbon;
+        }
+    }
+    return carbon;
+}
+
+RecorderOutcome refused(RecorderRefusal reason) {
+    return {RecorderOutcome::Refused{reason}};
+}
+
+} // namespace
+
+RecorderOutcome GlobalShortcutRecorder::keyPressed(std::uint32_t xKeyCode, std::uint32_t xState,
+                                                   const ShortcutModifierMasks& masks) {
+    // Key events come from the toolkit as wide integers; X key codes fit one byte.
+    if (xKeyCode > kMaxXKeyCode) {
+        return refused(RecorderRefusal::keyNotSupported);
+    }
+    const auto narrowKeyCode = static_cast<std::uint8_t>(xKeyCode);
+    if (isModifierKey(narrowKeyCode)) {
+        return {RecorderOutcome::Waiting{}};
+    }
+    const auto keyCode = GlobalShortcutKeyTable::carbonKeyCode(narrowKeyCode);
+    if (!keyCode) {
+        return refused(RecorderRefusal::keyNotSupported);
+    }
+    const std::uint32_t modifiers = carbonModifiers(xState, masks);
+    if (modifiers == 0 && *keyCode == kEscapeKeyCode) {
+        return {RecorderOutcome::Cancelled{}};
+    }
+    if (modifiers == 0 && (*keyCode == kBackspaceKeyCode || *keyCode == kForwardDeleteKeyCode)) {
+        return {RecorderOutcome::Cleared{}};
+    }
+    if ((modifiers & ~CarbonModifier::shift) == 0) {
+        return refused(RecorderRefusal::needsModifier);
+    }
+    return {RecorderOutcome::Recorded{{*keyCode, modifiers}}};
+}
+
+std::string GlobalShortcutRecorder::displayText(const ShortcutCombination& combination,
+                                                const std::string& keyLabel) {
+    std::string text;
+    for (const auto& role : kRoles) {
+        if (combination.has(role.carbon)) {
+            text += role.name;
+            text += '+';
+        }
+    }
+    if (combination.has(CarbonModifier::function)) {
+        text += "Fn+";
+    }
+    return text + keyLabel;
+}
+
+std::optional<std::uint16_t>
+GlobalShortcutRecorder::platformModifiers(const ShortcutCombination& combination,
+                                          const ShortcutModifierMasks& masks) {
+    if (combination.has(CarbonModifier::function)) {
+        return std::nullopt;
+    }
+    std::uint16_t platform = 0;
+    for (const auto& role : kRoles) {
+        if (!combination.has(role.carbon)) {
+            continue;
+        }
+        if (masks.*role.mask == 0) {
+            return std::nullopt;
+        }
+        platform |= masks.*role.mask;
+    }
+    return platform;
+}
+
+} // namespace tarnel

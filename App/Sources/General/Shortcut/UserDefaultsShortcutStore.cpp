@@ -1,0 +1,48 @@
+#include "General/Shortcut/UserDefaultsShortcutStore.h"
+
+#include <type_traits>
+
+namespace tarnel {
+
+std::optional<OrderedJSON> UserDefaultsShortcutStore::entry(std::string_view key) const {
+    if (defaults_ == nullptr) {
+        return std::nullopt;
+    }
+    const auto value = defaults_->value(key);
+    if (!value.has_value()) {
+        return std::nullopt;
+    }
+    return std::visit(
+        [](const auto& stored) -> OrderedJSON {
+            using Stored = std::decay_t<decltype(stored)>;
+            if constexpr (std::is_same_v<Stored, std::string>) {
+                return OrderedJSON::string(stored);
+            } else if constexpr (std::is_same_v<Stored, bool>) {
+                return OrderedJSON::boolean(stored);
+            } else if constexpr (std::is_same_v<Stored, double>) {
+                return OrderedJSON::number(stored);
+            } else {
+                // Bytes are no entry the shortcut ever writes: reported as damaged.
+                return OrderedJSON::null();
+            }
+        },
+        *value);
+}
+
+std::expected<void, ShortcutEntryWriteError>
+UserDefaultsShortcutStore::setEntry(std::string_view key, const OrderedJSON& value) {
+    if (defaults_ == nullptr) {
+        return std::unexpected(ShortcutEntryWriteError::notWritten);
+    }
+    if (auto text = value.stringValue()) {
+        defaults_->setValue(key, std::move(*text));
+        return {};
+    }
+    if (auto flag = value.boolValue()) {
+        defaults_->setValue(key, *flag);
+        return {};
+    }
+    return std::unexpected(ShortcutEntryWriteError::notWritten);
+}
+
+} // namespace tarnel

@@ -1,0 +1,60 @@
+// The user defaults as one JSON file, $XDG_CONFIG_HOME/Tarnel/defaults.json: an object whose
+// members are the keys, text as strings, Booleans and numbers as themselves, data as
+// {"data": "<base64>"}. Each write rewrites the whole file atomically with mode 0600 and keeps
+// every other member as it was; a damaged file is read as empty, said once in the log and left
+// alone until the next write replaces it.
+#pragma once
+
+#include "Logging/Logger.h"
+#include "Model/Defaults/UserDefaults.h"
+
+#include "JSON/OrderedJSON.h"
+#include <cstddef>
+#include <expected>
+#include <filesystem>
+#include <memory>
+#include <set>
+#include <string>
+
+namespace tarnel {
+
+class JSONDefaultsFile final : public UserDefaults {
+public:
+    // A file larger than this is not ours to parse: it reads as damaged.
+    static constexpr std::size_t kMaxFileBytes = 1 << 20;
+    static constexpr std::string_view kLogCategory = "preferences";
+    static constexpr std::string_view kFileName = "defaults.json";
+
+    // `file` is the defaults file; its folder is created (mode 0700) by the first write. `logger`
+    // must outlive the store.
+    JSONDefaultsFile(std::filesystem::path file, Logger& logger);
+
+    // The application's file under `configHome` ($XDG_CONFIG_HOME):
+    // <configHome>/<appName>/defaults.json.
+    static std::filesystem::path fileIn(const std::filesystem::path& configHome,
+                                        std::string_view appName);
+
+    std::optional<DefaultsValue> value(std::string_view key) const override;
+    void setValue(std::string_view key, DefaultsValue value) override;
+
+    const std::filesystem::path& file() const { return file_; }
+
+    // A value's JSON form, and back; a member of no known kind reads as absent.
+    static OrderedJSON toJSON(const DefaultsValue& value);
+    static std::optional<DefaultsValue> fromJSON(const OrderedJSON& json);
+
+private:
+    // The file's object; an empty object when there is no file; the reason when it is damaged.
+    std::expected<OrderedJSON, std::string> readDocument() const;
+    // The document, with damage reported once and read as empty.
+    OrderedJSON document() const;
+    std::expected<void, std::string> writeDocument(const std::string& text) const;
+
+    std::filesystem::path file_;
+    Logger& logger_;
+    mutable bool reportedDamage_ = false;
+    // Keys whose value is of no known kind, each said once.
+    mutable std::set<std::string, std::less<>> reportedKeys_;
+};
+
+} // namespace tarnel

@@ -1,0 +1,65 @@
+// The panel's frame: which slots of the card are shown in the current state, the header, and the
+// primary action below the card with its title, enabled state and what a press does.
+#pragma once
+
+#include "Panel/Views/DisplayFacts.h"
+#include "Panel/Views/Format.h"
+#include "Session/SessionMode.h"
+#include "Session/StartRefusal.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tarnel {
+
+struct PanelInput {
+    bool isActive = false;
+    // The stored mode.
+    SessionMode mode = SessionMode::timer;
+    // What a start with the stored options would meet now.
+    std::optional<StartRefusal> startRefusal;
+    AgentConnections connections;
+    std::vector<ActiveGuardrail> activeGuardrails;
+};
+
+struct PanelCardSlots {
+    bool showsIdleContent = false;
+    // Also while idle in Timer and Until modes, which show the value to start with.
+    bool showsSessionHero = false;
+    bool showsActiveContent = false;
+    // Shown while active when guardrails are in force.
+    std::optional<std::string> guardrailSummary;
+    // Shown while idle when a start would be refused, unless agent mode first needs an agent.
+    std::optional<StartBlocker> startBlocker;
+};
+
+struct PanelHeader {
+    std::string wordmarkLabel;
+    std::string settingsSymbol;
+    std::string settingsLabel;
+};
+
+// What the primary action does when pressed, judged from the state the button showed.
+enum class PrimaryPress { stop, openAgentSettings, start };
+
+enum class PrimaryKind { start, stop };
+
+struct PrimaryAction {
+    std::string startTitle;
+    std::string stopTitle;
+    // The title shown and spoken; both titles are laid out so the button keeps the wider size.
+    std::string title;
+    PrimaryKind kind = PrimaryKind::start;
+    bool isEnabled = true;
+    // Return presses it while idle.
+    bool isDefaultAction = true;
+};
+
+PanelCardSlots panelCardSlots(const PanelInput& input, const Format& format);
+PanelHeader panelHeader(std::string appName);
+PrimaryAction primaryAction(const PanelInput& input);
+// `shownActive` is the state the button showed; whether an agent is needed is read at the press.
+PrimaryPress primaryPress(bool shownActive, bool needsAgentConnectionNow);
+
+} // namespace tarnel

@@ -1,0 +1,166 @@
+#include "System/Assertions/DBusInhibitor.h"
+
+#include "System/Loop/DBusCalls.h"
+#include "System/Loop/LogindNames.h"
+
+#include <QDBusObjectPath>
+#include <QDBusUnixFileDescriptor>
+#include <QVariantMap>
+#include <atomic>
+
+namespace tarnel {
+
+namespace {
+
+// Where a cookie-based service lives and how its inhibit and release are called.
+struct CookieService {
+    QString service;
+    QString path;
+    QString interface;
+    QString releaseMethod;
+};
+
+class CallHold final : public InhibitionHold {
+public:
+    CallHold(QDBusConnection bus, QDBusMessage release)
+        : bus_(std::move(bus)), release_(std::move(release)) {}
+    ~CallHold() override { callAndForget(bus_, release_); }
+
+private:
+    QDBusConnection bus_;
+    QDBusMessage release_;
+};
+
+class DescriptorHold final : public InhibitionHold {
+public:
+    explicit DescriptorHold(QDBusUnixFileDescriptor descriptor)
+        : descriptor_(std::move(descriptor)) {}
+
+private:
+    // Its destruction closes our copy, which ends the inhibitor.
+    QDBusUnixFileDescriptor descriptor_;
+};
+
+// An inhibitor whose answer is one value turned into a hold by `hold`.
+class DBusInhibitor final : public Inhibitor {
+public:
+    using MakeRequest = std::function<QDBusMessage()>;
+    using MakeHold = std::function<Result(const QVariant& answer)>;
+
+    DBusInhibitor(QDBusConnection bus, MakeRequest request, MakeHold hold)
+        : bus_(std::move(bus)), request_(std::move(request)), hold_(std::move(hold)) {}
+    DBusInhibitor(QDBusConnection bus, QDBusMessage request, MakeHold hold)
+        : DBusInhibitor(
+              std::move(bus), [request] { return request; }, std::move(hold)) {}
+
+    void acquire(Done done) override {
+        callAsync(bus_, request_(), &context_, [this, done = std::move(done)](DBusReply reply) {
+            if (!reply) {
+                done(std::unexpected(reply.error()));
+            } else {
+                done(hold_(reply->value(0)));
+            }
+        });
+    }
+
+private:
+    QDBusConnection bus_;
+    MakeRequest request_;
+    MakeHold hold_;
+    QObject context_;
+};
+
+std::unique_ptr<Inhibitor> cookieInhibitor(QDBusConnection bus, const CookieService& where,
+                                           const QList<QVariant>& arguments) {
+    auto request = methodCall(where.service, where.path, where.interface, "Inhibit", arguments);
+    auto hold = [bus, where](const QVariant& answer) -> Inhibitor::Result {
+        const auto release = methodCall(where.service, where.path, where.interface,
+                                        where.releaseMethod, {answer.toUInt()});
+        return std::make_unique<CallHold>(bus, release);
+    };
+    return std::make_unique<DBusInhibitor>(bus, request, hold);
+}
+
+QString requestToken() {
+    static std::atomic<unsigned> counter{0};
+    return QStringLiteral("tarnel%1").arg(counter++);
+}
+
+} // namespace
+
+std::unique_ptr<Inhibitor> portalInhibitor(QDBusConnection sessionBus, InhibitorIdentity identity,
+                                           unsigned flags) {
+    auto request = [identity, flags] {
+        // Each request gets its own object, named by the token.
+        const QVariantMap options{{"reason", identity.reason}, {"handle_token", requestToken()}};
+        return methodCall("org.freedesktop.portal.Desktop", "/org/freedesktop/portal/desktop",
+                          "org.freedesktop.portal.Inhibit", "Inhibit", {QString(), flags, options});
+    };
+    auto hold = [sessionBus](const QVariant& answer) -> Inhibitor::Result {
+        const auto handle = answer.value<QDBusObjectPath>().path();
+        if (handle.isEmpty()) {
+            return std::unexpected(std::string("org.freedesktop.DBus.Error.InvalidArgs"));
+        }
+        return std::make_unique<CallHold>(sessionBus,
+                                          methodCall("org.freedesktop.portal.Desktop", handle,
+                                                     "org.freedesktop.portal.Request", "Close"));
+    };
+    return std::make_unique<DBusInhibitor>(sessionBus, request, hold);
+}
+
+std::unique_ptr<Inhibitor> gnomeSessionInhibitor(QDBusConnection sessionBus,
+                                                 InhibitorIdentity identity, unsigned flags) {
+    constexpr unsigned kNoWindow = 0;
+    return cookieInhibitor(std::move(sessionBus),
+                           {"org.gnome.SessionManager", "/org/gnome/SessionManager",
+                            "org.gnome.SessionManager", "Uninhibit"},
+                           {identity.appName, kNoWindow, identity.reason, flags});
+}
+
+std::unique_ptr<Inhibitor> powerManagementInhibitor(QDBusConnection sessionBus,
+                                                    InhibitorIdentity identity) {
+    return cookieInhibitor(std::move(sessionBus),
+                           {"org.freedesktop.PowerManagement",
+                            "/org/freedesktop/PowerManagement/Inhibit",
+                            "org.freedesktop.PowerManagement.Inhibit", "UnInhibit"},
+                           {identity.appName, identity.reason});
+}
+
+std::unique_ptr<Inhibitor> screenSaverInhibitor(QDBusConnection sessionBus,
+                                                InhibitorIdentity identity) {
+    return cookieInhibitor(std::move(sessionBus),
+                           {"org.freedesktop.ScreenSaver", "/org/freedesktop/ScreenSaver",
+                            "org.freedesktop.ScreenSaver", "UnInhibit"},
+                           {identity.appName, identity.reason});
+}
+
+std::unique_ptr<Inhibitor> logindInhibitor(QDBusConnection systemBus, InhibitorIdentity identity,
+                                           QString what) {
+    auto request = methodCall(logind::service, logind::path, logind::interface, "Inhibit",
+                              {what, identity.appName, identity.reason, QStringLiteral("block")});
+    auto hold = [](const QVariant& answer) -> Inhibitor::Result {
+        auto descriptor = answer.value<QDBusUnixFileDescriptor>();
+        if (!descriptor.isValid()) {
+            return std::unexpected(std::string("org.freedesktop.DBus.Error.InvalidArgs"));
+        }
+        return std::make_unique<DescriptorHold>(std::move(descriptor));
+    };
+    return std::make_unique<DBusInhibitor>(std::move(systemBus), request, hold);
+}
+
+DesktopInhibitors desktopInhibitors(const QDBusConnection& sessionBus,
+                                    const QDBusConnection& systemBus,
+                                    const InhibitorIdentity& identity) {
+    std::vector<std::unique_ptr<Inhibitor>> idleSuspend;
+    idleSuspend.push_back(portalInhibitor(sessionBus, identity, inhibitFlags::suspend));
+    idleSuspend.push_back(gnomeSessionInhibitor(sessionBus, identity, inhibitFlags::suspend));
+    idleSuspend.push_back(powerManagementInhibitor(sessionBus, identity));
+    std::vector<std::unique_ptr<Inhibitor>> displayIdle;
+    displayIdle.push_back(portalInhibitor(sessionBus, identity, inhibitFlags::idle));
+    displayIdle.push_back(screenSaverInhibitor(sessionBus, identity));
+    return {std::make_unique<InhibitorChain>(std::move(idleSuspend)),
+            logindInhibitor(systemBus, identity, QStringLiteral("idle:sleep")),
+            std::make_unique<InhibitorChain>(std::move(displayIdle))};
+}
+
+} // namespace tarnel

@@ -1,0 +1,65 @@
+#include "System/Monitors/LogindSleepWatcher.h"
+
+#include "System/Loop/DBusCalls.h"
+#include "System/Loop/DBusSignalRelay.h"
+#include "System/Loop/LogindNames.h"
+
+namespace tarnel {
+
+namespace {
+
+constexpr std::string_view kLogCategory = "monitors";
+
+} // namespace
+
+LogindSleepWatcher::LogindSleepWatcher(QDBusConnection systemBus, QString who, QString why,
+                                       Logger& logger, std::function<void()> onWillSleep)
+    : bus_(std::move(systemBus)), who_(std::move(who)), why_(std::move(why)), logger_(logger),
+      onWillSleep_(std::move(onWillSleep)), context_(std::make_unique<QObject>()) {
+    relay_ = std::make_unique<DBusSignalRelay>(
+        bus_, logind::service, logind::path, logind::interface, "PrepareForSleep",
+        [this](const QDBusMessage& message) {
+            prepareForSleep(message.arguments().value(0).toBool());
+        });
+    takeDelay();
+}
+
+LogindSleepWatcher::~LogindSleepWatcher() = default;
+
+void LogindSleepWatcher::prepareForSleep(bool sleeping) {
+    sleeping_ = sleeping;
+    if (!sleeping) {
+        takeDelay();
+        return;
+    }
+    if (onWillSleep_) {
+        onWillSleep_();
+    }
+    // Closing our copy of the descriptor lets logind go on to sleep.
+    delay_ = QDBusUnixFileDescriptor();
+}
+
+void LogindSleepWatcher::takeDelay() {
+    if (asking_ || delay_.isValid()) {
+        return;
+    }
+    asking_ = true;
+    callAsync(bus_,
+              methodCall(logind::service, logind::path, logind::interface, "Inhibit",
+                         {QStringLiteral("sleep"), who_, why_, QStringLiteral("delay")}),
+              context_.get(), [this](DBusReply reply) {
+                  asking_ = false;
+                  if (!reply) {
+                      logger_.log(LogLevel::error, kLogCategory,
+                                  "Verrou de mise en veille impossible : " + reply.error());
+                      return;
+                  }
+                  // An answer that arrives while the machine is already going to sleep is not
+                  // kept: holding it would only delay the sleep.
+                  if (!sleeping_) {
+                      delay_ = reply->value(0).value<QDBusUnixFileDescriptor>();
+                  }
+              });
+}
+
+} // namespace tarnel

@@ -1,0 +1,33 @@
+// Plays sounds of the user's freedesktop sound theme through libcanberra, which looks each name
+// up afresh. Opening the sound server and starting a sound can wait on that server, so both
+// happen on a thread of the player's own, never on the caller's.
+#pragma once
+
+#include "System/Notifications/SoundPlaying.h"
+
+#include <chrono>
+#include <memory>
+#include <string_view>
+
+namespace tarnel {
+
+class CanberraSoundPlayer final : public SoundPlaying {
+public:
+    CanberraSoundPlayer();
+    // Does not wait for a sound server that hangs: the player's thread finishes on its own.
+    ~CanberraSoundPlayer() override;
+    CanberraSoundPlayer(const CanberraSoundPlayer&) = delete;
+    CanberraSoundPlayer& operator=(const CanberraSoundPlayer&) = delete;
+
+    void play(std::string_view soundName) override;
+    // Whether every sound asked for so far has been handed to the sound server (or failed) within
+    // `patience`. Tests use it to know that the player's thread has done its work.
+    bool waitUntilIdle(std::chrono::milliseconds patience);
+
+    struct Queue; // shared with the player's thread
+
+private:
+    std::shared_ptr<Queue> queue_;
+};
+
+} // namespace tarnel

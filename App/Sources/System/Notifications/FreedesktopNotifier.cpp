@@ -1,0 +1,231 @@
+#include "System/Notifications/FreedesktopNotifier.h"
+
+#include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
+#include <QDBusPendingReply>
+#include <QDBusServiceWatcher>
+#include <QDateTime>
+#include <QVariantMap>
+#include <cmath>
+
+namespace tarnel {
+
+namespace {
+
+const QString kService = QStringLiteral("org.freedesktop.Notifications");
+const QString kPath = QStringLiteral("/org/freedesktop/Notifications");
+const QString kInterface = QStringLiteral("org.freedesktop.Notifications");
+const QString kActionsCapability = QStringLiteral("actions");
+const QString kBodyMarkupCapability = QStringLiteral("body-markup");
+// Let the server choose how long a notification stays.
+constexpr int kServerDefaultTimeout = -1;
+constexpr double kMillisecondsPerSecond = 1000.0;
+
+QDBusMessage call(const QString& method) {
+    return QDBusMessage::createMethodCall(kService, kPath, kInterface, method);
+}
+
+QString qtText(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+// The markup that servers read is a small XML subset: escaping these three keeps any text plain.
+QString escapedMarkup(const QString& text) {
+    QString escaped;
+    escaped.reserve(text.size());
+    for (const QChar c : text) {
+        if (c == u'&') {
+            escaped += QStringLiteral("&amp;");
+        } else if (c == u'<') {
+            escaped += QStringLiteral("&lt;");
+        } else if (c == u'>') {
+            escaped += QStringLiteral("&gt;");
+        } else {
+            escaped += c;
+        }
+    }
+    return escaped;
+}
+
+} // namespace
+
+FreedesktopNotifier::FreedesktopNotifier(QDBusConnection bus, QString appName, QObject* parent)
+    : QObject(parent), bus_(std::move(bus)), appName_(std::move(appName)),
+      serverWatcher_(
+          new QDBusServiceWatcher(kService, bus_, QDBusServiceWatcher::WatchForOwnerChange, this)) {
+    connect(serverWatcher_, &QDBusServiceWatcher::serviceOwnerChanged, this,
+            [this] { serverChanged(); });
+    bus_.connect(kService, kPath, kInterface, QStringLiteral("ActionInvoked"), this,
+                 SLOT(actionInvoked(uint, QString)));
+    bus_.connect(kService, kPath, kInterface, QStringLiteral("NotificationClosed"), this,
+                 SLOT(notificationClosed(uint, uint)));
+}
+
+FreedesktopNotifier::~FreedesktopNotifier() {
+    bus_.disconnect(kService, kPath, kInterface, QStringLiteral("ActionInvoked"), this,
+                    SLOT(actionInvoked(uint, QString)));
+    bus_.disconnect(kService, kPath, kInterface, QStringLiteral("NotificationClosed"), this,
+                    SLOT(notificationClosed(uint, uint)));
+}
+
+void FreedesktopNotifier::requestAuthorization() {
+    if (!capabilities_) {
+        askCapabilities();
+    }
+}
+
+void FreedesktopNotifier::add(NotificationRequest request) {
+    if (!capabilities_) {
+        waiting_.push_back(std::move(request));
+        askCapabilities();
+        return;
+    }
+    send(request);
+}
+
+void FreedesktopNotifier::removeDelivered(std::string_view identifier) {
+    std::erase_if(waiting_, [&](const auto& request) { return request.identifier == identifier; });
+    const auto shown = shown_.find(identifier);
+    if (shown == shown_.end()) {
+        return;
+    }
+    // A post still under way is closed when its answer comes.
+    ++shown->second.generation;
+    if (const auto serverID = std::exchange(shown->second.serverID, std::nullopt)) {
+        close(*serverID);
+    }
+}
+
+void FreedesktopNotifier::askCapabilities() {
+    if (askingCapabilities_) {
+        return;
+    }
+    askingCapabilities_ = true;
+    auto* watcher = new QDBusPendingCallWatcher(
+        bus_.asyncCall(call(QStringLiteral("GetCapabilities")), kCallTimeoutMilliseconds), this);
+    connect(watcher, &QDBusPendingCallWatcher::finished, this,
+            [this](QDBusPendingCallWatcher* finished) { capabilitiesArrived(finished); });
+}
+
+void FreedesktopNotifier::capabilitiesArrived(QDBusPendingCallWatcher* call) {
+    call->deleteLater();
+    askingCapabilities_ = false;
+    const QDBusPendingReply<QStringList> reply = *call;
+    // Without an answer the posts still go out, plainly and without buttons; a server that
+    // appears later is asked again.
+    capabilities_ = reply.isError() ? QStringList{} : reply.value();
+    for (const auto& request : std::exchange(waiting_, {})) {
+        send(request);
+    }
+}
+
+void FreedesktopNotifier::send(const NotificationRequest& request) {
+    auto& shown = shown_[request.identifier];
+    const auto generation = ++shown.generation;
+    QVariantMap hints;
+    if (!request.playsSound) {
+        hints.insert(QStringLiteral("suppress-sound"), true);
+    }
+    auto message = call(QStringLiteral("Notify"));
+    message << appName_ << static_cast<uint>(shown.serverID.value_or(0)) << QString{}
+            << qtText(request.title) << bodyText(request.body) << actionList(request) << hints
+            << kServerDefaultTimeout;
+    auto* watcher =
+        new QDBusPendingCallWatcher(bus_.asyncCall(message, kCallTimeoutMilliseconds), this);
+    connect(watcher, &QDBusPendingCallWatcher::finished, this,
+            [this, identifier = request.identifier, generation,
+             epoch = serverEpoch_](QDBusPendingCallWatcher* finished) {
+                sent(identifier, generation, epoch, finished);
+            });
+}
+
+void FreedesktopNotifier::sent(const std::string& identifier, std::uint64_t generation,
+                               std::uint64_t serverEpoch, QDBusPendingCallWatcher* call) {
+    call->deleteLater();
+    const QDBusPendingReply<uint> reply = *call;
+    if (reply.isError() || serverEpoch != serverEpoch_) {
+        return;
+    }
+    const std::uint32_t serverID = reply.value();
+    auto& shown = shown_[identifier];
+    if (shown.generation == generation) {
+        shown.serverID = serverID;
+    } else if (shown.serverID != serverID) {
+        // Cleared, or posted again before this answer came: the later post did not replace this
+        // notification, so it must go.
+        close(serverID);
+    }
+}
+
+void FreedesktopNotifier::close(std::uint32_t serverID) {
+    auto message = call(QStringLiteral("CloseNotification"));
+    message << static_cast<uint>(serverID);
+    bus_.asyncCall(message, kCallTimeoutMilliseconds);
+}
+
+QStringList FreedesktopNotifier::actionList(const NotificationRequest& request) const {
+    QStringList actions;
+    if (!capabilities_ || !capabilities_->contains(kActionsCapability)) {
+        return actions;
+    }
+    if (request.reportsClick) {
+        actions << qtText(kClickAction) << QString{};
+    }
+    for (const auto& action : request.actions) {
+        actions << qtText(action.identifier) << qtText(action.title);
+    }
+    return actions;
+}
+
+QString FreedesktopNotifier::bodyText(const std::string& body) const {
+    const auto text = qtText(body);
+    if (capabilities_ && capabilities_->contains(kBodyMarkupCapability)) {
+        return escapedMarkup(text);
+    }
+    return text;
+}
+
+const std::string* FreedesktopNotifier::identifierOf(std::uint32_t serverID) const {
+    for (const auto& [identifier, shown] : shown_) {
+        if (shown.serverID == serverID) {
+            return &identifier;
+        }
+    }
+    return nullptr;
+}
+
+void FreedesktopNotifier::actionInvoked(uint serverID, const QString& actionKey) {
+    const auto* identifier = identifierOf(serverID);
+    if (!identifier || !onResponse_) {
+        return;
+    }
+    // The receiver may post or clear, which changes the table the identifier lives in.
+    const std::string request = *identifier;
+    onResponse_(request, actionKey.toStdString());
+}
+
+void FreedesktopNotifier::notificationClosed(uint serverID, uint /*reason*/) {
+    for (auto& [identifier, shown] : shown_) {
+        if (shown.serverID == serverID) {
+            shown.serverID.reset();
+        }
+    }
+}
+
+// A new server knows nothing of the old one's notifications, and may read other capabilities.
+void FreedesktopNotifier::serverChanged() {
+    ++serverEpoch_;
+    capabilities_.reset();
+    for (auto& [identifier, shown] : shown_) {
+        shown.serverID.reset();
+    }
+}
+
+std::string shortTimeOfDay(Date date, const QLocale& locale, const QTimeZone& zone) {
+    const auto milliseconds =
+        static_cast<qint64>(std::llround(unixSeconds(date) * kMillisecondsPerSecond));
+    const auto time = QDateTime::fromMSecsSinceEpoch(milliseconds, zone).time();
+    return locale.toString(time, QLocale::ShortFormat).toStdString();
+}
+
+} // namespace tarnel

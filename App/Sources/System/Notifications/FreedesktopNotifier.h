@@ -1,0 +1,82 @@
+// The notification centre on a Linux desktop: the freedesktop notification server
+// (org.freedesktop.Notifications) on the session bus. Every call is asynchronous, so a server
+// that is missing, restarting or slow never holds up the main loop; failures are dropped.
+#pragma once
+
+#include "System/Notifications/NotificationCenter.h"
+#include "Time/Date.h"
+
+#include <QDBusConnection>
+#include <QLocale>
+#include <QObject>
+#include <QStringList>
+#include <QTimeZone>
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+class QDBusPendingCallWatcher;
+class QDBusServiceWatcher;
+
+namespace tarnel {
+
+class FreedesktopNotifier final : public QObject, public NotificationCenter {
+    Q_OBJECT
+
+public:
+    static constexpr int kCallTimeoutMilliseconds = 5000;
+
+    FreedesktopNotifier(QDBusConnection bus, QString appName, QObject* parent = nullptr);
+    ~FreedesktopNotifier() override;
+
+    // There is no permission to ask for here; the server's capabilities are read instead, so
+    // that the first post knows whether it can carry buttons.
+    void requestAuthorization() override;
+    void add(NotificationRequest request) override;
+    void removeDelivered(std::string_view identifier) override;
+    void setOnResponse(ResponseHandler handler) override { onResponse_ = std::move(handler); }
+
+private:
+    // What is known of the notification shown for one identifier.
+    struct Shown {
+        std::optional<std::uint32_t> serverID;
+        std::uint64_t generation = 0;
+    };
+
+    void askCapabilities();
+    void capabilitiesArrived(QDBusPendingCallWatcher* call);
+    void send(const NotificationRequest& request);
+    void sent(const std::string& identifier, std::uint64_t generation, std::uint64_t serverEpoch,
+              QDBusPendingCallWatcher* call);
+    void close(std::uint32_t serverID);
+    QStringList actionList(const NotificationRequest& request) const;
+    QString bodyText(const std::string& body) const;
+    const std::string* identifierOf(std::uint32_t serverID) const;
+
+    void serverChanged();
+
+private Q_SLOTS:
+    void actionInvoked(uint serverID, const QString& actionKey);
+    void notificationClosed(uint serverID, uint reason);
+
+private:
+    QDBusConnection bus_;
+    QString appName_;
+    QDBusServiceWatcher* serverWatcher_;
+    std::optional<QStringList> capabilities_;
+    bool askingCapabilities_ = false;
+    // Counts the server's restarts: an answer from an earlier server says nothing of the new one.
+    std::uint64_t serverEpoch_ = 0;
+    // Posts made before the capabilities are known, in order.
+    std::vector<NotificationRequest> waiting_;
+    std::map<std::string, Shown, std::less<>> shown_;
+    ResponseHandler onResponse_;
+};
+
+// Writes the time of day of a date in the short time format of `locale`, in `zone`.
+std::string shortTimeOfDay(Date date, const QLocale& locale = QLocale::system(),
+                           const QTimeZone& zone = QTimeZone::systemTimeZone());
+
+} // namespace tarnel

@@ -1,0 +1,35 @@
+#include "System/Notifications/NotificationTexts.h"
+
+#include "Panel/Views/Texts.h"
+
+namespace tarnel::notificationText {
+
+std::string endingSoonBody(std::string_view shortTime) {
+    std::string body = "The session ends at ";
+    body += shortTime;
+    body += '.';
+    return body;
+}
+
+// The end texts are the panel's table's: a notification and the end banner never disagree.
+std::string endedTitle(const EndReason& reason) {
+    return texts::notificationTitle(reason);
+}
+
+std::string_view endedBody(const EndReason& reason) {
+    return texts::notificationBody(reason);
+}
+
+std::string_view agentsFinishedBody(AgentEndAction action) {
+    return texts::notificationBody(action);
+}
+
+std::string updateAvailableTitle(std::string_view appName, std::string_view version) {
+    std::string title{appName};
+    title += ' ';
+    title += version;
+    title += " is available";
+    return title;
+}
+
+} // namespace tarnel::notificationText
