@@ -35,41 +35,6 @@ namespace tarnel {
 
 class AppModel final {
 public:
-    // What the live object graph is built from. `fromEnvironment()` fills it for the running
-    // application; tests point the folders at temporary ones.
-    struct LiveConfiguration {
-        std::filesystem::path home;
-        // $XDG_CONFIG_HOME: the defaults file and the autostart entry live below it.
-        std::filesystem::path configHome;
-        // The support folder: the installed relay tool, the socket, the hook records.
-        std::filesystem::path supportDirectory;
-        // The running application, written in the autostart entry; the relay tool it ships is
-        // found beside it.
-        std::filesystem::path executable;
-        // The update feed's address; empty for a build without one.
-        std::string updateFeed;
-        std::string appVersion;
-        // The build identity's names: the defaults file's folder, the autostart entry's file
-        // name, the relay tool's file name.
-        std::string appName;
-        std::string appBundleID;
-        std::string relayToolName;
-        // Absent: the log is dropped.
-        std::shared_ptr<Logger> logger;
-        // Absent: the fixed readings of a desktop on mains power at a nominal temperature.
-        std::shared_ptr<PowerSourceMonitoring> power;
-        std::shared_ptr<ThermalMonitoring> thermal;
-
-        static LiveConfiguration fromEnvironment();
-    };
-
-    // Builds the whole object graph on the Qt main loop of the calling thread: preferences store,
-    // clock, deadline timers, monitors, coordinator (helper not installed until the closed-lid
-    // controller reports), agent integration, login item (refreshed at once), updates (started)
-    // and agent tracker.
-    static std::unique_ptr<AppModel> live(LiveConfiguration configuration);
-    static std::unique_ptr<AppModel> live() { return live(LiveConfiguration::fromEnvironment()); }
-
     // Makes the forced end action on `continuousTimer` and reads the preferences and the two
     // switches from the store.
     AppModel(std::shared_ptr<SessionCoordinator> coordinator, std::shared_ptr<AgentTracker> agents,
@@ -167,30 +132,9 @@ public:
     void skipForcedActionThisSession();
     void finishOnboarding();
 
-    // What `live()` made for the model to keep alive (main loop adapters, timers, logger); held
-    // until the model has released everything that uses them.
-    void keepAlive(std::shared_ptr<void> resource) {
-        keepAlive_.resources.push_back(std::move(resource));
-    }
-
 private:
     void startAgentSession(const SessionPlan& plan);
 
-    // Releases its resources newest first.
-    struct KeptAlive {
-        KeptAlive() = default;
-        KeptAlive(const KeptAlive&) = delete;
-        KeptAlive& operator=(const KeptAlive&) = delete;
-        ~KeptAlive() {
-            while (!resources.empty()) {
-                resources.pop_back();
-            }
-        }
-        std::vector<std::shared_ptr<void>> resources;
-    };
-
-    // First, so that it goes last.
-    KeptAlive keepAlive_;
     std::shared_ptr<SessionCoordinator> coordinator_;
     std::shared_ptr<AgentTracker> agents_;
     std::shared_ptr<AgentIntegration> agentIntegration_;

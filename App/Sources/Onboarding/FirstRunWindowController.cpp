@@ -1,6 +1,5 @@
 #include "Onboarding/FirstRunWindowController.h"
 
-#include "Brand.h"
 #include "DesignSystem/DesignSystemQml.h"
 #include "Model/AppModel.h"
 #include "Onboarding/FirstRunAdapter.h"
@@ -27,9 +26,11 @@ QString qtString(std::string_view text) {
 
 FirstRunWindowController::FirstRunWindowController(AppModel& model,
                                                    std::function<QQmlEngine&()> engine,
-                                                   std::function<void()> openPanel, QObject* parent)
-    : QObject(parent), model_(model), engine_(std::move(engine)), openPanel_(std::move(openPanel)) {
-}
+                                                   std::function<void()> openPanel,
+                                                   std::string appName, Logger& logger,
+                                                   QObject* parent)
+    : QObject(parent), model_(model), engine_(std::move(engine)), appName_(std::move(appName)),
+      logger_(logger), openPanel_(std::move(openPanel)) {}
 
 FirstRunWindowController::~FirstRunWindowController() {
     // Going away with the application is not the user closing the window: nothing is recorded
@@ -70,7 +71,7 @@ void FirstRunWindowController::createWindow() {
     registerDesignSystemTypes();
     designSystemOf(engine);
     QPointer<FirstRunWindowController> self{this};
-    steps_ = new FirstRunAdapter(model_, std::string(Brand::appName()), [self] {
+    steps_ = new FirstRunAdapter(model_, appName_, [self] {
         if (self) {
             self->finish();
         }
@@ -78,12 +79,13 @@ void FirstRunWindowController::createWindow() {
     QQmlComponent component{&engine, kWindowUrl};
     QObject* made = component.createWithInitialProperties(
         {{"steps", QVariant::fromValue<QObject*>(steps_.data())},
-         {"title", qtString(firstRunWindowTitle(Brand::appName()))}});
+         {"title", qtString(firstRunWindowTitle(appName_))}});
     auto* window = qobject_cast<QQuickWindow*>(made);
     if (window == nullptr) {
         delete made;
         delete steps_.data();
-        qWarning("First-run window could not be made: %s", qPrintable(component.errorString()));
+        logger_.log(LogLevel::error, "onboarding",
+                    "First-run window could not be made: " + component.errorString().toStdString());
         return;
     }
     window_ = window;

@@ -4,12 +4,14 @@
 // panel once, on a later turn of the event loop.
 #pragma once
 
+#include "Logging/Logger.h"
 #include "Onboarding/FirstRunAdapter.h"
 
 #include <QObject>
 #include <QPointer>
 #include <QQuickWindow>
 #include <functional>
+#include <string>
 
 class QQmlEngine;
 
@@ -17,14 +19,15 @@ namespace tarnel {
 
 class AppModel;
 
-
 class FirstRunWindowController final : public QObject {
 
 public:
     // `engine` hands out the application's one QML engine (made on first use); `openPanel` shows
-    // the panel under the status item. The model must outlive this.
+    // the panel under the status item; `appName` names the application in the window. The model
+    // and the logger must outlive this.
     FirstRunWindowController(AppModel& model, std::function<QQmlEngine&()> engine,
-                             std::function<void()> openPanel, QObject* parent = nullptr);
+                             std::function<void()> openPanel, std::string appName, Logger& logger,
+                             QObject* parent = nullptr);
     ~FirstRunWindowController() override;
 
     // Shows the window unless onboarding was finished, at an earlier launch or in this run.
@@ -44,6 +47,8 @@ private:
 
     AppModel& model_;
     std::function<QQmlEngine&()> engine_;
+    std::string appName_;
+    Logger& logger_;
     std::function<void()> openPanel_;
     QPointer<QQuickWindow> window_;
     QPointer<FirstRunAdapter> steps_;

@@ -77,8 +77,8 @@ bool displayComposites() {
 }
 
 PanelController::PanelController(AppModel& model, std::function<QQmlEngine&()> engine,
-                                 const WallClock& clock, QObject* parent)
-    : QObject(parent), model_(model), engine_(std::move(engine)), clock_(clock) {}
+                                 const WallClock& clock, Logger& logger, QObject* parent)
+    : QObject(parent), model_(model), engine_(std::move(engine)), clock_(clock), logger_(logger) {}
 
 PanelController::~PanelController() {
     delete window_.data();
@@ -103,7 +103,8 @@ QQuickWindow* PanelController::window() {
          {"margin", displayComposites() ? kShadowMargin : 0}});
     auto* window = qobject_cast<QQuickWindow*>(made);
     if (window == nullptr) {
-        qWarning("The panel could not be made: %s", qPrintable(component.errorString()));
+        logger_.log(LogLevel::error, "panel",
+                    "The panel could not be made: " + component.errorString().toStdString());
         delete made;
         return nullptr;
     }

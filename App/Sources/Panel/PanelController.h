@@ -3,6 +3,7 @@
 // slide, and hidden on Escape, on a second activation and when it loses focus.
 #pragma once
 
+#include "Logging/Logger.h"
 #include "Time/WallClock.h"
 
 #include <QObject>
@@ -26,8 +27,9 @@ public:
     static inline const QString kPanelQml =
         QStringLiteral("qrc:/qt-project.org/imports/Tarnel/Panel/PanelWindow.qml");
 
+    // A panel that cannot be made is logged through `logger`, which must outlive this.
     PanelController(AppModel& model, std::function<QQmlEngine&()> engine, const WallClock& clock,
-                    QObject* parent = nullptr);
+                    Logger& logger, QObject* parent = nullptr);
     ~PanelController() override;
 
     // `anchor` is the tray's activation point; without one the panel opens at the cursor.
@@ -58,6 +60,7 @@ private:
     AppModel& model_;
     std::function<QQmlEngine&()> engine_;
     const WallClock& clock_;
+    Logger& logger_;
     QPointer<QQuickWindow> window_;
     PanelModels* models_ = nullptr;
     bool isVisible_ = false;

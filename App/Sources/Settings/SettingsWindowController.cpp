@@ -1,7 +1,6 @@
 #include "Settings/SettingsWindowController.h"
 
 #include "Agents/AgentIntegration.h"
-#include "Brand.h"
 #include "DesignSystem/DesignSystemQml.h"
 #include "Model/AppModel.h"
 #include "Panel/Adapters/QLocaleShortTime.h"
@@ -9,7 +8,6 @@
 #include "Settings/SettingsPages.h"
 #include "Settings/SettingsPagesAdapter.h"
 
-#include <QDir>
 #include <QFile>
 #include <QGuiApplication>
 #include <QQmlComponent>
@@ -49,8 +47,11 @@ void centreOnScreen(QQuickWindow& window) {
 
 SettingsWindowController::SettingsWindowController(AppModel& model,
                                                    std::function<QQmlEngine&()> engine,
-                                                   GlobalShortcut* shortcut, QObject* parent)
-    : QObject(parent), model_(model), engine_(std::move(engine)), shortcut_(shortcut),
+                                                   GlobalShortcut* shortcut,
+                                                   std::filesystem::path home, std::string appName,
+                                                   Logger& logger, QObject* parent)
+    : QObject(parent), model_(model), engine_(std::move(engine)), home_(std::move(home)),
+      appName_(std::move(appName)), logger_(logger), shortcut_(shortcut),
       shortTime_(std::make_unique<QLocaleShortTime>()),
       format_(std::make_unique<Format>(*shortTime_, systemLanguageCode())) {}
 
@@ -104,8 +105,7 @@ void SettingsWindowController::createWindow() {
     QQmlEngine& engine = engine_();
     registerDesignSystemTypes();
     designSystemOf(engine);
-    pages_ = new SettingsPagesAdapter(model_, shortcut_, *format_, QDir::homePath().toStdString(),
-                                      std::string(Brand::appName()));
+    pages_ = new SettingsPagesAdapter(model_, shortcut_, *format_, home_.string(), appName_);
     QQmlComponent component{&engine, kWindowUrl};
     QObject* made = component.createWithInitialProperties(
         {{"pages", QVariant::fromValue<QObject*>(pages_.data())},
@@ -114,7 +114,8 @@ void SettingsWindowController::createWindow() {
     if (window == nullptr) {
         delete made;
         delete pages_.data();
-        qWarning("Settings window could not be made: %s", qPrintable(component.errorString()));
+        logger_.log(LogLevel::error, "settings",
+                    "Settings window could not be made: " + component.errorString().toStdString());
         return;
     }
     window_ = window;

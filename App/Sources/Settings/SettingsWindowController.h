@@ -3,11 +3,14 @@
 // and a connect sheet open at that moment is closed with it.
 #pragma once
 
+#include "Logging/Logger.h"
 #include "Model/SettingsTab.h"
+#include "Settings/SettingsPagesAdapter.h"
 
 #include <QObject>
 #include <QPointer>
 #include <QQuickWindow>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -20,15 +23,17 @@ namespace tarnel {
 class AppModel;
 class Format;
 class GlobalShortcut;
-class SettingsPagesAdapter;
 class ShortTimeFormatting;
 
 class SettingsWindowController final : public QObject {
 
 public:
-    // `shortcut` may be null (no keyboard). The model and the shortcut must outlive this.
+    // `shortcut` may be null (no keyboard). `home` is where the agents' settings are shown from,
+    // `appName` names the application in the pages. The model, the shortcut and the logger must
+    // outlive this.
     SettingsWindowController(AppModel& model, std::function<QQmlEngine&()> engine,
-                             GlobalShortcut* shortcut, QObject* parent = nullptr);
+                             GlobalShortcut* shortcut, std::filesystem::path home,
+                             std::string appName, Logger& logger, QObject* parent = nullptr);
     ~SettingsWindowController() override;
 
     // Shows the tab the user left last in this run.
@@ -48,6 +53,9 @@ private:
 
     AppModel& model_;
     std::function<QQmlEngine&()> engine_;
+    std::filesystem::path home_;
+    std::string appName_;
+    Logger& logger_;
     GlobalShortcut* shortcut_;
     std::unique_ptr<ShortTimeFormatting> shortTime_;
     std::unique_ptr<Format> format_;

@@ -21,7 +21,7 @@ constexpr Seconds kBatteryTimeLimit{1.5};
 
 class AppModelLiveTest : public ::testing::Test {
 protected:
-    AppModel::LiveConfiguration configuration(fs::path executable = "/opt/tarnel/bin/tarnel") {
+    testing::LiveModelSetup configuration(fs::path executable = "/opt/tarnel/bin/tarnel") {
         return testing::liveModelConfiguration(
             folder.path(), std::make_shared<FixedPowerSource>(PowerSnapshot{false, 90}), logger,
             nullptr, std::move(executable));
@@ -42,7 +42,7 @@ SessionSettings batteryLimitedSettings() {
 
 TEST_F(AppModelLiveTest, runsATimerSessionOnTheRealDeadlineAndTheNextLaunchReadsTheChoices) {
     {
-        auto model = AppModel::live(configuration());
+        auto model = testing::liveModel(configuration());
         EXPECT_FALSE(model->didFinishOnboarding());
         model->updateSettings(batteryLimitedSettings());
         model->setKeepsDisplayAwake(true);
@@ -60,7 +60,7 @@ TEST_F(AppModelLiveTest, runsATimerSessionOnTheRealDeadlineAndTheNextLaunchReads
     }
     EXPECT_EQ(testing::permissionBits(defaultsFile), 0600u);
 
-    auto relaunched = AppModel::live(configuration());
+    auto relaunched = testing::liveModel(configuration());
     EXPECT_EQ(relaunched->coordinator().settings(), batteryLimitedSettings());
     EXPECT_TRUE(relaunched->preferences().options.keepsDisplayAwake);
     EXPECT_FALSE(relaunched->playsHeatAlarm());
@@ -72,7 +72,7 @@ TEST_F(AppModelLiveTest, runsATimerSessionOnTheRealDeadlineAndTheNextLaunchReads
 
 TEST_F(AppModelLiveTest, aDamagedDefaultsFileStartsWithDefaultsAndIsKeptUntilAChange) {
     testing::writeFileContents(defaultsFile, "{\"sessionSettings\": {\"data\": ");
-    auto model = AppModel::live(configuration());
+    auto model = testing::liveModel(configuration());
     EXPECT_EQ(model->coordinator().settings(), SessionSettings::defaults());
     EXPECT_EQ(model->preferences(), SessionPreferences::defaults());
     EXPECT_TRUE(model->playsHeatAlarm());
@@ -80,11 +80,11 @@ TEST_F(AppModelLiveTest, aDamagedDefaultsFileStartsWithDefaultsAndIsKeptUntilACh
     EXPECT_EQ(testing::fileContents(defaultsFile), "{\"sessionSettings\": {\"data\": ");
 
     model->setPlaysHeatAlarm(false);
-    EXPECT_FALSE(AppModel::live(configuration())->playsHeatAlarm());
+    EXPECT_FALSE(testing::liveModel(configuration())->playsHeatAlarm());
 }
 
 TEST_F(AppModelLiveTest, theLoginItemRunsTheApplicationAtItsOwnPath) {
-    auto model = AppModel::live(configuration("/opt/tarnel/bin/tarnel"));
+    auto model = testing::liveModel(configuration("/opt/tarnel/bin/tarnel"));
     EXPECT_FALSE(model->loginItem().isEnabled());
     model->loginItem().setEnabled(true);
     EXPECT_TRUE(model->loginItem().isEnabled());
@@ -99,7 +99,7 @@ TEST_F(AppModelLiveTest, connectingAnAgentFromTheBuildTreeInstallsTheRelayToolOf
     ASSERT_TRUE(fs::exists(builtTool)) << "the build puts its relay tool beside the application";
     fs::create_directories(folder.path() / "home" / ".claude");
 
-    auto model = AppModel::live(configuration(application));
+    auto model = testing::liveModel(configuration(application));
     ASSERT_TRUE(model->agentIntegration().connect(AgentKind::claudeCode).has_value());
     const auto installed = folder.path() / "data" / "Tarnel" / "tarnel-agent";
     EXPECT_EQ(testing::fileContents(installed), testing::fileContents(builtTool));

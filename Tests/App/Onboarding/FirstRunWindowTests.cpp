@@ -56,7 +56,7 @@ public:
                 ++engineRequests;
                 return *engine;
             },
-            [this] { ++panelOpenings; });
+            [this] { ++panelOpenings; }, "Tarnel", logger);
     }
     void TearDown() override {
         controller.reset();

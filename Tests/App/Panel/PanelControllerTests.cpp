@@ -42,11 +42,11 @@ protected:
         ASSERT_TRUE(ensureQuickApplication());
         QCoreApplication::setApplicationName(QStringLiteral("Tarnel"));
         engine = std::make_unique<QQmlEngine>();
-        model = AppModel::live(configuration());
+        model = testing::liveModel(configuration());
         model->setShowSettings(
             [this](std::optional<SettingsTab> tab) { settingsOpenings.push_back(tab); });
         panel = std::make_unique<PanelController>(
-            *model, [this]() -> QQmlEngine& { return *engine; }, model->clock());
+            *model, [this]() -> QQmlEngine& { return *engine; }, model->clock(), logger);
     }
 
     void TearDown() override {
@@ -55,7 +55,7 @@ protected:
         engine.reset();
     }
 
-    AppModel::LiveConfiguration configuration(ThermalLevel thermal = ThermalLevel::nominal) {
+    testing::LiveModelSetup configuration(ThermalLevel thermal = ThermalLevel::nominal) {
         return liveModelConfiguration(folder.path(), power, nullptr,
                                       std::make_shared<FixedThermal>(thermal));
     }
@@ -94,8 +94,9 @@ protected:
     ScratchFolder folder;
     std::shared_ptr<FakePowerSourceMonitor> power =
         std::make_shared<FakePowerSourceMonitor>(PowerSnapshot{true, 90});
+    NullLogger logger;
     std::unique_ptr<QQmlEngine> engine;
-    std::unique_ptr<AppModel> model;
+    testing::LiveModel model;
     std::unique_ptr<PanelController> panel;
     std::vector<std::optional<SettingsTab>> settingsOpenings;
 };
@@ -199,7 +200,7 @@ TEST_F(PanelControllerTest, TheModePickerAndTheStepperWriteTheStoredPreferences)
     const SessionPreferences written = model->preferences();
     panel.reset();
     model.reset();
-    model = AppModel::live(configuration());
+    model = testing::liveModel(configuration());
     EXPECT_EQ(model->preferences().mode, SessionMode::unlimited);
     EXPECT_EQ(model->preferences().timerDuration, written.timerDuration);
 }
@@ -225,11 +226,11 @@ TEST_F(PanelControllerTest, TheSettingsButtonOpensTheSettingsOnTheirRememberedTa
 TEST_F(PanelControllerTest, ARefusedClosedLidSwitchReturnsToOff) {
     // Too hot for closed-lid mode, which a running session then refuses to switch on.
     panel.reset();
-    model = AppModel::live(configuration(ThermalLevel::serious));
+    model = testing::liveModel(configuration(ThermalLevel::serious));
     model->setClosedLid(std::make_shared<ReadyClosedLid>());
     model->coordinator().updateHelper(HelperStatus::ready(), false);
     panel = std::make_unique<PanelController>(
-        *model, [this]() -> QQmlEngine& { return *engine; }, model->clock());
+        *model, [this]() -> QQmlEngine& { return *engine; }, model->clock(), logger);
     open();
     click(item("primaryButton"));
     ASSERT_TRUE(model->isActive());

@@ -37,7 +37,7 @@ void write(const fs::path& file, std::string_view text) {
 
 class SettingsPagesAdapterTest : public ::testing::Test {
 protected:
-    AppModel::LiveConfiguration configuration() {
+    testing::LiveModelSetup configuration() {
         return testing::liveModelConfiguration(
             folder.path(), std::make_shared<FixedPowerSource>(PowerSnapshot{true, 90}));
     }
@@ -61,7 +61,7 @@ protected:
 TEST_F(SettingsPagesAdapterTest, connectsAndDisconnectsARealAgentFileKeepingTheUsersBytes) {
     const std::string original = "{\n  \"theme\": \"dark\",\n  \"model\": \"opus\"\n}\n";
     write(claudeFile(), original);
-    auto model = AppModel::live(configuration());
+    auto model = testing::liveModel(configuration());
     auto pages = pagesOf(*model);
     model->agentIntegration().refresh();
     pages->refresh();
@@ -90,7 +90,7 @@ TEST_F(SettingsPagesAdapterTest, connectsAndDisconnectsARealAgentFileKeepingTheU
 TEST_F(SettingsPagesAdapterTest, aFailedConnectShowsTheAlertAndLeavesTheFileAsItWas) {
     const std::string damaged = "{ \"theme\": \"dark\", ";
     write(claudeFile(), damaged);
-    auto model = AppModel::live(configuration());
+    auto model = testing::liveModel(configuration());
     auto pages = pagesOf(*model);
 
     pages->openConnectSheet("claude");
@@ -108,7 +108,7 @@ TEST_F(SettingsPagesAdapterTest, aFailedConnectShowsTheAlertAndLeavesTheFileAsIt
 
 TEST_F(SettingsPagesAdapterTest, cancellingTheSheetWritesNothing) {
     write(claudeFile(), "{}\n");
-    auto model = AppModel::live(configuration());
+    auto model = testing::liveModel(configuration());
     auto pages = pagesOf(*model);
     pages->openConnectSheet("codex");
     EXPECT_EQ(pages->view()["agent"].toMap()["sheet"].toMap()["approvalLine"].toString(),
@@ -122,7 +122,7 @@ TEST_F(SettingsPagesAdapterTest, cancellingTheSheetWritesNothing) {
 
 TEST_F(SettingsPagesAdapterTest, pageWritesReachTheCoordinatorAndTheNextLaunch) {
     {
-        auto model = AppModel::live(configuration());
+        auto model = testing::liveModel(configuration());
         auto pages = pagesOf(*model);
         pages->setStopsOnLowBattery(true);
         pages->stepThreshold(true);
@@ -140,7 +140,7 @@ TEST_F(SettingsPagesAdapterTest, pageWritesReachTheCoordinatorAndTheNextLaunch) 
         EXPECT_EQ(settings.energy.lowBatteryThreshold, 25);
         EXPECT_EQ(settings.energy.batteryTimeLimit, Seconds{2700});
     }
-    auto relaunched = AppModel::live(configuration());
+    auto relaunched = testing::liveModel(configuration());
     const auto& settings = relaunched->coordinator().settings();
     EXPECT_TRUE(settings.energy.stopsOnLowBattery);
     EXPECT_EQ(settings.energy.lowBatteryThreshold, 25);
@@ -155,7 +155,7 @@ TEST_F(SettingsPagesAdapterTest, pageWritesReachTheCoordinatorAndTheNextLaunch) 
 }
 
 TEST_F(SettingsPagesAdapterTest, theRowsAppearWithTheirSwitches) {
-    auto model = AppModel::live(configuration());
+    auto model = testing::liveModel(configuration());
     auto pages = pagesOf(*model);
     pages->setStopsOnLowBattery(false);
     pages->setLimitsBatteryTime(false);

@@ -63,7 +63,7 @@ public:
     void SetUp() override {
         ASSERT_TRUE(ensureQuickApplication());
         engine = std::make_unique<QQmlEngine>();
-        model = AppModel::live(configuration());
+        model = testing::liveModel(configuration());
     }
 
     void TearDown() override {
@@ -72,7 +72,7 @@ public:
         engine.reset();
     }
 
-    AppModel::LiveConfiguration configuration() {
+    testing::LiveModelSetup configuration() {
         return liveModelConfiguration(folder.path(),
                                       std::make_shared<FixedPowerSource>(PowerSnapshot{true, 90}));
     }
@@ -90,7 +90,8 @@ public:
     QQuickWindow& open(std::optional<SettingsTab> tab, GlobalShortcut* shortcut = nullptr) {
         if (!controller) {
             controller = std::make_unique<SettingsWindowController>(
-                *model, [this]() -> QQmlEngine& { return *engine; }, shortcut);
+                *model, [this]() -> QQmlEngine& { return *engine; }, shortcut, home(), "Tarnel",
+                logger);
         }
         if (tab) {
             controller->show(*tab);
@@ -152,7 +153,7 @@ public:
     ScopedEnv homeVariable{"HOME", (folder.path() / "home").string()};
     SilentLogger logger;
     std::unique_ptr<QQmlEngine> engine;
-    std::unique_ptr<AppModel> model;
+    testing::LiveModel model;
     std::unique_ptr<SettingsWindowController> controller;
 };
 

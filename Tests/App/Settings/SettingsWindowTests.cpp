@@ -172,7 +172,7 @@ TEST_F(SettingsWindowTest, theEndActionPickerStoresItsChoiceAndItsFooterFollows)
 TEST_F(SettingsWindowTest, openAtLoginShowsTheSystemsAnswerWhenTheEntryCannotBeWritten) {
     // A file where the autostart folder should be: the entry cannot be written, whoever runs this.
     writeFileContents(configHome() / "autostart", "not a folder");
-    model = AppModel::live(configuration());
+    model = testing::liveModel(configuration());
     open(SettingsTab::general);
     ASSERT_FALSE(switchIsOn("launchAtLoginSwitch"));
 

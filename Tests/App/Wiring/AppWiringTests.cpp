@@ -3,6 +3,7 @@
 #include "PrivateBus.h"
 #include "TemporaryFolder.h"
 #include "Wiring/AppWiring.h"
+#include "Wiring/SingleInstance.h"
 
 #include <QGuiApplication>
 #include <QLocalServer>
@@ -102,6 +103,11 @@ protected:
             .systemBusAddress = bus_->address(BusKind::system),
             .closedLid = privateHelper(),
             .logsToStandardError = true,
+            .updateFeed = "",
+            .appVersion = "1.0.0",
+            .appName = "Tarnel",
+            .appBundleID = "com.vornstead.app",
+            .relayToolName = "tarnel-agent",
         };
     }
 
@@ -113,7 +119,8 @@ protected:
 
 TEST_F(AppWiringTest, startsListeningAndQuitsCleanlyOnSigterm) {
     const auto config = configuration();
-    const auto instanceSocket = singleInstanceSocketPath(config.runtimeDirectory);
+    const auto instanceSocket =
+        singleInstanceSocketPath(config.runtimeDirectory, config.appBundleID);
     bool listenedWhileRunning = false;
     // Runs once the loop turns, that is once start-up finished.
     QTimer::singleShot(0, [&] {
@@ -136,8 +143,8 @@ TEST_F(AppWiringTest, startsListeningAndQuitsCleanlyOnSigterm) {
 TEST_F(AppWiringTest, aSecondStartAsksTheRunningInstanceAndExits) {
     const auto config = configuration();
     QLocalServer running;
-    ASSERT_TRUE(running.listen(
-        QString::fromStdString(singleInstanceSocketPath(config.runtimeDirectory).string())));
+    ASSERT_TRUE(running.listen(QString::fromStdString(
+        singleInstanceSocketPath(config.runtimeDirectory, config.appBundleID).string())));
     QByteArray received;
     QObject::connect(&running, &QLocalServer::newConnection, [&] {
         QLocalSocket* socket = running.nextPendingConnection();
@@ -153,7 +160,8 @@ TEST_F(AppWiringTest, aSecondStartAsksTheRunningInstanceAndExits) {
 
 TEST_F(AppWiringTest, aSocketLeftByACrashedInstanceDoesNotStopTheStart) {
     const auto config = configuration();
-    const auto instanceSocket = singleInstanceSocketPath(config.runtimeDirectory);
+    const auto instanceSocket =
+        singleInstanceSocketPath(config.runtimeDirectory, config.appBundleID);
     // Bound and closed without removing the file, as a killed process leaves it.
     ASSERT_TRUE(leaveStaleSocket(instanceSocket));
     bool running = false;

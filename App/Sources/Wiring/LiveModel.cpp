@@ -1,11 +1,11 @@
-// The live object graph, built in the order the rest of the application relies on.
+// The live object graph below the model, built in the order the rest of the application relies on.
+#include "Wiring/LiveModel.h"
+
 #include "Agents/RelayToolInstall.h"
 #include "General/Login/AutostartEntry.h"
 #include "General/Updates/FeedUpdater.h"
-#include "Model/AppModel.h"
 #include "Model/Defaults/JSONDefaultsFile.h"
 #include "Scheduling/SystemClock.h"
-#include "System/Loop/QtMainLoop.h"
 #include "System/Monitors/FixedSources.h"
 #include "Timers/BoottimeTimer.h"
 #include "Timers/TimerfdDeadlineScheduler.h"
@@ -17,7 +17,7 @@ namespace tarnel {
 
 namespace {
 
-std::unique_ptr<Updater> makeUpdater(const AppModel::LiveConfiguration& configuration,
+std::unique_ptr<Updater> makeUpdater(const AppConfiguration& configuration,
                                      const std::shared_ptr<UserDefaults>& defaults,
                                      const std::shared_ptr<WallClock>& clock,
                                      DeadlineScheduling& scheduler, Logger& logger) {
@@ -38,23 +38,22 @@ std::unique_ptr<Updater> makeUpdater(const AppModel::LiveConfiguration& configur
 
 } // namespace
 
-std::unique_ptr<AppModel> AppModel::live(LiveConfiguration configuration) {
-    auto logger = configuration.logger ? configuration.logger : std::make_shared<NullLogger>();
-    auto loop = std::make_shared<QtMainLoop>();
-
+std::unique_ptr<AppModel> makeLiveModel(const AppConfiguration& configuration, QtMainLoop& loop,
+                                        Logger& logger, ModelReadings readings) {
     auto defaults = std::make_shared<JSONDefaultsFile>(
-        JSONDefaultsFile::fileIn(configuration.configHome, configuration.appName), *logger);
-    PreferencesStore store(defaults, logger.get());
+        JSONDefaultsFile::fileIn(configuration.configHome, configuration.appName), logger);
+    PreferencesStore store(defaults, &logger);
     auto settings = store.loadSettings();
 
     auto clock = std::make_shared<SystemClock>();
-    auto scheduler = std::make_shared<TimerfdDeadlineScheduler>(*loop, *logger);
+    // Held by the coordinator, and with it by the model, past the updater that schedules on it.
+    auto scheduler = std::make_shared<TimerfdDeadlineScheduler>(loop, logger);
     std::shared_ptr<PowerSourceMonitoring> power =
-        configuration.power ? configuration.power
-                            : std::make_shared<FixedPowerSource>(PowerSnapshot::desktop);
+        readings.power ? std::move(readings.power)
+                       : std::make_shared<FixedPowerSource>(PowerSnapshot::desktop);
     std::shared_ptr<ThermalMonitoring> thermal =
-        configuration.thermal ? configuration.thermal
-                              : std::make_shared<FixedThermal>(ThermalLevel::nominal);
+        readings.thermal ? std::move(readings.thermal)
+                         : std::make_shared<FixedThermal>(ThermalLevel::nominal);
     auto coordinator = SessionCoordinator::create(std::move(settings), Calendar::current(),
                                                   {clock, scheduler, power, thermal},
                                                   HelperStatus::notInstalled());
@@ -62,7 +61,7 @@ std::unique_ptr<AppModel> AppModel::live(LiveConfiguration configuration) {
     auto agentIntegration = std::make_shared<AgentIntegration>(
         configuration.home, configuration.supportDirectory, configuration.relayToolName,
         findBundledRelayTool(configuration.executable, configuration.relayToolName), *clock,
-        *logger);
+        logger);
 
     auto loginItem = std::make_shared<LoginItem>(std::make_unique<AutostartEntry>(
         AutostartEntry::fileIn(configuration.configHome, configuration.appBundleID),
@@ -70,19 +69,14 @@ std::unique_ptr<AppModel> AppModel::live(LiveConfiguration configuration) {
     loginItem->refresh();
 
     auto updates = std::make_shared<AppUpdates>(
-        makeUpdater(configuration, defaults, clock, *scheduler, *logger));
+        makeUpdater(configuration, defaults, clock, *scheduler, logger));
     auto tracker = std::make_shared<AgentTracker>();
-    auto continuousTimer = std::make_shared<BoottimeTimer>(*loop, *logger);
+    auto continuousTimer = std::make_shared<BoottimeTimer>(loop, logger);
 
-    auto model = std::make_unique<AppModel>(std::move(coordinator), std::move(tracker),
-                                            std::move(agentIntegration), std::move(loginItem),
-                                            std::move(updates), clock, std::move(store),
-                                            std::move(continuousTimer));
-    // Released after everything the model holds, in the reverse order of this list.
-    model->keepAlive(logger);
-    model->keepAlive(loop);
-    model->keepAlive(scheduler);
-    return model;
+    return std::make_unique<AppModel>(std::move(coordinator), std::move(tracker),
+                                      std::move(agentIntegration), std::move(loginItem),
+                                      std::move(updates), clock, std::move(store),
+                                      std::move(continuousTimer));
 }
 
 } // namespace tarnel

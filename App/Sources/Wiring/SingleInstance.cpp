@@ -1,0 +1,64 @@
+#include "Wiring/SingleInstance.h"
+
+#include <QLocalSocket>
+#include <string>
+
+namespace tarnel {
+
+namespace {
+
+constexpr std::string_view kCategory = "app";
+// What a second start sends the running instance.
+constexpr char kOpenPanelRequest[] = "open-panel\n";
+// A running instance answers at once; a socket left by a crashed one refuses at once too.
+constexpr int kInstanceConnectMilliseconds = 1000;
+
+} // namespace
+
+std::filesystem::path singleInstanceSocketPath(const std::filesystem::path& runtimeDirectory,
+                                               std::string_view appBundleID) {
+    return runtimeDirectory / (std::string(appBundleID) + ".instance");
+}
+
+bool askRunningInstance(const std::filesystem::path& socketPath) {
+    QLocalSocket socket;
+    socket.connectToServer(QString::fromStdString(socketPath.string()));
+    if (!socket.waitForConnected(kInstanceConnectMilliseconds)) {
+        return false;
+    }
+    socket.write(kOpenPanelRequest);
+    socket.waitForBytesWritten(kInstanceConnectMilliseconds);
+    socket.disconnectFromServer();
+    return true;
+}
+
+std::unique_ptr<QLocalServer> listenForLaterStarts(const std::filesystem::path& socketPath,
+                                                   std::function<void()> openPanel,
+                                                   Logger& logger) {
+    const QString path = QString::fromStdString(socketPath.string());
+    // Nobody answered on it, so what is there was left by an instance that did not quit cleanly.
+    QLocalServer::removeServer(path);
+    auto server = std::make_unique<QLocalServer>();
+    server->setSocketOptions(QLocalServer::UserAccessOption);
+    if (!server->listen(path)) {
+        logger.log(LogLevel::error, kCategory,
+                   "Écoute des lancements suivants impossible : " +
+                       server->errorString().toStdString());
+        return server;
+    }
+    QLocalServer* raw = server.get();
+    QObject::connect(raw, &QLocalServer::newConnection, [raw, openPanel = std::move(openPanel)] {
+        while (QLocalSocket* socket = raw->nextPendingConnection()) {
+            QObject::connect(socket, &QLocalSocket::readyRead, [socket, openPanel] {
+                if (socket->readAll().contains('\n')) {
+                    openPanel();
+                }
+            });
+            QObject::connect(socket, &QLocalSocket::disconnected, socket,
+                             &QLocalSocket::deleteLater);
+        }
+    });
+    return server;
+}
+
+} // namespace tarnel
