@@ -138,7 +138,9 @@ class Reader:
         return node
 
     def open_panel(self):
-        self.app.item().Activate(*ANCHOR)
+        # A second activation would close an open panel.
+        if not self.shown("push button", "Settings"):
+            self.app.item().Activate(*ANCHOR)
         self.wait_shown("push button", "Settings")
 
     def open_settings(self):
