@@ -13,6 +13,9 @@ T.AbstractButton {
     focusPolicy: Qt.TabFocus
     scale: pressed && enabled && !DS.reduceMotion ? pressedScale : 1
 
+    // A screen reader's press is a click; Qt's own answer to it does nothing for these buttons.
+    Accessible.onPressAction: if (enabled) clicked()
+
     Behavior on scale {
         NumberAnimation {
             duration: DS.motion.micro.duration

@@ -64,6 +64,8 @@ Item {
 
         Text {
             objectName: "stepMessage"
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
             width: parent.width
             text: layout.content.message || ""
             textFormat: Text.PlainText

@@ -129,6 +129,8 @@ CardSurface {
                 }
                 Text {
                     objectName: "closedLidDetail"
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
                     visible: !!options.detail.text && options.detail.kind !== "refusalLine"
                              && options.detail.kind !== "engaged"
                     width: parent.width

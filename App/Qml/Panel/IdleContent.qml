@@ -87,6 +87,8 @@ Column {
         }
         Text {
             objectName: "unlimitedLine"
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
             width: parent.width
             textFormat: Text.PlainText
             text: idle.view.unlimitedText || ""

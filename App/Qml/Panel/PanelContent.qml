@@ -172,6 +172,8 @@ FocusScope {
 
                     Text {
                         objectName: "guardrailSummary"
+                        Accessible.role: Accessible.StaticText
+                        Accessible.name: text
                         width: parent.width
                         textFormat: Text.PlainText
                         text: panel.view.guardrailSummary || ""

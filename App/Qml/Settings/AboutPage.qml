@@ -28,12 +28,16 @@ Column {
             spacing: 4
             Text {
                 text: page.view.appName || ""
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
                 textFormat: Text.PlainText
                 font: DS.typo.title
                 color: DS.palette.labelPrimary
             }
             DigitCellText {
                 objectName: "versionLine"
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
                 width: naturalWidth
                 height: implicitHeight
                 text: page.view.versionLine || ""
@@ -46,17 +50,21 @@ Column {
         title: "Updates"
         footer: page.view.updatesFooter || ""
         SettingsRow {
+            id: checksRow
             title: "Check automatically"
             SettingsSwitch {
                 objectName: "checksSwitch"
+                label: checksRow.title
                 isOn: page.view.checksAutomatically === true
                 onFlipRequested: on => page.actions && page.actions.setChecksAutomatically(on)
             }
         }
         SettingsRow {
+            id: installsRow
             title: "Install automatically"
             SettingsSwitch {
                 objectName: "installsSwitch"
+                label: installsRow.title
                 enabled: page.view.installSwitchEnabled === true
                 isOn: page.view.installsAutomatically === true
                 onFlipRequested: on => page.actions && page.actions.setInstallsAutomatically(on)

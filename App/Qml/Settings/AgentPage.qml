@@ -23,6 +23,8 @@ Column {
                     spacing: 12
                     Text {
                         objectName: "agentStatus_" + modelData.agent
+                        Accessible.role: Accessible.StaticText
+                        Accessible.name: text
                         anchors.verticalCenter: parent.verticalCenter
                         text: modelData.status
                         textFormat: Text.PlainText
@@ -81,9 +83,11 @@ Column {
             }
         }
         SettingsRow {
+            id: waitingCountsRow
             title: "Waiting for approval counts as done"
             SettingsSwitch {
                 objectName: "waitingCountsSwitch"
+                label: waitingCountsRow.title
                 isOn: page.view.waitingCountsAsDone === true
                 onFlipRequested: on => page.actions && page.actions.setWaitingCountsAsDone(on)
             }

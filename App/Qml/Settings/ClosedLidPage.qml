@@ -56,9 +56,11 @@ Column {
         title: "On Battery"
         footer: page.view.onBatteryFooter || ""
         SettingsRow {
+            id: continuesOnBatteryRow
             title: "Keep going on battery"
             SettingsSwitch {
                 objectName: "continuesOnBatterySwitch"
+                label: continuesOnBatteryRow.title
                 isOn: page.view.continuesOnBattery === true
                 onFlipRequested: on => page.actions && page.actions.setContinuesOnBattery(on)
             }

@@ -29,12 +29,16 @@ Rectangle {
 
         Text {
             text: sheet.sheetView.title || ""
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
             textFormat: Text.PlainText
             font: DS.typo.title
             color: DS.palette.labelPrimary
         }
         Text {
             objectName: "connectExplanation"
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
             width: parent.width
             wrapMode: Text.WordWrap
             text: sheet.sheetView.explanation || ""

@@ -13,9 +13,11 @@ Column {
     SettingsSection {
         title: "Startup"
         SettingsRow {
+            id: launchAtLoginRow
             title: "Open at login"
             SettingsSwitch {
                 objectName: "launchAtLoginSwitch"
+                label: launchAtLoginRow.title
                 isOn: page.view.launchAtLogin === true
                 onFlipRequested: on => page.actions && page.actions.setLaunchAtLogin(on)
             }
@@ -46,9 +48,11 @@ Column {
         title: "Keyboard Shortcut"
         footer: page.view.shortcutFooter || ""
         SettingsRow {
+            id: shortcutRow
             title: "Start or stop a session"
             ShortcutRecorder {
                 objectName: "shortcutRecorder"
+                label: shortcutRow.title
                 text: page.view.shortcutText || ""
                 enabled: page.view.canRecordShortcut === true
                 actions: page.actions
@@ -58,25 +62,31 @@ Column {
     SettingsSection {
         title: "Display"
         SettingsRow {
+            id: remainingTimeRow
             title: "Time left in the tray"
             SettingsSwitch {
                 objectName: "remainingTimeSwitch"
+                label: remainingTimeRow.title
                 isOn: page.view.showsRemainingTime === true
                 onFlipRequested: on => page.actions && page.actions.setShowsRemainingTime(on)
             }
         }
         SettingsRow {
+            id: keepDisplayRow
             title: "Keep display on during sessions"
             SettingsSwitch {
                 objectName: "keepDisplaySwitch"
+                label: keepDisplayRow.title
                 isOn: page.view.keepsDisplayAwake === true
                 onFlipRequested: on => page.actions && page.actions.setKeepsDisplayAwake(on)
             }
         }
         SettingsRow {
+            id: heatAlarmRow
             title: "Sound alert when the computer runs hot"
             SettingsSwitch {
                 objectName: "heatAlarmSwitch"
+                label: heatAlarmRow.title
                 isOn: page.view.playsHeatAlarm === true
                 onFlipRequested: on => page.actions && page.actions.setPlaysHeatAlarm(on)
             }

@@ -14,9 +14,11 @@ Column {
         title: "Charger"
         footer: page.view.chargerFooter || ""
         SettingsRow {
+            id: requireChargerRow
             title: "Require the charger"
             SettingsSwitch {
                 objectName: "requireChargerSwitch"
+                label: requireChargerRow.title
                 isOn: page.view.requiresCharger === true
                 onFlipRequested: on => page.actions && page.actions.setRequiresCharger(on)
             }
@@ -26,9 +28,11 @@ Column {
         title: "Battery"
         footer: page.view.batteryFooter || ""
         SettingsRow {
+            id: lowBatteryRow
             title: "Stop on low battery"
             SettingsSwitch {
                 objectName: "lowBatterySwitch"
+                label: lowBatteryRow.title
                 isOn: page.view.stopsOnLowBattery === true
                 onFlipRequested: on => page.actions && page.actions.setStopsOnLowBattery(on)
             }
@@ -49,9 +53,11 @@ Column {
             }
         }
         SettingsRow {
+            id: timeLimitRow
             title: "Limit time on battery"
             SettingsSwitch {
                 objectName: "timeLimitSwitch"
+                label: timeLimitRow.title
                 isOn: page.view.limitsBatteryTime === true
                 onFlipRequested: on => page.actions && page.actions.setLimitsBatteryTime(on)
             }

@@ -17,7 +17,8 @@ Item {
                              valueHolder.childrenRect.height)
     height: visible ? implicitHeight : 0
     Accessible.role: Accessible.Row
-    Accessible.name: row.title
+    // Title and value are read together.
+    Accessible.name: row.valueText.length > 0 ? row.title + ", " + row.valueText : row.title
 
     Text {
         id: label

@@ -19,6 +19,7 @@ Column {
         font: DS.typo.title
         color: DS.palette.labelPrimary
         Accessible.role: Accessible.Heading
+        Accessible.name: text
     }
     Rectangle {
         objectName: "sectionGroup"
@@ -35,6 +36,8 @@ Column {
     }
     Text {
         objectName: "sectionFooter"
+        Accessible.role: Accessible.StaticText
+        Accessible.name: text
         visible: section.footer.length > 0
         width: section.width
         text: section.footer

@@ -9,6 +9,8 @@ T.Switch {
     id: control
 
     property bool isOn: false
+    // The row's title: the switch draws no text, but a screen reader names it by this.
+    property string label
     property bool darkAppearance: DS.dark
 
     signal flipRequested(bool isOn)
@@ -26,8 +28,13 @@ T.Switch {
     }
 
     Accessible.role: Accessible.CheckBox
+    Accessible.name: label
     Accessible.checkable: true
     Accessible.checked: isOn
+    // A screen reader's toggle or press asks for the flip as a click does; left to Qt, it would
+    // set `checked` behind the owner's back and nothing would be stored.
+    Accessible.onToggleAction: if (enabled) flipRequested(!isOn)
+    Accessible.onPressAction: if (enabled) flipRequested(!isOn)
 
     indicator: Rectangle {
         objectName: "switchTrack"

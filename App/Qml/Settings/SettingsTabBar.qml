@@ -25,6 +25,8 @@ Row {
             Accessible.role: Accessible.PageTab
             Accessible.name: modelData.title
             Accessible.selected: selected
+            Accessible.selectable: true
+            Accessible.onPressAction: bar.tabChosen(index)
 
             SymbolIcon {
                 anchors.horizontalCenter: parent.horizontalCenter

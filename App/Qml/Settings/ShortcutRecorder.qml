@@ -9,6 +9,8 @@ Row {
     property string text
     property var actions: null
     property bool recording: false
+    // The row's title, which names the field for a screen reader.
+    property string label
 
     spacing: 6
 
@@ -22,7 +24,20 @@ Row {
         border.color: recorder.recording ? DS.palette.accent : "transparent"
         focus: recorder.recording
 
+        Accessible.role: Accessible.Button
+        Accessible.name: recorder.label
+        Accessible.description: shownText.text
+        Accessible.onPressAction: if (recorder.enabled) field.record()
+
+        function record() {
+            recorder.recording = true
+            field.forceActiveFocus()
+            if (recorder.actions)
+                recorder.actions.beginShortcutRecording()
+        }
+
         Text {
+            id: shownText
             anchors.centerIn: parent
             text: recorder.recording ? "Type a shortcut" : (recorder.text.length > 0 ? recorder.text : "Record Shortcut")
             textFormat: Text.PlainText
@@ -32,12 +47,7 @@ Row {
         MouseArea {
             anchors.fill: parent
             enabled: recorder.enabled
-            onClicked: {
-                recorder.recording = true
-                field.forceActiveFocus()
-                if (recorder.actions)
-                    recorder.actions.beginShortcutRecording()
-            }
+            onClicked: field.record()
         }
         // Every key goes to the shortcut, which tells a modifier alone, a cancel (Escape) and a
         // removal (Delete) from a combination; it answers whether the recording goes on.

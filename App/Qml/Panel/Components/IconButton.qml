@@ -19,6 +19,8 @@ T.AbstractButton {
 
     Accessible.role: Accessible.Button
     Accessible.name: label
+    // A screen reader's press is a click; Qt's own answer to it does nothing for these buttons.
+    Accessible.onPressAction: if (enabled) clicked()
 
     HelpTip {
         visible: control.hovered && control.label.length > 0

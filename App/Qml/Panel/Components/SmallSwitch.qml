@@ -28,6 +28,10 @@ T.Switch {
     Accessible.role: Accessible.CheckBox
     Accessible.checkable: true
     Accessible.checked: isOn
+    // A screen reader's toggle or press asks for the flip as a click does; left to Qt, it would
+    // set `checked` behind the owner's back and nothing would be stored.
+    Accessible.onToggleAction: if (enabled) flipRequested(!isOn)
+    Accessible.onPressAction: if (enabled) flipRequested(!isOn)
 
     indicator: Rectangle {
         objectName: "switchTrack"

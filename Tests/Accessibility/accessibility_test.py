@@ -1,0 +1,308 @@
+"""The built tarnel on a private desktop, operated and read the way a screen reader does: through
+AT-SPI, with the accessibility bus announced on the private session bus as a desktop announces it.
+Every control is driven by its accessible actions only (Press, Toggle, Increase, Decrease), never by
+the pointer or the keyboard.
+
+    /usr/bin/python3 Tests/Accessibility/accessibility_test.py <path of tarnel> [unittest arguments]
+"""
+
+import json
+import os
+import sys
+import unittest
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, "Smoke"))
+
+from tarnel_desktop import Application, Desktop, wait_until  # noqa: E402
+
+EXECUTABLE = None
+# The panel opens below an item at the top of the screen.
+ANCHOR = (600, 12)
+A11Y_BUS_NAME = "org.a11y.Bus"
+# The C locale, so that times read the same on every machine; motion off, so that nothing waits on
+# an animation; the bridge on without asking the desktop's settings, as a running screen reader
+# would have it.
+APP_ENVIRONMENT = {
+    "LANG": "C.UTF-8",
+    "LC_ALL": "C.UTF-8",
+    "TARNEL_REDUCE_MOTION": "1",
+    "QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1",
+}
+if os.environ.get("SMOKE_QUICK_BACKEND"):
+    APP_ENVIRONMENT["QT_QUICK_BACKEND"] = os.environ["SMOKE_QUICK_BACKEND"]
+
+# The roles whose elements must say what they are.
+NAMED_ROLES = {"push button", "check box", "page tab", "page tab list", "slider", "spin button",
+               "label", "heading", "table row"}
+
+Atspi = None
+GLib = None
+
+
+def connect_reader(desktop):
+    """Points this process's AT-SPI client at the desktop's session bus. The client keeps its bus
+    for the life of the process, so one desktop serves every case of a run."""
+    global Atspi, GLib
+    os.environ["DBUS_SESSION_BUS_ADDRESS"] = desktop.addresses["session"]
+    os.environ["DISPLAY"] = desktop.display
+    os.environ.pop("AT_SPI_BUS_ADDRESS", None)
+    import gi
+    gi.require_version("Atspi", "2.0")
+    from gi.repository import Atspi as atspi, GLib as glib
+    Atspi, GLib = atspi, glib
+    Atspi.init()
+
+
+def pump():
+    """Lets the client take in the events the application sent."""
+    context = GLib.MainContext.default()
+    while context.pending():
+        context.iteration(False)
+
+
+def descendants(node):
+    yield node
+    for index in range(node.get_child_count()):
+        child = node.get_child_at_index(index)
+        if child is not None:
+            yield from descendants(child)
+
+
+def showing(node):
+    return node.get_state_set().contains(Atspi.StateType.SHOWING)
+
+
+def has_state(node, state):
+    return node.get_state_set().contains(state)
+
+
+def actions_of(node):
+    return [Atspi.Action.get_action_name(node, index)
+            for index in range(Atspi.Action.get_n_actions(node))]
+
+
+def act(node, action):
+    """Runs the named accessible action, as a screen reader's command does."""
+    names = actions_of(node)
+    if action not in names:
+        raise AssertionError(f"{describe(node)} offers no {action}: {names}")
+    Atspi.Action.do_action(node, names.index(action))
+
+
+def describe(node):
+    return f"[{node.get_role_name()}] {node.get_name()!r} ({node.get_description()!r})"
+
+
+class Reader:
+    """One running tarnel as the accessibility tree shows it."""
+
+    def __init__(self, app):
+        self.app = app
+        self.root = wait_until(self.find_application, "the application in the accessibility tree")
+        # Read every property afresh: the application's change events are not relied upon.
+        self.root.set_cache_mask(Atspi.Cache.NONE)
+
+    def find_application(self):
+        pump()
+        desktop = Atspi.get_desktop(0)
+        for index in range(desktop.get_child_count()):
+            candidate = desktop.get_child_at_index(index)
+            if candidate is not None and candidate.get_process_id() == self.app.pid:
+                return candidate
+        return None
+
+    def shown(self, role=None, name=None):
+        """Every element on screen with that role and name (either may be left open)."""
+        pump()
+        self.root.clear_cache()
+        return [node for node in descendants(self.root)
+                if (role is None or node.get_role_name() == role)
+                and (name is None or node.get_name() == name) and showing(node)]
+
+    def wait_shown(self, role, name):
+        return wait_until(lambda: next(iter(self.shown(role, name)), None),
+                          f"{role} {name!r} on screen")
+
+    def wait_gone(self, role, name):
+        wait_until(lambda: not self.shown(role, name), f"{role} {name!r} to leave the screen")
+
+    def unnamed(self):
+        """What a reader would land on without hearing what it is: controls, texts and headings on
+        screen without a name."""
+        return [describe(node) for node in self.shown()
+                if node.get_role_name() in NAMED_ROLES and not node.get_name()]
+
+    def press(self, role, name):
+        node = self.wait_shown(role, name)
+        act(node, "Press")
+        return node
+
+    def open_panel(self):
+        # A second activation would close an open panel.
+        if not self.shown("push button", "Settings"):
+            self.app.item().Activate(*ANCHOR)
+        self.wait_shown("push button", "Settings")
+
+    def open_settings(self):
+        """The gear of the panel; the settings window's tabs are then on screen."""
+        self.open_panel()
+        self.press("push button", "Settings")
+        wait_until(lambda: len(self.settings_tabs()) == 5, "the settings window's five tabs")
+
+    def choose_tab(self, name):
+        self.press("page tab", name)
+        wait_until(lambda: [tab.get_name() for tab in self.settings_tabs()
+                            if has_state(tab, Atspi.StateType.SELECTED)] == [name],
+                   f"{name!r} as the one selected tab")
+
+    def settings_tabs(self):
+        # The panel hides before the window shows, so its mode picker is off screen by then.
+        return [tab for tab in self.shown("page tab")
+                if tab.get_parent().get_role_name() != "page tab list"]
+
+
+class ThroughAScreenReader(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.desktop = Desktop()
+        cls.desktop.__enter__()
+        try:
+            # As on a desktop: the launcher owns org.a11y.Bus on the session bus and starts the
+            # accessibility bus and its registry, where the application's bridge finds them.
+            cls.desktop.spawn(["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"],
+                              log_name="at-spi-bus-launcher.log")
+            wait_until(lambda: cls.desktop.has_name("session", A11Y_BUS_NAME),
+                       A11Y_BUS_NAME + " on the session bus")
+            connect_reader(cls.desktop)
+        except BaseException:
+            cls.desktop.stop()
+            raise
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.desktop.stop()
+
+    def setUp(self):
+        self.desktop.write_defaults('{"didFinishOnboarding": true}\n')
+
+    def launch(self):
+        app = Application(self.desktop, EXECUTABLE, extra_environment=APP_ENVIRONMENT)
+        self.addCleanup(app.ensure_gone)
+        self.assertTrue(app.wait_started(), app.log())
+        return Reader(app)
+
+    def quit(self, reader):
+        self.assertEqual(reader.app.terminate(), 0, reader.app.log())
+
+    def defaults(self):
+        path = os.path.join(self.desktop.config_home, "Tarnel", "defaults.json")
+        with open(path) as stored:
+            return json.load(stored)
+
+    def held(self):
+        taken, released = self.desktop.inhibit_calls()
+        return len(taken) > len(released)
+
+    def released(self):
+        taken, released = self.desktop.inhibit_calls()
+        return len(taken) == len(released)
+
+    def test_a_session_starts_is_extended_and_stops_by_press(self):
+        reader = self.launch()
+        reader.open_panel()
+
+        self.assertEqual(reader.unnamed(), [])
+        reader.press("push button", "Start Session")
+        wait_until(self.held, "the session's inhibition")
+        extend = reader.wait_shown("push button", "+15 min")
+        clock = wait_until(lambda: next((node for node in reader.shown("label")
+                                         if node.get_name().startswith("Session active")), None),
+                           "the spoken clock of the running session")
+        self.assertNotIn("15 minutes", clock.get_name())
+        self.assertEqual(reader.unnamed(), [])
+
+        act(extend, "Press")
+        wait_until(lambda: any("1 hour, 15 minutes" in node.get_name()
+                               for node in reader.shown("label")),
+                   "the spoken clock to say a quarter of an hour more")
+
+        reader.press("push button", "Stop")
+        wait_until(self.released, "the inhibition to go with the session")
+        reader.wait_shown("push button", "Start Session")
+        self.quit(reader)
+
+    def test_a_switch_toggled_by_the_reader_is_stored_and_still_on_after_a_restart(self):
+        reader = self.launch()
+        reader.open_settings()
+        reader.choose_tab("General")
+        switch = reader.wait_shown("check box", "Time left in the tray")
+        self.assertFalse(has_state(switch, Atspi.StateType.CHECKED))
+
+        act(switch, "Toggle")
+        wait_until(lambda: self.defaults().get("showsRemainingTimeInMenuBar") is True,
+                   "the setting in defaults.json")
+        wait_until(lambda: has_state(reader.wait_shown("check box", "Time left in the tray"),
+                                     Atspi.StateType.CHECKED), "the switch to show it on")
+        self.quit(reader)
+
+        again = self.launch()
+        again.open_settings()
+        again.choose_tab("General")
+        switch = again.wait_shown("check box", "Time left in the tray")
+        self.assertTrue(has_state(switch, Atspi.StateType.CHECKED))
+        self.assertEqual(self.defaults().get("showsRemainingTimeInMenuBar"), True)
+        self.quit(again)
+
+    def test_each_settings_tab_is_selected_by_press_and_names_all_it_shows(self):
+        reader = self.launch()
+        reader.open_settings()
+        names = [tab.get_name() for tab in reader.settings_tabs()]
+        # Last to first, so that every press moves the selection.
+        for name in reversed(names):
+            with self.subTest(tab=name):
+                self.assertIn("Press", actions_of(reader.wait_shown("page tab", name)))
+                reader.choose_tab(name)
+                self.assertEqual(reader.unnamed(), [])
+        self.quit(reader)
+
+    def test_the_unlimited_block_reads_its_sentence(self):
+        reader = self.launch()
+        reader.open_panel()
+        reader.press("page tab", "Unlimited")
+        reader.wait_shown("label", "Stays awake until you stop the session.")
+        self.quit(reader)
+
+    def test_the_steppers_speak_their_values_as_designed(self):
+        reader = self.launch()
+        reader.open_panel()
+        duration = reader.wait_shown("slider", "Duration")
+        self.assertEqual(duration.get_description(), "1 hour")
+        act(duration, "Increase")
+        wait_until(lambda: reader.wait_shown("slider", "Duration").get_description()
+                   not in ("", "1 hour"), "the longer duration")
+        act(reader.wait_shown("slider", "Duration"), "Decrease")
+        wait_until(lambda: reader.wait_shown("slider", "Duration").get_description() == "1 hour",
+                   "the duration back at one hour")
+
+        reader.press("page tab", "Until")
+        ends = reader.wait_shown("slider", "Ends at")
+        # A time of day is spoken as it is shown: hours and minutes.
+        self.assertEqual(ends.get_description(), "18:00")
+        act(ends, "Increase")
+        wait_until(lambda: reader.wait_shown("slider", "Ends at").get_description() == "18:15",
+                   "the end a quarter of an hour later")
+
+        # The settings pages' steppers: one adjustable element each, named by its row.
+        reader.open_settings()
+        reader.choose_tab("Battery & Power")
+        threshold = reader.wait_shown("spin button", "Threshold")
+        self.assertEqual(threshold.get_description(), "20 %")
+        act(threshold, "Increase")
+        wait_until(lambda: reader.wait_shown("spin button", "Threshold").get_description()
+                   == "25 %", "the threshold one step higher")
+        self.quit(reader)
+
+
+if __name__ == "__main__":
+    EXECUTABLE = os.path.abspath(sys.argv.pop(1))
+    unittest.main(verbosity=2)
