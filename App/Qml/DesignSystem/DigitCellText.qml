@@ -63,6 +63,9 @@ Item {
 
                 width: root.isDigit(shownCharacter) ? root.cellWidth : incoming.implicitWidth
                 height: incoming.implicitHeight
+                // A rolling character slides in from and out to a neighbouring line; only the
+                // part inside its own line shows, never over the text above or below.
+                clip: true
 
                 // The cell's index arrives after it is made; that first character is not a change.
                 property bool isSettled: false

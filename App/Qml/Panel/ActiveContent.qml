@@ -15,12 +15,13 @@ Column {
 
     Item {
         visible: !!active.view.extendButton
-        width: extendButton.width
+        width: parent.width
         height: visible ? extendButton.implicitHeight : 0
 
         CardButton {
             id: extendButton
             objectName: "extendButton"
+            width: parent.width
             enabled: active.view.extendButton ? active.view.extendButton.isEnabled : false
             text: active.view.extendButton ? active.view.extendButton.title : ""
             Accessible.name: text

@@ -152,6 +152,7 @@ CardSurface {
                 ActionButton {
                     objectName: "closedLidButton"
                     visible: !!options.detail.buttonTitle
+                    width: parent.width
                     darkAppearance: true
                     kind: ActionButton.Kind.Secondary
                     isCompact: true

@@ -38,6 +38,7 @@ Column {
                     id: cancelButton
                     objectName: "cancelForcedActionButton"
                     x: 32
+                    width: parent.width - x
                     darkAppearance: true
                     kind: ActionButton.Kind.Primary
                     isCompact: true

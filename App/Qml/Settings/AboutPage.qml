@@ -87,6 +87,8 @@ Column {
             objectName: "acknowledgementsArea"
             width: parent.width
             height: 120
+            // The text runs past the area's foot: the indicator says there is more to scroll to.
+            ScrollBar.vertical.policy: ScrollBar.AlwaysOn
             TextArea {
                 objectName: "acknowledgementsText"
                 readOnly: true

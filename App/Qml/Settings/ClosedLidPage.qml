@@ -41,8 +41,9 @@ Column {
                 width: parent.width
                 Repeater {
                     model: page.view.checklist || []
+                    // Each cell keeps its natural width: the second column starts after the
+                    // first one's longest title, not at half the page.
                     InfoLine {
-                        width: (checklist.width - 16) / 2
                         systemImage: modelData.systemImage
                         text: modelData.title
                         tint: modelData.tint ? DS.palette[modelData.tint] : undefined

@@ -4,8 +4,10 @@
 #include "DesignSystem/ImmersivePalette.h"
 
 #include <QFontDatabase>
+#include <QFontInfo>
 #include <QPointF>
 #include <cmath>
+#include <optional>
 
 namespace tarnel {
 
@@ -27,6 +29,29 @@ QFont::Weight qtWeight(DS::FontWeight weight) {
         return QFont::DemiBold;
     }
     return QFont::Normal;
+}
+
+// A weight the family has no face for is matched to the nearest face, which for medium is
+// usually the regular one: the text would lose its weight. The nearest heavier face keeps it.
+int availableWeight(const QFont& font, int requested) {
+    if (requested <= QFont::Normal) {
+        return requested;
+    }
+    const QString family = QFontInfo(font).family();
+    std::optional<int> heavier;
+    for (const QString& style : QFontDatabase::styles(family)) {
+        if (QFontDatabase::italic(family, style)) {
+            continue;
+        }
+        const int weight = QFontDatabase::weight(family, style);
+        if (weight == requested) {
+            return requested;
+        }
+        if (weight > requested && (!heavier || weight < *heavier)) {
+            heavier = weight;
+        }
+    }
+    return heavier.value_or(requested);
 }
 
 DS::Appearance appearanceFor(bool dark) {
@@ -110,7 +135,7 @@ QFont TypoTokens::font(const DS::TypeStyle& style) {
 QFont TypoTokens::systemFont(double pixelSize, DS::FontWeight weight) {
     QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
     font.setPixelSize(int(std::lround(pixelSize)));
-    font.setWeight(qtWeight(weight));
+    font.setWeight(QFont::Weight(availableWeight(font, qtWeight(weight))));
     return font;
 }
 

@@ -20,6 +20,8 @@ namespace {
 
 // Blur radii of the design are read as twice the Gaussian's standard deviation.
 constexpr double kSigmaPerBlurRadius = 0.5;
+// The side of the square a symbol is drawn in, per point of its size.
+constexpr double kSymbolSquarePerPoint = 1.5;
 constexpr double kSymbolStrokeByWeight[] = {1.0, 1.2, 1.4};
 const char* const kSymbolFolder = ":/qt-project.org/imports/Tarnel/DesignSystem/Symbols/";
 
@@ -253,7 +255,13 @@ QImage SymbolIcon::glyph(int pixels) const {
 
 void SymbolIcon::paint(QPainter* painter) {
     const qreal ratio = window() ? window()->effectiveDevicePixelRatio() : 1.0;
-    const double side = pointSize_;
+    // A symbol set at a point size spans more than that size (a 14-point laptop is about 20
+    // pixels wide), and the icons of a theme keep a margin inside their square; an item made to
+    // the point size itself keeps the smaller square.
+    const double side = std::min({pointSize_ * kSymbolSquarePerPoint, width(), height()});
+    if (side < 1) {
+        return;
+    }
     const QRectF target((width() - side) / 2, (height() - side) / 2, side, side);
     painter->setRenderHint(QPainter::SmoothPixmapTransform);
     painter->drawImage(target, glyph(int(std::ceil(side * ratio))));

@@ -61,8 +61,10 @@ ScreenPoint panelOrigin(std::optional<ScreenPoint> anchor, ScreenPoint cursor, P
     const std::int64_t x = std::int64_t{point.x} - size.width / 2;
     const std::int64_t y = trayAtBottom ? std::int64_t{point.y} - kPanelTrayGap - size.height
                                         : std::int64_t{point.y} + kPanelTrayGap;
-    return ScreenPoint{clampInto(x, area.x, area.width, size.width),
-                       clampInto(y, area.y, area.height, size.height)};
+    // On an area too narrow for both margins the left one wins, as the clamp pins to its low end.
+    const int left =
+        clampInto(x, area.x + kPanelScreenMargin, area.width - 2 * kPanelScreenMargin, size.width);
+    return ScreenPoint{left, clampInto(y, area.y, area.height, size.height)};
 }
 
 } // namespace tarnel

@@ -35,6 +35,8 @@ struct PanelSize {
 
 // The gap between the tray and the panel's edge.
 inline constexpr int kPanelTrayGap = 6;
+// The panel never reaches the left or right edge of the available area closer than this.
+inline constexpr int kPanelScreenMargin = 8;
 
 // The panel's top-left corner. `anchor` is the tray's activation point, absent when the host did
 // not give one (the cursor stands in then). Points outside every screen use the nearest screen.

@@ -1,6 +1,7 @@
 #include "QuickTestSupport.h"
 
 #include <QAccessible>
+#include <QFontInfo>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -352,6 +353,39 @@ TEST(ActionButtonTest, IsPressedFromTheKeyboardAndKeepsItsMinimumHeights) {
     scene.item("regular")->forceActiveFocus(Qt::TabFocusReason);
     QTest::keyClick(&scene.window(), Qt::Key_Space);
     EXPECT_EQ(scene.root()->property("clicks").toInt(), 1);
+}
+
+// The darkness summed over a horizontal band of `image`.
+long inkIn(const QImage& image, const QRect& band) {
+    long ink = 0;
+    for (int y = band.top(); y <= band.bottom(); ++y) {
+        for (int x = band.left(); x <= band.right(); ++x) {
+            ink += 255 - qGray(image.pixel(x, y));
+        }
+    }
+    return ink;
+}
+
+// A UI font without a medium face (DejaVu Sans has regular and bold) would otherwise draw the
+// medium labels in the regular face, as heavy as body text.
+TEST(TypeWeightTest, MediumLabelsAreDrawnHeavierThanRegularText) {
+    QuickScene scene(R"(Rectangle {
+        width: 400; height: 100
+        color: "white"
+        Text { objectName: "medium"; y: 10; text: "Set Up Ask Again"; font: DS.typo.label; color: "black" }
+        Text { objectName: "regular"; y: 50; text: "Set Up Ask Again"; font: DS.typo.body; color: "black" }
+    })");
+    ASSERT_TRUE(scene.ok()) << scene.errors().toStdString();
+    QQuickItem* medium = scene.item("medium");
+    QQuickItem* regular = scene.item("regular");
+    ASSERT_NE(medium, nullptr);
+    ASSERT_NE(regular, nullptr);
+    const QImage image = scene.window().grabWindow();
+    const long mediumInk = inkIn(image, QRect(0, 10, 400, 40));
+    const long regularInk = inkIn(image, QRect(0, 50, 400, 40));
+    ASSERT_GT(regularInk, 0);
+    EXPECT_GT(double(mediumInk), 1.1 * double(regularInk))
+        << QFontInfo(medium->property("font").value<QFont>()).styleName().toStdString();
 }
 
 } // namespace

@@ -3,7 +3,9 @@
 #include "QuickTestSupport.h"
 
 #include <QQuickItem>
+#include <QTest>
 #include <algorithm>
+#include <cmath>
 #include <gtest/gtest.h>
 
 namespace tarnel::testing {
@@ -54,6 +56,72 @@ INSTANTIATE_TEST_SUITE_P(Transitions, DigitRollTest,
                                            RollCase{"CountingUp", "countingUp", kLastTwoMove},
                                            RollCase{"CrossFade", "crossFade", kLastTwoMove},
                                            RollCase{"None", "none", std::vector<bool>(7, false)}),
+                         [](const auto& info) { return info.param.name; });
+
+// The rows of `image` between `top` and `bottom` (exclusive) hold no pixel darker than the white
+// ground.
+bool rowsAreBlank(const QImage& image, int top, int bottom) {
+    for (int y = std::max(0, top); y < std::min(bottom, image.height()); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (qGray(image.pixel(x, y)) < 200) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+struct ClipCase {
+    std::string name;
+    QString transition;
+};
+
+class DigitRollClipTest : public ::testing::TestWithParam<ClipCase> {};
+
+// Halfway through a roll the leaving digit has slid partly out of its line and the coming one
+// partly in: neither may be drawn over the lines above and below.
+TEST_P(DigitRollClipTest, ARollingDigitStaysInsideItsLine) {
+    QuickScene scene(QStringLiteral(R"(Rectangle {
+        width: 400; height: 300
+        color: "white"
+        DigitCellText {
+            objectName: "numeral"
+            y: 100
+            width: 400; height: implicitHeight
+            font.pixelSize: 80
+            color: "black"
+            text: "10"
+            transition: "%1"
+        }
+    })")
+                         .arg(GetParam().transition));
+    ASSERT_TRUE(scene.ok()) << scene.errors().toStdString();
+    QQuickItem* numeral = scene.item("numeral");
+    ASSERT_NE(numeral, nullptr);
+    numeral->setProperty("text", QStringLiteral("19"));
+    QQuickItem* rolling = findItem(numeral, QStringLiteral("digitCells"))->childItems().value(1);
+    ASSERT_NE(rolling, nullptr);
+    ASSERT_LT(rolling->property("progress").toDouble(), 1);
+    // Hold the roll halfway.
+    for (QObject* child : rolling->children()) {
+        if (QByteArray(child->metaObject()->className()).contains("NumberAnimation")) {
+            QMetaObject::invokeMethod(child, "stop");
+        }
+    }
+    rolling->setProperty("progress", 0.5);
+    const QImage image = scene.window().grabWindow();
+    const QRectF line =
+        rolling->mapRectToScene(QRectF(0, 0, rolling->width(), rolling->height()));
+    const int top = int(std::floor(line.top()));
+    const int bottom = int(std::ceil(line.bottom()));
+    EXPECT_TRUE(rowsAreBlank(image, 0, top)) << "ink above the line";
+    EXPECT_TRUE(rowsAreBlank(image, bottom, image.height())) << "ink below the line";
+    EXPECT_FALSE(rowsAreBlank(image, top, bottom)) << "the numeral is not drawn at all";
+}
+
+INSTANTIATE_TEST_SUITE_P(Rolls, DigitRollClipTest,
+                         ::testing::Values(ClipCase{"CountingDown", "countingDown"},
+                                           ClipCase{"CountingUp", "countingUp"}),
                          [](const auto& info) { return info.param.name; });
 
 } // namespace

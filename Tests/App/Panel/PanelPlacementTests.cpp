@@ -11,6 +11,7 @@ namespace {
 
 constexpr PanelSize kPanel{300, 400};
 
+// Panels keep 8 pixels from the left and right edges of the available area.
 // A 1920×1080 screen with a 32-pixel bar at the top, and a second one to its right whose bar
 // sits at the bottom.
 const std::vector<ScreenAreas> kScreens{
@@ -45,34 +46,36 @@ INSTANTIATE_TEST_SUITE_P(
                       ScreenPoint{2500, 1020},
                       {},
                       ScreenPoint{2350, 584}},
-        PlacementCase{"RightEdgeIsClamped", ScreenPoint{1910, 16}, {}, ScreenPoint{1620, 32}},
-        PlacementCase{"LeftEdgeIsClamped", ScreenPoint{5, 16}, {}, ScreenPoint{0, 32}},
-        PlacementCase{
-            "SecondScreensLeftEdgeIsClamped", ScreenPoint{1930, 1010}, {}, ScreenPoint{1920, 584}},
+        PlacementCase{"RightEdgeKeepsTheMargin", ScreenPoint{1910, 16}, {}, ScreenPoint{1612, 32}},
+        PlacementCase{"LeftEdgeKeepsTheMargin", ScreenPoint{5, 16}, {}, ScreenPoint{8, 32}},
+        PlacementCase{"SecondScreensLeftEdgeKeepsTheMargin",
+                      ScreenPoint{1930, 1010},
+                      {},
+                      ScreenPoint{1928, 584}},
         PlacementCase{"CursorWithoutAnchor", std::nullopt, ScreenPoint{400, 10},
                       ScreenPoint{250, 32}},
         PlacementCase{"AnchorOutsideEveryScreenUsesTheNearest",
                       ScreenPoint{-500, -500},
                       {},
-                      ScreenPoint{0, 32}},
+                      ScreenPoint{8, 32}},
         PlacementCase{"HugeCoordinatesStayOnAScreen",
                       ScreenPoint{INT_MAX, INT_MAX},
                       {},
-                      ScreenPoint{2900, 584}},
+                      ScreenPoint{2892, 584}},
         PlacementCase{"NegativeHugeCoordinatesStayOnAScreen",
                       ScreenPoint{INT_MIN, INT_MIN},
                       {},
-                      ScreenPoint{0, 32}}),
+                      ScreenPoint{8, 32}}),
     [](const ::testing::TestParamInfo<PlacementCase>& info) { return info.param.name; });
 
 TEST(PanelPlacementWithoutScreens, KeepsThePoint) {
     EXPECT_EQ(panelOrigin(ScreenPoint{10, 20}, {}, kPanel, {}), (ScreenPoint{10, 20}));
 }
 
-TEST(PanelPlacementOnASmallScreen, PinsToTheTopLeftOfTheAvailableArea) {
+TEST(PanelPlacementOnASmallScreen, PinsToTheTopLeftOfTheAvailableAreaInsideTheMargin) {
     const std::vector<ScreenAreas> small{
         ScreenAreas{ScreenRect{0, 0, 200, 300}, ScreenRect{0, 20, 200, 280}}};
-    EXPECT_EQ(panelOrigin(ScreenPoint{100, 5}, {}, kPanel, small), (ScreenPoint{0, 20}));
+    EXPECT_EQ(panelOrigin(ScreenPoint{100, 5}, {}, kPanel, small), (ScreenPoint{8, 20}));
 }
 
 } // namespace

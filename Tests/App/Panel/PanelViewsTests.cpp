@@ -248,6 +248,148 @@ TEST(PanelViewsAgentFolderTest, MarkupInAFolderNameShowsAsCharactersAndLoadsNoth
     EXPECT_EQ(networkRequests.load(), 0);
 }
 
+// The rectangle of `item` in the window's coordinates.
+QRectF sceneRect(const QQuickItem* item) {
+    return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+}
+
+const QString kOptionsSetUp = QStringLiteral(
+    R"(({ "closedLid": { "isPresent": true, "title": "Closed-Lid Mode", "isToggleVisible": true, "isOn": false, "detail": { "kind": "setup", "text": "Installs a small system component once.", "buttonTitle": "Set Up…" } }, "display": { "title": "Keep Display On", "isOn": false } }))");
+
+struct WidthCase {
+    std::string name;
+    QString panelView;
+    QString idleView;
+    QString activeView;
+    QString optionsView;
+    QString button;
+    // The button spans this item's width less `inset`.
+    QString container;
+    double inset;
+};
+
+class PanelViewsWidthTest : public ::testing::TestWithParam<WidthCase> {};
+
+TEST_P(PanelViewsWidthTest, TextButtonsTakeTheWholeWidthOfTheirPlace) {
+    const WidthCase& c = GetParam();
+    ASSERT_TRUE(ensureQuickApplication());
+    registerPanelTypes();
+    QuickScene scene(panelBody(c.panelView, c.idleView, c.activeView, kNoActive, c.optionsView),
+                     400, 700);
+    ASSERT_TRUE(scene.ok()) << scene.errors().toStdString();
+    QQuickItem* button = scene.item(c.button);
+    QQuickItem* container = scene.item(c.container);
+    ASSERT_NE(button, nullptr) << c.button.toStdString();
+    ASSERT_NE(container, nullptr) << c.container.toStdString();
+    ASSERT_TRUE(waitUntil([&] { return button->isVisible() && button->width() > 0; }));
+    EXPECT_NEAR(button->width(), container->width() - c.inset, 0.5);
+    EXPECT_NEAR(sceneRect(button).right(), sceneRect(container).right() - (c.inset > 44 ? 12 : 0),
+                0.5);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Buttons, PanelViewsWidthTest,
+    ::testing::Values(WidthCase{"ExtendSpansTheCard", kActivePanel, kIdle, kActiveExtend,
+                                kOptionsOff, "extendButton", "activeContent", 0},
+                      // The set-up button sits under the row's title, 44 in from the row's edge.
+                      WidthCase{"ClosedLidSetUpSpansTheDetail", kIdlePanel, kIdle, kNoActive,
+                                kOptionsSetUp, "closedLidButton", "closedLidRow", 44},
+                      // The banner pads 12 on each side, and its button is indented by 32 more.
+                      WidthCase{"ForcedActionCancelSpansTheBanner", kIdlePanel,
+                                kIdleWithForcedAction, kNoActive, kOptionsOff,
+                                "cancelForcedActionButton", "forcedActionBanner", 56}),
+    [](const auto& info) { return info.param.name; });
+
+TEST(PanelViewsModePickerTest, SegmentsAreEquallyWide) {
+    auto scene = makePanel(kIdlePanel, kIdle);
+    ASSERT_NE(scene, nullptr);
+    QQuickItem* picker = scene->item("modePicker");
+    ASSERT_NE(picker, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return scene->item("modePicker/segment_3") != nullptr; }));
+    for (int index = 0; index < 4; ++index) {
+        QQuickItem* segment = scene->item(QStringLiteral("modePicker/segment_%1").arg(index));
+        ASSERT_NE(segment, nullptr);
+        EXPECT_NEAR(segment->width(), picker->width() / 4, 0.5) << "segment " << index;
+    }
+}
+
+TEST(PanelViewsStepperHelpTest, TheHelpOfAStepperHalfLeavesTheValueInView) {
+    auto scene = makePanel(kIdlePanel, kIdle);
+    ASSERT_NE(scene, nullptr);
+    QQuickItem* half = scene->item("modeStepperIncrease");
+    QQuickItem* value = scene->item("heroValueBlock");
+    ASSERT_NE(half, nullptr);
+    ASSERT_NE(value, nullptr);
+    QObject* help = half->findChild<QObject*>(QStringLiteral("stepperHalfHelp"));
+    ASSERT_NE(help, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return half->isVisible() && half->width() > 0; }));
+    QTest::mouseMove(&scene->window(), scene->centreOf(half));
+    ASSERT_TRUE(waitUntil([&] { return help->property("opened").toBool(); }));
+    const QRectF tip = half->mapRectToScene(
+        QRectF(help->property("x").toReal(), help->property("y").toReal(),
+               help->property("width").toReal(), help->property("height").toReal()));
+    EXPECT_GT(tip.height(), 0);
+    EXPECT_FALSE(tip.intersects(sceneRect(value)))
+        << "help at y " << tip.top() << ".." << tip.bottom() << ", value at y "
+        << sceneRect(value).top() << ".." << sceneRect(value).bottom();
+}
+
+// The bounding box of the pixels inside `area` that differ clearly from the area's corner.
+QRect inkBox(const QImage& image, QRect area) {
+    const QColor ground = image.pixelColor(area.topLeft());
+    QRect box;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QColor pixel = image.pixelColor(x, y);
+            const int difference = std::max({std::abs(pixel.red() - ground.red()),
+                                             std::abs(pixel.green() - ground.green()),
+                                             std::abs(pixel.blue() - ground.blue())});
+            if (difference > 60) {
+                box = box.united(QRect(x, y, 1, 1));
+            }
+        }
+    }
+    return box;
+}
+
+struct SymbolSizeCase {
+    std::string name;
+    QString symbol;
+    int minimumExtent; // pixels, along the longer side of its drawing
+};
+
+class PanelViewsSymbolSizeTest : public ::testing::TestWithParam<SymbolSizeCase> {};
+
+// A 14-point tile symbol spans about 18 to 20 pixels, the 12-point gear about 15.
+TEST_P(PanelViewsSymbolSizeTest, SymbolsAreDrawnAtTheirDesignedSize) {
+    const SymbolSizeCase& c = GetParam();
+    ASSERT_TRUE(ensureQuickApplication());
+    registerPanelTypes();
+    const QString panelView = QStringLiteral(
+        R"(({ "showsIdleContent": true, "primaryTitle": "Start", "primaryKind": "start", "primaryEnabled": true, "settingsSymbol": "gearshape", "settingsLabel": "Settings" }))");
+    const QString optionsView = QStringLiteral(
+        R"(({ "closedLid": { "isPresent": true, "systemImage": "laptopcomputer", "title": "Closed Lid", "isToggleVisible": true, "isOn": false, "detail": {} }, "display": { "systemImage": "display", "title": "Keep Display On", "isOn": false } }))");
+    auto scene = std::make_unique<QuickScene>(
+        panelBody(panelView, kIdle, kNoActive, kNoActive, optionsView), 400, 700);
+    ASSERT_TRUE(scene->ok()) << scene->errors().toStdString();
+    QQuickItem* symbol = scene->item(c.symbol);
+    ASSERT_NE(symbol, nullptr) << c.symbol.toStdString();
+    ASSERT_TRUE(waitUntil([&] { return symbol->isVisible() && symbol->width() > 0; }));
+    // Wait for the entrance and hover fades to settle before reading pixels.
+    QTest::qWait(400);
+    const QImage image = scene->window().grabWindow();
+    const QRect area = sceneRect(symbol).toAlignedRect().adjusted(1, 1, -1, -1);
+    const QRect ink = inkBox(image, area);
+    EXPECT_GE(std::max(ink.width(), ink.height()), c.minimumExtent)
+        << "drawn " << ink.width() << "x" << ink.height();
+}
+
+INSTANTIATE_TEST_SUITE_P(Symbols, PanelViewsSymbolSizeTest,
+                         ::testing::Values(SymbolSizeCase{"ToggleTile",
+                                                          "closedLidRow/toggleTileSymbol", 17},
+                                           SymbolSizeCase{"SettingsGear", "settingsButton", 14}),
+                         [](const auto& info) { return info.param.name; });
+
 const QString kScenes = QStringLiteral(TARNEL_GALLERY_SCENES_DIR);
 
 QQuickItem* findNamed(QQuickItem* parent, const QString& name) {

@@ -37,20 +37,23 @@ Item {
         return segment ? segment.naturalWidth : 0
     }
 
-    // Segments share the row's width: each keeps its natural width and gets an equal part of
-    // what is left over (or gives up an equal part when the row is too narrow).
+    // Segments share the row's width equally, whatever their titles; a title too long for its
+    // part is shrunk or cut by the segment's look.
     function segmentWidth(index) {
         if (options.length === 0)
             return 0
-        let natural = 0
-        for (let other = 0; other < options.length; ++other)
-            natural += naturalWidthOf(other)
         if (width <= 0)
             return naturalWidthOf(index)
-        return Math.max(0, naturalWidthOf(index) + (width - natural) / options.length)
+        return width / options.length
     }
 
-    implicitWidth: row.implicitWidth
+    // Wide enough that the longest title fits in every segment.
+    implicitWidth: {
+        let widest = 0
+        for (let index = 0; index < options.length; ++index)
+            widest = Math.max(widest, naturalWidthOf(index))
+        return widest * options.length
+    }
     implicitHeight: options.length === 0 ? 0 : restingLook.minimumHeight
 
     Accessible.role: Accessible.PageTabList

@@ -31,7 +31,10 @@ PressScaleButton {
     Accessible.role: Accessible.Button
     Accessible.name: label
 
+    // Below the stepper: above it stands the value the stepper changes.
     HelpTip {
+        objectName: "stepperHalfHelp"
+        y: control.height + 4
         visible: control.hovered && control.label.length > 0
         text: control.label
     }
