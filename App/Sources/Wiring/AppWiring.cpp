@@ -14,6 +14,7 @@
 #include "Observation/ObservationLoop.h"
 #include "Onboarding/FirstRunWindowController.h"
 #include "Panel/PanelController.h"
+#include "Panel/Adapters/QLocaleShortTime.h"
 #include "Scheduling/SystemClock.h"
 #include "Settings/SettingsPagesAdapter.h"
 #include "Settings/SettingsWindowController.h"
@@ -484,8 +485,10 @@ int runApplication(const AppConfiguration& configuration,
     CanberraSoundPlayer soundPlayer;
     const QString appName = QString::fromStdString(std::string(Brand::appName()));
     const auto notifier = std::make_shared<SessionNotifier>(
-        std::make_unique<FreedesktopNotifier>(sessionBus, appName),
-        [](Date date) { return shortTimeOfDay(date); }, std::string(Brand::appName()));
+        std::make_unique<FreedesktopNotifier>(
+            sessionBus, appName, QString::fromStdString(std::string(Brand::appBundleID()))),
+        [shortTime = QLocaleShortTime()](Date date) { return shortTime.shortTime(date); },
+        std::string(Brand::appName()));
     const auto modelEvents = std::make_shared<ModelEvents>(*model);
     const auto eventHandler = SessionEventHandler::create(
         notifier, std::make_unique<HeatAlarm>(loop, alarmTimer, soundPlayer), modelEvents,
