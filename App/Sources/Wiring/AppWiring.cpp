@@ -482,7 +482,7 @@ int runApplication(const AppConfiguration& configuration,
         });
 
     BoottimeTimer alarmTimer(loop, *logger);
-    CanberraSoundPlayer soundPlayer;
+    CanberraSoundPlayer soundPlayer(*logger);
     const QString appName = QString::fromStdString(std::string(Brand::appName()));
     const auto notifier = std::make_shared<SessionNotifier>(
         std::make_unique<FreedesktopNotifier>(
