@@ -10,6 +10,7 @@
 #include "Logging/JournalLogger.h"
 #include "Observation/ObservationLoop.h"
 #include "Onboarding/FirstRunWindowController.h"
+#include "Panel/Adapters/QLocaleShortTime.h"
 #include "System/Assertions/DBusInhibitor.h"
 #include "System/Assertions/DesktopDisplayPower.h"
 #include "System/Assertions/PowerAssertionController.h"
@@ -116,11 +117,13 @@ int runApplication(const AppConfiguration& configuration,
         });
 
     BoottimeTimer alarmTimer(loop, *logger);
-    CanberraSoundPlayer soundPlayer;
+    CanberraSoundPlayer soundPlayer(*logger);
     const QString appName = QString::fromStdString(configuration.appName);
     const auto notifier = std::make_shared<SessionNotifier>(
-        std::make_unique<FreedesktopNotifier>(sessionBus, appName),
-        [](Date date) { return shortTimeOfDay(date); }, configuration.appName);
+        std::make_unique<FreedesktopNotifier>(sessionBus, appName,
+                                              QString::fromStdString(configuration.appBundleID)),
+        [shortTime = QLocaleShortTime()](Date date) { return shortTime.shortTime(date); },
+        configuration.appName);
     const auto modelEvents = std::make_shared<ModelEvents>(*model);
     const auto eventHandler = SessionEventHandler::create(
         notifier, std::make_unique<HeatAlarm>(loop, alarmTimer, soundPlayer), modelEvents,

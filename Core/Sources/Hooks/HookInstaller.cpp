@@ -1,5 +1,6 @@
 #include "Hooks/HookInstaller.h"
 
+#include "Hooks/HookCommand.h"
 #include "Hooks/HookText.h"
 #include "Hooks/HookTextLayout.h"
 
@@ -269,7 +270,23 @@ OrderedJSON HookInstaller::group(std::string_view event) const {
 bool HookInstaller::isOurs(const OrderedJSON& hook) const {
     const OrderedJSON* hookCommand = hook.find(kCommandKey);
     const auto text = hookCommand ? hookCommand->stringValue() : std::nullopt;
-    return text && text->find(marker) != std::string::npos;
+    return text && runsOurs(*text);
+}
+
+bool HookInstaller::runsOurs(std::string_view commandLine) const {
+    const auto program = hooks::programOf(commandLine);
+    if (program && hooks::fileNameOf(*program) == marker) {
+        return true;
+    }
+    // Before the shell's characters in the path were escaped, the path went between the quotes
+    // as it was: where it holds a quotation mark, that older line reads as no word at all.
+    const auto ourProgram = hooks::programOf(command);
+    if (!ourProgram) {
+        return false;
+    }
+    const std::string olderQuoted = "\"" + *ourProgram + "\"";
+    return commandLine.starts_with(olderQuoted) &&
+           (commandLine.size() == olderQuoted.size() || commandLine[olderQuoted.size()] == ' ');
 }
 
 bool HookInstaller::containsOurs(const OrderedJSON& eventValue) const {

@@ -33,7 +33,8 @@ struct HookInstaller {
 
     std::string command; // the command line every added hook runs
     std::vector<std::string> events;
-    std::string marker; // found in a hook's command, it makes that hook one of ours
+    // The relay tool's file name: a hook whose command runs a program of exactly this name is ours.
+    std::string marker;
     std::int64_t timeout = kDefaultTimeoutSeconds;
     std::vector<EventTimeout> eventTimeouts{};
 
@@ -67,6 +68,8 @@ struct HookInstaller {
     // The entry added under `event`; with no event, the one carrying the general timeout.
     OrderedJSON group(std::string_view event = {}) const;
     bool isOurs(const OrderedJSON& hook) const;
+    // Whether a hook's command line runs the relay tool, as any install we ever wrote does.
+    bool runsOurs(std::string_view commandLine) const;
     bool containsOurs(const OrderedJSON& eventValue) const;
 };
 

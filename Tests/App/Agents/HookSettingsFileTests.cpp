@@ -1,8 +1,8 @@
 #include "Agents/PosixHookFileSystem.h"
-#include "Hooks/HookSettingsFile.h"
-#include "JSON/OrderedJSON.h"
 #include "HookTestSupport.h"
+#include "Hooks/HookSettingsFile.h"
 
+#include "JSON/OrderedJSON.h"
 #include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
@@ -253,6 +253,41 @@ TEST_F(HookSettingsFileTest, HooksWeFindAtConnectingAreGoneAfterDisconnecting) {
     EXPECT_EQ(claude.connection(), Connection::notConnected);
 }
 
+// The user's own hooks that merely carry the relay tool's name (a script named after it, a program
+// whose name ends in it, an argument) are the user's: connecting still adds ours beside them, and
+// disconnecting leaves every byte of theirs.
+TEST_F(HookSettingsFileTest, HooksThatOnlyCarryOurNameStayTheUsers) {
+    const std::string original = readBytes(testing::hookFixture("claude-lookalikes.json"));
+    writeSettings("claude", original);
+    const HookSettingsFile claude = settings("claude");
+    EXPECT_EQ(claude.connection(), Connection::notConnected);
+    ASSERT_TRUE(claude.disconnect(kNow));
+    EXPECT_EQ(settingsText("claude"), original) << "nothing of ours to take out";
+
+    ASSERT_TRUE(claude.connect(kNow));
+    EXPECT_EQ(claude.connection(), Connection::connected);
+    const std::string connected = settingsText("claude");
+    const auto parsed = OrderedJSON::parse(connected);
+    ASSERT_TRUE(parsed);
+    for (const std::string& event : claude.installer().events) {
+        const OrderedJSON* groups = parsed->find("hooks")->find(event);
+        ASSERT_NE(groups, nullptr) << event;
+        EXPECT_EQ(groups->arrayElements()->back(), claude.installer().group(event))
+            << "our hook runs on " << event << " too";
+    }
+    EXPECT_EQ(connected, claude.installer().installing(original));
+
+    // The agent writes a key of its own, so disconnecting has to pick our hooks out of the text.
+    std::string changed = connected;
+    changed.insert(2, "  \"theme\": \"dark\",\n");
+    writeBytes(settingsPath("claude"), changed);
+    ASSERT_TRUE(claude.disconnect(kLater));
+    std::string expected = original;
+    expected.insert(2, "  \"theme\": \"dark\",\n");
+    EXPECT_EQ(settingsText("claude"), expected);
+    EXPECT_EQ(claude.connection(), Connection::notConnected);
+}
+
 TEST_F(HookSettingsFileTest, TwoConnectsInOneSecondLeaveOneBackupOfTheSecondsText) {
     writeSettings("claude", "{\"a\": 1}");
     const HookSettingsFile claude = settings("claude");
@@ -339,7 +374,8 @@ INSTANTIATE_TEST_SUITE_P(
                       RoundTrip{"claude-crlf", "codex"}, RoundTrip{"claude-minified", "claude"},
                       RoundTrip{"claude-empty-hooks", "claude"},
                       RoundTrip{"claude-empty-object", "codex"}, RoundTrip{"codex-tabs", "codex"},
-                      RoundTrip{"codex-tabs", "claude"}),
+                      RoundTrip{"codex-tabs", "claude"}, RoundTrip{"claude-lookalikes", "claude"},
+                      RoundTrip{"claude-lookalikes", "codex"}),
     [](const auto& info) {
         std::string name = std::string(info.param.fixture) + "_" + info.param.agent;
         std::erase(name, '-');

@@ -1,5 +1,6 @@
 // The panel window on the live model in a temporary home: opened, placed and hidden as the tray
 // asks, with every press of its content reaching the model's operations.
+#include "ChildProcess.h"
 #include "FakeMonitors.h"
 #include "LiveModelConfiguration.h"
 #include "Model/AppModel.h"
@@ -10,12 +11,18 @@
 #include "System/Monitors/FixedSources.h"
 
 #include <QGuiApplication>
+#include <QLocale>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QTest>
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
 #include <gtest/gtest.h>
+#include <sstream>
 
 namespace tarnel::testing {
 namespace {
@@ -203,6 +210,61 @@ TEST_F(PanelControllerTest, TheModePickerAndTheStepperWriteTheStoredPreferences)
     model = testing::liveModel(configuration());
     EXPECT_EQ(model->preferences().mode, SessionMode::unlimited);
     EXPECT_EQ(model->preferences().timerDuration, written.timerDuration);
+}
+
+// Qt reads the system locale once per process, from the environment it starts with; the test
+// that needs the C locale runs in a child of this suite started in it.
+constexpr const char* kCLocaleChild = "TARNEL_TEST_PANEL_IN_C_LOCALE";
+
+// Under LANG=C.UTF-8 the system locale is Qt's C locale, whose short time format has seconds:
+// the times of day that the panel shows and speaks still have hours and minutes only.
+TEST_F(PanelControllerTest, TimesOfDayShowNoSecondsInTheCLocale) {
+    if (std::getenv(kCLocaleChild) == nullptr) {
+        const std::string log = (folder.path() / "c-locale-child.log").string();
+        const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+        test::ChildProcess child(
+            {fs::canonical("/proc/self/exe").string(),
+             std::string("--gtest_filter=") + test->test_suite_name() + "." + test->name()},
+            {.environment = {std::string(kCLocaleChild) + "=1", "LANG=C.UTF-8", "LC_ALL=C.UTF-8",
+                             "LC_TIME=C.UTF-8"},
+             .outputFile = log});
+        const auto status = child.waitForExit(std::chrono::minutes(3));
+        std::stringstream output;
+        output << std::ifstream(log).rdbuf();
+        ASSERT_TRUE(status.has_value()) << output.str();
+        EXPECT_EQ(*status, 0) << output.str();
+        return;
+    }
+    ASSERT_EQ(QLocale::system().language(), QLocale::C);
+    const QRegularExpression withSeconds(QStringLiteral("\\d:\\d\\d:\\d\\d"));
+    SessionPreferences preferences = model->preferences();
+    preferences.mode = SessionMode::until;
+    preferences.untilTime = TimeOfDay(18, 0);
+    model->setPreferences(preferences);
+    open();
+    const auto hero = [this] {
+        return item("sessionHero")->property("view").toMap();
+    };
+    ASSERT_TRUE(waitUntil([&] { return item("heroValue")->property("text") == "18:00"; }))
+        << item("heroValue")->property("text").toString().toStdString();
+    EXPECT_EQ(item("heroLabel")->property("text").toString(), "Ends at");
+    EXPECT_EQ(hero()["accessibilityValue"].toString(), "18:00");
+
+    click(item("modePicker"), {0.5 / 4, 0.5});
+    ASSERT_EQ(model->preferences().mode, SessionMode::timer);
+    click(item("primaryButton"));
+    ASSERT_TRUE(model->isActive());
+    ASSERT_TRUE(waitUntil([&] { return item("heroSubtitle")->isVisible(); }));
+    const QString until = item("heroSubtitle")->property("text").toString();
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^Until \\d\\d:\\d\\d$")).match(until).hasMatch())
+        << until.toStdString();
+    // The value itself is the countdown, a duration with its seconds; the texts around it
+    // name times of day.
+    for (const char* key :
+         {"label", "detail", "subtitle", "accessibilityLabel", "accessibilityValue"}) {
+        const QString text = hero()[QString::fromLatin1(key)].toString();
+        EXPECT_FALSE(withSeconds.match(text).hasMatch()) << key << ": " << text.toStdString();
+    }
 }
 
 TEST_F(PanelControllerTest, AgentModeWithoutAnAgentLeadsToTheAgentSettings) {

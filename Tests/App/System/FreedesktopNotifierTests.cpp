@@ -8,8 +8,6 @@
 #include <QDBusArgument>
 #include <QDBusMessage>
 #include <QDBusServiceWatcher>
-#include <QLocale>
-#include <QTimeZone>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <ostream>
@@ -34,6 +32,7 @@ const QString kPlainWithActions = QStringLiteral(R"({"capabilities": "actions bo
 struct Sent {
     QString appName;
     uint replaces = 0;
+    QString appIcon;
     QString title;
     QString body;
     QStringList actions;
@@ -66,8 +65,9 @@ public:
         for (const auto& call : mock_->methodCalls(QStringLiteral("Notify"))
                                     .value_or(std::vector<testing::MockCall>{})) {
             sent.push_back({call.args.value(0).toString(), call.args.value(1).toUInt(),
-                            call.args.value(3).toString(), call.args.value(4).toString(),
-                            stringList(call.args.value(5)), variantMap(call.args.value(6))});
+                            call.args.value(2).toString(), call.args.value(3).toString(),
+                            call.args.value(4).toString(), stringList(call.args.value(5)),
+                            variantMap(call.args.value(6))});
         }
         return sent;
     }
@@ -153,7 +153,8 @@ protected:
     }
     void makeNotifier() {
         connection = bus->connect(BusKind::session);
-        notifier = std::make_unique<FreedesktopNotifier>(connection, QStringLiteral("Tarnel"));
+        notifier = std::make_unique<FreedesktopNotifier>(connection, QStringLiteral("Tarnel"),
+                                                         QStringLiteral("com.vornstead.app"));
         notifier->setOnResponse([this](std::string_view request, std::string_view action) {
             responses.push_back(std::string{request} + " " + std::string{action});
         });
@@ -224,6 +225,24 @@ TEST_F(FreedesktopNotifierTest, aNotificationWithSoundAsksForNoSilence) {
     ASSERT_TRUE(notifiedAtLeast(server, 1));
     EXPECT_FALSE(server.notified().front().hints.contains(QStringLiteral("suppress-sound")));
     EXPECT_THAT(server.notified().front().actions, IsEmpty());
+}
+
+// The server shows the application's own icon (installed under the desktop entry's name) and
+// groups the notifications under its desktop entry, silent ones and reposts alike.
+TEST_F(FreedesktopNotifierTest, everyNotificationNamesTheApplicationsIconAndDesktopEntry) {
+    const auto server = startServer(kWithActions);
+    makeNotifier();
+    notifier->add(request("session.ended"));
+    ASSERT_TRUE(notifiedAtLeast(server, 1));
+    notifier->add({"updates.available", "Tarnel 2.0 is available", "Body", {}, true, false});
+    notifier->add(request("session.ended", "Again"));
+    ASSERT_TRUE(notifiedAtLeast(server, 3));
+    for (const Sent& sent : server.notified()) {
+        EXPECT_EQ(sent.appIcon, QStringLiteral("com.vornstead.app")) << sent.body.toStdString();
+        EXPECT_EQ(sent.hints.value(QStringLiteral("desktop-entry")),
+                  QVariant(QStringLiteral("com.vornstead.app")))
+            << sent.body.toStdString();
+    }
 }
 
 TEST_F(FreedesktopNotifierTest, theServerIsAskedItsCapabilitiesOnceBeforeTheFirstPost) {
@@ -387,34 +406,6 @@ TEST_F(FreedesktopNotifierTest, aRestartedServerGetsNewNotificationsNotReplaceme
 }
 
 // --- the time in the ending-soon body ---
-
-struct TimeCase {
-    std::string name;
-    const char* locale;
-    const char* zone;
-    std::string text;
-};
-
-void PrintTo(const TimeCase& value, std::ostream* out) {
-    *out << value.name;
-}
-
-class FreedesktopNotifierTimeTest : public ::testing::TestWithParam<TimeCase> {};
-
-TEST_P(FreedesktopNotifierTimeTest, shortTimeOfDayFollowsTheLocaleAndTheZone) {
-    // 2024-03-01 14:30:40 UTC.
-    const Date date = dateFromUnixSeconds(1'709'303'440.0);
-    const auto text = shortTimeOfDay(date, QLocale(QString::fromLatin1(GetParam().locale)),
-                                     QTimeZone(QByteArray(GetParam().zone)));
-    EXPECT_EQ(QString::fromStdString(text).simplified().toStdString(), GetParam().text);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Locales, FreedesktopNotifierTimeTest,
-    ::testing::Values(TimeCase{"germanInBerlin", "de_DE", "Europe/Berlin", "15:30"},
-                      TimeCase{"britishInUTC", "en_GB", "UTC", "14:30"},
-                      TimeCase{"americanInNewYork", "en_US", "America/New_York", "9:30 AM"}),
-    [](const auto& info) { return info.param.name; });
 
 } // namespace
 } // namespace tarnel

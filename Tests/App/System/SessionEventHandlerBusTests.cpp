@@ -5,6 +5,7 @@
 #include "FakeDeadlineScheduler.h"
 #include "ManualClock.h"
 #include "ManualExecutor.h"
+#include "Panel/Adapters/QLocaleShortTime.h"
 #include "PrivateBus.h"
 #include "SessionEventHandlerFakes.h"
 #include "SessionTestSupport.h"
@@ -59,13 +60,15 @@ protected:
 
     void wire() {
         connection = bus->connect(BusKind::session);
-        auto freedesktop =
-            std::make_unique<FreedesktopNotifier>(connection, QStringLiteral("Tarnel"));
+        auto freedesktop = std::make_unique<FreedesktopNotifier>(
+            connection, QStringLiteral("Tarnel"), QStringLiteral("com.vornstead.app"));
         center = freedesktop.get();
         auto notifier = std::make_shared<SessionNotifier>(
             std::move(freedesktop),
-            [](Date date) {
-                return shortTimeOfDay(date, QLocale(QStringLiteral("en_GB")), QTimeZone::utc());
+            // The C locale, the system's under LANG=C.UTF-8, writes seconds in its own short
+            // format; the notification's time of day still has none.
+            [shortTime = QLocaleShortTime(QLocale::c(), QTimeZone::utc())](Date date) {
+                return shortTime.shortTime(date);
             },
             "Tarnel");
         handler = SessionEventHandler::create(

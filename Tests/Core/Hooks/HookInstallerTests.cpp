@@ -1,3 +1,4 @@
+#include "CaseName.h"
 #include "HookTestSupport.h"
 #include "Hooks/HookInstaller.h"
 
@@ -468,6 +469,75 @@ TEST(HookInstallerLayoutTest, AnyLayoutSurvivesInstallingAndUninstalling) {
         }
     }
 }
+
+} // namespace
+} // namespace tarnel
+
+namespace tarnel {
+namespace {
+
+// Whose hook a command line is. Ours runs a program named exactly as the relay tool, however an
+// install of ours wrote the line; a user's program that merely carries the name in its own, or
+// takes ours as an argument, stays the user's.
+struct CommandCase {
+    const char* name;
+    std::string command;
+    bool ours;
+};
+TARNEL_PRINTS_CASE_NAME(CommandCase)
+
+// A support folder holding the characters that the shell treats specially inside double quotes,
+// one quotation mark among them: the line an install wrote before they were escaped leaves a quote
+// open, and is still ours.
+const std::string kOddFolder = "/home/a \"b $c `d` \\e/Tarnel";
+
+class HookCommandOwnerTest : public ::testing::TestWithParam<CommandCase> {};
+
+TEST_P(HookCommandOwnerTest, OursOnlyWhenItRunsTheRelayTool) {
+    const CommandCase& c = GetParam();
+    const HookInstaller installer = testing::hookInstaller("claude", kOddFolder);
+    const OrderedJSON hook = OrderedJSON::object(
+        {{"type", OrderedJSON::string("command")}, {"command", OrderedJSON::string(c.command)}});
+    EXPECT_EQ(installer.isOurs(hook), c.ours) << c.command;
+    const std::string document =
+        OrderedJSON::object(
+            {{"hooks",
+              OrderedJSON::object({{"Stop", OrderedJSON::array({OrderedJSON::object(
+                                                {{"hooks", OrderedJSON::array({hook})}})})}})}})
+            .formatted();
+    EXPECT_EQ(installer.holdsOurs(document), c.ours);
+    EXPECT_EQ(installer.uninstalling(document) != document, c.ours)
+        << "uninstalling takes out exactly the hooks that are ours";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Commands, HookCommandOwnerTest,
+    ::testing::Values(
+        CommandCase{"ours_quoted", "\"/home/ada/.local/share/Tarnel/tarnel-agent\" claude", true},
+        CommandCase{"ours_quoted_other_folder",
+                    "\"/Users/ada/Library/Application Support/Tarnel/tarnel-agent\" codex", true},
+        CommandCase{"ours_bare_path", "/opt/tarnel/bin/tarnel-agent claude", true},
+        CommandCase{"ours_bare_name", "tarnel-agent", true},
+        CommandCase{"ours_with_agent_argument", "tarnel-agent codex", true},
+        CommandCase{"ours_single_quoted", "'/home/a b/tarnel-agent' claude", true},
+        CommandCase{"ours_escaped_blank", "/home/a\\ b/tarnel-agent claude", true},
+        CommandCase{"ours_after_blanks", "  \t/s/tarnel-agent claude", true},
+        CommandCase{"ours_escaped_today",
+                    HookInstaller::commandLine(kOddFolder + "/tarnel-agent", "claude"), true},
+        CommandCase{"ours_as_written_before_escaping", "\"" + kOddFolder + "/tarnel-agent\" claude",
+                    true},
+        CommandCase{"user_script_with_our_name_as_prefix", "~/bin/tarnel-agent-log.sh", false},
+        CommandCase{"user_script_with_our_name_as_prefix_quoted",
+                    "\"/home/ada/bin/tarnel-agent-log.sh\" claude", false},
+        CommandCase{"user_program_with_our_name_as_suffix", "my-tarnel-agent claude", false},
+        CommandCase{"user_folder_named_like_ours", "/home/ada/tarnel-agent/notify.sh", false},
+        CommandCase{"our_name_as_argument", "echo tarnel-agent", false},
+        CommandCase{"our_path_as_argument",
+                    "logger \"/home/ada/.local/share/Tarnel/tarnel-agent\" claude", false},
+        CommandCase{"our_name_after_a_command_separator", "true; tarnel-agent claude", false},
+        CommandCase{"an_unclosed_quote", "\"/s/tarnel-agent claude", false},
+        CommandCase{"empty", "", false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace tarnel

@@ -1,5 +1,6 @@
 #include "System/Notifications/CanberraSoundPlayer.h"
 
+#include <alsa/asoundlib.h>
 #include <canberra.h>
 #include <condition_variable>
 #include <deque>
@@ -10,6 +11,10 @@
 namespace tarnel {
 
 struct CanberraSoundPlayer::Queue {
+    explicit Queue(Logger& logger) : logger(logger) {}
+
+    Logger& logger;
+    bool failureLogged = false; // the player's thread alone reads and writes it
     std::mutex mutex;
     std::condition_variable wake;
     std::condition_variable idle;
@@ -33,6 +38,27 @@ Context makeContext() {
     return Context{context};
 }
 
+// ALSA reports every failed device lookup through this handler, by default to standard error:
+// eight lines per play where there is no sound card. The failure reaches us as libcanberra's
+// answer, which is logged once.
+void dropAlsaMessage(const char* /*file*/, int /*line*/, const char* /*function*/, int /*error*/,
+                     const char* /*format*/, ...) {}
+
+void silenceAlsa() {
+    static std::once_flag once;
+    std::call_once(once, [] { snd_lib_error_set_handler(dropAlsaMessage); });
+}
+
+void logFirstFailure(CanberraSoundPlayer::Queue& queue, const std::string& sound, int result) {
+    if (result == CA_SUCCESS || queue.failureLogged) {
+        return;
+    }
+    queue.failureLogged = true;
+    queue.logger.log(LogLevel::error, CanberraSoundPlayer::kLogCategory,
+                     "Alarme sonore muette : le son « " + sound + " » n'a pas pu être joué (" +
+                         ca_strerror(result) + ")");
+}
+
 // The connection to the sound server is opened by the first play, not at launch: most runs never
 // sound the alarm. A missing sound or sound server answers an error, which changes nothing.
 void playSounds(const std::shared_ptr<CanberraSoundPlayer::Queue>& queue) {
@@ -49,12 +75,14 @@ void playSounds(const std::shared_ptr<CanberraSoundPlayer::Queue>& queue) {
             queue->sounds.pop_front();
             queue->playing = true;
         }
+        int result = CA_ERROR_NOTAVAILABLE;
         if (!context) {
             context = makeContext();
         }
         if (context) {
-            ca_context_play(context.get(), 0, CA_PROP_EVENT_ID, sound.c_str(), nullptr);
+            result = ca_context_play(context.get(), 0, CA_PROP_EVENT_ID, sound.c_str(), nullptr);
         }
+        logFirstFailure(*queue, sound, result);
         {
             std::lock_guard lock(queue->mutex);
             queue->playing = false;
@@ -65,7 +93,8 @@ void playSounds(const std::shared_ptr<CanberraSoundPlayer::Queue>& queue) {
 
 } // namespace
 
-CanberraSoundPlayer::CanberraSoundPlayer() : queue_(std::make_shared<Queue>()) {
+CanberraSoundPlayer::CanberraSoundPlayer(Logger& logger) : queue_(std::make_shared<Queue>(logger)) {
+    silenceAlsa();
     std::thread([queue = queue_] { playSounds(queue); }).detach();
 }
 

@@ -1,8 +1,10 @@
 // Plays sounds of the user's freedesktop sound theme through libcanberra, which looks each name
 // up afresh. Opening the sound server and starting a sound can wait on that server, so both
-// happen on a thread of the player's own, never on the caller's.
+// happen on a thread of the player's own, never on the caller's. Where nothing can sound (no
+// sound card, no theme), the first failed play is logged once and the sound library says nothing.
 #pragma once
 
+#include "Logging/Logger.h"
 #include "System/Notifications/SoundPlaying.h"
 
 #include <chrono>
@@ -13,7 +15,10 @@ namespace tarnel {
 
 class CanberraSoundPlayer final : public SoundPlaying {
 public:
-    CanberraSoundPlayer();
+    static constexpr std::string_view kLogCategory = "sound";
+
+    // The logger must outlive the player's thread: it is the application's, kept for the run.
+    explicit CanberraSoundPlayer(Logger& logger);
     // Does not wait for a sound server that hangs: the player's thread finishes on its own.
     ~CanberraSoundPlayer() override;
     CanberraSoundPlayer(const CanberraSoundPlayer&) = delete;

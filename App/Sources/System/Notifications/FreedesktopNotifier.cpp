@@ -4,9 +4,7 @@
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
 #include <QDBusServiceWatcher>
-#include <QDateTime>
 #include <QVariantMap>
-#include <cmath>
 
 namespace tarnel {
 
@@ -17,9 +15,9 @@ const QString kPath = QStringLiteral("/org/freedesktop/Notifications");
 const QString kInterface = QStringLiteral("org.freedesktop.Notifications");
 const QString kActionsCapability = QStringLiteral("actions");
 const QString kBodyMarkupCapability = QStringLiteral("body-markup");
+const QString kDesktopEntryHint = QStringLiteral("desktop-entry");
 // Let the server choose how long a notification stays.
 constexpr int kServerDefaultTimeout = -1;
-constexpr double kMillisecondsPerSecond = 1000.0;
 
 QDBusMessage call(const QString& method) {
     return QDBusMessage::createMethodCall(kService, kPath, kInterface, method);
@@ -49,8 +47,10 @@ QString escapedMarkup(const QString& text) {
 
 } // namespace
 
-FreedesktopNotifier::FreedesktopNotifier(QDBusConnection bus, QString appName, QObject* parent)
+FreedesktopNotifier::FreedesktopNotifier(QDBusConnection bus, QString appName, QString desktopEntry,
+                                         QObject* parent)
     : QObject(parent), bus_(std::move(bus)), appName_(std::move(appName)),
+      desktopEntry_(std::move(desktopEntry)),
       serverWatcher_(
           new QDBusServiceWatcher(kService, bus_, QDBusServiceWatcher::WatchForOwnerChange, this)) {
     connect(serverWatcher_, &QDBusServiceWatcher::serviceOwnerChanged, this,
@@ -122,12 +122,12 @@ void FreedesktopNotifier::capabilitiesArrived(QDBusPendingCallWatcher* call) {
 void FreedesktopNotifier::send(const NotificationRequest& request) {
     auto& shown = shown_[request.identifier];
     const auto generation = ++shown.generation;
-    QVariantMap hints;
+    QVariantMap hints{{kDesktopEntryHint, desktopEntry_}};
     if (!request.playsSound) {
         hints.insert(QStringLiteral("suppress-sound"), true);
     }
     auto message = call(QStringLiteral("Notify"));
-    message << appName_ << static_cast<uint>(shown.serverID.value_or(0)) << QString{}
+    message << appName_ << static_cast<uint>(shown.serverID.value_or(0)) << desktopEntry_
             << qtText(request.title) << bodyText(request.body) << actionList(request) << hints
             << kServerDefaultTimeout;
     auto* watcher =
@@ -219,13 +219,6 @@ void FreedesktopNotifier::serverChanged() {
     for (auto& [identifier, shown] : shown_) {
         shown.serverID.reset();
     }
-}
-
-std::string shortTimeOfDay(Date date, const QLocale& locale, const QTimeZone& zone) {
-    const auto milliseconds =
-        static_cast<qint64>(std::llround(unixSeconds(date) * kMillisecondsPerSecond));
-    const auto time = QDateTime::fromMSecsSinceEpoch(milliseconds, zone).time();
-    return locale.toString(time, QLocale::ShortFormat).toStdString();
 }
 
 } // namespace tarnel

@@ -4,13 +4,10 @@
 #pragma once
 
 #include "System/Notifications/NotificationCenter.h"
-#include "Time/Date.h"
 
 #include <QDBusConnection>
-#include <QLocale>
 #include <QObject>
 #include <QStringList>
-#include <QTimeZone>
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -28,7 +25,10 @@ class FreedesktopNotifier final : public QObject, public NotificationCenter {
 public:
     static constexpr int kCallTimeoutMilliseconds = 5000;
 
-    FreedesktopNotifier(QDBusConnection bus, QString appName, QObject* parent = nullptr);
+    // `desktopEntry` names the installed desktop entry, and the icon installed beside it under the
+    // same name: the server shows that icon and groups the notifications under the application.
+    FreedesktopNotifier(QDBusConnection bus, QString appName, QString desktopEntry,
+                        QObject* parent = nullptr);
     ~FreedesktopNotifier() override;
 
     // There is no permission to ask for here; the server's capabilities are read instead, so
@@ -64,6 +64,7 @@ private Q_SLOTS:
 private:
     QDBusConnection bus_;
     QString appName_;
+    QString desktopEntry_;
     QDBusServiceWatcher* serverWatcher_;
     std::optional<QStringList> capabilities_;
     bool askingCapabilities_ = false;
@@ -74,9 +75,5 @@ private:
     std::map<std::string, Shown, std::less<>> shown_;
     ResponseHandler onResponse_;
 };
-
-// Writes the time of day of a date in the short time format of `locale`, in `zone`.
-std::string shortTimeOfDay(Date date, const QLocale& locale = QLocale::system(),
-                           const QTimeZone& zone = QTimeZone::systemTimeZone());
 
 } // namespace tarnel
