@@ -2,6 +2,7 @@
 
 #include "DesignSystem/DesignSystemObject.h"
 #include "DesignSystem/DesignSystemQml.h"
+#include "SceneViews.h"
 #include "SteppedAnimationDriver.h"
 
 #include <QDateTime>
@@ -134,6 +135,7 @@ void registerViewSetup(const QString& view, ViewSetup setup) {
 }
 
 SceneRenderer::SceneRenderer() : driver_(std::make_unique<SteppedAnimationDriver>()) {
+    registerApplicationViewSetups();
     driver_->install();
 }
 
@@ -158,7 +160,9 @@ std::expected<std::unique_ptr<QQuickView>, SceneError> SceneRenderer::load(const
     view->rootContext()->setContextProperty("snapshotClock",
                                             QDateTime::fromString(scene.clock, Qt::ISODate));
     if (const auto setup = viewSetups().find(scene.view); setup != viewSetups().end()) {
-        (*setup)(*view, scene);
+        if (!(*setup)(*view, scene)) {
+            return std::unexpected(SceneError::viewFailed);
+        }
     }
     view->setInitialProperties(scene.properties);
     view->setResizeMode(scene.width > 0 ? QQuickView::SizeRootObjectToView

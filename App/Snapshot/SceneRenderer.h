@@ -49,8 +49,9 @@ std::expected<Scene, SceneError> readScene(const QString& path);
 // The views the program knows: the QML files under Views/ by their base name.
 bool hasView(const QString& name);
 
-// Work a view needs before loading (context objects, a model built from `scene.model`).
-using ViewSetup = std::function<void(QQuickView&, const Scene&)>;
+// Work a view needs before loading (context objects, a model built from `scene.model`); false
+// when the scene's description cannot be used, which fails the view.
+using ViewSetup = std::function<bool(QQuickView&, const Scene&)>;
 void registerViewSetup(const QString& view, ViewSetup setup);
 
 class SteppedAnimationDriver;

@@ -1,7 +1,13 @@
 import QtQuick
 import Tarnel.Settings
 
-// One settings tab with the values a scene gives, as the window shows it.
+// The settings window's content on the tab it opened on, over the pages' view model built on the
+// scene's model (`settingsPages`), as the window shows it.
 SettingsContent {
-    connecting: view.agent && view.agent.sheet ? "claude" : ""
+    view: settingsPages.view
+    actions: settingsPages
+    tab: sceneSettingsTab
+    connecting: settingsPages.connecting
+    failureMessage: settingsPages.failureMessage
+    acknowledgements: sceneAcknowledgements
 }
