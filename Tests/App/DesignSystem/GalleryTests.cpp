@@ -66,6 +66,42 @@ TEST_P(GallerySceneTest, RendersAtTheViewsSizeWithSomethingDrawn) {
 INSTANTIATE_TEST_SUITE_P(Gallery, GallerySceneTest, ::testing::ValuesIn(galleryScenes()),
                          [](const auto& info) { return testName(info.param); });
 
+// What a scene of the application shows is what the application's view models say for the
+// scene's model state, never a text the scene brings along.
+struct ShownTextCase {
+    const char* name;
+    const char* scene;
+    const char* item;
+    const char* text;
+};
+
+class GalleryShownTextTest : public ::testing::TestWithParam<ShownTextCase> {};
+
+TEST_P(GalleryShownTextTest, ShowsTheTextTheApplicationShows) {
+    const ShownTextCase& shown = GetParam();
+    const auto view = stage(shown.scene);
+    ASSERT_NE(view, nullptr);
+    QQuickItem* item = findSceneItem(*view, shown.item);
+    ASSERT_NE(item, nullptr) << shown.item;
+    EXPECT_EQ(item->property("text").toString().toStdString(), shown.text);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Application, GalleryShownTextTest,
+    ::testing::Values(
+        ShownTextCase{"timerCountsDownWithoutHours", "panel-active-timer-dark", "heroValue",
+                      "42:10"},
+        ShownTextCase{"idleTimerNamesTheHour", "panel-idle-timer-light", "heroValue", "1hr"},
+        ShownTextCase{"untilNeedsNoGuardrailLine", "panel-active-until-light", "guardrailSummary",
+                      ""},
+        ShownTextCase{"agentModeWithoutAnAgentOffersToConnectOne", "panel-idle-agent-empty-light",
+                      "primaryStartTitle", "Connect an Agent\u2026"},
+        ShownTextCase{"severalLimitsInOneSummary", "panel-guardrails-several-dark",
+                      "guardrailSummary", "Stops at 20% battery \u00b7 1hr max on battery"},
+        ShownTextCase{"shutDownCountdown", "panel-forced-shut-down-light", "noticeTitle",
+                      "Shutting down in 0:10"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // Colour arithmetic of what the scene should show at a point.
 DS::Colour over(DS::Colour top, DS::Colour bottom) {
     const auto mix = [&](double a, double b) {
