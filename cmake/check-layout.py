@@ -18,7 +18,7 @@ LEVELS = {
     "Platform/Sources/Users": 2,
     "Platform/Sources/Logging": 2,
     "Platform/Sources/Loop": 2,
-    "Platform/Sources/Sockets": 2,
+    "Platform/Sources/Sockets": 3,
     "Platform/Sources/Timers": 3,
     "Core/Sources/Scheduling": 2,
     "Core/Sources/Observation": 3,

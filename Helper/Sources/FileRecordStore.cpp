@@ -1,6 +1,7 @@
 #include "FileRecordStore.h"
 
 #include "ClosedLid/SleepOverrideRecordJSON.h"
+#include "Files/FileWriting.h"
 #include "Files/PosixFile.h"
 
 #include <cerrno>
@@ -21,17 +22,6 @@ constexpr std::size_t kMaxRecordBytes = 4096;
 
 HelperError fileError(const std::string& path, int error = errno) {
     return HelperError{HelperErrorKind::fileFailed, error, path, {}};
-}
-
-HelperResult<void> createFolders(const std::string& folder) {
-    std::string partial;
-    for (const auto& part : std::filesystem::path(folder)) {
-        partial = (std::filesystem::path(partial) / part).string();
-        if (::mkdir(partial.c_str(), kFolderMode) != 0 && errno != EEXIST) {
-            return std::unexpected(fileError(partial));
-        }
-    }
-    return {};
 }
 
 } // namespace
@@ -64,35 +54,16 @@ std::optional<SleepOverrideRecord> FileRecordStore::load() {
 }
 
 HelperResult<void> FileRecordStore::saveFile(const SleepOverrideRecord& record) {
-    const std::string folder = std::filesystem::path(path_).parent_path().string();
-    if (auto created = createFolders(folder); !created) {
-        return created;
-    }
-    // A temporary beside the file, made with the final mode, then renamed over it: a reader sees
-    // the old record or the new one, never a part, and never a file open to others.
-    std::string temporary = path_ + ".XXXXXX";
-    FileDescriptor fd{::mkostemp(temporary.data(), O_CLOEXEC)};
-    if (fd.get() < 0) {
-        return std::unexpected(fileError(temporary));
-    }
-    HelperResult<void> written;
-    if (!writeAll(fd.get(), encodeSleepOverrideRecord(record))) {
-        written = std::unexpected(fileError(temporary));
-    }
-    if (written && ::fchmod(fd.get(), kFileMode) != 0) {
-        written = std::unexpected(fileError(temporary));
-    }
-    if (written && ::fsync(fd.get()) != 0) {
-        written = std::unexpected(fileError(temporary));
-    }
-    if (written && ::rename(temporary.c_str(), path_.c_str()) != 0) {
-        written = std::unexpected(fileError(path_));
-    }
+    // Replaced in one step with the final mode: a reader sees the old record or the new one, never
+    // a part, and never a file open to others.
+    const auto written = writeFileAtomically(path_, encodeSleepOverrideRecord(record),
+                                             {.mode = kFileMode, .folderMode = kFolderMode});
     if (!written) {
-        ::unlink(temporary.c_str());
-        return written;
+        const bool ofFolder = written.error().step == AtomicWriteFailure::Step::folder;
+        return std::unexpected(
+            fileError(ofFolder ? std::filesystem::path(path_).parent_path().string() : path_,
+                      written.error().error));
     }
-    syncFolder(folder);
     return {};
 }
 

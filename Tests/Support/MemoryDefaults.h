@@ -14,10 +14,16 @@ public:
         const auto found = values.find(key);
         return found != values.end() ? std::optional(found->second) : std::nullopt;
     }
-    void setValue(std::string_view key, DefaultsValue value) override {
-        values.insert_or_assign(std::string(key), std::move(value));
+    std::expected<void, DefaultsWriteError> setValue(std::string_view key,
+                                                     DefaultsValue value) override {
         ++writes[std::string(key)];
+        if (refusesWrites) {
+            return std::unexpected(DefaultsWriteError::notWritten);
+        }
+        values.insert_or_assign(std::string(key), std::move(value));
+        return {};
     }
+    bool isSound() const override { return sound; }
 
     int writesOf(std::string_view key) const {
         const auto found = writes.find(key);
@@ -26,6 +32,8 @@ public:
 
     std::map<std::string, DefaultsValue, std::less<>> values;
     std::map<std::string, int, std::less<>> writes;
+    bool refusesWrites = false;
+    bool sound = true;
 };
 
 } // namespace tarnel::testing

@@ -1,5 +1,6 @@
 #include "Agents/PosixHookFileSystem.h"
 
+#include "Files/FileWriting.h"
 #include "Files/PosixFile.h"
 
 #include <array>
@@ -8,7 +9,6 @@
 #include <functional>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <vector>
 
 namespace tarnel {
 namespace {
@@ -16,8 +16,6 @@ namespace {
 namespace fs = std::filesystem;
 using Error = HookFileSystem::Error;
 
-constexpr mode_t kOwnerOnlyFile = 0600;
-constexpr mode_t kOwnerOnlyFolder = 0700;
 constexpr mode_t kPermissionBits = 07777;
 constexpr int kMaxLinkHops = 40; // as the kernel's own limit on nested links
 constexpr std::size_t kReadChunk = 16 * 1024;
@@ -50,7 +48,7 @@ std::expected<fs::path, Error> resolvedTarget(const fs::path& path) {
 bool takeOverAccess(int fd, const fs::path& target, HookFileSystem::Access access) {
     struct stat existing {};
     if (access == HookFileSystem::Access::ownerOnly || ::stat(target.c_str(), &existing) != 0) {
-        return ::fchmod(fd, kOwnerOnlyFile) == 0;
+        return ::fchmod(fd, kOwnerOnlyFileMode) == 0;
     }
     struct stat created {};
     if (::fstat(fd, &created) != 0) {
@@ -69,29 +67,19 @@ using ReplaceCheck = std::function<std::expected<void, Error>()>;
 std::expected<void, Error> writeReplacing(const fs::path& target, std::string_view bytes,
                                           HookFileSystem::Access access,
                                           const ReplaceCheck& mayReplace = {}) {
-    const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
-    const std::string pattern = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
-    std::vector<char> name(pattern.begin(), pattern.end());
-    name.push_back('\0');
-    FileDescriptor fd(::mkostemp(name.data(), O_CLOEXEC));
-    if (fd.get() < 0) {
-        return std::unexpected(Error::failed);
+    std::expected<void, Error> allowed;
+    AtomicWrite how{.prepare = [&](int fd) {
+        return takeOverAccess(fd, target, access);
+    }};
+    if (mayReplace) {
+        how.mayReplace = [&] {
+            allowed = mayReplace();
+            return allowed.has_value();
+        };
     }
-    const bool written = takeOverAccess(fd.get(), target, access) && writeAll(fd.get(), bytes) &&
-                         ::fsync(fd.get()) == 0;
-    if (!fd.close() || !written) {
-        ::unlink(name.data());
-        return std::unexpected(Error::failed);
+    if (!writeFileAtomically(target, bytes, how)) {
+        return allowed ? std::unexpected(Error::failed) : allowed;
     }
-    if (const auto allowed = mayReplace ? mayReplace() : std::expected<void, Error>{}; !allowed) {
-        ::unlink(name.data());
-        return allowed;
-    }
-    if (::rename(name.data(), target.c_str()) != 0) {
-        ::unlink(name.data());
-        return std::unexpected(Error::failed);
-    }
-    syncFolder(folder);
     return {};
 }
 
@@ -168,23 +156,8 @@ std::expected<void, Error> PosixHookFileSystem::remove(const fs::path& path) con
 }
 
 std::expected<void, Error> PosixHookFileSystem::createFolders(const fs::path& path) const {
-    fs::path current;
-    for (const fs::path& part : path) {
-        current /= part;
-        if (part.empty()) {
-            continue;
-        }
-        if (::mkdir(current.c_str(), kOwnerOnlyFolder) == 0) {
-            // The umask may have taken bits away; the folder is the user's alone, no more, no less.
-            if (::chmod(current.c_str(), kOwnerOnlyFolder) != 0) {
-                return std::unexpected(Error::failed);
-            }
-            continue;
-        }
-        struct stat info {};
-        if (errno != EEXIST || ::stat(current.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
-            return std::unexpected(Error::failed);
-        }
+    if (!tarnel::createFolders(path, kOwnerOnlyFolderMode)) {
+        return std::unexpected(Error::failed);
     }
     return {};
 }

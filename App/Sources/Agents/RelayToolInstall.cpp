@@ -1,6 +1,6 @@
 #include "Agents/RelayToolInstall.h"
 
-#include "Files/PosixFile.h"
+#include "Files/FileWriting.h"
 
 #include <cerrno>
 #include <cstring>
@@ -52,14 +52,6 @@ std::string lastError() {
     return std::strerror(errno);
 }
 
-// Writes the temporary copy; answers the error text, or nothing on success.
-std::optional<std::string> fillTemporary(int fd, const std::string& bytes, mode_t mode) {
-    if (!writeAll(fd, bytes) || ::fchmod(fd, mode) != 0 || ::fsync(fd) != 0) {
-        return lastError();
-    }
-    return std::nullopt;
-}
-
 } // namespace
 
 std::expected<RelayToolInstall, std::string>
@@ -75,22 +67,11 @@ installRelayTool(const std::filesystem::path& source, const std::filesystem::pat
     if (readBytes(destination) == bytes) {
         return RelayToolInstall::alreadyCurrent;
     }
-    auto pattern =
-        (destination.parent_path() / ("." + destination.filename().string() + ".XXXXXX")).string();
-    const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
-    if (fd < 0) {
-        return std::unexpected(lastError());
-    }
-    auto failure = fillTemporary(fd, *bytes, sourceStatus.st_mode & kPermissionBits);
-    if (::close(fd) != 0 && !failure) {
-        failure = lastError();
-    }
-    if (!failure && ::rename(pattern.c_str(), destination.c_str()) != 0) {
-        failure = lastError();
-    }
-    if (failure) {
-        ::unlink(pattern.c_str());
-        return std::unexpected(*failure);
+    // The copy runs as the original does: it keeps the original's permission bits.
+    if (auto copied = writeFileAtomically(destination, *bytes,
+                                          {.mode = sourceStatus.st_mode & kPermissionBits});
+        !copied) {
+        return std::unexpected(std::string(std::strerror(copied.error().error)));
     }
     return RelayToolInstall::copied;
 }

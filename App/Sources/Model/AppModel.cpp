@@ -21,23 +21,30 @@ AppModel::AppModel(std::shared_ptr<SessionCoordinator> coordinator,
 AppModel::~AppModel() = default;
 
 void AppModel::setPreferences(SessionPreferences preferences) {
-    preferences_.set(std::move(preferences));
-    store_.save(preferences_.peek());
+    if (store_.save(preferences)) {
+        preferences_.set(std::move(preferences));
+    }
 }
 
 void AppModel::modifyPreferences(const std::function<void(SessionPreferences&)>& change) {
-    preferences_.modify(change);
-    store_.save(preferences_.peek());
+    auto changed = preferences_.peek();
+    change(changed);
+    if (store_.save(changed)) {
+        preferences_.modify(
+            [&changed](SessionPreferences& stored) { stored = std::move(changed); });
+    }
 }
 
 void AppModel::setPlaysHeatAlarm(bool on) {
-    playsHeatAlarm_.set(on);
-    store_.savePlaysHeatAlarm(on);
+    if (store_.savePlaysHeatAlarm(on)) {
+        playsHeatAlarm_.set(on);
+    }
 }
 
 void AppModel::setShowsRemainingTimeInMenuBar(bool on) {
-    showsRemainingTimeInMenuBar_.set(on);
-    store_.saveShowsRemainingTimeInMenuBar(on);
+    if (store_.saveShowsRemainingTimeInMenuBar(on)) {
+        showsRemainingTimeInMenuBar_.set(on);
+    }
 }
 
 std::optional<StartRefusal> AppModel::startRefusal() const {
@@ -158,8 +165,9 @@ void AppModel::setClosedLid(bool on) {
 }
 
 void AppModel::updateSettings(SessionSettings settings) {
-    coordinator_->setSettings(settings);
-    store_.saveSettings(settings);
+    if (store_.saveSettings(settings)) {
+        coordinator_->setSettings(std::move(settings));
+    }
 }
 
 void AppModel::setAgentEndAction(AgentEndAction action) {
@@ -189,7 +197,8 @@ void AppModel::skipForcedActionThisSession() {
 }
 
 void AppModel::finishOnboarding() {
-    store_.saveDidFinishOnboarding();
+    // Not stored, the first-run window comes again at the next start: the store has said why.
+    (void)store_.saveDidFinishOnboarding();
 }
 
 } // namespace tarnel

@@ -67,7 +67,8 @@ public:
     bool skipsForcedActionThisSession() const { return skipsForcedActionThisSession_.get(); }
     SettingsTab settingsTab() const { return settingsTab_.get(); }
     void setSettingsTab(SettingsTab tab) { settingsTab_.set(tab); }
-    // Persisted after every write, also an unchanged one.
+    // Persisted at every write, also an unchanged one. The values and switches below show what is
+    // stored: a write that cannot be stored changes nothing (the store has logged why).
     const SessionPreferences& preferences() const { return preferences_.get(); }
     void setPreferences(SessionPreferences preferences);
     // An in-place change of a part of the preferences: always notifies, persisted the same way.
@@ -122,7 +123,8 @@ public:
     // During a session a refused switch lands in `closedLidToggleRefusal()` and leaves the
     // preference as it was.
     void setClosedLid(bool on);
-    // The coordinator re-evaluates at once, then the settings are stored.
+    // The settings are stored, then the coordinator re-evaluates at once; settings that cannot be
+    // stored change nothing.
     void updateSettings(SessionSettings settings);
     void setAgentEndAction(AgentEndAction action);
     void openSettings(std::optional<SettingsTab> tab);

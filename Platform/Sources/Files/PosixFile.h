@@ -1,6 +1,5 @@
-// The few POSIX file steps every atomic rewrite of ours takes (an owned descriptor, a write that
-// finishes, a folder flushed after a rename), written once for the hook files, the helper's
-// record and the relay tool's copy.
+// The few POSIX file steps our file handling takes (an owned descriptor, a write that finishes, a
+// folder flushed after a rename); the whole atomic rewrite is in FileWriting.h.
 #pragma once
 
 #include <filesystem>

@@ -1,5 +1,7 @@
 #include "Sockets/LocalLineServer.h"
 
+#include "Files/FileWriting.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstddef>
@@ -20,19 +22,10 @@ namespace {
 
 using SteadyClock = std::chrono::steady_clock;
 
-constexpr mode_t kFolderMode = 0700;
 constexpr mode_t kSocketMode = 0600;
 // After an accept failure other than "nothing pending" (out of descriptors, say), the listening
 // socket stays readable; pausing keeps the reader from spinning on it.
 constexpr std::chrono::milliseconds kAcceptPause{100};
-
-// Creates every missing folder on the way to the socket's folder, each for the user alone.
-void createFoldersFor(const std::string& path) {
-    for (auto slash = path.find('/', 1); slash != std::string::npos;
-         slash = path.find('/', slash + 1)) {
-        ::mkdir(path.substr(0, slash).c_str(), kFolderMode);
-    }
-}
 
 // Removes the socket file an earlier run left at the path. Anything else found there (a file of the
 // user's, a link, another user's socket) is left alone: binding then fails and is reported.
@@ -97,7 +90,8 @@ LocalLineServer::~LocalLineServer() {
 
 std::expected<void, LocalLineServerFailure> LocalLineServer::start() {
     stop();
-    createFoldersFor(path_);
+    // A folder that cannot be made shows as the bind's failure, which is reported.
+    (void)createFolders(std::filesystem::path(path_).parent_path(), kOwnerOnlyFolderMode);
     removeStaleSocket(path_);
     auto bound = bindSocket();
     if (!bound) {

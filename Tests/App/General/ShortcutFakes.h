@@ -28,10 +28,12 @@ public:
         entries[std::string(key)] = value;
         return {};
     }
+    bool isSound() const override { return sound; }
 
     std::map<std::string, OrderedJSON> entries;
     int writes = 0;
     bool refusesWrites = false;
+    bool sound = true;
 };
 
 // The usual X modifier map: Alt on Mod1, NumLock on Mod2, Super on Mod4.

@@ -1,14 +1,10 @@
 #include "General/Login/AutostartEntry.h"
 
-#include "Files/PosixFile.h"
+#include "Files/FileWriting.h"
 
-#include <cerrno>
-#include <cstdio>
-#include <fcntl.h>
 #include <fstream>
 #include <sstream>
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace tarnel {
 
@@ -20,7 +16,6 @@ constexpr std::string_view kGroupHeader = "[Desktop Entry]";
 constexpr std::string_view kHiddenKey = "Hidden";
 // Readable by the desktop's session manager, as every autostart entry.
 constexpr mode_t kEntryMode = 0644;
-constexpr mode_t kFolderMode = 0700;
 constexpr std::size_t kMaxEntryBytes = 64 * 1024;
 
 // Characters that make an Exec argument need quoting (the desktop entry format's reserved set).
@@ -35,39 +30,6 @@ std::string_view trimmed(std::string_view text) {
     }
     const auto last = text.find_last_not_of(" \t\r");
     return text.substr(first, last - first + 1);
-}
-
-bool createFolder(const fs::path& folder) {
-    if (folder.empty()) {
-        return true;
-    }
-    std::error_code error;
-    if (fs::is_directory(folder, error)) {
-        return true;
-    }
-    if (!createFolder(folder.parent_path())) {
-        return false;
-    }
-    return ::mkdir(folder.c_str(), kFolderMode) == 0 || errno == EEXIST;
-}
-
-bool writeAtomically(const fs::path& file, const std::string& text) {
-    const auto folder = file.parent_path();
-    if (!createFolder(folder)) {
-        return false;
-    }
-    std::string temporary = (folder / ("." + file.filename().string() + ".XXXXXX")).string();
-    FileDescriptor fd(::mkostemp(temporary.data(), O_CLOEXEC));
-    if (fd.get() < 0) {
-        return false;
-    }
-    if (::fchmod(fd.get(), kEntryMode) != 0 || !writeAll(fd.get(), text) ||
-        ::fsync(fd.get()) != 0 || !fd.close() || ::rename(temporary.c_str(), file.c_str()) != 0) {
-        ::unlink(temporary.c_str());
-        return false;
-    }
-    syncFolder(folder);
-    return true;
 }
 
 } // namespace
@@ -161,7 +123,8 @@ std::expected<void, LoginItemRegistration::Failure> AutostartEntry::registerItem
     if (!text) {
         return std::unexpected(Failure::unrepresentableCommand);
     }
-    if (!writeAtomically(file_, *text)) {
+    if (!writeFileAtomically(file_, *text,
+                             {.mode = kEntryMode, .folderMode = kOwnerOnlyFolderMode})) {
         return std::unexpected(Failure::writeFailed);
     }
     return {};

@@ -38,11 +38,12 @@ GlobalShortcut::~GlobalShortcut() {
 void GlobalShortcut::declare() {
     auto entry = store_.entry(key_);
     // Without a keyboard the layout is unknown: the initial entry waits for a launch that has
-    // one, instead of fixing the ANSI key for every later layout.
+    // one, instead of fixing the ANSI key for every later layout. It also waits for user defaults
+    // that read: writing it would replace the user's unread settings with this one entry.
     if (!entry && keyboard_) {
         const auto initial = ShortcutCombination::initial(keyboard_->inCurrentLayout(U'w'));
         entry = GlobalShortcutEntry::encoded(initial);
-        if (!store_.setEntry(key_, *entry)) {
+        if (store_.isSound() && !store_.setEntry(key_, *entry)) {
             logger_.log(LogLevel::error, kCategory, "The initial global shortcut was not stored");
         }
     }
@@ -117,10 +118,12 @@ void GlobalShortcut::clear() {
 }
 
 void GlobalShortcut::store(const StoredShortcut& shortcut) {
-    stored_ = shortcut;
+    // An entry that is not stored would be gone at the next start: the stored one stays in force.
     if (!store_.setEntry(key_, GlobalShortcutEntry::encoded(shortcut))) {
         logger_.log(LogLevel::error, kCategory, "The global shortcut was not stored");
+        return;
     }
+    stored_ = shortcut;
 }
 
 void GlobalShortcut::regrab() {

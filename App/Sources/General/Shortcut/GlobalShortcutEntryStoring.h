@@ -18,6 +18,9 @@ public:
     virtual std::optional<OrderedJSON> entry(std::string_view key) const = 0;
     virtual std::expected<void, ShortcutEntryWriteError> setEntry(std::string_view key,
                                                                   const OrderedJSON& value) = 0;
+    // False while the user defaults hold something that could not be read: a write that is no
+    // choice of the user's (the first entry) waits rather than replace it.
+    virtual bool isSound() const = 0;
 };
 
 } // namespace tarnel

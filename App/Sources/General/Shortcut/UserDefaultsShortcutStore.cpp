@@ -34,15 +34,16 @@ UserDefaultsShortcutStore::setEntry(std::string_view key, const OrderedJSON& val
     if (defaults_ == nullptr) {
         return std::unexpected(ShortcutEntryWriteError::notWritten);
     }
+    std::optional<DefaultsValue> stored;
     if (auto text = value.stringValue()) {
-        defaults_->setValue(key, std::move(*text));
-        return {};
+        stored = std::move(*text);
+    } else if (auto flag = value.boolValue()) {
+        stored = *flag;
     }
-    if (auto flag = value.boolValue()) {
-        defaults_->setValue(key, *flag);
-        return {};
+    if (!stored || !defaults_->setValue(key, std::move(*stored))) {
+        return std::unexpected(ShortcutEntryWriteError::notWritten);
     }
-    return std::unexpected(ShortcutEntryWriteError::notWritten);
+    return {};
 }
 
 } // namespace tarnel

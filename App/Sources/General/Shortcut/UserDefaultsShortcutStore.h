@@ -18,6 +18,7 @@ public:
     std::optional<OrderedJSON> entry(std::string_view key) const override;
     std::expected<void, ShortcutEntryWriteError> setEntry(std::string_view key,
                                                           const OrderedJSON& value) override;
+    bool isSound() const override { return defaults_ != nullptr && defaults_->isSound(); }
 
 private:
     std::shared_ptr<UserDefaults> defaults_;

@@ -1,5 +1,6 @@
 #include "Model/Defaults/JSONDefaultsFile.h"
 
+#include "Files/FileWriting.h"
 #include "Files/PosixFile.h"
 #include "Model/Defaults/Base64.h"
 
@@ -8,7 +9,6 @@
 #include <cstring>
 #include <fcntl.h>
 #include <string>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace tarnel {
@@ -18,56 +18,10 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr std::string_view kDataMember = "data";
-constexpr mode_t kFolderMode = 0700;
 constexpr std::size_t kReadChunk = 64 * 1024;
 
 std::string systemReason(int error) {
     return std::strerror(error);
-}
-
-// The file's bytes; absent when there is no file; the reason when it cannot be read whole.
-std::expected<std::optional<std::string>, std::string> readBytes(const fs::path& file) {
-    FileDescriptor fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY));
-    if (fd.get() < 0) {
-        if (errno == ENOENT || errno == ENOTDIR) {
-            return std::nullopt;
-        }
-        return std::unexpected(systemReason(errno));
-    }
-    std::string bytes;
-    char buffer[kReadChunk];
-    for (;;) {
-        const ssize_t count = ::read(fd.get(), buffer, sizeof buffer);
-        if (count < 0 && errno == EINTR) {
-            continue;
-        }
-        if (count < 0) {
-            return std::unexpected(systemReason(errno));
-        }
-        if (count == 0) {
-            return bytes;
-        }
-        // Read no further than one byte past the limit: a huge file is not held in memory.
-        bytes.append(buffer, static_cast<std::size_t>(count));
-        if (bytes.size() > JSONDefaultsFile::kMaxFileBytes) {
-            return std::unexpected("fichier de plus de " +
-                                   std::to_string(JSONDefaultsFile::kMaxFileBytes) + " octets");
-        }
-    }
-}
-
-bool createFolder(const fs::path& folder) {
-    if (folder.empty()) {
-        return true;
-    }
-    std::error_code error;
-    if (fs::is_directory(folder, error)) {
-        return true;
-    }
-    if (!createFolder(folder.parent_path())) {
-        return false;
-    }
-    return ::mkdir(folder.c_str(), kFolderMode) == 0 || errno == EEXIST;
 }
 
 } // namespace
@@ -122,36 +76,67 @@ std::optional<DefaultsValue> JSONDefaultsFile::fromJSON(const OrderedJSON& json)
     return std::nullopt;
 }
 
-std::expected<OrderedJSON, std::string> JSONDefaultsFile::readDocument() const {
-    auto bytes = readBytes(file_);
-    if (!bytes) {
-        return std::unexpected(bytes.error());
+JSONDefaultsFile::Reading JSONDefaultsFile::read() const {
+    using State = Reading::State;
+    const FileDescriptor fd(::open(file_.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY));
+    if (fd.get() < 0) {
+        if (errno == ENOENT || errno == ENOTDIR) {
+            return {State::absent};
+        }
+        return {State::unreadable, OrderedJSON::object(), systemReason(errno)};
     }
-    if (!*bytes) {
-        return OrderedJSON::object();
+    std::string bytes;
+    char buffer[kReadChunk];
+    for (;;) {
+        const ssize_t count = ::read(fd.get(), buffer, sizeof buffer);
+        if (count < 0 && errno == EINTR) {
+            continue;
+        }
+        if (count < 0) {
+            return {State::unreadable, OrderedJSON::object(), systemReason(errno)};
+        }
+        if (count == 0) {
+            break;
+        }
+        // Read no further than one byte past the limit: a huge file is not held in memory.
+        bytes.append(buffer, static_cast<std::size_t>(count));
+        if (bytes.size() > kMaxFileBytes) {
+            return {State::damaged, OrderedJSON::object(),
+                    "fichier de plus de " + std::to_string(kMaxFileBytes) + " octets"};
+        }
     }
-    auto parsed = OrderedJSON::parse(**bytes);
+    auto parsed = OrderedJSON::parse(bytes);
     if (!parsed) {
-        return std::unexpected("JSON illisible à l'octet " + std::to_string(parsed.error().offset));
+        return {State::damaged, OrderedJSON::object(),
+                "JSON illisible à l'octet " + std::to_string(parsed.error().offset)};
     }
     if (parsed->kind() != OrderedJSON::Kind::object) {
-        return std::unexpected(std::string("le document n'est pas un objet JSON"));
+        return {State::damaged, OrderedJSON::object(), "le document n'est pas un objet JSON"};
     }
-    return std::move(*parsed);
+    return {State::sound, std::move(*parsed)};
 }
 
 OrderedJSON JSONDefaultsFile::document() const {
-    auto document = readDocument();
-    if (document) {
-        return std::move(*document);
+    auto reading = read();
+    if (reading.state == Reading::State::sound) {
+        return std::move(reading.document);
     }
-    if (!reportedDamage_) {
+    if (reading.state != Reading::State::absent && !reportedDamage_) {
         reportedDamage_ = true;
         logger_.log(LogLevel::error, kLogCategory,
                     "Préférences illisibles (" + file_.string() +
-                        "), valeurs par défaut utilisées : " + document.error());
+                        "), valeurs par défaut utilisées : " + reading.reason);
     }
     return OrderedJSON::object();
+}
+
+bool JSONDefaultsFile::isSound() const {
+    const auto state = read().state;
+    return state == Reading::State::sound || state == Reading::State::absent;
+}
+
+fs::path JSONDefaultsFile::damagedCopy() const {
+    return fs::path(file_).concat(kDamagedSuffix);
 }
 
 std::optional<DefaultsValue> JSONDefaultsFile::value(std::string_view key) const {
@@ -169,39 +154,58 @@ std::optional<DefaultsValue> JSONDefaultsFile::value(std::string_view key) const
     return value;
 }
 
-void JSONDefaultsFile::setValue(std::string_view key, DefaultsValue value) {
+std::expected<void, DefaultsWriteError> JSONDefaultsFile::setValue(std::string_view key,
+                                                                   DefaultsValue value) {
     // Read again rather than cached: another writer of the same file (the shortcut's entry) keeps
-    // its keys. A damaged file is replaced here, by the user's own change.
-    auto current = readDocument();
-    const auto base = current ? std::move(*current) : OrderedJSON::object();
-    const auto text = base.setting(key, toJSON(value)).formatted() + "\n";
-    if (auto written = writeDocument(text); !written) {
+    // its keys.
+    auto current = read();
+    if (current.state == Reading::State::unreadable) {
+        // What the file holds is unknown, so nothing written now could keep it.
+        logger_.log(LogLevel::error, kLogCategory,
+                    "Écriture des préférences refusée (" + file_.string() +
+                        ") : le fichier n'a pas pu être lu et reste tel quel : " + current.reason);
+        return std::unexpected(DefaultsWriteError::notRead);
+    }
+    if (current.state == Reading::State::damaged) {
+        if (auto kept = keepDamaged(); !kept) {
+            logger_.log(LogLevel::error, kLogCategory,
+                        "Écriture des préférences refusée (" + file_.string() +
+                            ") : le fichier abîmé n'a pas pu être conservé : " + kept.error());
+            return std::unexpected(DefaultsWriteError::damagedNotKept);
+        }
+        logger_.log(LogLevel::notice, kLogCategory,
+                    "Préférences abîmées conservées dans " + damagedCopy().string() +
+                        " avant d'être remplacées");
+    }
+    const auto text = current.document.setting(key, toJSON(value)).formatted() + "\n";
+    if (auto written = writeFileAtomically(file_, text, {.folderMode = kOwnerOnlyFolderMode});
+        !written) {
         logger_.log(LogLevel::error, kLogCategory,
                     "Écriture des préférences impossible (" + file_.string() +
-                        ") : " + written.error());
-        return;
+                        ") : " + systemReason(written.error().error));
+        return std::unexpected(DefaultsWriteError::notWritten);
     }
     reportedDamage_ = false;
+    return {};
 }
 
-std::expected<void, std::string> JSONDefaultsFile::writeDocument(const std::string& text) const {
-    const auto folder = file_.parent_path();
-    if (!createFolder(folder)) {
-        return std::unexpected(systemReason(errno));
+std::expected<void, std::string> JSONDefaultsFile::keepDamaged() const {
+    // A second name for the same bytes, whatever their size, moved over the older copy in one
+    // step: the older copy goes only once the newer one is there.
+    const auto kept = damagedCopy();
+    auto linking = kept;
+    linking.replace_filename("." + kept.filename().string() + "." + std::to_string(::getpid()));
+    std::error_code error;
+    fs::remove(linking, error);
+    fs::create_hard_link(file_, linking, error);
+    if (!error) {
+        fs::rename(linking, kept, error);
     }
-    std::string temporary = (folder / ("." + file_.filename().string() + ".XXXXXX")).string();
-    // mkostemp creates the file with mode 0600, which it keeps through the rename.
-    FileDescriptor fd(::mkostemp(temporary.data(), O_CLOEXEC));
-    if (fd.get() < 0) {
-        return std::unexpected(systemReason(errno));
+    if (error) {
+        const auto reason = error.message();
+        fs::remove(linking, error);
+        return std::unexpected(reason);
     }
-    if (!writeAll(fd.get(), text) || ::fsync(fd.get()) != 0 || !fd.close() ||
-        ::rename(temporary.c_str(), file_.c_str()) != 0) {
-        const int error = errno;
-        ::unlink(temporary.c_str());
-        return std::unexpected(systemReason(error));
-    }
-    syncFolder(folder);
     return {};
 }
 

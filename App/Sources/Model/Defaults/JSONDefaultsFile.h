@@ -1,8 +1,9 @@
 // The user defaults as one JSON file, $XDG_CONFIG_HOME/Tarnel/defaults.json: an object whose
 // members are the keys, text as strings, Booleans and numbers as themselves, data as
 // {"data": "<base64>"}. Each write rewrites the whole file atomically with mode 0600 and keeps
-// every other member as it was; a damaged file is read as empty, said once in the log and left
-// alone until the next write replaces it.
+// every other member as it was. A damaged file is read as empty, said once in the log and left
+// alone until a write replaces it, which first keeps its bytes beside it; a file that could not be
+// read at all is never replaced.
 #pragma once
 
 #include "Logging/Logger.h"
@@ -12,7 +13,6 @@
 #include <cstddef>
 #include <expected>
 #include <filesystem>
-#include <memory>
 #include <set>
 #include <string>
 
@@ -24,6 +24,8 @@ public:
     static constexpr std::size_t kMaxFileBytes = 1 << 20;
     static constexpr std::string_view kLogCategory = "preferences";
     static constexpr std::string_view kFileName = "defaults.json";
+    // Beside the file: the bytes of the last damaged file a write replaced.
+    static constexpr std::string_view kDamagedSuffix = ".damaged";
 
     // `file` is the defaults file; its folder is created (mode 0700) by the first write. `logger`
     // must outlive the store.
@@ -35,20 +37,32 @@ public:
                                         std::string_view appName);
 
     std::optional<DefaultsValue> value(std::string_view key) const override;
-    void setValue(std::string_view key, DefaultsValue value) override;
+    std::expected<void, DefaultsWriteError> setValue(std::string_view key,
+                                                     DefaultsValue value) override;
+    bool isSound() const override;
 
     const std::filesystem::path& file() const { return file_; }
+    std::filesystem::path damagedCopy() const;
 
     // A value's JSON form, and back; a member of no known kind reads as absent.
     static OrderedJSON toJSON(const DefaultsValue& value);
     static std::optional<DefaultsValue> fromJSON(const OrderedJSON& json);
 
 private:
-    // The file's object; an empty object when there is no file; the reason when it is damaged.
-    std::expected<OrderedJSON, std::string> readDocument() const;
+    struct Reading {
+        enum class State { absent, sound, damaged, unreadable };
+        State state;
+        // The file's object; empty unless the file is sound.
+        OrderedJSON document = OrderedJSON::object();
+        // Why the file is damaged or unreadable.
+        std::string reason = {};
+    };
+
+    Reading read() const;
     // The document, with damage reported once and read as empty.
     OrderedJSON document() const;
-    std::expected<void, std::string> writeDocument(const std::string& text) const;
+    // Keeps the damaged file's bytes under `damagedCopy()`, replacing an older copy.
+    std::expected<void, std::string> keepDamaged() const;
 
     std::filesystem::path file_;
     Logger& logger_;

@@ -5,7 +5,16 @@
 namespace tarnel {
 
 namespace {
+
 constexpr bool kPlaysHeatAlarmDefault = true;
+
+// A record's stored form; nothing when it cannot be encoded.
+template <class Record>
+std::optional<DefaultsValue> recordValue(const Record& record) {
+    auto bytes = record.encoded();
+    return bytes ? std::optional<DefaultsValue>(DefaultsData{std::move(*bytes)}) : std::nullopt;
+}
+
 } // namespace
 
 PreferencesStore::PreferencesStore(std::shared_ptr<UserDefaults> defaults, Logger* logger)
@@ -64,13 +73,19 @@ SessionPreferences PreferencesStore::load() const {
     return *decoded;
 }
 
-void PreferencesStore::save(const SessionPreferences& preferences) {
+PreferencesStore::Saved PreferencesStore::store(std::string_view key,
+                                                std::optional<DefaultsValue> value) {
     if (!defaults_) {
-        return;
+        return {};
     }
-    if (auto bytes = preferences.encoded()) {
-        defaults_->setValue(kSessionPreferencesKey, DefaultsData{std::move(*bytes)});
+    if (!value) {
+        return std::unexpected(DefaultsWriteError::notWritten);
     }
+    return defaults_->setValue(key, std::move(*value));
+}
+
+PreferencesStore::Saved PreferencesStore::save(const SessionPreferences& preferences) {
+    return store(kSessionPreferencesKey, recordValue(preferences));
 }
 
 SessionSettings PreferencesStore::loadSettings() const {
@@ -86,33 +101,24 @@ SessionSettings PreferencesStore::loadSettings() const {
     return *decoded;
 }
 
-void PreferencesStore::saveSettings(const SessionSettings& settings) {
-    if (!defaults_) {
-        return;
-    }
-    if (auto bytes = settings.encoded()) {
-        defaults_->setValue(kSessionSettingsKey, DefaultsData{std::move(*bytes)});
-    }
+PreferencesStore::Saved PreferencesStore::saveSettings(const SessionSettings& settings) {
+    return store(kSessionSettingsKey, recordValue(settings));
 }
 
 bool PreferencesStore::playsHeatAlarm() const {
     return switchValue(kPlaysHeatAlarmKey).value_or(kPlaysHeatAlarmDefault);
 }
 
-void PreferencesStore::savePlaysHeatAlarm(bool on) {
-    if (defaults_) {
-        defaults_->setValue(kPlaysHeatAlarmKey, on);
-    }
+PreferencesStore::Saved PreferencesStore::savePlaysHeatAlarm(bool on) {
+    return store(kPlaysHeatAlarmKey, on);
 }
 
 bool PreferencesStore::showsRemainingTimeInMenuBar() const {
     return switchValue(kShowsRemainingTimeKey).value_or(false);
 }
 
-void PreferencesStore::saveShowsRemainingTimeInMenuBar(bool on) {
-    if (defaults_) {
-        defaults_->setValue(kShowsRemainingTimeKey, on);
-    }
+PreferencesStore::Saved PreferencesStore::saveShowsRemainingTimeInMenuBar(bool on) {
+    return store(kShowsRemainingTimeKey, on);
 }
 
 bool PreferencesStore::didFinishOnboarding() const {
@@ -123,10 +129,8 @@ bool PreferencesStore::didFinishOnboarding() const {
     return switchValue(kDidFinishOnboardingKey).value_or(false);
 }
 
-void PreferencesStore::saveDidFinishOnboarding() {
-    if (defaults_) {
-        defaults_->setValue(kDidFinishOnboardingKey, true);
-    }
+PreferencesStore::Saved PreferencesStore::saveDidFinishOnboarding() {
+    return store(kDidFinishOnboardingKey, true);
 }
 
 } // namespace tarnel

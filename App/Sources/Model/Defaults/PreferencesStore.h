@@ -9,6 +9,7 @@
 #include "Session/SessionPreferences.h"
 #include "Session/SessionSettings.h"
 
+#include <expected>
 #include <memory>
 #include <set>
 #include <string>
@@ -29,17 +30,21 @@ public:
     // A value that cannot be used is said once per key in `logger`, which must outlive the store.
     explicit PreferencesStore(std::shared_ptr<UserDefaults> defaults, Logger* logger = nullptr);
 
+    // Each write answers whether the value is now stored; the user defaults have logged why not.
+    // Without user defaults a write succeeds: there is nothing the value could differ from.
+    using Saved = std::expected<void, DefaultsWriteError>;
+
     SessionPreferences load() const;
-    void save(const SessionPreferences& preferences);
+    Saved save(const SessionPreferences& preferences);
     SessionSettings loadSettings() const;
-    void saveSettings(const SessionSettings& settings);
+    Saved saveSettings(const SessionSettings& settings);
 
     bool playsHeatAlarm() const;
-    void savePlaysHeatAlarm(bool on);
+    Saved savePlaysHeatAlarm(bool on);
     bool showsRemainingTimeInMenuBar() const;
-    void saveShowsRemainingTimeInMenuBar(bool on);
+    Saved saveShowsRemainingTimeInMenuBar(bool on);
     bool didFinishOnboarding() const;
-    void saveDidFinishOnboarding();
+    Saved saveDidFinishOnboarding();
 
     const std::shared_ptr<UserDefaults>& defaults() const { return defaults_; }
 
@@ -48,6 +53,8 @@ private:
     void reportUnusable(std::string_view key) const;
     std::optional<std::string> recordBytes(std::string_view key) const;
     std::optional<bool> switchValue(std::string_view key) const;
+    // Stores `value` under `key`; an unencodable record (nothing) leaves the stored one in place.
+    Saved store(std::string_view key, std::optional<DefaultsValue> value);
 
     std::shared_ptr<UserDefaults> defaults_;
     Logger* logger_;

@@ -3,6 +3,7 @@
 // fail: a missing key, a value of another kind or an unreadable store answers nothing.
 #pragma once
 
+#include <expected>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -18,6 +19,15 @@ struct DefaultsData {
 
 using DefaultsValue = std::variant<DefaultsData, std::string, bool, double>;
 
+// Why a value was not stored; the store has said why in the log.
+enum class DefaultsWriteError {
+    // The store could not be read at all: replacing it could lose everything it holds.
+    notRead,
+    // The store is damaged and its bytes could not be kept aside before replacing it.
+    damagedNotKept,
+    notWritten,
+};
+
 class UserDefaults {
 public:
     virtual ~UserDefaults() = default;
@@ -25,7 +35,11 @@ public:
     // Absent when the key is missing, holds no value of a known kind, or the store is unreadable.
     virtual std::optional<DefaultsValue> value(std::string_view key) const = 0;
     // Replaces the value under `key`, keeping every other key.
-    virtual void setValue(std::string_view key, DefaultsValue value) = 0;
+    virtual std::expected<void, DefaultsWriteError> setValue(std::string_view key,
+                                                             DefaultsValue value) = 0;
+    // Whether the store was read as it is, or holds nothing yet: a write then replaces nothing the
+    // user could lose. Writes that are no change of the user's wait for it.
+    virtual bool isSound() const { return true; }
 
     std::optional<std::string> data(std::string_view key) const;
     std::optional<std::string> text(std::string_view key) const;
