@@ -128,6 +128,13 @@ class OnAFullDesktop(SmokeCase):
         self.assertIsNone(first.process.poll())
         self.assert_exits_holding_nothing(first)
 
+    def defaults_folder(self):
+        return os.path.join(self.desktop.config_home, APP_NAME)
+
+    def defaults_bytes(self):
+        with open(os.path.join(self.defaults_folder(), "defaults.json"), "rb") as defaults:
+            return defaults.read()
+
     def test_a_damaged_defaults_file_gives_the_defaults(self):
         self.desktop.write_defaults('{"sessionPreferences": {"mode": ')
         app = self.launch()
@@ -135,6 +142,20 @@ class OnAFullDesktop(SmokeCase):
         self.wait_running(app)
         self.assert_log_mentions(app, "Préférences illisibles")
         self.assert_exits_holding_nothing(app)
+
+    def test_a_start_leaves_a_damaged_defaults_file_byte_for_byte(self):
+        # One trailing comma: every setting of the user's is still there for them to mend.
+        self.desktop.write_defaults('{"didFinishOnboarding": true, "playsHeatAlarm": false,}\n')
+        before = self.defaults_bytes()
+        app = self.launch()
+        self.wait_registered()
+        self.wait_running(app)
+        # The shortcut is grabbed by now, its first entry kept in memory only.
+        self.activate(app)
+        wait_until(lambda: self.panel_shown(app), "the panel to open")
+        self.assert_exits_holding_nothing(app)
+        self.assertEqual(self.defaults_bytes(), before)
+        self.assertEqual(sorted(os.listdir(self.defaults_folder())), ["defaults.json"])
 
 
 class OnAFirstLaunch(SmokeCase):

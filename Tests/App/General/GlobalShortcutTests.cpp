@@ -134,6 +134,18 @@ TEST_F(GlobalShortcutTest, unwritableDefaultsStillGrabTheInitialCombinationAndSa
     EXPECT_EQ(logger.lines[0].message, "The initial global shortcut was not stored");
 }
 
+TEST_F(GlobalShortcutTest, theInitialEntryWaitsForDefaultsThatRead) {
+    store.sound = false;
+    const auto shortcut = makeWithHandler();
+    EXPECT_EQ(store.writes, 0);
+    EXPECT_EQ(keyboard->grabbed, kInitialUS);
+    EXPECT_TRUE(logger.lines.empty());
+
+    store.sound = true;
+    const auto relaunched = make();
+    EXPECT_EQ(store.entries.at(kKey), entryOf(kInitialUS));
+}
+
 TEST_F(GlobalShortcutTest, releasedHandlerOrDestroyedShortcutReleasesTheGrab) {
     auto shortcut = makeWithHandler();
     shortcut->setOnKeyUp({});
@@ -175,6 +187,17 @@ TEST_F(GlobalShortcutRecordingTest, recordedCombinationIsStoredGrabbedAndEndsThe
     EXPECT_EQ(shortcut->displayText(), "Ctrl+Shift+K0");
     keyboard->releaseKey();
     EXPECT_EQ(keyUps, 1);
+}
+
+TEST_F(GlobalShortcutRecordingTest, aChangeThatCannotBeStoredLeavesTheStoredCombinationInForce) {
+    const auto shortcut = makeWithHandler();
+    store.refusesWrites = true;
+    shortcut->recordKey(kXKeyA, kControlShift);
+    shortcut->clear();
+    EXPECT_EQ(shortcut->combination(), kInitialUS);
+    EXPECT_EQ(keyboard->grabbed, kInitialUS);
+    EXPECT_EQ(store.entries.at(kKey), entryOf(kInitialUS));
+    EXPECT_EQ(logger.lines.size(), 2U);
 }
 
 TEST_F(GlobalShortcutRecordingTest, combinationHeldByAnotherApplicationIsRefusedAndKeepsRecording) {

@@ -1,14 +1,17 @@
 // The central model with fakes of its collaborators: a hand-driven clock and deadline timer,
 // hand-set power and thermal readings, preferences in memory, and the agent integration on a
 // temporary home.
+#include "CaseName.h"
 #include "FakeDeadlineScheduler.h"
 #include "FakeMonitors.h"
 #include "ManualClock.h"
 #include "MemoryDefaults.h"
 #include "Model/AppModel.h"
+#include "Model/Defaults/JSONDefaultsFile.h"
 #include "Observation/ObservationTracking.h"
 #include "RecordingLogger.h"
 #include "ScratchFolder.h"
+#include "SmallTmpfs.h"
 
 #include <gtest/gtest.h>
 
@@ -49,7 +52,9 @@ SessionSettings chargerOptionalSettings() {
 
 class AppModelTest : public ::testing::Test {
 protected:
-    explicit AppModelTest(SessionSettings settings = SessionSettings::defaults())
+    // The model stores into `stored` when given, else into the defaults in memory.
+    explicit AppModelTest(SessionSettings settings = SessionSettings::defaults(),
+                          std::shared_ptr<UserDefaults> stored = nullptr)
         : coordinator(SessionCoordinator::create(settings, Calendar::utc(),
                                                  {clock, scheduler, power, thermal},
                                                  HelperStatus::notInstalled())) {
@@ -60,7 +65,7 @@ protected:
             coordinator, tracker, agentIntegration,
             std::make_shared<LoginItem>(std::make_unique<FakeRegistration>()),
             std::make_shared<AppUpdates>(std::make_unique<NoFeedUpdater>()), clock,
-            PreferencesStore(defaults), continuousTimer);
+            PreferencesStore(stored ? std::move(stored) : defaults), continuousTimer);
         model->setShowPanel([this] { ++panelShown; });
     }
 
@@ -272,6 +277,106 @@ TEST_F(AppModelTest, theTwoSwitchesArePersistedAfterEveryWrite) {
     EXPECT_EQ(defaults->writesOf("showsRemainingTimeInMenuBar"), 1);
     EXPECT_FALSE(PreferencesStore(defaults).playsHeatAlarm());
 }
+
+// The model's defaults file on a small tmpfs that is full by the time a setting changes: the write
+// fails after its temporary file was made.
+struct FullDiskDefaults {
+    FullDiskDefaults() {
+        if (disk) {
+            file =
+                std::make_shared<JSONDefaultsFile>((*disk)->path() / "defaults.json", fileLogger);
+        }
+    }
+
+    std::expected<std::unique_ptr<test::SmallTmpfs>, std::string> disk = test::SmallTmpfs::mount();
+    testing::RecordingLogger fileLogger;
+    std::shared_ptr<JSONDefaultsFile> file;
+};
+
+struct UnstoredChange {
+    std::string name;
+    std::function<void(AppModel&)> change;
+    // Whether the model still shows the value from before the change.
+    std::function<bool(const AppModel&)> showsStoredValue;
+};
+TARNEL_PRINTS_CASE_NAME(UnstoredChange)
+
+class AppModelOnAFullDiskTest : public FullDiskDefaults,
+                                public AppModelTest,
+                                public ::testing::WithParamInterface<UnstoredChange> {
+protected:
+    AppModelOnAFullDiskTest() : AppModelTest(SessionSettings::defaults(), file) {}
+
+    void SetUp() override {
+        if (!disk) {
+            GTEST_SKIP() << disk.error();
+        }
+        ASSERT_TRUE(file->setValue("didFinishOnboarding", true));
+        storedBytes = testing::fileContents(file->file());
+        ASSERT_TRUE((*disk)->fill());
+    }
+
+    std::string storedBytes;
+};
+
+TEST_P(AppModelOnAFullDiskTest, aChangeThatCannotBeStoredLeavesTheStoredValueShown) {
+    GetParam().change(*model);
+
+    EXPECT_TRUE(GetParam().showsStoredValue(*model));
+    EXPECT_EQ(testing::fileContents(file->file()), storedBytes);
+    std::vector<std::string> beside;
+    for (const auto& entry : fs::directory_iterator((*disk)->path())) {
+        beside.push_back(entry.path().filename().string());
+    }
+    std::ranges::sort(beside);
+    EXPECT_EQ(beside, (std::vector<std::string>{".filler", "defaults.json"}))
+        << "no temporary file is left behind";
+    ASSERT_EQ(fileLogger.lines.size(), 1u);
+    EXPECT_EQ(fileLogger.lines[0].level, LogLevel::error);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Settings, AppModelOnAFullDiskTest,
+    ::testing::Values(
+        UnstoredChange{"heatAlarm", [](AppModel& model) { model.setPlaysHeatAlarm(false); },
+                       [](const AppModel& model) {
+                           return model.playsHeatAlarm();
+                       }},
+        UnstoredChange{"remainingTimeInTheTray",
+                       [](AppModel& model) { model.setShowsRemainingTimeInMenuBar(true); },
+                       [](const AppModel& model) {
+                           return !model.showsRemainingTimeInMenuBar();
+                       }},
+        UnstoredChange{"chargerRequirement",
+                       [](AppModel& model) { model.updateSettings(chargerOptionalSettings()); },
+                       [](const AppModel& model) {
+                           return model.coordinator().settings().energy.requiresACPower;
+                       }},
+        UnstoredChange{"agentEndAction",
+                       [](AppModel& model) { model.setAgentEndAction(AgentEndAction::shutDown); },
+                       [](const AppModel& model) {
+                           return model.coordinator().settings().agents.endAction ==
+                                  SessionSettings::defaults().agents.endAction;
+                       }},
+        UnstoredChange{"sessionMode",
+                       [](AppModel& model) {
+                           model.modifyPreferences([](SessionPreferences& preferences) {
+                               preferences.mode = SessionMode::unlimited;
+                           });
+                       },
+                       [](const AppModel& model) {
+                           return model.preferences() == SessionPreferences::defaults();
+                       }},
+        UnstoredChange{"keepDisplayAwake",
+                       [](AppModel& model) { model.setKeepsDisplayAwake(true); },
+                       [](const AppModel& model) {
+                           return !model.keepsDisplayAwake();
+                       }},
+        UnstoredChange{"closedLid", [](AppModel& model) { model.setClosedLid(true); },
+                       [](const AppModel& model) {
+                           return !model.isClosedLidOn();
+                       }}),
+    [](const auto& info) { return info.param.name; });
 
 TEST_F(AppModelTest, aDismissedGuardrailBannerStaysHiddenUntilADifferentGuardrailEnd) {
     model->start();

@@ -1,9 +1,11 @@
-// The typed defaults file: each kind read back as itself and never as another, and the base64 text
-// of its data values.
+// The typed defaults file: each kind read back as itself and never as another, the base64 text
+// of its data values, and what the file on disk becomes when it is sound, damaged, unreadable or
+// meets a full disk.
 #include "Model/Defaults/Base64.h"
 #include "Model/Defaults/JSONDefaultsFile.h"
 #include "RecordingLogger.h"
 #include "ScratchFolder.h"
+#include "SmallTmpfs.h"
 
 #include <gtest/gtest.h>
 
@@ -108,6 +110,110 @@ INSTANTIATE_TEST_SUITE_P(
                       InvalidCase{"letterAfterPad", "Zg=a"}, InvalidCase{"leftoverBits", "Zh=="},
                       InvalidCase{"lineBreak", "Zm9v\nZm9v"}, InvalidCase{"urlAlphabet", "-_-_"}),
     [](const auto& info) { return info.param.name; });
+
+namespace fs = std::filesystem;
+using testing::fileContents;
+using testing::writeFileContents;
+
+// The names in the file's folder other than the file itself.
+std::vector<std::string> besideTheFile(const fs::path& file) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(file.parent_path())) {
+        if (entry.path() != file) {
+            names.push_back(entry.path().filename().string());
+        }
+    }
+    std::ranges::sort(names);
+    return names;
+}
+
+class DefaultsFileOnDiskTest : public ::testing::Test {
+protected:
+    // The lines logged whose message holds `fragment`.
+    std::size_t logged(std::string_view fragment) const {
+        return static_cast<std::size_t>(std::ranges::count_if(logger.lines, [&](const auto& line) {
+            return line.message.find(fragment) != std::string::npos;
+        }));
+    }
+
+    testing::ScratchFolder folder;
+    testing::RecordingLogger logger;
+    fs::path file = JSONDefaultsFile::fileIn(folder.path(), "Tarnel");
+    JSONDefaultsFile defaults{file, logger};
+};
+
+TEST_F(DefaultsFileOnDiskTest, aWriteToASoundFileChangesItsOwnMemberAndNoOtherByte) {
+    const std::string before = R"({
+  "didFinishOnboarding": true,
+  "GlobalShortcut_toggleSession": "{\"carbonKeyCode\":13,\"carbonModifiers\":6400}",
+  "playsHeatAlarm": true,
+  "sessionPreferences": {
+    "data": "e30="
+  }
+}
+)";
+    writeFileContents(file, before);
+    EXPECT_TRUE(defaults.isSound());
+
+    ASSERT_TRUE(defaults.setValue("playsHeatAlarm", false));
+
+    auto after = before;
+    after.replace(after.find("true,\n  \"sessionPreferences\""), 4, "false");
+    EXPECT_EQ(fileContents(file), after);
+    EXPECT_EQ(besideTheFile(file), std::vector<std::string>{});
+    EXPECT_TRUE(logger.lines.empty());
+}
+
+TEST_F(DefaultsFileOnDiskTest, theNewestDamagedFileIsTheOneKept) {
+    for (const std::string damaged : {"{\"playsHeatAlarm\": false,}", "{\"sessionPrefer"}) {
+        writeFileContents(file, damaged);
+        EXPECT_FALSE(defaults.isSound());
+        ASSERT_TRUE(defaults.setValue("didFinishOnboarding", true));
+        EXPECT_EQ(fileContents(defaults.damagedCopy()), damaged);
+        EXPECT_EQ(defaults.boolean("didFinishOnboarding"), true);
+        EXPECT_TRUE(defaults.isSound());
+    }
+    EXPECT_EQ(besideTheFile(file), std::vector<std::string>{"defaults.json.damaged"});
+    EXPECT_EQ(logged("conservées dans " + defaults.damagedCopy().string()), 2u);
+}
+
+TEST_F(DefaultsFileOnDiskTest, aFileWhoseReadFailsIsNeverReplaced) {
+    // Reading this file fails with an I/O error whoever reads it, root included.
+    fs::create_directories(file.parent_path());
+    fs::create_symlink("/proc/self/mem", file);
+
+    EXPECT_EQ(defaults.value("didFinishOnboarding"), std::nullopt);
+    EXPECT_FALSE(defaults.isSound());
+    EXPECT_EQ(defaults.setValue("didFinishOnboarding", true),
+              std::unexpected(DefaultsWriteError::notRead));
+
+    EXPECT_TRUE(fs::is_symlink(file));
+    EXPECT_EQ(fs::read_symlink(file), "/proc/self/mem");
+    EXPECT_EQ(besideTheFile(file), std::vector<std::string>{});
+    EXPECT_EQ(logged("Préférences illisibles"), 1u);
+    EXPECT_EQ(logged("Écriture des préférences refusée"), 1u);
+}
+
+TEST(DefaultsFileOnAFullDisk, aWriteThatFailsLeavesTheFileAndNoTemporaryAndIsLogged) {
+    auto disk = test::SmallTmpfs::mount();
+    if (!disk) {
+        GTEST_SKIP() << disk.error();
+    }
+    testing::RecordingLogger logger;
+    JSONDefaultsFile defaults((*disk)->path() / "defaults.json", logger);
+    ASSERT_TRUE(defaults.setValue("playsHeatAlarm", true));
+    const auto before = fileContents(defaults.file());
+    ASSERT_TRUE((*disk)->fill());
+
+    EXPECT_EQ(defaults.setValue("sessionSettings", DefaultsData{std::string(8'000, 's')}),
+              std::unexpected(DefaultsWriteError::notWritten));
+
+    EXPECT_EQ(fileContents(defaults.file()), before);
+    EXPECT_EQ(besideTheFile(defaults.file()), std::vector<std::string>{".filler"});
+    ASSERT_EQ(logger.lines.size(), 1u);
+    EXPECT_NE(logger.lines[0].message.find("Écriture des préférences impossible"),
+              std::string::npos);
+}
 
 } // namespace
 } // namespace tarnel

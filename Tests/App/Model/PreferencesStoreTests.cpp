@@ -199,6 +199,8 @@ INSTANTIATE_TEST_SUITE_P(Kinds, SwitchKindTest,
 struct DamageCase {
     std::string name;
     std::string contents;
+    // The file as a whole does not read, rather than one value in it.
+    bool wholeFile;
     // The contents are made by the test, too large to be built for every listing of the suite.
     std::string (*make)() = nullptr;
 };
@@ -220,11 +222,20 @@ TEST_P(DamagedDefaultsTest, startsWithDefaultsSaysSoOnceAndKeepsTheFileUntilACha
         EXPECT_EQ(line.category, "preferences");
     }
     EXPECT_TRUE(fileContents(file) == contents);
+    const auto kept = fs::path(file).concat(".damaged");
+    EXPECT_FALSE(fs::exists(kept));
 
     auto store = makeStore();
-    store.save(changedPreferences());
+    ASSERT_TRUE(store.save(changedPreferences()));
     EXPECT_EQ(makeStore().load(), changedPreferences());
     EXPECT_EQ(permissionBits(file), 0600u);
+    // A damaged file's bytes stay beside it, said once; a damaged value is just replaced.
+    EXPECT_EQ(fs::exists(kept), GetParam().wholeFile);
+    if (GetParam().wholeFile) {
+        EXPECT_TRUE(fileContents(kept) == contents);
+        ASSERT_EQ(logger.lines.size(), 2u);
+        EXPECT_NE(logger.lines[1].message.find(kept.string()), std::string::npos);
+    }
 }
 
 std::string bigGarbage() {
@@ -238,17 +249,20 @@ std::string bigGarbage() {
 
 INSTANTIATE_TEST_SUITE_P(
     Damage, DamagedDefaultsTest,
-    ::testing::Values(
-        DamageCase{"truncated", R"({"playsHeatAlarm": false, "sessionPrefer)"},
-        DamageCase{"notJSON", "playsHeatAlarm = false\n"}, DamageCase{"emptyFile", ""},
-        DamageCase{"arrayAtTheTop", R"([{"playsHeatAlarm": false}])"},
-        DamageCase{"notUTF8", "{\"playsHeatAlarm\": \"\xff\xfe\"}"},
-        DamageCase{"preferencesAsText", R"({"sessionPreferences": "timer"})"},
-        DamageCase{"preferencesDataNotJSON", R"({"sessionPreferences": {"data": "bm90IGpzb24="}})"},
-        DamageCase{"preferencesDataNotBase64", R"({"sessionPreferences": {"data": "%%%"}})"},
-        DamageCase{"settingsAsNumber", R"({"sessionSettings": 12})"},
-        DamageCase{"heatAlarmAsText", R"({"playsHeatAlarm": "off"})"},
-        DamageCase{"tenMegabytesOfGarbage", "", bigGarbage}),
+    ::testing::Values(DamageCase{"truncated", R"({"playsHeatAlarm": false, "sessionPrefer)", true},
+                      DamageCase{"trailingComma", "{\"didFinishOnboarding\": true,}\n", true},
+                      DamageCase{"notJSON", "playsHeatAlarm = false\n", true},
+                      DamageCase{"emptyFile", "", true},
+                      DamageCase{"arrayAtTheTop", R"([{"playsHeatAlarm": false}])", true},
+                      DamageCase{"notUTF8", "{\"playsHeatAlarm\": \"\xff\xfe\"}", true},
+                      DamageCase{"preferencesAsText", R"({"sessionPreferences": "timer"})", false},
+                      DamageCase{"preferencesDataNotJSON",
+                                 R"({"sessionPreferences": {"data": "bm90IGpzb24="}})", false},
+                      DamageCase{"preferencesDataNotBase64",
+                                 R"({"sessionPreferences": {"data": "%%%"}})", false},
+                      DamageCase{"settingsAsNumber", R"({"sessionSettings": 12})", false},
+                      DamageCase{"heatAlarmAsText", R"({"playsHeatAlarm": "off"})", false},
+                      DamageCase{"tenMegabytesOfGarbage", "", true, bigGarbage}),
     [](const auto& info) { return info.param.name; });
 
 } // namespace
