@@ -4,6 +4,7 @@
 #include "Files/PosixFile.h"
 #include "Model/Defaults/Base64.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -22,6 +23,36 @@ constexpr std::size_t kReadChunk = 64 * 1024;
 
 std::string systemReason(int error) {
     return std::strerror(error);
+}
+
+// The file's first `limit` bytes, so that a huge file is not held in memory; absent when there is
+// no file; the reason when the read itself fails.
+std::expected<std::optional<std::string>, std::string> readBytes(const fs::path& file,
+                                                                 std::size_t limit) {
+    const FileDescriptor fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY));
+    if (fd.get() < 0) {
+        if (errno == ENOENT || errno == ENOTDIR) {
+            return std::nullopt;
+        }
+        return std::unexpected(systemReason(errno));
+    }
+    std::string bytes;
+    char buffer[kReadChunk];
+    while (bytes.size() < limit) {
+        const ssize_t count =
+            ::read(fd.get(), buffer, std::min(sizeof buffer, limit - bytes.size()));
+        if (count < 0 && errno == EINTR) {
+            continue;
+        }
+        if (count < 0) {
+            return std::unexpected(systemReason(errno));
+        }
+        if (count == 0) {
+            break;
+        }
+        bytes.append(buffer, static_cast<std::size_t>(count));
+    }
+    return bytes;
 }
 
 } // namespace
@@ -78,34 +109,18 @@ std::optional<DefaultsValue> JSONDefaultsFile::fromJSON(const OrderedJSON& json)
 
 JSONDefaultsFile::Reading JSONDefaultsFile::read() const {
     using State = Reading::State;
-    const FileDescriptor fd(::open(file_.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY));
-    if (fd.get() < 0) {
-        if (errno == ENOENT || errno == ENOTDIR) {
-            return {State::absent};
-        }
-        return {State::unreadable, OrderedJSON::object(), systemReason(errno)};
+    const auto bytes = readBytes(file_, kMaxFileBytes + 1);
+    if (!bytes) {
+        return {State::unreadable, OrderedJSON::object(), bytes.error()};
     }
-    std::string bytes;
-    char buffer[kReadChunk];
-    for (;;) {
-        const ssize_t count = ::read(fd.get(), buffer, sizeof buffer);
-        if (count < 0 && errno == EINTR) {
-            continue;
-        }
-        if (count < 0) {
-            return {State::unreadable, OrderedJSON::object(), systemReason(errno)};
-        }
-        if (count == 0) {
-            break;
-        }
-        // Read no further than one byte past the limit: a huge file is not held in memory.
-        bytes.append(buffer, static_cast<std::size_t>(count));
-        if (bytes.size() > kMaxFileBytes) {
-            return {State::damaged, OrderedJSON::object(),
-                    "fichier de plus de " + std::to_string(kMaxFileBytes) + " octets"};
-        }
+    if (!*bytes) {
+        return {State::absent};
     }
-    auto parsed = OrderedJSON::parse(bytes);
+    if ((*bytes)->size() > kMaxFileBytes) {
+        return {State::damaged, OrderedJSON::object(),
+                "fichier de plus de " + std::to_string(kMaxFileBytes) + " octets"};
+    }
+    auto parsed = OrderedJSON::parse(**bytes);
     if (!parsed) {
         return {State::damaged, OrderedJSON::object(),
                 "JSON illisible à l'octet " + std::to_string(parsed.error().offset)};
