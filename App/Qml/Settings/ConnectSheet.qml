@@ -99,8 +99,11 @@ Rectangle {
                     // The lines as they fit the box, broken only after spaces and path
                     // separators: a word such as the relay tool's name stays whole, and the box
                     // scrolls only vertically.
-                    readonly property var wrapped: sheet.wrapped(sheet.sheetView.preview || "",
-                                                                 previewScroll.availableWidth)
+                    // The text's own layout places the glyphs a little wider than the font's
+                    // metrics measure them: a character's width is kept spare.
+                    readonly property var wrapped: sheet.wrapped(
+                        sheet.sheetView.preview || "",
+                        previewScroll.availableWidth - previewMetrics.averageCharacterWidth)
                     readOnly: true
                     selectByMouse: true
                     textFormat: Text.PlainText

@@ -152,6 +152,11 @@ private:
 TEST_F(PanelControllerTest, WithoutACompositorTheWindowTakesTheRoundedCardsShape) {
     ASSERT_FALSE(displayComposites());
     open();
+    // The window's new size is known before the window hears of it and shapes itself anew.
+    const auto shapeFollowsSize = [this] {
+        return waitUntil(
+            [this] { return window().mask().boundingRect().size() == window().size(); });
+    };
     const auto expectCardShape = [this] {
         const QRegion mask = window().mask();
         const int right = window().width() - 1;
@@ -167,12 +172,14 @@ TEST_F(PanelControllerTest, WithoutACompositorTheWindowTakesTheRoundedCardsShape
         EXPECT_TRUE(mask.contains(QPoint(0, bottom / 2)));
         EXPECT_TRUE(mask.contains(QPoint(right, bottom / 2)));
     };
+    ASSERT_TRUE(shapeFollowsSize());
     expectCardShape();
 
     // A running session's content is taller: the shape follows the window.
     const int idleHeight = window().height();
     click(item("primaryButton"));
     ASSERT_TRUE(waitUntil([&] { return window().height() != idleHeight; }));
+    ASSERT_TRUE(shapeFollowsSize());
     expectCardShape();
 }
 

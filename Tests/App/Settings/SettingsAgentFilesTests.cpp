@@ -105,50 +105,68 @@ TEST_P(AgentConnectTest, thePreviewBreaksLinesOnlyAtSpacesAndPathSeparatorsAndCo
     openWith(c, c.original);
     clickNamed("agentButton_" + rawName(c));
     waitForView([&] { return isShown(item("connectSheet")); });
+    QQuickItem* sheet = shownItem("connectSheet");
     QQuickItem* preview = shownItem("connectPreview");
+    ASSERT_NE(sheet, nullptr);
     ASSERT_NE(preview, nullptr);
     const QString original = QString::fromStdString(model->agentIntegration().preview(c.kind));
-    const QString shown = textOf(preview);
     ASSERT_TRUE(original.contains("tarnel-agent"));
 
-    // What is shown is the original with line breaks added, and nothing else changed.
-    std::vector<bool> isAdded(static_cast<std::size_t>(shown.size()), false);
-    qsizetype matched = 0;
-    for (qsizetype at = 0; at < shown.size(); ++at) {
-        if (matched < original.size() && shown[at] == original[matched]) {
-            ++matched;
-            continue;
-        }
-        ASSERT_EQ(shown[at], u'\n') << "at " << at;
-        isAdded[static_cast<std::size_t>(at)] = true;
-    }
-    ASSERT_EQ(matched, original.size());
+    // At its own width and at narrower ones, so that the lines' ends fall on every letter of the
+    // long lines in turn.
+    const qreal ownWidth = sheet->width();
+    const qreal margins = ownWidth - preview->width();
+    bool breaksSomeLine = false;
+    for (qreal narrower = 0; narrower <= 80; narrower += 5) {
+        sheet->setWidth(ownWidth - narrower);
+        waitForView([&] { return preview->width() == ownWidth - narrower - margins; });
+        const QString shown = textOf(preview);
+        SCOPED_TRACE("sheet width " + std::to_string(sheet->width()));
 
-    // Where a shown line ends and the original's does not, it ends after a space or a "/": no
-    // word, "tarnel-agent" above all, is split. Nothing lies beyond the box's right edge.
-    const qreal boxWidth = preview->width();
-    qreal lineTop = characterRectangle(preview, 0).y();
-    qsizetype lineStart = 0;
-    for (int at = 1; at <= shown.size(); ++at) {
-        const QRectF rectangle = characterRectangle(preview, at);
-        EXPECT_LE(rectangle.x(), boxWidth + 1) << "at " << at;
-        if (rectangle.y() <= lineTop) {
-            continue;
+        // What is shown is the original with line breaks added, and nothing else changed.
+        std::vector<bool> isAdded(static_cast<std::size_t>(shown.size()), false);
+        qsizetype matched = 0;
+        for (qsizetype at = 0; at < shown.size(); ++at) {
+            if (matched < original.size() && shown[at] == original[matched]) {
+                ++matched;
+                continue;
+            }
+            ASSERT_EQ(shown[at], u'\n') << "at " << at;
+            isAdded[static_cast<std::size_t>(at)] = true;
         }
-        lineTop = rectangle.y();
-        const auto before = static_cast<std::size_t>(at - 1);
-        const QString line = shown.mid(lineStart, at - lineStart);
-        lineStart = at;
-        if (shown[at - 1] == u'\n' && !isAdded[before]) {
-            continue;
+        ASSERT_EQ(matched, original.size());
+
+        // Where a shown line ends and the original's does not, it ends at a space or a "/": no
+        // word, "tarnel-agent" above all, is split. Nothing lies beyond the box's right edge.
+        const qreal boxWidth = preview->width();
+        qreal lineTop = characterRectangle(preview, 0).y();
+        qsizetype lineStart = 0;
+        for (int at = 1; at <= shown.size(); ++at) {
+            const QRectF rectangle = characterRectangle(preview, at);
+            EXPECT_LE(rectangle.x(), boxWidth + 1) << "at " << at;
+            if (rectangle.y() <= lineTop) {
+                continue;
+            }
+            lineTop = rectangle.y();
+            const auto before = static_cast<std::size_t>(at - 1);
+            const QString line = shown.mid(lineStart, at - lineStart);
+            lineStart = at;
+            if (shown[at - 1] == u'\n' && !isAdded[before]) {
+                continue;
+            }
+            breaksSomeLine = true;
+            const QChar last = isAdded[before] ? shown[at - 2] : shown[at - 1];
+            const auto separates = [](QChar c) {
+                return c == u' ' || c == u'/';
+            };
+            EXPECT_TRUE(separates(last) || separates(shown[at]))
+                << "the line \"" << line.toStdString() << "\" is followed by \""
+                << shown.mid(at, 12).toStdString() << "\"";
         }
-        const QChar last = isAdded[before] ? shown[at - 2] : shown[at - 1];
-        EXPECT_TRUE(last == u' ' || last == u'/')
-            << "the line \"" << line.toStdString() << "\" is followed by \""
-            << shown.mid(at, 12).toStdString() << "\"";
     }
-    EXPECT_TRUE(std::ranges::find(isAdded, true) != isAdded.end())
-        << "the preview's long lines are broken";
+    EXPECT_TRUE(breaksSomeLine) << "the preview's long lines are broken";
+    sheet->setWidth(ownWidth);
+    waitForView([&] { return preview->width() == ownWidth - margins; });
 
     // What the keyboard copies is the original.
     EXPECT_EQ(copiedPreview(), original);
