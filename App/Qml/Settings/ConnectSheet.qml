@@ -17,6 +17,42 @@ Rectangle {
     border.color: DS.palette.surfaceGroup
     focus: true
 
+    // `text` with a line break added wherever a line is wider than `width`: after the last space
+    // or "/" that keeps it within the width, never after its indentation alone; a word wider
+    // than the box on its own is broken where the box ends. Answers the text and the positions
+    // of the added breaks.
+    function wrapped(text, width) {
+        const measure = part => previewMetrics.advanceWidth(part)
+        const lines = text.split("\n")
+        let shown = ""
+        const addedBreaks = []
+        for (let index = 0; index < lines.length; ++index) {
+            if (index > 0)
+                shown += "\n"
+            let rest = lines[index]
+            let earliestBreak = rest.search(/[^ ]/) + 1
+            while (rest.length > 0 && earliestBreak > 0 && measure(rest) > width) {
+                let fits = 1
+                while (fits < rest.length && measure(rest.slice(0, fits + 1)) <= width)
+                    ++fits
+                let cut = fits
+                for (let at = fits; at >= earliestBreak; --at) {
+                    if (rest[at - 1] === " " || rest[at - 1] === "/") {
+                        cut = at
+                        break
+                    }
+                }
+                shown += rest.slice(0, cut)
+                addedBreaks.push(shown.length)
+                shown += "\n"
+                rest = rest.slice(cut)
+                earliestBreak = 1
+            }
+            shown += rest
+        }
+        return { text: shown, addedBreaks: addedBreaks }
+    }
+
     Keys.onEscapePressed: sheet.actions && sheet.actions.cancelConnectSheet()
     Keys.onReturnPressed: sheet.actions && sheet.actions.confirmConnect()
 
@@ -52,23 +88,47 @@ Rectangle {
             radius: 12
             color: DS.palette.surfaceGroup
             ScrollView {
+                id: previewScroll
                 anchors.fill: parent
                 anchors.margins: 12
+                contentWidth: availableWidth
                 ScrollBar.horizontal.policy: ScrollBar.AlwaysOff
                 TextArea {
+                    id: preview
                     objectName: "connectPreview"
+                    // The lines as they fit the box, broken only after spaces and path
+                    // separators: a word such as the relay tool's name stays whole, and the box
+                    // scrolls only vertically.
+                    // The text's own layout places the glyphs a little wider than the font's
+                    // metrics measure them: a character's width is kept spare.
+                    readonly property var wrapped: sheet.wrapped(
+                        sheet.sheetView.preview || "",
+                        previewScroll.availableWidth - previewMetrics.averageCharacterWidth)
                     readOnly: true
                     selectByMouse: true
                     textFormat: Text.PlainText
-                    // Long lines wrap: the box scrolls only vertically, and every character of
-                    // what will be added stays in view.
-                    wrapMode: TextEdit.WrapAnywhere
-                    text: sheet.sheetView.preview || ""
+                    wrapMode: TextEdit.NoWrap
+                    text: wrapped.text
                     font.family: "monospace"
                     font.pixelSize: 11
                     color: DS.palette.labelPrimary
                     background: null
                     padding: 0
+
+                    // What is copied is the original text, without the breaks added for the box.
+                    Keys.onPressed: event => {
+                        if (event.matches(StandardKey.Copy)) {
+                            if (sheet.actions) {
+                                sheet.actions.copyPreview(wrapped.text, wrapped.addedBreaks,
+                                                          selectionStart, selectionEnd)
+                            }
+                            event.accepted = true
+                        }
+                    }
+                }
+                FontMetrics {
+                    id: previewMetrics
+                    font: preview.font
                 }
             }
         }

@@ -60,14 +60,14 @@ std::optional<QPoint> onSomeScreen(QPoint point) {
 
 } // namespace
 
-StatusItem::StatusItem(AppModel& model, Callbacks callbacks, QObject* parent)
-    : StatusItem([&model] { return modelInput(model); }, std::move(callbacks),
+StatusItem::StatusItem(AppModel& model, StatusIconNames icons, Callbacks callbacks, QObject* parent)
+    : StatusItem([&model] { return modelInput(model); }, std::move(icons), std::move(callbacks),
                  QDBusConnection::sessionBus(), parent) {}
 
-StatusItem::StatusItem(std::function<StatusItemInput()> read, Callbacks callbacks,
-                       QDBusConnection bus, QObject* parent)
+StatusItem::StatusItem(std::function<StatusItemInput()> read, StatusIconNames icons,
+                       Callbacks callbacks, QDBusConnection bus, QObject* parent)
     : QObject(parent), callbacks_(std::move(callbacks)), bus_(std::move(bus)),
-      item_(QString::fromStdString(read().appName),
+      item_(QString::fromStdString(read().appName), std::move(icons),
             StatusNotifierItem::Callbacks{[this](int x, int y) { activate(x, y); },
                                           [this](int x, int y) {
                                               showContextMenu(x, y);

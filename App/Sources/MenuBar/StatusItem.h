@@ -36,10 +36,11 @@ public:
 
     static inline const QString kWatcherService = QStringLiteral("org.kde.StatusNotifierWatcher");
 
-    StatusItem(AppModel& model, Callbacks callbacks, QObject* parent = nullptr);
-    // On `bus`, reading the status item's input from `read`; for tests on a private bus.
-    StatusItem(std::function<StatusItemInput()> read, Callbacks callbacks, QDBusConnection bus,
+    StatusItem(AppModel& model, StatusIconNames icons, Callbacks callbacks,
                QObject* parent = nullptr);
+    // On `bus`, reading the status item's input from `read`; for tests on a private bus.
+    StatusItem(std::function<StatusItemInput()> read, StatusIconNames icons, Callbacks callbacks,
+               QDBusConnection bus, QObject* parent = nullptr);
     ~StatusItem() override;
 
     // The unique bus name the item is published under.

@@ -148,9 +148,24 @@ QIcon statusIcon(bool isActive, bool isDark) {
     return icon;
 }
 
-StatusNotifierItem::StatusNotifierItem(QString appName, Callbacks callbacks, QObject* parent)
-    : QObject(parent), appName_(std::move(appName)), callbacks_(std::move(callbacks)),
-      pixmaps_(statusIconPixmaps(false, isDark_)) {
+StatusIconNames statusIconNames(const std::filesystem::path& executable,
+                                std::string_view bundleID) {
+    const QString app = QString::fromUtf8(bundleID.data(), static_cast<qsizetype>(bundleID.size()));
+    StatusIconNames names{
+        app + QStringLiteral("-symbolic"), app + QStringLiteral("-active-symbolic"), {}};
+    const std::filesystem::path theme = executable.parent_path() / "icons";
+    std::error_code error;
+    if (std::filesystem::is_regular_file(
+            theme / "hicolor" / "scalable" / "apps" / (names.idle.toStdString() + ".svg"), error)) {
+        names.themePath = QString::fromStdString(theme.string());
+    }
+    return names;
+}
+
+StatusNotifierItem::StatusNotifierItem(QString appName, StatusIconNames icons, Callbacks callbacks,
+                                       QObject* parent)
+    : QObject(parent), appName_(std::move(appName)), icons_(std::move(icons)),
+      callbacks_(std::move(callbacks)), pixmaps_(statusIconPixmaps(false, isDark_)) {
     registerTypes();
 }
 

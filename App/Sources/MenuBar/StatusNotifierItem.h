@@ -1,5 +1,6 @@
-// The tray item on the session bus as org.kde.StatusNotifierItem: the brand mark as pixmaps at the
-// sizes hosts draw, the tooltip, the remaining time as the Ayatana label, and activation.
+// The tray item on the session bus as org.kde.StatusNotifierItem: the brand mark as a themed
+// symbolic icon that hosts colour for their panel, with pixmaps at the sizes hosts draw for those
+// that find no such icon, the tooltip, the remaining time as the Ayatana label, and activation.
 #pragma once
 
 #include <QDBusArgument>
@@ -8,7 +9,9 @@
 #include <QImage>
 #include <QObject>
 #include <QString>
+#include <filesystem>
 #include <functional>
+#include <string_view>
 
 namespace tarnel {
 
@@ -38,6 +41,19 @@ IconPixmaps statusIconPixmaps(bool isActive, bool isDark);
 // The same drawings at every size, for the XEmbed tray.
 QIcon statusIcon(bool isActive, bool isDark);
 
+// The mark as named icons of the freedesktop theme, which hosts recolour for their own panel.
+struct StatusIconNames {
+    QString idle;
+    QString active;
+    // The build tree's icon theme folder when the application runs from there; empty for an
+    // installed application, whose icons hosts find in the desktop's own theme folders.
+    QString themePath;
+};
+
+// The icon names of the application `bundleID`, and where they lie for the running `executable`:
+// a build tree keeps its icons in the "icons" folder beside the executable.
+StatusIconNames statusIconNames(const std::filesystem::path& executable, std::string_view bundleID);
+
 struct StatusItemLook {
     bool isActive = false;
     QString title;
@@ -55,6 +71,7 @@ class StatusNotifierItem final : public QObject {
     Q_PROPERTY(QString Status READ status)
     Q_PROPERTY(int WindowId READ windowId)
     Q_PROPERTY(QString IconName READ iconName)
+    Q_PROPERTY(QString IconThemePath READ iconThemePath)
     Q_PROPERTY(tarnel::IconPixmaps IconPixmap READ iconPixmap)
     Q_PROPERTY(QString OverlayIconName READ emptyName)
     Q_PROPERTY(tarnel::IconPixmaps OverlayIconPixmap READ noPixmaps)
@@ -75,7 +92,8 @@ public:
     static inline const QString kMenuPath = QStringLiteral("/MenuBar");
     static inline const QString kItemPath = QStringLiteral("/StatusNotifierItem");
 
-    StatusNotifierItem(QString appName, Callbacks callbacks, QObject* parent = nullptr);
+    StatusNotifierItem(QString appName, StatusIconNames icons, Callbacks callbacks,
+                       QObject* parent = nullptr);
     static void registerTypes();
 
     void setLook(const StatusItemLook& look);
@@ -87,7 +105,8 @@ public:
     QString title() const { return appName_; }
     QString status() const { return QStringLiteral("Active"); }
     int windowId() const { return 0; }
-    QString iconName() const { return {}; }
+    QString iconName() const { return look_.isActive ? icons_.active : icons_.idle; }
+    QString iconThemePath() const { return icons_.themePath; }
     IconPixmaps iconPixmap() const { return pixmaps_; }
     QString emptyName() const { return {}; }
     IconPixmaps noPixmaps() const { return {}; }
@@ -111,6 +130,7 @@ signals:
 
 private:
     QString appName_;
+    StatusIconNames icons_;
     Callbacks callbacks_;
     StatusItemLook look_;
     bool isDark_ = true;

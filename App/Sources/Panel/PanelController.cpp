@@ -10,9 +10,11 @@
 
 #include <QCursor>
 #include <QGuiApplication>
+#include <QPainterPath>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickWindow>
+#include <QRegion>
 #include <QScreen>
 #include <QtGui/qguiapplication_platform.h>
 #include <cstdlib>
@@ -29,6 +31,8 @@ namespace {
 constexpr Seconds kFocusLossActivationWindow{0.4};
 // The transparent margin around the panel that holds its outer shadow.
 constexpr int kShadowMargin = 40;
+// The corner radius of the panel's surface.
+constexpr qreal kPanelCornerRadius = 24;
 
 ScreenRect screenRect(const QRect& rect) {
     return ScreenRect{rect.x(), rect.y(), rect.width(), rect.height()};
@@ -67,6 +71,15 @@ bool x11Composites(xcb_connection_t* connection) {
     return owned;
 }
 
+// The panel's rounded card in a window of `size` with `margin` around the card.
+QRegion cardRegion(QSize size, int margin) {
+    QPainterPath card;
+    card.addRoundedRect(
+        QRectF(QPointF(margin, margin), QSizeF(size) - QSizeF(2 * margin, 2 * margin)),
+        kPanelCornerRadius, kPanelCornerRadius);
+    return QRegion(card.toFillPolygon().toPolygon(), Qt::WindingFill);
+}
+
 } // namespace
 
 bool displayComposites() {
@@ -98,9 +111,10 @@ QQuickWindow* PanelController::window() {
                                   [ds] { return ds && ds->reduceMotion(); });
     }
     QQmlComponent component(&engine, QUrl(kPanelQml));
+    const bool composites = displayComposites();
+    const int margin = composites ? kShadowMargin : 0;
     QObject* made = component.createWithInitialProperties(
-        {{"models", QVariant::fromValue<QObject*>(models_)},
-         {"margin", displayComposites() ? kShadowMargin : 0}});
+        {{"models", QVariant::fromValue<QObject*>(models_)}, {"margin", margin}});
     auto* window = qobject_cast<QQuickWindow*>(made);
     if (window == nullptr) {
         logger_.log(LogLevel::error, "panel",
@@ -120,6 +134,16 @@ QQuickWindow* PanelController::window() {
             place();
         }
     });
+    if (!composites) {
+        // Nothing blends the transparent corners into the desktop, which shows them black: the
+        // window takes the card's shape instead, again whenever the content resizes it.
+        const auto shape = [window, margin] {
+            window->setMask(cardRegion(window->size(), margin));
+        };
+        connect(window, &QWindow::widthChanged, window, shape);
+        connect(window, &QWindow::heightChanged, window, shape);
+        shape();
+    }
     window_ = window;
     return window;
 }

@@ -11,7 +11,11 @@
 #include "Settings/BuildVersion.h"
 #include "Settings/SettingsPages.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QSet>
 #include <QVariantList>
+#include <algorithm>
 #include <functional>
 
 namespace tarnel {
@@ -308,6 +312,28 @@ void SettingsPagesAdapter::openConnectSheet(const QString& agent) {
     emit sheetChanged();
     refresh();
 }
+
+void SettingsPagesAdapter::copyPreview(const QString& text, const QVariantList& addedBreaks,
+                                       int start, int end) const {
+    start = std::clamp(start, 0, static_cast<int>(text.size()));
+    end = std::clamp(end, start, static_cast<int>(text.size()));
+    if (start == end) {
+        return;
+    }
+    QSet<int> added;
+    for (const QVariant& position : addedBreaks) {
+        added.insert(position.toInt());
+    }
+    QString original;
+    original.reserve(end - start);
+    for (int at = start; at < end; ++at) {
+        if (!added.contains(at)) {
+            original += text[at];
+        }
+    }
+    QGuiApplication::clipboard()->setText(original);
+}
+
 void SettingsPagesAdapter::cancelConnectSheet() {
     finishChange(std::nullopt);
 }

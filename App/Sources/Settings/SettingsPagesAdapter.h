@@ -57,6 +57,10 @@ public:
     Q_INVOKABLE void confirmConnect();
     Q_INVOKABLE void disconnect(const QString& agent);
     Q_INVOKABLE void dismissFailure();
+    // Copies the characters from `start` to `end` of the connect sheet's preview as shown, `text`,
+    // without the line breaks added at `addedBreaks` to fit its box: the original text.
+    Q_INVOKABLE void copyPreview(const QString& text, const QVariantList& addedBreaks, int start,
+                                 int end) const;
     Q_INVOKABLE void selectEndAction(int index);
     Q_INVOKABLE void stepGraceDelay(bool up);
     Q_INVOKABLE void setWaitingCountsAsDone(bool on);

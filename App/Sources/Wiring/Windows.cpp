@@ -17,7 +17,7 @@ std::unique_ptr<Windows> createWindows(AppModel& model, const std::function<QQml
     shown.settings = std::make_unique<SettingsWindowController>(
         model, engine, shortcut, configuration.home, configuration.appName, logger);
     shown.statusItem = std::make_unique<StatusItem>(
-        model,
+        model, statusIconNames(configuration.executable, configuration.appBundleID),
         StatusItem::Callbacks{
             .onActivate =
                 [&shown](QPoint anchor, bool hasAnchor) {

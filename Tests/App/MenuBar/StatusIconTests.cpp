@@ -1,10 +1,14 @@
 #include "CaseName.h"
 #include "DesignSystem/BrandDrawings.h"
 #include "DesignSystem/DesignTokens.h"
+#include "LiveModelConfiguration.h"
 #include "MenuBar/StatusNotifierItem.h"
+#include "ScratchFolder.h"
 
 #include <QColor>
 #include <QImage>
+#include <QPainter>
+#include <QSvgRenderer>
 #include <algorithm>
 #include <gtest/gtest.h>
 #include <set>
@@ -121,6 +125,65 @@ TEST(StatusIconPixmapsTest, EverySizeHostsAskForInNetworkByteOrder) {
     EXPECT_EQ(byte(1), expected.red());
     EXPECT_EQ(byte(2), expected.green());
     EXPECT_EQ(byte(3), expected.blue());
+}
+
+// The symbolic icons hosts colour for their panel draw the same mark as the pixmaps, each state its
+// own: a host that finds the icon shows what one that takes the pixmaps shows.
+struct SymbolicCase {
+    const char* name;
+    bool isActive;
+};
+
+TARNEL_PRINTS_CASE_NAME(SymbolicCase)
+
+class SymbolicIconTest : public ::testing::TestWithParam<SymbolicCase> {};
+
+QImage renderedAlpha(QSvgRenderer& renderer, int size) {
+    QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    renderer.render(&painter, QRectF(0, 0, size, size));
+    return image;
+}
+
+TEST_P(SymbolicIconTest, DrawsTheMarkOfThePixmaps) {
+    constexpr int kSize = 64;
+    const StatusIconNames names =
+        statusIconNames(testing::buildApplicationFolder() / "tarnel", "com.vornstead.app");
+    ASSERT_FALSE(names.themePath.isEmpty());
+    const QString name = GetParam().isActive ? names.active : names.idle;
+    QSvgRenderer renderer(names.themePath + "/hicolor/scalable/apps/" + name + ".svg");
+    ASSERT_TRUE(renderer.isValid()) << name.toStdString();
+    const QImage symbolic = renderedAlpha(renderer, kSize);
+    const QImage pixmap = statusIconImage(kSize, GetParam().isActive, true);
+    // Outside the antialiased edges, every pixel is covered by both or by neither.
+    int differing = 0;
+    int covered = 0;
+    for (int y = 0; y < kSize; ++y) {
+        for (int x = 0; x < kSize; ++x) {
+            const int a = symbolic.pixelColor(x, y).alpha();
+            const int b = pixmap.pixelColor(x, y).alpha();
+            covered += b > 128 ? 1 : 0;
+            differing += std::abs(a - b) > 128 ? 1 : 0;
+        }
+    }
+    EXPECT_GT(covered, kSize * kSize / 10);
+    EXPECT_LT(differing, kSize) << differing << " of " << covered;
+}
+
+INSTANTIATE_TEST_SUITE_P(States, SymbolicIconTest,
+                         ::testing::Values(SymbolicCase{"Idle", false},
+                                           SymbolicCase{"Active", true}),
+                         [](const ::testing::TestParamInfo<SymbolicCase>& info) {
+                             return info.param.name;
+                         });
+
+TEST(StatusIconNamesTest, AnInstalledApplicationLeavesTheIconsToTheDesktopsThemeFolders) {
+    testing::ScratchFolder folder;
+    const StatusIconNames names = statusIconNames(folder.path() / "bin" / "tarnel", "org.example");
+    EXPECT_EQ(names.idle, "org.example-symbolic");
+    EXPECT_EQ(names.active, "org.example-active-symbolic");
+    EXPECT_TRUE(names.themePath.isEmpty());
 }
 
 } // namespace

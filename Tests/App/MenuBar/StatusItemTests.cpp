@@ -1,4 +1,5 @@
 #include "CaseName.h"
+#include "LiveModelConfiguration.h"
 #include "MenuBar/StatusItem.h"
 #include "Observation/Observable.h"
 #include "PrivateBus.h"
@@ -11,6 +12,7 @@
 #include <QDBusPendingCall>
 #include <QDBusPendingCallWatcher>
 #include <QDBusVariant>
+#include <QFile>
 #include <QMenu>
 #include <QScreen>
 #include <QSystemTrayIcon>
@@ -76,16 +78,17 @@ protected:
     }
 
     void makeItem() {
-        item.emplace([this] { return read(); },
-                     StatusItem::Callbacks{[this](QPoint anchor, bool hasAnchor) {
-                                               activations.push_back(hasAnchor ? anchor
-                                                                               : QPoint(-1, -1));
-                                           },
-                                           [this] { actions.emplace_back("settings"); },
-                                           [this] {
-                                               actions.emplace_back("quit");
-                                           }},
-                     bus->connect(BusKind::session));
+        item.emplace(
+            [this] { return read(); },
+            statusIconNames(testing::buildApplicationFolder() / "tarnel", "com.vornstead.app"),
+            StatusItem::Callbacks{[this](QPoint anchor, bool hasAnchor) {
+                                      activations.push_back(hasAnchor ? anchor : QPoint(-1, -1));
+                                  },
+                                  [this] { actions.emplace_back("settings"); },
+                                  [this] {
+                                      actions.emplace_back("quit");
+                                  }},
+            bus->connect(BusKind::session));
     }
 
     StatusItemInput read() const { return StatusItemInput{session.get(), now, true, "Tarnel"}; }
@@ -171,6 +174,37 @@ TEST_F(StatusItemTest, PublishesTheIconPixmapsIdAndMenu) {
     }
     // Something of the mark is drawn: not every pixel is transparent.
     EXPECT_NE(pixmaps.back().data.count('\0'), pixmaps.back().data.size());
+}
+
+// The file a host finds for the item's current icon name under its theme path.
+QString themedIconFile(const QString& themePath, const QString& name) {
+    return themePath + "/hicolor/scalable/apps/" + name + ".svg";
+}
+
+TEST_F(StatusItemTest, NamesASymbolicIconForEachStateFromTheBuildTreesThemeBesideThePixmaps) {
+    BusSignalCount newIcon(bus->control(BusKind::session), item->serviceName(), kItemPath,
+                           kItemInterface, "NewIcon");
+    ASSERT_TRUE(newIcon.connected);
+    const QString themePath = property("IconThemePath").toString();
+    ASSERT_FALSE(themePath.isEmpty());
+    const QString idle = property("IconName").toString();
+    // Hosts colour "-symbolic" icons for their own panel.
+    EXPECT_TRUE(idle.endsWith("-symbolic")) << idle.toStdString();
+    EXPECT_TRUE(QFile::exists(themedIconFile(themePath, idle))) << idle.toStdString();
+    EXPECT_FALSE(qdbus_cast<IconPixmaps>(property("IconPixmap")).isEmpty());
+
+    session.set(timerSession());
+    ASSERT_TRUE(processEventsUntil([&] { return newIcon.count >= 1; }));
+    const QString active = property("IconName").toString();
+    EXPECT_NE(active, idle);
+    EXPECT_TRUE(active.endsWith("-symbolic")) << active.toStdString();
+    EXPECT_TRUE(QFile::exists(themedIconFile(themePath, active))) << active.toStdString();
+    EXPECT_EQ(property("IconThemePath").toString(), themePath);
+    EXPECT_FALSE(qdbus_cast<IconPixmaps>(property("IconPixmap")).isEmpty());
+
+    session.set(std::nullopt);
+    ASSERT_TRUE(processEventsUntil([&] { return newIcon.count >= 2; }));
+    EXPECT_EQ(property("IconName").toString(), idle);
 }
 
 TEST_F(StatusItemTest, IconFollowsTheSessionAndTheSchemeAndHostsAreTold) {

@@ -15,14 +15,18 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QRegion>
 #include <QRegularExpression>
 #include <QScreen>
 #include <QTest>
+#include <QtGui/qguiapplication_platform.h>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sstream>
+#include <string_view>
+#include <xcb/xcb.h>
 
 namespace tarnel::testing {
 namespace {
@@ -107,6 +111,85 @@ protected:
     std::unique_ptr<PanelController> panel;
     std::vector<std::optional<SettingsTab>> settingsOpenings;
 };
+
+// A compositing manager as the panel sees one: a window of the application's own X connection that
+// owns the selection "_NET_WM_CM_S0" until it is destroyed.
+class FakeCompositor {
+public:
+    FakeCompositor() {
+        auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+        connection_ = x11 != nullptr ? x11->connection() : nullptr;
+        if (connection_ == nullptr) {
+            return;
+        }
+        const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data;
+        window_ = xcb_generate_id(connection_);
+        xcb_create_window(connection_, XCB_COPY_FROM_PARENT, window_, screen->root, 0, 0, 1, 1, 0,
+                          XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
+        constexpr std::string_view name = "_NET_WM_CM_S0";
+        xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(
+            connection_, xcb_intern_atom(connection_, 0, name.size(), name.data()), nullptr);
+        if (atom != nullptr) {
+            xcb_set_selection_owner(connection_, window_, atom->atom, XCB_CURRENT_TIME);
+            std::free(atom);
+        }
+        xcb_flush(connection_);
+    }
+    ~FakeCompositor() {
+        if (connection_ != nullptr) {
+            xcb_destroy_window(connection_, window_);
+            xcb_flush(connection_);
+        }
+    }
+    FakeCompositor(const FakeCompositor&) = delete;
+    FakeCompositor& operator=(const FakeCompositor&) = delete;
+
+private:
+    xcb_connection_t* connection_ = nullptr;
+    xcb_window_t window_ = 0;
+};
+
+TEST_F(PanelControllerTest, WithoutACompositorTheWindowTakesTheRoundedCardsShape) {
+    ASSERT_FALSE(displayComposites());
+    open();
+    // The window's new size is known before the window hears of it and shapes itself anew.
+    const auto shapeFollowsSize = [this] {
+        return waitUntil(
+            [this] { return window().mask().boundingRect().size() == window().size(); });
+    };
+    const auto expectCardShape = [this] {
+        const QRegion mask = window().mask();
+        const int right = window().width() - 1;
+        const int bottom = window().height() - 1;
+        for (const QPoint corner :
+             {QPoint(0, 0), QPoint(right, 0), QPoint(0, bottom), QPoint(right, bottom)}) {
+            EXPECT_FALSE(mask.contains(corner)) << corner.x() << "," << corner.y();
+        }
+        EXPECT_TRUE(mask.contains(QPoint(right / 2, bottom / 2)));
+        // The straight edges stay whole.
+        EXPECT_TRUE(mask.contains(QPoint(right / 2, 0)));
+        EXPECT_TRUE(mask.contains(QPoint(right / 2, bottom)));
+        EXPECT_TRUE(mask.contains(QPoint(0, bottom / 2)));
+        EXPECT_TRUE(mask.contains(QPoint(right, bottom / 2)));
+    };
+    ASSERT_TRUE(shapeFollowsSize());
+    expectCardShape();
+
+    // A running session's content is taller: the shape follows the window.
+    const int idleHeight = window().height();
+    click(item("primaryButton"));
+    ASSERT_TRUE(waitUntil([&] { return window().height() != idleHeight; }));
+    ASSERT_TRUE(shapeFollowsSize());
+    expectCardShape();
+}
+
+TEST_F(PanelControllerTest, WithACompositorTheWindowKeepsItsShadowMarginUnshaped) {
+    const FakeCompositor compositor;
+    ASSERT_TRUE(displayComposites());
+    open();
+    EXPECT_EQ(window().property("margin").toInt(), 40);
+    EXPECT_TRUE(window().mask().isEmpty());
+}
 
 TEST_F(PanelControllerTest, IsMadeOnTheFirstOpeningAndHangsUnderTheTrayPoint) {
     EXPECT_EQ(panel->windowIfMade(), nullptr);

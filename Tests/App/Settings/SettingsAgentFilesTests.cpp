@@ -4,6 +4,11 @@
 // was, with the row showing the file's real state.
 #include "SettingsWindowTestSupport.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
+#include <algorithm>
+#include <vector>
+
 namespace tarnel::testing {
 namespace {
 
@@ -42,6 +47,18 @@ protected:
         writeFileContents(agentFile(c), text);
         open(SettingsTab::agent);
     }
+    // What Control-C copies of the whole preview.
+    QString copiedPreview() {
+        QQuickItem* preview = shownItem("connectPreview");
+        if (preview == nullptr) {
+            return {};
+        }
+        QGuiApplication::clipboard()->clear();
+        preview->forceActiveFocus();
+        QMetaObject::invokeMethod(preview, "selectAll");
+        QTest::keyClick(controller->window(), Qt::Key_C, Qt::ControlModifier);
+        return QGuiApplication::clipboard()->text();
+    }
 };
 
 class AgentConnectTest : public AgentFileTest, public ::testing::WithParamInterface<AgentCase> {};
@@ -57,7 +74,7 @@ TEST_P(AgentConnectTest, theSheetShowsTheLinesAndConnectAddsThemThenDisconnectGi
               "These lines will be added to " + c.shownPath +
                   ". A backup is made first, and nothing already there is changed.");
     const std::string preview = model->agentIntegration().preview(c.kind);
-    EXPECT_EQ(textOf(shownItem("connectPreview")).toStdString(), preview);
+    EXPECT_EQ(copiedPreview().toStdString(), preview);
     EXPECT_NE(preview.find(model->agentIntegration().commandURL().string()), std::string::npos);
     EXPECT_EQ(isShown(item("codexApprovalLine")), c.kind == AgentKind::codex);
     EXPECT_EQ(fileContents(agentFile(c)), c.original) << "nothing is written before confirming";
@@ -74,6 +91,85 @@ TEST_P(AgentConnectTest, theSheetShowsTheLinesAndConnectAddsThemThenDisconnectGi
     clickNamed("agentButton_" + rawName(c));
     waitForView([&] { return status(c) == "Not connected"; });
     EXPECT_EQ(fileContents(agentFile(c)), c.original);
+}
+
+QRectF characterRectangle(QQuickItem* text, int position) {
+    QRectF rectangle;
+    QMetaObject::invokeMethod(text, "positionToRectangle", Q_RETURN_ARG(QRectF, rectangle),
+                              Q_ARG(int, position));
+    return rectangle;
+}
+
+TEST_P(AgentConnectTest, thePreviewBreaksLinesOnlyAtSpacesAndPathSeparatorsAndCopiesTheOriginal) {
+    const AgentCase& c = GetParam();
+    openWith(c, c.original);
+    clickNamed("agentButton_" + rawName(c));
+    waitForView([&] { return isShown(item("connectSheet")); });
+    QQuickItem* sheet = shownItem("connectSheet");
+    QQuickItem* preview = shownItem("connectPreview");
+    ASSERT_NE(sheet, nullptr);
+    ASSERT_NE(preview, nullptr);
+    const QString original = QString::fromStdString(model->agentIntegration().preview(c.kind));
+    ASSERT_TRUE(original.contains("tarnel-agent"));
+
+    // At its own width and at narrower ones, so that the lines' ends fall on every letter of the
+    // long lines in turn.
+    const qreal ownWidth = sheet->width();
+    const qreal margins = ownWidth - preview->width();
+    bool breaksSomeLine = false;
+    for (qreal narrower = 0; narrower <= 80; narrower += 5) {
+        sheet->setWidth(ownWidth - narrower);
+        waitForView([&] { return preview->width() == ownWidth - narrower - margins; });
+        const QString shown = textOf(preview);
+        SCOPED_TRACE("sheet width " + std::to_string(sheet->width()));
+
+        // What is shown is the original with line breaks added, and nothing else changed.
+        std::vector<bool> isAdded(static_cast<std::size_t>(shown.size()), false);
+        qsizetype matched = 0;
+        for (qsizetype at = 0; at < shown.size(); ++at) {
+            if (matched < original.size() && shown[at] == original[matched]) {
+                ++matched;
+                continue;
+            }
+            ASSERT_EQ(shown[at], u'\n') << "at " << at;
+            isAdded[static_cast<std::size_t>(at)] = true;
+        }
+        ASSERT_EQ(matched, original.size());
+
+        // Where a shown line ends and the original's does not, it ends at a space or a "/": no
+        // word, "tarnel-agent" above all, is split. Nothing lies beyond the box's right edge.
+        const qreal boxWidth = preview->width();
+        qreal lineTop = characterRectangle(preview, 0).y();
+        qsizetype lineStart = 0;
+        for (int at = 1; at <= shown.size(); ++at) {
+            const QRectF rectangle = characterRectangle(preview, at);
+            EXPECT_LE(rectangle.x(), boxWidth + 1) << "at " << at;
+            if (rectangle.y() <= lineTop) {
+                continue;
+            }
+            lineTop = rectangle.y();
+            const auto before = static_cast<std::size_t>(at - 1);
+            const QString line = shown.mid(lineStart, at - lineStart);
+            lineStart = at;
+            if (shown[at - 1] == u'\n' && !isAdded[before]) {
+                continue;
+            }
+            breaksSomeLine = true;
+            const QChar last = isAdded[before] ? shown[at - 2] : shown[at - 1];
+            const auto separates = [](QChar c) {
+                return c == u' ' || c == u'/';
+            };
+            EXPECT_TRUE(separates(last) || separates(shown[at]))
+                << "the line \"" << line.toStdString() << "\" is followed by \""
+                << shown.mid(at, 12).toStdString() << "\"";
+        }
+    }
+    EXPECT_TRUE(breaksSomeLine) << "the preview's long lines are broken";
+    sheet->setWidth(ownWidth);
+    waitForView([&] { return preview->width() == ownWidth - margins; });
+
+    // What the keyboard copies is the original.
+    EXPECT_EQ(copiedPreview(), original);
 }
 
 TEST_P(AgentConnectTest, cancelWritesNothing) {
