@@ -107,8 +107,10 @@ public:
         const auto found = values_.find(key);
         return found != values_.end() ? std::optional(found->second) : std::nullopt;
     }
-    void setValue(std::string_view key, DefaultsValue value) override {
+    std::expected<void, DefaultsWriteError> setValue(std::string_view key,
+                                                     DefaultsValue value) override {
         values_.insert_or_assign(std::string(key), std::move(value));
+        return {};
     }
 
 private:
