@@ -167,6 +167,9 @@ void PanelController::show(std::optional<QPoint> anchor) {
     }
     hiddenByFocusLoss_.reset();
     anchor_ = anchor;
+    // The heat shown beside the start (its refusal, the closed-lid checklist) is not polled while
+    // no session runs.
+    model_.coordinator().refreshReadings();
     models_->refreshAll();
     place();
     if (ClosedLidControlling* closedLid = model_.closedLid()) {

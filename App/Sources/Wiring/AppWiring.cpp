@@ -90,7 +90,6 @@ int runApplication(const AppConfiguration& configuration,
     auto power = std::make_shared<UPowerPowerSource>(systemBus);
     auto thermal =
         std::make_shared<SysfsThermalSensor>(configuration.sysfsRoot / "class" / "thermal");
-    thermal->start();
     const auto model = makeLiveModel(configuration, loop, *logger,
                                      ModelReadings{.power = power, .thermal = thermal});
 
