@@ -205,6 +205,25 @@ TEST_F(PanelControllerTest, IsMadeOnTheFirstOpeningAndHangsUnderTheTrayPoint) {
     EXPECT_EQ(panelView()["primaryTitle"].toString(), "Start Session");
 }
 
+// The card's rounded corners and its breathing glow cost no offscreen drawing: nothing of the
+// open panel is drawn into a layer, which each frame of the glow would draw again.
+TEST_F(PanelControllerTest, NothingOfTheOpenPanelIsDrawnIntoALayer) {
+    open();
+    std::vector<QQuickItem*> pending{window().contentItem()};
+    int items = 0;
+    while (!pending.empty()) {
+        QQuickItem* item = pending.back();
+        pending.pop_back();
+        ++items;
+        const auto* layer = item->property("layer").value<QObject*>();
+        EXPECT_FALSE(layer != nullptr && layer->property("enabled").toBool())
+            << item->metaObject()->className() << " " << item->objectName().toStdString();
+        const auto children = item->childItems();
+        pending.insert(pending.end(), children.begin(), children.end());
+    }
+    EXPECT_GT(items, 50);
+}
+
 TEST_F(PanelControllerTest, ASecondActivationHidesItAfterItsExit) {
     open();
     panel->toggle(QPoint(400, 0));
