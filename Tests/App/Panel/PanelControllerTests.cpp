@@ -12,6 +12,7 @@
 
 #include <QGuiApplication>
 #include <QLocale>
+#include <QPointer>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -56,14 +57,23 @@ protected:
         model = testing::liveModel(configuration());
         model->setShowSettings(
             [this](std::optional<SettingsTab> tab) { settingsOpenings.push_back(tab); });
-        panel = std::make_unique<PanelController>(
-            *model, [this]() -> QQmlEngine& { return *engine; }, model->clock(), logger);
+        panel = std::make_unique<PanelController>(*model, engineProvider(), model->clock(), logger);
     }
 
     void TearDown() override {
         panel.reset();
         model.reset();
         engine.reset();
+    }
+
+    // Made again after the owner dropped it, as the application does.
+    std::function<QQmlEngine&()> engineProvider() {
+        return [this]() -> QQmlEngine& {
+            if (engine == nullptr) {
+                engine = std::make_unique<QQmlEngine>();
+            }
+            return *engine;
+        };
     }
 
     testing::LiveModelSetup configuration(ThermalLevel thermal = ThermalLevel::nominal) {
@@ -222,6 +232,32 @@ TEST_F(PanelControllerTest, NothingOfTheOpenPanelIsDrawnIntoALayer) {
         pending.insert(pending.end(), children.begin(), children.end());
     }
     EXPECT_GT(items, 50);
+}
+
+TEST_F(PanelControllerTest, ClosedForTheReleaseDelayItLetsGoOfItsWindowAndMakesItAgainWhenOpened) {
+    panel = std::make_unique<PanelController>(*model, engineProvider(), model->clock(), logger,
+                                              nullptr, std::chrono::milliseconds{1});
+    int releases = 0;
+    panel->setOnReleased([this, &releases] {
+        ++releases;
+        engine.reset();
+    });
+    open();
+    const QPointer<QQuickWindow> first = panel->windowIfMade();
+    panel->hide();
+    ASSERT_TRUE(waitUntil([&releases] { return releases == 1; }));
+    EXPECT_TRUE(first.isNull());
+    EXPECT_EQ(panel->models(), nullptr);
+
+    open();
+    EXPECT_TRUE(panel->isVisible());
+    EXPECT_EQ(panelView()["primaryTitle"].toString(), "Start Session");
+    click(item("primaryButton"));
+    EXPECT_TRUE(model->isActive());
+    // Open, it is kept however long it stays open.
+    settle();
+    EXPECT_EQ(releases, 1);
+    EXPECT_NE(panel->windowIfMade(), nullptr);
 }
 
 TEST_F(PanelControllerTest, ASecondActivationHidesItAfterItsExit) {
