@@ -1,14 +1,17 @@
 import QtQuick
-import QtQuick.Shapes
 import Tarnel.DesignSystem
 
 // The panel card's animated background: a diagonal gradient and a blurred glow beyond the
 // top-trailing corner, both moving continuously between the idle and the active palette. The
-// glow breathes unless reduce motion was on when the backdrop appeared.
+// glow breathes unless reduce motion was on when the backdrop appeared. Both are drawn inside the
+// card's rounded shape (`radius`) by themselves, so the card needs no rounded clipping layer, and
+// the breathing moves only the glow's opacity: nothing is drawn again for it.
 Item {
     id: backdrop
 
     property bool isActive: false
+    // The corners of the card it fills.
+    property real radius: 0
     // Empty until the backdrop has appeared; the session state decides the first drawing.
     property var storedProgress: undefined
     property bool breathes: false
@@ -59,42 +62,30 @@ Item {
         }
     }
 
-    Shape {
+    DiagonalGradientRect {
         objectName: "cardGradient"
         anchors.fill: parent
-
-        ShapePath {
-            strokeWidth: -1
-            fillGradient: LinearGradient {
-                x1: 0
-                y1: 0
-                x2: backdrop.width
-                y2: backdrop.height
-
-                GradientStop { position: 0; color: DS.immersive.gradientStop(0, backdrop.progress) }
-                GradientStop { position: 0.5; color: DS.immersive.gradientStop(1, backdrop.progress) }
-                GradientStop { position: 1; color: DS.immersive.gradientStop(2, backdrop.progress) }
-            }
-            startX: 0
-            startY: 0
-            PathLine { x: backdrop.width; y: 0 }
-            PathLine { x: backdrop.width; y: backdrop.height }
-            PathLine { x: 0; y: backdrop.height }
-            PathLine { x: 0; y: 0 }
-        }
+        radius: backdrop.radius
+        colors: [DS.immersive.gradientStop(0, backdrop.progress),
+                 DS.immersive.gradientStop(1, backdrop.progress),
+                 DS.immersive.gradientStop(2, backdrop.progress)]
     }
 
     SoftShadow {
         objectName: "cardHalo"
         readonly property real diameter: 220
-        x: backdrop.width - diameter + 40 - margin
-        y: -110 - margin
-        width: diameter + 2 * margin
-        height: diameter + 2 * margin
-        margin: 140
+        readonly property real reach: 140
+        x: backdrop.width - diameter + 40 - reach
+        y: -110 - reach
+        width: diameter + 2 * reach
+        height: diameter + 2 * reach
+        margin: reach
         cornerRadius: diameter / 2
         color: DS.immersive.haloColour(backdrop.progress)
         shadows: [{ "opacity": 1, "blur": 70, "x": 0, "y": 0 }]
+        clipRect: Qt.rect(diameter - 40 + reach - backdrop.width, 110 + reach, backdrop.width,
+                          backdrop.height)
+        clipRadius: backdrop.radius
         opacity: (0.1 + 0.45 * backdrop.progress) * backdrop.glowFactor
     }
 }

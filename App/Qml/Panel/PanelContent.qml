@@ -68,13 +68,15 @@ FocusScope {
         width: panel.width - 2 * panel.outerMargin
         spacing: 6
 
-        RoundedClip {
+        Item {
             objectName: "card"
+            // Content keeps clear of the corners, which the backdrop rounds itself.
+            clip: true
             width: parent.width
             height: cardColumn.implicitHeight + 2 * panel.cardPadding
-            radius: 18
 
             ImmersiveBackdrop {
+                radius: 18
                 anchors.fill: parent
                 isActive: !!panel.view.isActive
             }

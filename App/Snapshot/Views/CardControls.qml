@@ -34,13 +34,15 @@ Rectangle {
         width: parent.width - 24
         spacing: 6
 
-        RoundedClip {
+        Item {
             objectName: "card"
+            // Content keeps clear of the corners, which the backdrop rounds itself.
+            clip: true
             width: parent.width
             height: 236
-            radius: 18
 
             ImmersiveBackdrop {
+                radius: 18
                 anchors.fill: parent
                 isActive: root.isActive
             }

@@ -39,11 +39,12 @@ Rectangle {
             options: [{ "value": 1, "title": "A rather long first title" }, { "value": 2, "title": "Another long second title" }]
         }
 
-        RoundedClip {
+        Item {
+            // Content keeps clear of the corners, which the backdrop rounds itself.
+            clip: true
             width: parent.width
             height: 68
-            radius: 18
-            ImmersiveBackdrop { anchors.fill: parent }
+            ImmersiveBackdrop { radius: 18; anchors.fill: parent }
             ModePicker {
                 id: mode
                 objectName: "modePicker"

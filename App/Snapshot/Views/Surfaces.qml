@@ -24,18 +24,20 @@ Rectangle {
 
             Row {
                 spacing: 10
-                RoundedClip {
+                Item {
+                    // Content keeps clear of the corners, which the backdrop rounds itself.
+                    clip: true
                     width: 163
                     height: 110
-                    radius: 18
-                    ImmersiveBackdrop { objectName: "idleBackdrop"; anchors.fill: parent; isActive: false }
+                    ImmersiveBackdrop { radius: 18; objectName: "idleBackdrop"; anchors.fill: parent; isActive: false }
                     BrandLogo { anchors.centerIn: parent; width: 120; height: 24; color: DS.immersive.ivory }
                 }
-                RoundedClip {
+                Item {
+                    // Content keeps clear of the corners, which the backdrop rounds itself.
+                    clip: true
                     width: 163
                     height: 110
-                    radius: 18
-                    ImmersiveBackdrop { objectName: "activeBackdrop"; anchors.fill: parent; isActive: true }
+                    ImmersiveBackdrop { radius: 18; objectName: "activeBackdrop"; anchors.fill: parent; isActive: true }
                     BrandMark { anchors.centerIn: parent; width: 46; height: 26; color: DS.immersive.ivory }
                 }
             }

@@ -17,12 +17,13 @@ Rectangle {
         width: parent.width - 32
         spacing: 12
 
-        RoundedClip {
+        Item {
+            // Content keeps clear of the corners, which the backdrop rounds itself.
+            clip: true
             width: parent.width
             height: cardRows.height + 24
-            radius: 18
 
-            ImmersiveBackdrop { anchors.fill: parent }
+            ImmersiveBackdrop { radius: 18; anchors.fill: parent }
 
             Column {
                 id: cardRows

@@ -34,6 +34,7 @@ void registerDesignSystemTypes() {
     qmlRegisterAnonymousType<ImmersiveTokens>(kUri, kMajor);
     qmlRegisterType<CornerRect>(kUri, kMajor, kMinor, "CornerRect");
     qmlRegisterType<SoftShadow>(kUri, kMajor, kMinor, "SoftShadow");
+    qmlRegisterType<DiagonalGradientRect>(kUri, kMajor, kMinor, "DiagonalGradientRect");
     qmlRegisterType<BrandLogoItem>(kUri, kMajor, kMinor, "BrandLogo");
     qmlRegisterType<BrandMarkItem>(kUri, kMajor, kMinor, "BrandMark");
     qmlRegisterType<SymbolIcon>(kUri, kMajor, kMinor, "SymbolIcon");

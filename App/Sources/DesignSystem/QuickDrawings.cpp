@@ -106,6 +106,24 @@ void CornerRect::paint(QPainter* painter) {
     painter->fillPath(shape(), color_);
 }
 
+DiagonalGradientRect::DiagonalGradientRect(QQuickItem* parent) : QQuickPaintedItem(parent) {
+    setAntialiasing(true);
+    connectRepaint(this, &DiagonalGradientRect::changed);
+}
+
+void DiagonalGradientRect::paint(QPainter* painter) {
+    if (width() <= 0 || height() <= 0 || colors_.isEmpty()) {
+        return;
+    }
+    QLinearGradient gradient(0, 0, width(), height());
+    const auto last = colors_.size() - 1;
+    for (qsizetype i = 0; i <= last; ++i) {
+        gradient.setColorAt(last == 0 ? 0.0 : double(i) / double(last), colors_[i].value<QColor>());
+    }
+    painter->setRenderHint(QPainter::Antialiasing);
+    painter->fillPath(roundedRect(QRectF(0, 0, width(), height()), radius_), gradient);
+}
+
 SoftShadow::SoftShadow(QQuickItem* parent) : QQuickPaintedItem(parent) {
     setAcceptedMouseButtons(Qt::NoButton);
     setAcceptHoverEvents(false);
@@ -143,6 +161,17 @@ QImage SoftShadow::render() const {
         punch.scale(ratio, ratio);
         punch.setCompositionMode(QPainter::CompositionMode_DestinationOut);
         punch.fillPath(roundedRect(frame, cornerRadius_), Qt::black);
+    }
+    if (clipRect_.isValid()) {
+        // Composition only touches what is filled, so what lies outside is filled and erased.
+        QPainterPath outside = roundedRect(clipRect_, clipRadius_);
+        outside.setFillRule(Qt::OddEvenFill);
+        outside.addRect(QRectF(0, 0, width(), height()).united(clipRect_));
+        QPainter erase(&result);
+        erase.setRenderHint(QPainter::Antialiasing);
+        erase.scale(ratio, ratio);
+        erase.setCompositionMode(QPainter::CompositionMode_DestinationOut);
+        erase.fillPath(outside, Qt::black);
     }
     return result;
 }

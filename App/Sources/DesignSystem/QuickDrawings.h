@@ -37,9 +37,30 @@ private:
     double bottomLeft_ = 0;
 };
 
+// A rounded rectangle filled with a linear gradient from its top-left to its bottom-right corner
+// through evenly spaced colours; its rounded edge is drawn smooth, so that what lies inside it
+// needs no rounded clip.
+class DiagonalGradientRect : public QQuickPaintedItem {
+    Q_OBJECT
+    Q_PROPERTY(QVariantList colors MEMBER colors_ NOTIFY changed)
+    Q_PROPERTY(double radius MEMBER radius_ NOTIFY changed)
+public:
+    explicit DiagonalGradientRect(QQuickItem* parent = nullptr);
+    void paint(QPainter* painter) override;
+
+signals:
+    void changed();
+
+private:
+    QVariantList colors_;
+    double radius_ = 0;
+};
+
 // Blurred black copies of a rounded rectangle (a shadow level, or one glow), drawn in an item
 // that reaches `margin` beyond the shape's frame on every side. With `punchOut`, nothing is drawn
-// inside the shape itself.
+// inside the shape itself; with a valid `clipRect` (item coordinates, corners of `clipRadius`),
+// nothing outside that one, so that a glow stays inside the rounded card it lights without a
+// clipping layer. Only the drawing's own inputs repaint it: its opacity moves for free.
 class SoftShadow : public QQuickPaintedItem {
     Q_OBJECT
     Q_PROPERTY(QVariantList shadows MEMBER shadows_ NOTIFY changed)
@@ -48,6 +69,8 @@ class SoftShadow : public QQuickPaintedItem {
     Q_PROPERTY(double cornerRadius MEMBER cornerRadius_ NOTIFY changed)
     Q_PROPERTY(double shapeInset MEMBER shapeInset_ NOTIFY changed)
     Q_PROPERTY(bool punchOut MEMBER punchOut_ NOTIFY changed)
+    Q_PROPERTY(QRectF clipRect MEMBER clipRect_ NOTIFY changed)
+    Q_PROPERTY(double clipRadius MEMBER clipRadius_ NOTIFY changed)
 public:
     explicit SoftShadow(QQuickItem* parent = nullptr);
     void paint(QPainter* painter) override;
@@ -63,6 +86,8 @@ private:
     double cornerRadius_ = 0;
     double shapeInset_ = 0;
     bool punchOut_ = false;
+    QRectF clipRect_;
+    double clipRadius_ = 0;
 };
 
 // The wordmark fitted into the item, in one colour.

@@ -90,8 +90,13 @@ bool displayComposites() {
 }
 
 PanelController::PanelController(AppModel& model, std::function<QQmlEngine&()> engine,
-                                 const WallClock& clock, Logger& logger, QObject* parent)
-    : QObject(parent), model_(model), engine_(std::move(engine)), clock_(clock), logger_(logger) {}
+                                 const WallClock& clock, Logger& logger, QObject* parent,
+                                 std::chrono::milliseconds releaseDelay)
+    : QObject(parent), model_(model), engine_(std::move(engine)), clock_(clock), logger_(logger) {
+    releaseTimer_.setSingleShot(true);
+    releaseTimer_.setInterval(releaseDelay);
+    connect(&releaseTimer_, &QTimer::timeout, this, &PanelController::release);
+}
 
 PanelController::~PanelController() {
     delete window_.data();
@@ -161,12 +166,16 @@ void PanelController::toggle(std::optional<QPoint> anchor) {
 }
 
 void PanelController::show(std::optional<QPoint> anchor) {
+    releaseTimer_.stop();
     QQuickWindow* panel = window();
     if (panel == nullptr) {
         return;
     }
     hiddenByFocusLoss_.reset();
     anchor_ = anchor;
+    // The heat shown beside the start (its refusal, the closed-lid checklist) is not polled while
+    // no session runs.
+    model_.coordinator().refreshReadings();
     models_->refreshAll();
     place();
     if (ClosedLidControlling* closedLid = model_.closedLid()) {
@@ -207,6 +216,20 @@ void PanelController::exitFinished() {
     // An opening during the exit keeps the window on the screen.
     if (window_ && !isVisible_) {
         window_->hide();
+        releaseTimer_.start();
+    }
+}
+
+void PanelController::release() {
+    if (isVisible_ || !window_) {
+        return;
+    }
+    // The window first: its bindings read the view models.
+    delete window_.data();
+    delete models_;
+    models_ = nullptr;
+    if (onReleased_) {
+        onReleased_();
     }
 }
 

@@ -40,6 +40,7 @@
 #include <QQmlApplicationEngine>
 #include <QSessionManager>
 #include <cstdlib>
+#include <malloc.h>
 
 namespace tarnel {
 
@@ -90,7 +91,6 @@ int runApplication(const AppConfiguration& configuration,
     auto power = std::make_shared<UPowerPowerSource>(systemBus);
     auto thermal =
         std::make_shared<SysfsThermalSensor>(configuration.sysfsRoot / "class" / "thermal");
-    thermal->start();
     const auto model = makeLiveModel(configuration, loop, *logger,
                                      ModelReadings{.power = power, .thermal = thermal});
 
@@ -218,6 +218,15 @@ int runApplication(const AppConfiguration& configuration,
     FirstRunWindowController firstRun(
         *model, engineProvider, [&windows] { windows->openPanel(); }, configuration.appName,
         *logger);
+    // The panel, closed for a while, has let go of its window; the engine and what it compiled
+    // and cached go too unless another window still draws with them.
+    windows->panel->setOnReleased([&engine, &windows, &firstRun] {
+        if (windows->settings->window() == nullptr && firstRun.window() == nullptr) {
+            engine.reset();
+        }
+        // The allocator keeps what was freed for later; an idle tray application hands it back.
+        ::malloc_trim(0);
+    });
     firstRun.showIfNeeded();
     reportMissingServices(sessionBus, systemBus, logger);
     auto instanceServer = listenForLaterStarts(

@@ -80,6 +80,7 @@ SessionCoordinator::start(const SessionPlan& plan, const SessionOptions& options
     // The re-evaluation after `started` needs the coordinator even if its owner lets go of it in
     // the event callback.
     const auto keepAlive = shared_from_this();
+    refreshReadings();
     const Date now = clock_->now();
     // Asked first so that a refused start does not even notify the machine's observers.
     if (auto refused = machine_.peek().refusal(options, conditions_.peek())) {
@@ -102,6 +103,10 @@ SessionCoordinator::start(const SessionPlan& plan, const SessionOptions& options
     deliver(*started);
     reevaluate();
     return {};
+}
+
+void SessionCoordinator::refreshReadings() {
+    thermal_->refresh();
 }
 
 void SessionCoordinator::stop(EndReason reason) {
@@ -171,6 +176,8 @@ void SessionCoordinator::deliver(const SessionEvents& events) {
         detachEndCondition();
     }
     reschedule();
+    // Heat matters only to a running session; outside one a polling monitor rests.
+    thermal_->setNeeded(machine_.peek().state().isActive());
     for (const auto& event : events) {
         // Copied: the handler may replace itself, or stop the session from inside.
         if (auto handler = onEvent_) {

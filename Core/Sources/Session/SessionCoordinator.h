@@ -11,10 +11,10 @@
 #include "Energy/PowerSourceMonitoring.h"
 #include "Energy/ThermalMonitoring.h"
 #include "Observation/Observable.h"
-#include "Time/DeadlineScheduling.h"
-#include "Time/WallClock.h"
 #include "Session/SessionEndCondition.h"
 #include "Session/SessionMachine.h"
+#include "Time/DeadlineScheduling.h"
+#include "Time/WallClock.h"
 
 #include <expected>
 #include <functional>
@@ -63,7 +63,12 @@ public:
     const EventHandler& onEvent() const { return onEvent_; }
     void setOnEvent(EventHandler handler) { onEvent_ = std::move(handler); }
 
-    // Refused with no effect at all: the given end condition is neither kept nor told anything.
+    // Asks the monitors that learn of changes only by reading the system again for a fresh reading,
+    // which may re-evaluate; the conditions are then as current as those of a start.
+    void refreshReadings();
+
+    // Decided on fresh readings. Refused with no effect at all: the given end condition is neither
+    // kept nor told anything.
     std::expected<void, StartRefusal>
     start(const SessionPlan& plan, const SessionOptions& options,
           std::shared_ptr<SessionEndCondition> endCondition = nullptr);

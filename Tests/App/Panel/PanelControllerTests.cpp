@@ -12,6 +12,7 @@
 
 #include <QGuiApplication>
 #include <QLocale>
+#include <QPointer>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -56,14 +57,23 @@ protected:
         model = testing::liveModel(configuration());
         model->setShowSettings(
             [this](std::optional<SettingsTab> tab) { settingsOpenings.push_back(tab); });
-        panel = std::make_unique<PanelController>(
-            *model, [this]() -> QQmlEngine& { return *engine; }, model->clock(), logger);
+        panel = std::make_unique<PanelController>(*model, engineProvider(), model->clock(), logger);
     }
 
     void TearDown() override {
         panel.reset();
         model.reset();
         engine.reset();
+    }
+
+    // Made again after the owner dropped it, as the application does.
+    std::function<QQmlEngine&()> engineProvider() {
+        return [this]() -> QQmlEngine& {
+            if (engine == nullptr) {
+                engine = std::make_unique<QQmlEngine>();
+            }
+            return *engine;
+        };
     }
 
     testing::LiveModelSetup configuration(ThermalLevel thermal = ThermalLevel::nominal) {
@@ -203,6 +213,51 @@ TEST_F(PanelControllerTest, IsMadeOnTheFirstOpeningAndHangsUnderTheTrayPoint) {
     EXPECT_GT(cardTopLeft.y(), anchor.y());
     EXPECT_TRUE(panel->isVisible());
     EXPECT_EQ(panelView()["primaryTitle"].toString(), "Start Session");
+}
+
+// The card's rounded corners and its breathing glow cost no offscreen drawing: nothing of the
+// open panel is drawn into a layer, which each frame of the glow would draw again.
+TEST_F(PanelControllerTest, NothingOfTheOpenPanelIsDrawnIntoALayer) {
+    open();
+    std::vector<QQuickItem*> pending{window().contentItem()};
+    int items = 0;
+    while (!pending.empty()) {
+        QQuickItem* item = pending.back();
+        pending.pop_back();
+        ++items;
+        const auto* layer = item->property("layer").value<QObject*>();
+        EXPECT_FALSE(layer != nullptr && layer->property("enabled").toBool())
+            << item->metaObject()->className() << " " << item->objectName().toStdString();
+        const auto children = item->childItems();
+        pending.insert(pending.end(), children.begin(), children.end());
+    }
+    EXPECT_GT(items, 50);
+}
+
+TEST_F(PanelControllerTest, ClosedForTheReleaseDelayItLetsGoOfItsWindowAndMakesItAgainWhenOpened) {
+    panel = std::make_unique<PanelController>(*model, engineProvider(), model->clock(), logger,
+                                              nullptr, std::chrono::milliseconds{1});
+    int releases = 0;
+    panel->setOnReleased([this, &releases] {
+        ++releases;
+        engine.reset();
+    });
+    open();
+    const QPointer<QQuickWindow> first = panel->windowIfMade();
+    panel->hide();
+    ASSERT_TRUE(waitUntil([&releases] { return releases == 1; }));
+    EXPECT_TRUE(first.isNull());
+    EXPECT_EQ(panel->models(), nullptr);
+
+    open();
+    EXPECT_TRUE(panel->isVisible());
+    EXPECT_EQ(panelView()["primaryTitle"].toString(), "Start Session");
+    click(item("primaryButton"));
+    EXPECT_TRUE(model->isActive());
+    // Open, it is kept however long it stays open.
+    settle();
+    EXPECT_EQ(releases, 1);
+    EXPECT_NE(panel->windowIfMade(), nullptr);
 }
 
 TEST_F(PanelControllerTest, ASecondActivationHidesItAfterItsExit) {

@@ -1,3 +1,8 @@
+#include "LiveModelConfiguration.h"
+#include "Model/AppModel.h"
+#include "QtTestLoop.h"
+#include "ScratchFolder.h"
+#include "System/Monitors/FixedSources.h"
 #include "System/Monitors/SysfsThermalSensor.h"
 #include "SystemTestSupport.h"
 
@@ -107,6 +112,64 @@ TEST_F(SysfsThermalSensorTest, aMissingOrGarbledTreeReadsNominal) {
     tree_.write("thermal_zone0/trip_point_0_temp", "105000");
     EXPECT_EQ(SysfsThermalSensor(tree_.root()).level(), ThermalLevel::nominal);
     EXPECT_EQ(SysfsThermalSensor(tree_.root() / "absent").level(), ThermalLevel::nominal);
+}
+
+// The sensor inside the real model, polling a fake tree quickly: the zones are read while a session
+// runs and before a start is decided, and left alone otherwise.
+class ThermalSensorInModelTest : public SysfsThermalSensorTest {
+protected:
+    static constexpr std::chrono::milliseconds kQuickPoll{5};
+
+    testing::LiveModel liveModel(std::shared_ptr<SysfsThermalSensor> sensor) {
+        return testing::liveModel(testing::liveModelConfiguration(
+            folder_.path(), std::make_shared<FixedPowerSource>(PowerSnapshot::desktop), nullptr,
+            std::move(sensor)));
+    }
+
+    QCoreApplication& application_ = testing::qtApplication();
+    testing::ScratchFolder folder_;
+};
+
+TEST_F(ThermalSensorInModelTest, readsTheZonesOnlyWhileASessionRuns) {
+    writeZone(0, 40'000);
+    const auto sensor = std::make_shared<SysfsThermalSensor>(tree_.root(), kQuickPoll);
+    const auto model = liveModel(sensor);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(sensor->isPolling());
+    EXPECT_EQ(sensor->readings(), 1);
+
+    // Heat that came while nothing was read is seen by the start itself.
+    writeZone(0, 92'000);
+    model->start();
+    ASSERT_TRUE(model->isActive());
+    EXPECT_EQ(model->coordinator().conditions().thermal, ThermalLevel::serious);
+    EXPECT_TRUE(sensor->isPolling());
+    writeZone(0, 106'000);
+    ASSERT_TRUE(testing::runQtLoopUntil(
+        [&] { return model->coordinator().conditions().thermal == ThermalLevel::critical; }));
+
+    model->stop();
+    EXPECT_FALSE(sensor->isPolling());
+    const int afterSession = sensor->readings();
+    writeZone(0, 40'000);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(sensor->readings(), afterSession);
+    EXPECT_EQ(model->coordinator().conditions().thermal, ThermalLevel::critical);
+    // The panel asks for what it shows beside the start.
+    model->coordinator().refreshReadings();
+    EXPECT_EQ(model->coordinator().conditions().thermal, ThermalLevel::nominal);
+}
+
+TEST_F(ThermalSensorInModelTest, aMachineWithoutZonesIsNeverReadAgain) {
+    tree_.write("cooling_device0/cur_state", "0");
+    const auto sensor = std::make_shared<SysfsThermalSensor>(tree_.root(), kQuickPoll);
+    const auto model = liveModel(sensor);
+    model->start();
+    ASSERT_TRUE(model->isActive());
+    EXPECT_FALSE(sensor->isPolling());
+    model->coordinator().refreshReadings();
+    model->stop();
+    EXPECT_EQ(sensor->readings(), 1);
 }
 
 } // namespace

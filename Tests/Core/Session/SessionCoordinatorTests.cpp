@@ -403,6 +403,28 @@ TEST_F(SessionCoordinatorTest, helperBecomingReadyWhileHotEndsTheClosedLidSessio
     EXPECT_EQ(coordinator->conditions().helper, HelperStatus::ready());
 }
 
+TEST_F(SessionCoordinatorTest, heatIsNeededOnlyWhileASessionRunsAndReadAfreshBeforeAStart) {
+    make(SettingsBuilder{}, HelperStatus::ready());
+    EXPECT_FALSE(thermal->needed);
+    // Unannounced heat refuses a closed-lid start all the same.
+    thermal->heat(ThermalLevel::serious);
+    EXPECT_FALSE(coordinator->start(SessionPlan::unlimited(), kClosedLid).has_value());
+    EXPECT_EQ(coordinator->conditions().thermal, ThermalLevel::serious);
+    EXPECT_FALSE(thermal->needed);
+
+    thermal->heat(ThermalLevel::nominal);
+    start(SessionPlan::unlimited(), kClosedLid);
+    EXPECT_TRUE(thermal->needed);
+    thermal->change(ThermalLevel::critical);
+    EXPECT_EQ(journal.back(), "ended overheating 10:00");
+    EXPECT_FALSE(thermal->needed);
+    EXPECT_EQ(thermal->refreshes, 2);
+
+    thermal->heat(ThermalLevel::nominal);
+    coordinator->refreshReadings();
+    EXPECT_EQ(coordinator->conditions().thermal, ThermalLevel::nominal);
+}
+
 // Only the inputs that re-evaluate ask the end condition; the others pass on the machine's own
 // events, or none.
 TEST_F(SessionCoordinatorTest, onlyReevaluatingInputsAskTheEndCondition) {

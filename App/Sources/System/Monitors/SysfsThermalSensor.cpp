@@ -113,23 +113,41 @@ std::vector<ThermalZoneReading> readThermalZones(const std::filesystem::path& ro
     return zones;
 }
 
-SysfsThermalSensor::SysfsThermalSensor(std::filesystem::path root)
-    : root_(std::move(root)), level_(thermalLevelForZones(readThermalZones(root_))) {
-    timer_.setInterval(kPollPeriod);
+SysfsThermalSensor::SysfsThermalSensor(std::filesystem::path root,
+                                       std::chrono::milliseconds pollPeriod)
+    : root_(std::move(root)) {
+    const auto zones = readThermalZones(root_);
+    ++readings_;
+    // Zones are the firmware's and the drivers', present from boot: none now means none later.
+    hasZones_ = !zones.empty();
+    level_ = thermalLevelForZones(zones);
+    timer_.setInterval(pollPeriod);
     QObject::connect(&timer_, &QTimer::timeout, [this] { refresh(); });
 }
 
-void SysfsThermalSensor::start() {
-    timer_.start();
+ThermalLevel SysfsThermalSensor::read() {
+    ++readings_;
+    return thermalLevelForZones(readThermalZones(root_));
 }
 
 void SysfsThermalSensor::refresh() {
-    const auto level = thermalLevelForZones(readThermalZones(root_));
+    if (!hasZones_) {
+        return;
+    }
+    const auto level = read();
     if (level == level_) {
         return;
     }
     level_ = level;
     notifyChange(level_);
+}
+
+void SysfsThermalSensor::setNeeded(bool needed) {
+    if (!needed || !hasZones_) {
+        timer_.stop();
+    } else if (!timer_.isActive()) {
+        timer_.start();
+    }
 }
 
 } // namespace tarnel

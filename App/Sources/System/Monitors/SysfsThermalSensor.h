@@ -1,5 +1,7 @@
-// The machine's heat from the kernel's thermal zones, read against each zone's own trip points and
-// polled, since sysfs announces no change. Implements the engine's thermal monitoring.
+// The machine's heat from the kernel's thermal zones, read against each zone's own trip points.
+// Sysfs announces no change, so the zones are polled, but only while the engine needs the level
+// (a session runs), and never on a machine that has no zone. Implements the engine's thermal
+// monitoring.
 //
 // A zone's level, with "the throttle point" its lowest passive trip, or 10 °C below its critical
 // (or hot) trip when it has no passive one:
@@ -41,21 +43,30 @@ std::vector<ThermalZoneReading> readThermalZones(const std::filesystem::path& ro
 
 class SysfsThermalSensor final : public ThermalMonitoring {
 public:
-    static constexpr std::chrono::seconds kPollPeriod{10};
+    static constexpr std::chrono::milliseconds kPollPeriod{10'000};
     static inline const std::filesystem::path kDefaultRoot = "/sys/class/thermal";
 
-    // Reads the zones at once; `start` begins the polling.
-    explicit SysfsThermalSensor(std::filesystem::path root = kDefaultRoot);
+    // Reads the zones at once, and learns there whether the machine has any.
+    explicit SysfsThermalSensor(std::filesystem::path root = kDefaultRoot,
+                                std::chrono::milliseconds pollPeriod = kPollPeriod);
 
     ThermalLevel level() const override { return level_; }
 
-    void start();
     // Reads the zones again and calls `onChange` when the level changed.
-    void refresh();
+    void refresh() override;
+    void setNeeded(bool needed) override;
+
+    bool isPolling() const { return timer_.isActive(); }
+    // How many times the zones were read, the first reading included.
+    int readings() const { return readings_; }
 
 private:
+    ThermalLevel read();
+
     std::filesystem::path root_;
-    ThermalLevel level_;
+    int readings_ = 0;
+    bool hasZones_ = false;
+    ThermalLevel level_ = ThermalLevel::nominal;
     QTimer timer_;
 };
 
