@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import Tarnel.DesignSystem
 import Tarnel.Panel.Components
+import Tarnel.Settings
 
 // About: name and version, the update settings and check, and the acknowledgements.
 Column {
@@ -47,11 +48,11 @@ Column {
         }
     }
     SettingsSection {
-        title: "Updates"
+        title: SettingsTexts.updatesSection
         footer: page.view.updatesFooter || ""
         SettingsRow {
             id: checksRow
-            title: "Check automatically"
+            title: SettingsTexts.checkAutomatically
             SettingsSwitch {
                 objectName: "checksSwitch"
                 label: checksRow.title
@@ -61,7 +62,7 @@ Column {
         }
         SettingsRow {
             id: installsRow
-            title: "Install automatically"
+            title: SettingsTexts.installAutomatically
             SettingsSwitch {
                 objectName: "installsSwitch"
                 label: installsRow.title
@@ -75,13 +76,13 @@ Column {
                 objectName: "checkForUpdatesButton"
                 isCompact: true
                 width: implicitWidth
-                text: "Check for Updates\u2026"
+                text: SettingsTexts.checkForUpdates
                 onClicked: page.actions && page.actions.checkForUpdates()
             }
         }
     }
     SettingsSection {
-        title: "Acknowledgements"
+        title: SettingsTexts.acknowledgementsSection
         SettingsBlock {
         ScrollView {
             objectName: "acknowledgementsArea"

@@ -1,6 +1,7 @@
 import QtQuick
 import Tarnel.DesignSystem
 import Tarnel.Panel.Components
+import Tarnel.Settings
 
 // Agent: each agent's connection with its button, what happens when the agents are done, and the
 // agent timing.
@@ -12,7 +13,7 @@ Column {
     spacing: 24
 
     SettingsSection {
-        title: "Agents"
+        title: SettingsTexts.agentsSection
         footer: page.view.agentsFooter || ""
         Repeater {
             model: page.view.rows || []
@@ -53,13 +54,13 @@ Column {
     }
     SettingsSection {
         objectName: "endActionSection"
-        title: "When agents are done"
+        title: SettingsTexts.whenAgentsAreDone
         footer: page.view.endActionFooter || ""
         SettingsBlock {
             SegmentedPicker {
                 objectName: "endActionPicker"
                 width: parent.width
-                label: "When agents are done"
+                label: SettingsTexts.whenAgentsAreDone
                 selection: page.view.selectedEndAction
                 options: (page.view.endActions || []).map((title, index) => ({ "value": index, "title": title }))
                 onSelectionWritten: value => page.actions && page.actions.selectEndAction(value)
@@ -67,13 +68,13 @@ Column {
         }
     }
     SettingsSection {
-        title: "Timing"
+        title: SettingsTexts.timingSection
         footer: page.view.timingFooter || ""
         SettingsRow {
-            title: "Delay before ending"
+            title: SettingsTexts.delayBeforeEnding
             ValueStepper {
                 objectName: "graceDelayStepper"
-                label: "Delay before ending"
+                label: SettingsTexts.delayBeforeEnding
                 value: page.view.graceDelay ? page.view.graceDelay.value : ""
                 spokenValue: page.view.graceDelay ? page.view.graceDelay.spokenValue : ""
                 canDecrement: page.view.graceDelay ? page.view.graceDelay.canDecrement : false
@@ -84,7 +85,7 @@ Column {
         }
         SettingsRow {
             id: waitingCountsRow
-            title: "Waiting for approval counts as done"
+            title: SettingsTexts.waitingCountsAsDone
             SettingsSwitch {
                 objectName: "waitingCountsSwitch"
                 label: waitingCountsRow.title
@@ -93,10 +94,10 @@ Column {
             }
         }
         SettingsRow {
-            title: "Safety limit"
+            title: SettingsTexts.safetyLimit
             ValueStepper {
                 objectName: "safetyCapStepper"
-                label: "Safety limit"
+                label: SettingsTexts.safetyLimit
                 value: page.view.safetyCap ? page.view.safetyCap.value : ""
                 spokenValue: page.view.safetyCap ? page.view.safetyCap.spokenValue : ""
                 canDecrement: page.view.safetyCap ? page.view.safetyCap.canDecrement : false

@@ -1,6 +1,7 @@
 import QtQuick
 import Tarnel.DesignSystem
 import Tarnel.Panel.Components
+import Tarnel.Settings
 
 // Closed Lid: the component's status and its one action, the readiness checklist, the battery
 // choice and the fixed safeguards.
@@ -12,11 +13,11 @@ Column {
     spacing: 24
 
     SettingsSection {
-        title: "Component"
+        title: SettingsTexts.componentSection
         footer: page.view.componentFooter || ""
         SettingsRow {
             objectName: "closedLidStatusRow"
-            title: "Status"
+            title: SettingsTexts.status
             valueText: page.view.status || ""
         }
         SettingsBlock {
@@ -54,11 +55,11 @@ Column {
         }
     }
     SettingsSection {
-        title: "On Battery"
+        title: SettingsTexts.onBatterySection
         footer: page.view.onBatteryFooter || ""
         SettingsRow {
             id: continuesOnBatteryRow
-            title: "Keep going on battery"
+            title: SettingsTexts.keepGoingOnBattery
             SettingsSwitch {
                 objectName: "continuesOnBatterySwitch"
                 label: continuesOnBatteryRow.title
@@ -68,9 +69,9 @@ Column {
         }
     }
     SettingsSection {
-        title: "Safeguards"
-        SettingsRow { title: "Continuous limit"; valueText: page.view.continuousLimit || "" }
-        SettingsRow { title: "Stops if the computer runs hot"; valueText: page.view.always || "" }
-        SettingsRow { title: "Display off with the lid closed"; valueText: page.view.always || "" }
+        title: SettingsTexts.safeguardsSection
+        SettingsRow { title: SettingsTexts.continuousLimit; valueText: page.view.continuousLimit || "" }
+        SettingsRow { title: SettingsTexts.stopsWhenHot; valueText: page.view.always || "" }
+        SettingsRow { title: SettingsTexts.displayOffWithLidClosed; valueText: page.view.always || "" }
     }
 }

@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import Tarnel.DesignSystem
 import Tarnel.Panel.Components
+import Tarnel.Settings
 
 // The confirmation before connecting an agent: the exact lines that will be added and the file
 // they go into. Escape cancels, Return connects.
@@ -146,7 +147,7 @@ Rectangle {
                 objectName: "cancelConnectButton"
                 isCompact: true
                 width: implicitWidth
-                text: "Cancel"
+                text: SettingsTexts.cancel
                 onClicked: sheet.actions && sheet.actions.cancelConnectSheet()
             }
             ActionButton {
@@ -154,7 +155,7 @@ Rectangle {
                 isCompact: true
                 width: implicitWidth
                 kind: ActionButton.Kind.Primary
-                text: "Connect"
+                text: SettingsTexts.connect
                 onClicked: sheet.actions && sheet.actions.confirmConnect()
             }
         }

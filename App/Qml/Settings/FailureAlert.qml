@@ -1,6 +1,7 @@
 import QtQuick
 import Tarnel.DesignSystem
 import Tarnel.Panel.Components
+import Tarnel.Settings
 
 // The alert of a connect or disconnect that failed; OK only dismisses it.
 Rectangle {
@@ -52,7 +53,7 @@ Rectangle {
             width: parent.width
             isCompact: true
             kind: ActionButton.Kind.Primary
-            text: "OK"
+            text: SettingsTexts.ok
             onClicked: alert.actions && alert.actions.dismissFailure()
         }
     }

@@ -1,6 +1,7 @@
 import QtQuick
 import Tarnel.DesignSystem
 import Tarnel.Panel.Components
+import Tarnel.Settings
 
 // General: open at login, the session shortcut, and the display and sound preferences.
 Column {
@@ -11,10 +12,10 @@ Column {
     spacing: 24
 
     SettingsSection {
-        title: "Startup"
+        title: SettingsTexts.startupSection
         SettingsRow {
             id: launchAtLoginRow
-            title: "Open at login"
+            title: SettingsTexts.openAtLogin
             SettingsSwitch {
                 objectName: "launchAtLoginSwitch"
                 label: launchAtLoginRow.title
@@ -45,11 +46,11 @@ Column {
         }
     }
     SettingsSection {
-        title: "Keyboard Shortcut"
+        title: SettingsTexts.keyboardShortcutSection
         footer: page.view.shortcutFooter || ""
         SettingsRow {
             id: shortcutRow
-            title: "Start or stop a session"
+            title: SettingsTexts.startOrStopASession
             ShortcutRecorder {
                 objectName: "shortcutRecorder"
                 label: shortcutRow.title
@@ -60,10 +61,10 @@ Column {
         }
     }
     SettingsSection {
-        title: "Display"
+        title: SettingsTexts.displaySection
         SettingsRow {
             id: remainingTimeRow
-            title: "Time left in the tray"
+            title: SettingsTexts.timeLeftInTheTray
             SettingsSwitch {
                 objectName: "remainingTimeSwitch"
                 label: remainingTimeRow.title
@@ -73,7 +74,7 @@ Column {
         }
         SettingsRow {
             id: keepDisplayRow
-            title: "Keep display on during sessions"
+            title: SettingsTexts.keepDisplayOnDuringSessions
             SettingsSwitch {
                 objectName: "keepDisplaySwitch"
                 label: keepDisplayRow.title
@@ -83,7 +84,7 @@ Column {
         }
         SettingsRow {
             id: heatAlarmRow
-            title: "Sound alert when the computer runs hot"
+            title: SettingsTexts.soundAlertWhenHot
             SettingsSwitch {
                 objectName: "heatAlarmSwitch"
                 label: heatAlarmRow.title

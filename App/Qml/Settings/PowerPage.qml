@@ -1,6 +1,7 @@
 import QtQuick
 import Tarnel.DesignSystem
 import Tarnel.Panel.Components
+import Tarnel.Settings
 
 // Battery & Power: the charger requirement, the low-battery stop and the time limit on battery.
 Column {
@@ -11,11 +12,11 @@ Column {
     spacing: 24
 
     SettingsSection {
-        title: "Charger"
+        title: SettingsTexts.chargerSection
         footer: page.view.chargerFooter || ""
         SettingsRow {
             id: requireChargerRow
-            title: "Require the charger"
+            title: SettingsTexts.requireTheCharger
             SettingsSwitch {
                 objectName: "requireChargerSwitch"
                 label: requireChargerRow.title
@@ -25,11 +26,11 @@ Column {
         }
     }
     SettingsSection {
-        title: "Battery"
+        title: SettingsTexts.batterySection
         footer: page.view.batteryFooter || ""
         SettingsRow {
             id: lowBatteryRow
-            title: "Stop on low battery"
+            title: SettingsTexts.stopOnLowBattery
             SettingsSwitch {
                 objectName: "lowBatterySwitch"
                 label: lowBatteryRow.title
@@ -40,10 +41,10 @@ Column {
         SettingsRow {
             objectName: "thresholdRow"
             visible: page.view.threshold !== undefined
-            title: "Threshold"
+            title: SettingsTexts.threshold
             ValueStepper {
                 objectName: "thresholdStepper"
-                label: "Threshold"
+                label: SettingsTexts.threshold
                 value: page.view.threshold ? page.view.threshold.value : ""
                 spokenValue: page.view.threshold ? page.view.threshold.spokenValue : ""
                 canDecrement: page.view.threshold ? page.view.threshold.canDecrement : false
@@ -54,7 +55,7 @@ Column {
         }
         SettingsRow {
             id: timeLimitRow
-            title: "Limit time on battery"
+            title: SettingsTexts.limitTimeOnBattery
             SettingsSwitch {
                 objectName: "timeLimitSwitch"
                 label: timeLimitRow.title
@@ -65,10 +66,10 @@ Column {
         SettingsRow {
             objectName: "timeLimitRow"
             visible: page.view.timeLimit !== undefined
-            title: "At most"
+            title: SettingsTexts.atMost
             ValueStepper {
                 objectName: "timeLimitStepper"
-                label: "At most"
+                label: SettingsTexts.atMost
                 value: page.view.timeLimit ? page.view.timeLimit.value : ""
                 spokenValue: page.view.timeLimit ? page.view.timeLimit.spokenValue : ""
                 canDecrement: page.view.timeLimit ? page.view.timeLimit.canDecrement : false

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Window
 import Tarnel.DesignSystem
+import Tarnel.Settings
 
 // The settings window: as high as its page, which it follows keeping its top edge in place. Closing
 // it only hides it: the application lives in the tray and never quits with its windows.
@@ -12,7 +13,7 @@ Window {
     property int tab: 3
     property string acknowledgements
 
-    title: "Settings"
+    title: SettingsTexts.windowTitle
     color: DS.palette.panelBackground
     width: content.width
     height: content.height

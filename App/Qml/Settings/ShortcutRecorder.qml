@@ -1,6 +1,7 @@
 import QtQuick
 import Tarnel.DesignSystem
 import Tarnel.Panel.Components
+import Tarnel.Settings
 
 // Shows the session shortcut; a click starts recording and the next combination typed is stored.
 // The clear button removes the shortcut.
@@ -39,7 +40,7 @@ Row {
         Text {
             id: shownText
             anchors.centerIn: parent
-            text: recorder.recording ? "Type a shortcut" : (recorder.text.length > 0 ? recorder.text : "Record Shortcut")
+            text: recorder.recording ? SettingsTexts.typeAShortcut : (recorder.text.length > 0 ? recorder.text : SettingsTexts.recordShortcut)
             textFormat: Text.PlainText
             font: DS.typo.body
             color: recorder.text.length > 0 && !recorder.recording ? DS.palette.labelPrimary : DS.palette.textSecondary
@@ -65,7 +66,7 @@ Row {
         objectName: "clearShortcutButton"
         visible: recorder.text.length > 0
         isCompact: true
-        text: "Clear"
+        text: SettingsTexts.clear
         onClicked: recorder.actions && recorder.actions.clearShortcut()
     }
 

@@ -1,4 +1,4 @@
-// Every sentence the panel, the status item and the agent settings show, in one table, so that a
+// Every sentence the panel, the status item and the settings pages show, in one table, so that a
 // change of wording (the Linux words for the designed ones among them) is one line here. Symbols
 // are the names of the drawn icons; the view that shows one picks its size and colour.
 #pragma once
@@ -121,6 +121,46 @@ inline constexpr std::string_view kSpokenItemSeparator = ", ";
 inline constexpr std::string_view kSessionActiveSuffix = ", session active";
 inline constexpr std::string_view kSettingsMenuItem = "Settings\u2026";
 inline constexpr std::string_view kQuitPrefix = "Quit ";
+
+// Settings pages: section titles, row titles and buttons.
+inline constexpr std::string_view kStartupSection = "Startup";
+inline constexpr std::string_view kOpenAtLogin = "Open at login";
+inline constexpr std::string_view kKeyboardShortcutSection = "Keyboard Shortcut";
+inline constexpr std::string_view kStartOrStopASession = "Start or stop a session";
+inline constexpr std::string_view kTypeAShortcut = "Type a shortcut";
+inline constexpr std::string_view kRecordShortcut = "Record Shortcut";
+inline constexpr std::string_view kClear = "Clear";
+inline constexpr std::string_view kDisplaySection = "Display";
+inline constexpr std::string_view kTimeLeftInTheTray = "Time left in the tray";
+inline constexpr std::string_view kKeepDisplayOnDuringSessions = "Keep display on during sessions";
+inline constexpr std::string_view kSoundAlertWhenHot = "Sound alert when the computer runs hot";
+inline constexpr std::string_view kChargerSection = "Charger";
+inline constexpr std::string_view kRequireTheCharger = "Require the charger";
+inline constexpr std::string_view kBatterySection = "Battery";
+inline constexpr std::string_view kStopOnLowBattery = "Stop on low battery";
+inline constexpr std::string_view kThreshold = "Threshold";
+inline constexpr std::string_view kLimitTimeOnBattery = "Limit time on battery";
+inline constexpr std::string_view kAtMost = "At most";
+inline constexpr std::string_view kComponentSection = "Component";
+inline constexpr std::string_view kStatus = "Status";
+inline constexpr std::string_view kOnBatterySection = "On Battery";
+inline constexpr std::string_view kKeepGoingOnBattery = "Keep going on battery";
+inline constexpr std::string_view kSafeguardsSection = "Safeguards";
+inline constexpr std::string_view kContinuousLimit = "Continuous limit";
+inline constexpr std::string_view kStopsWhenHot = "Stops if the computer runs hot";
+inline constexpr std::string_view kDisplayOffWithLidClosed = "Display off with the lid closed";
+inline constexpr std::string_view kAgentsSection = "Agents";
+inline constexpr std::string_view kTimingSection = "Timing";
+inline constexpr std::string_view kDelayBeforeEnding = "Delay before ending";
+inline constexpr std::string_view kWaitingCountsAsDone = "Waiting for approval counts as done";
+inline constexpr std::string_view kSafetyLimit = "Safety limit";
+inline constexpr std::string_view kConnect = "Connect";
+inline constexpr std::string_view kOK = "OK";
+inline constexpr std::string_view kUpdatesSection = "Updates";
+inline constexpr std::string_view kCheckAutomatically = "Check automatically";
+inline constexpr std::string_view kInstallAutomatically = "Install automatically";
+inline constexpr std::string_view kCheckForUpdates = "Check for Updates\u2026";
+inline constexpr std::string_view kAcknowledgementsSection = "Acknowledgements";
 
 // Texts of the engine's values.
 std::string_view title(SessionMode mode);
