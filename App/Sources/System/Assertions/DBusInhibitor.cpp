@@ -4,6 +4,7 @@
 #include "System/Loop/LogindNames.h"
 
 #include <QDBusObjectPath>
+#include <QDBusServiceWatcher>
 #include <QDBusUnixFileDescriptor>
 #include <QVariantMap>
 #include <atomic>
@@ -24,11 +25,18 @@ class CallHold final : public InhibitionHold {
 public:
     CallHold(QDBusConnection bus, QDBusMessage release)
         : bus_(std::move(bus)), release_(std::move(release)) {}
-    ~CallHold() override { callAndForget(bus_, release_); }
+    ~CallHold() override {
+        if (!forgotten_) {
+            callAndForget(bus_, release_);
+        }
+    }
+    // A cookie handed to a new owner of the name could end an inhibition someone else holds.
+    void forget() override { forgotten_ = true; }
 
 private:
     QDBusConnection bus_;
     QDBusMessage release_;
+    bool forgotten_ = false;
 };
 
 class DescriptorHold final : public InhibitionHold {
@@ -41,32 +49,58 @@ private:
     QDBusUnixFileDescriptor descriptor_;
 };
 
-// An inhibitor whose answer is one value turned into a hold by `hold`.
+// An inhibitor whose answer is one value turned into a hold by `hold`; it follows the owner of
+// the service it asks, whose departure takes every inhibition it granted with it.
 class DBusInhibitor final : public Inhibitor {
 public:
     using MakeRequest = std::function<QDBusMessage()>;
     using MakeHold = std::function<Result(const QVariant& answer)>;
 
-    DBusInhibitor(QDBusConnection bus, MakeRequest request, MakeHold hold)
-        : bus_(std::move(bus)), request_(std::move(request)), hold_(std::move(hold)) {}
-    DBusInhibitor(QDBusConnection bus, QDBusMessage request, MakeHold hold)
+    // `service` is the bus name every request made by `request` goes to.
+    DBusInhibitor(QDBusConnection bus, QString service, MakeRequest request, MakeHold hold)
+        : bus_(std::move(bus)), request_(std::move(request)), hold_(std::move(hold)),
+          service_(std::move(service)),
+          watcher_(service_, bus_, QDBusServiceWatcher::WatchForOwnerChange) {}
+    DBusInhibitor(QDBusConnection bus, const QDBusMessage& request, MakeHold hold)
         : DBusInhibitor(
-              std::move(bus), [request] { return request; }, std::move(hold)) {}
+              std::move(bus), request.service(), [request] { return request; }, std::move(hold)) {}
 
     void acquire(Done done) override {
         callAsync(bus_, request_(), &context_, [this, done = std::move(done)](DBusReply reply) {
             if (!reply) {
                 done(std::unexpected(reply.error()));
-            } else {
-                done(hold_(reply->value(0)));
+                return;
             }
+            auto held = hold_(reply->value(0));
+            if (held) {
+                (*held)->setGrantedBy(service_.toStdString());
+            }
+            done(std::move(held));
         });
+    }
+
+    void followServices(std::function<void(const InhibitorServiceChange&)> onChange) override {
+        QObject::connect(&watcher_, &QDBusServiceWatcher::serviceOwnerChanged, &context_,
+                         [onChange = std::move(onChange)](const QString& service,
+                                                          const QString& oldOwner,
+                                                          const QString& newOwner) {
+                             // A name handed straight to a new owner is a departure and an
+                             // arrival at once.
+                             if (!oldOwner.isEmpty()) {
+                                 onChange({service.toStdString(), false});
+                             }
+                             if (!newOwner.isEmpty()) {
+                                 onChange({service.toStdString(), true});
+                             }
+                         });
     }
 
 private:
     QDBusConnection bus_;
     MakeRequest request_;
     MakeHold hold_;
+    QString service_;
+    QDBusServiceWatcher watcher_;
     QObject context_;
 };
 
@@ -90,22 +124,22 @@ QString requestToken() {
 
 std::unique_ptr<Inhibitor> portalInhibitor(QDBusConnection sessionBus, InhibitorIdentity identity,
                                            unsigned flags) {
-    auto request = [identity, flags] {
+    const QString portal = QStringLiteral("org.freedesktop.portal.Desktop");
+    auto request = [portal, identity, flags] {
         // Each request gets its own object, named by the token.
         const QVariantMap options{{"reason", identity.reason}, {"handle_token", requestToken()}};
-        return methodCall("org.freedesktop.portal.Desktop", "/org/freedesktop/portal/desktop",
+        return methodCall(portal, "/org/freedesktop/portal/desktop",
                           "org.freedesktop.portal.Inhibit", "Inhibit", {QString(), flags, options});
     };
-    auto hold = [sessionBus](const QVariant& answer) -> Inhibitor::Result {
+    auto hold = [portal, sessionBus](const QVariant& answer) -> Inhibitor::Result {
         const auto handle = answer.value<QDBusObjectPath>().path();
         if (handle.isEmpty()) {
             return std::unexpected(std::string("org.freedesktop.DBus.Error.InvalidArgs"));
         }
-        return std::make_unique<CallHold>(sessionBus,
-                                          methodCall("org.freedesktop.portal.Desktop", handle,
-                                                     "org.freedesktop.portal.Request", "Close"));
+        return std::make_unique<CallHold>(
+            sessionBus, methodCall(portal, handle, "org.freedesktop.portal.Request", "Close"));
     };
-    return std::make_unique<DBusInhibitor>(sessionBus, request, hold);
+    return std::make_unique<DBusInhibitor>(sessionBus, portal, request, hold);
 }
 
 std::unique_ptr<Inhibitor> gnomeSessionInhibitor(QDBusConnection sessionBus,

@@ -1,5 +1,7 @@
 // One way of keeping the machine or the display awake through a desktop or system service. A
-// granted inhibition is a hold whose destruction releases it, so each is released exactly once.
+// granted inhibition is a hold whose destruction releases it, so each is released exactly once;
+// the services behind an inhibitor are followed, so a hold lost with its service can be taken
+// again.
 #pragma once
 
 #include <expected>
@@ -13,6 +15,22 @@ namespace tarnel {
 class InhibitionHold {
 public:
     virtual ~InhibitionHold() = default;
+
+    // The bus name of the service that granted it; empty when not known.
+    const std::string& grantedBy() const { return grantedBy_; }
+    void setGrantedBy(std::string service) { grantedBy_ = std::move(service); }
+    // The service that granted it went away, and the inhibition with it: releasing must then ask
+    // nothing of whoever owns the name next, which could end an inhibition of someone else's.
+    virtual void forget() {}
+
+private:
+    std::string grantedBy_;
+};
+
+// A service behind an inhibitor that went away (`present` false) or got a new owner (true).
+struct InhibitorServiceChange {
+    std::string service;
+    bool present;
 };
 
 class Inhibitor {
@@ -25,6 +43,11 @@ public:
     // Asks for an inhibition; `done` runs on a later turn of the main loop, never inside this
     // call, and not at all once the inhibitor is gone.
     virtual void acquire(Done done) = 0;
+    // `onChange` runs on the main loop each time a service this inhibitor asks leaves the bus or
+    // gets a new owner. Inhibitors that follow nothing never call it.
+    virtual void followServices(std::function<void(const InhibitorServiceChange&)> onChange) {
+        (void)onChange;
+    }
 };
 
 // Tries each inhibitor in turn until one grants; refused by all, it answers the last refusal.
@@ -34,6 +57,11 @@ public:
         : inhibitors_(std::move(inhibitors)) {}
 
     void acquire(Done done) override { tryFrom(0, std::move(done), "no inhibitor"); }
+    void followServices(std::function<void(const InhibitorServiceChange&)> onChange) override {
+        for (const auto& inhibitor : inhibitors_) {
+            inhibitor->followServices(onChange);
+        }
+    }
 
 private:
     void tryFrom(std::size_t index, Done done, std::string lastError) {

@@ -1,5 +1,7 @@
 #include "System/Assertions/PowerAssertionController.h"
 
+#include <optional>
+
 namespace tarnel {
 
 namespace {
@@ -15,16 +17,27 @@ std::string powerAssertionName(std::string_view appName) {
 }
 
 // One inhibition: held, asked for, or neither. An answer that arrives after it stopped being
-// wanted is let go at once, so nothing outlives the requirement.
+// wanted is let go at once, so nothing outlives the requirement. A hold whose service leaves the
+// bus is gone with it; a new owner of any service behind the inhibitor is asked again.
 class PowerAssertionController::Slot {
 public:
     Slot(std::unique_ptr<Inhibitor> inhibitor, std::string_view type, Logger& logger)
-        : inhibitor_(std::move(inhibitor)), type_(type), logger_(logger) {}
+        : inhibitor_(std::move(inhibitor)), type_(type), logger_(logger) {
+        if (inhibitor_) {
+            std::weak_ptr<bool> alive = alive_;
+            inhibitor_->followServices([this, alive](const InhibitorServiceChange& change) {
+                if (!alive.expired()) {
+                    serviceChanged(change);
+                }
+            });
+        }
+    }
 
     void reconcile(bool wanted) {
         wanted_ = wanted;
         if (!wanted) {
             hold_.reset();
+            lostWith_.reset();
         } else if (!hold_ && !asking_ && inhibitor_) {
             ask();
         }
@@ -35,27 +48,69 @@ public:
 private:
     void ask() {
         asking_ = true;
+        askAgain_ = false;
         std::weak_ptr<bool> alive = alive_;
         inhibitor_->acquire([this, alive](Inhibitor::Result result) {
-            if (alive.expired()) {
-                return;
-            }
-            asking_ = false;
-            if (!result) {
-                logger_.log(LogLevel::error, kLogCategory,
-                            "Création de l'assertion " + type_ + " impossible : " + result.error());
-            } else if (wanted_) {
-                hold_ = std::move(*result);
+            if (!alive.expired()) {
+                answered(std::move(result));
             }
         });
+    }
+
+    void answered(Inhibitor::Result result) {
+        asking_ = false;
+        if (!result) {
+            logger_.log(LogLevel::error, kLogCategory,
+                        "Création de l'assertion " + type_ + " impossible : " + result.error());
+            // A service that arrived while the request was under way was not asked yet.
+            if (askAgain_ && wanted_) {
+                ask();
+            }
+            return;
+        }
+        if (!wanted_) {
+            return;
+        }
+        hold_ = std::move(*result);
+        if (lostWith_) {
+            logger_.log(LogLevel::notice, kLogCategory,
+                        "Service revenu (" + hold_->grantedBy() + ") : assertion " + type_ +
+                            " reprise");
+            lostWith_.reset();
+        }
+    }
+
+    void serviceChanged(const InhibitorServiceChange& change) {
+        if (!change.present) {
+            if (hold_ && hold_->grantedBy() == change.service) {
+                hold_->forget();
+                hold_.reset();
+                lostWith_ = change.service;
+                logger_.log(LogLevel::error, kLogCategory,
+                            "Service parti (" + change.service + ") : assertion " + type_ +
+                                " perdue");
+            }
+            return;
+        }
+        if (!wanted_ || hold_) {
+            return;
+        }
+        if (asking_) {
+            askAgain_ = true;
+        } else {
+            ask();
+        }
     }
 
     std::unique_ptr<Inhibitor> inhibitor_;
     std::string type_;
     Logger& logger_;
     std::unique_ptr<InhibitionHold> hold_;
+    // The service whose departure took the hold, until a new one is granted.
+    std::optional<std::string> lostWith_;
     bool wanted_ = false;
     bool asking_ = false;
+    bool askAgain_ = false;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 

@@ -4,6 +4,9 @@
 #include "System/Loop/DBusSignalRelay.h"
 #include "System/Loop/LogindNames.h"
 
+#include <QDBusServiceWatcher>
+#include <utility>
+
 namespace tarnel {
 
 namespace {
@@ -21,6 +24,13 @@ LogindSleepWatcher::LogindSleepWatcher(QDBusConnection systemBus, QString who, Q
         [this](const QDBusMessage& message) {
             prepareForSleep(message.arguments().value(0).toBool());
         });
+    logindWatcher_ = std::make_unique<QDBusServiceWatcher>(
+        logind::service, bus_, QDBusServiceWatcher::WatchForOwnerChange);
+    QObject::connect(logindWatcher_.get(), &QDBusServiceWatcher::serviceOwnerChanged,
+                     context_.get(),
+                     [this](const QString&, const QString& oldOwner, const QString& newOwner) {
+                         logindChanged(oldOwner, newOwner);
+                     });
     takeDelay();
 }
 
@@ -44,22 +54,54 @@ void LogindSleepWatcher::takeDelay() {
         return;
     }
     asking_ = true;
+    askAgain_ = false;
     callAsync(bus_,
               methodCall(logind::service, logind::path, logind::interface, "Inhibit",
                          {QStringLiteral("sleep"), who_, why_, QStringLiteral("delay")}),
-              context_.get(), [this](DBusReply reply) {
-                  asking_ = false;
-                  if (!reply) {
-                      logger_.log(LogLevel::error, kLogCategory,
-                                  "Verrou de mise en veille impossible : " + reply.error());
-                      return;
-                  }
-                  // An answer that arrives while the machine is already going to sleep is not
-                  // kept: holding it would only delay the sleep.
-                  if (!sleeping_) {
-                      delay_ = reply->value(0).value<QDBusUnixFileDescriptor>();
-                  }
-              });
+              context_.get(), [this](DBusReply reply) { delayAnswered(std::move(reply)); });
+}
+
+void LogindSleepWatcher::delayAnswered(DBusReply reply) {
+    asking_ = false;
+    if (!reply) {
+        logger_.log(LogLevel::error, kLogCategory,
+                    "Verrou de mise en veille impossible : " + reply.error());
+        if (askAgain_) {
+            takeDelay();
+        }
+        return;
+    }
+    // An answer that arrives while the machine is already going to sleep is not kept: holding
+    // it would only delay the sleep.
+    if (sleeping_) {
+        return;
+    }
+    delay_ = reply->value(0).value<QDBusUnixFileDescriptor>();
+    if (std::exchange(lost_, false)) {
+        logger_.log(LogLevel::notice, kLogCategory,
+                    "Service revenu (" + logind::service.toStdString() +
+                        ") : verrou de mise en veille repris");
+    }
+}
+
+void LogindSleepWatcher::logindChanged(const QString& oldOwner, const QString& newOwner) {
+    if (!oldOwner.isEmpty() && delay_.isValid()) {
+        delay_ = QDBusUnixFileDescriptor();
+        lost_ = true;
+        logger_.log(LogLevel::error, kLogCategory,
+                    "Service parti (" + logind::service.toStdString() +
+                        ") : verrou de mise en veille perdu");
+    }
+    if (newOwner.isEmpty()) {
+        return;
+    }
+    // A sleep announced by the logind that went away will never be followed by its waking.
+    sleeping_ = false;
+    if (asking_) {
+        askAgain_ = true;
+    } else {
+        takeDelay();
+    }
 }
 
 } // namespace tarnel

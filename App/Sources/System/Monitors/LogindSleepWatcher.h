@@ -1,9 +1,11 @@
 // Tells the application that the machine is about to sleep, from logind's PrepareForSleep. It holds
 // a "delay" sleep inhibitor, so that logind waits until the application has stopped its session;
-// the inhibitor is let go once the callback has run and taken again after waking.
+// the inhibitor is let go once the callback has run and taken again after waking, and taken again
+// when logind itself restarts, as its departure ends every inhibitor it handed out.
 #pragma once
 
 #include "Logging/Logger.h"
+#include "System/Loop/DBusCalls.h"
 
 #include <QDBusConnection>
 #include <QDBusUnixFileDescriptor>
@@ -11,6 +13,8 @@
 #include <functional>
 #include <memory>
 #include <string>
+
+class QDBusServiceWatcher;
 
 namespace tarnel {
 
@@ -30,6 +34,8 @@ public:
 private:
     void prepareForSleep(bool sleeping);
     void takeDelay();
+    void delayAnswered(DBusReply reply);
+    void logindChanged(const QString& oldOwner, const QString& newOwner);
 
     QDBusConnection bus_;
     QString who_;
@@ -38,9 +44,14 @@ private:
     std::function<void()> onWillSleep_;
     QDBusUnixFileDescriptor delay_;
     bool asking_ = false;
+    // A new logind arrived while a request to the old one was still under way.
+    bool askAgain_ = false;
+    // The delay went with the logind that granted it, until a new one grants it again.
+    bool lost_ = false;
     bool sleeping_ = false;
     std::unique_ptr<QObject> context_;
     std::unique_ptr<DBusSignalRelay> relay_;
+    std::unique_ptr<QDBusServiceWatcher> logindWatcher_;
 };
 
 } // namespace tarnel
