@@ -1,5 +1,7 @@
 #include "Onboarding/FirstRunSteps.h"
 
+#include "Panel/Views/Texts.h"
+
 namespace tarnel {
 
 namespace {
@@ -20,9 +22,15 @@ std::string firstRunStepLabel(FirstRunStep step) {
 
 std::string closedLidMessage(const ClosedLidStatus& status, std::string_view appName) {
     if (status.kind() == ClosedLidStatus::Kind::unsupported) {
-        return status.unsupportedReason() == ClosedLidUnsupportedReason::noBuiltInDisplay
-                   ? "This computer has no built-in display, so closed-lid mode doesn't apply."
-                   : "Closed-lid mode needs a signed copy of the app.";
+        switch (status.unsupportedReason().value_or(ClosedLidUnsupportedReason::noBuiltInDisplay)) {
+        case ClosedLidUnsupportedReason::noBuiltInDisplay:
+            return "This computer has no built-in display, so closed-lid mode doesn't apply.";
+        case ClosedLidUnsupportedReason::noServiceManager:
+            return std::string{texts::kClosedLidNeedsSystemd};
+        case ClosedLidUnsupportedReason::unsignedBuild:
+            break;
+        }
+        return "Closed-lid mode needs a signed copy of the app.";
     }
     return "To stay awake with the lid closed, " + std::string(appName) +
            " installs a small system component. Your system asks for an administrator password "

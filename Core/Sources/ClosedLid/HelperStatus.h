@@ -6,7 +6,8 @@
 
 namespace tarnel {
 
-enum class ClosedLidUnsupportedReason { noBuiltInDisplay, unsignedBuild };
+// `noServiceManager`: systemd, which starts the helper, is not on the system bus.
+enum class ClosedLidUnsupportedReason { noBuiltInDisplay, unsignedBuild, noServiceManager };
 
 class HelperStatus {
 public:

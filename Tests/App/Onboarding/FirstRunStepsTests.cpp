@@ -80,6 +80,10 @@ TEST(FirstRunTextsTest, nameTheApplicationAndTheStep) {
         closedLidMessage(ClosedLidStatus::unsupported(ClosedLidUnsupportedReason::noBuiltInDisplay),
                          "Tarnel"),
         "This computer has no built-in display, so closed-lid mode doesn't apply.");
+    EXPECT_EQ(
+        closedLidMessage(ClosedLidStatus::unsupported(ClosedLidUnsupportedReason::noServiceManager),
+                         "Tarnel"),
+        "Closed-lid mode needs systemd, which isn't running on this computer.");
 }
 
 } // namespace

@@ -270,7 +270,10 @@ INSTANTIATE_TEST_SUITE_P(
                       Action::tryAgain, true},
         ClosedLidCase{"NoBuiltInDisplayHasNoChecklist",
                       ClosedLidStatus::unsupported(ClosedLidUnsupportedReason::noBuiltInDisplay),
-                      "Requires a laptop", Action::none, false}),
+                      "Requires a laptop", Action::none, false},
+        ClosedLidCase{"NoServiceManagerOffersNoRetry",
+                      ClosedLidStatus::unsupported(ClosedLidUnsupportedReason::noServiceManager),
+                      "Requires systemd", Action::none, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ClosedLidActionTest, TitlesAndKinds) {

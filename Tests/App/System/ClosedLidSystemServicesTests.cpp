@@ -72,10 +72,20 @@ protected:
     }
 };
 
+using Fault = HelperRegistrationError::Kind;
+
+// A reading, or the kind of the error that says why there is none.
+std::expected<HelperRegistrationState, Fault> kindOf(const HelperRegistrationReading& reading) {
+    if (!reading) {
+        return std::unexpected(reading.error().kind);
+    }
+    return *reading;
+}
+
 struct UnitStateCase {
     const char* name;
     const char* code; // answers GetUnitFileState
-    HelperRegistrationState expected;
+    std::expected<HelperRegistrationState, Fault> expected;
     friend void PrintTo(const UnitStateCase& value, std::ostream* out) { *out << value.name; }
 };
 
@@ -90,7 +100,7 @@ const UnitStateCase kUnitStateCases[] = {
      HelperRegistrationState::notRegistered},
     {"ManagerFails",
      "raise dbus.exceptions.DBusException('broken', name='org.freedesktop.DBus.Error.Failed')",
-     HelperRegistrationState::other},
+     std::unexpected(Fault::failed)},
 };
 
 class ClosedLidUnitState : public ClosedLidServicesFixture,
@@ -99,10 +109,10 @@ class ClosedLidUnitState : public ClosedLidServicesFixture,
 TEST_P(ClosedLidUnitState, readsAsARegistration) {
     ASSERT_NE(startSystemd(GetParam().code, "ret = (False, [])"), nullptr);
     auto systemd = registration("/nonexistent");
-    std::optional<HelperRegistrationState> answer;
-    systemd.queryState([&](HelperRegistrationState state) { answer = state; });
+    std::optional<HelperRegistrationReading> answer;
+    systemd.queryState([&](HelperRegistrationReading reading) { answer = std::move(reading); });
     ASSERT_TRUE(testing::processEventsUntil([&] { return answer.has_value(); }));
-    EXPECT_EQ(*answer, GetParam().expected);
+    EXPECT_EQ(kindOf(*answer), GetParam().expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ClosedLidUnitState, ::testing::ValuesIn(kUnitStateCases),
@@ -110,10 +120,14 @@ INSTANTIATE_TEST_SUITE_P(Cases, ClosedLidUnitState, ::testing::ValuesIn(kUnitSta
 
 TEST_F(ClosedLidServicesFixture, anAbsentServiceManagerIsNeitherRegisteredNorNot) {
     auto systemd = registration("/nonexistent");
-    std::optional<HelperRegistrationState> answer;
-    systemd.queryState([&](HelperRegistrationState state) { answer = state; });
+    std::optional<HelperRegistrationReading> answer;
+    systemd.queryState([&](HelperRegistrationReading reading) { answer = std::move(reading); });
     ASSERT_TRUE(testing::processEventsUntil([&] { return answer.has_value(); }));
-    EXPECT_EQ(*answer, HelperRegistrationState::other);
+    ASSERT_FALSE(answer->has_value());
+    EXPECT_EQ(answer->error().kind, Fault::noServiceManager);
+    EXPECT_TRUE(
+        answer->error().description.starts_with("org.freedesktop.DBus.Error.ServiceUnknown"))
+        << answer->error().description;
 }
 
 struct RegistrationCase {
@@ -279,6 +293,46 @@ TEST_F(ClosedLidServicesFixture, theWiredControllerFindsAReadyHelper) {
         return controller->status() == HelperStatus::ready();
     }));
     EXPECT_EQ(helper.count(HelperMethod::protocolVersion), 1);
+}
+
+// Without systemd nothing can start the helper: closed-lid mode says it needs systemd instead of
+// offering a retry, and the log says why once, however often the status is asked for again.
+TEST_F(ClosedLidServicesFixture, theWiredControllerWithoutSystemdSaysClosedLidNeedsIt) {
+    auto upower = bus->startMock(MockSpec::upower());
+    ASSERT_TRUE(upower) << upower.error();
+    PollLoop loop;
+    FakeContinuousTimer timer;
+    tarnel::testing::RecordingLogger logger;
+    ClosedLidConfiguration configuration;
+    configuration.socketPath = folder.file("helper.sock");
+    configuration.helperUid = ::getuid();
+    configuration.unitName = kUnit;
+    configuration.systemdBus = configuration.upowerBus = configuration.logindBus = systemBus();
+    configuration.installedExecutable = configuration.runningExecutable = currentExecutablePath();
+    auto session = std::make_shared<FakeSession>();
+    const auto kNeedsSystemd =
+        HelperStatus::unsupported(ClosedLidUnsupportedReason::noServiceManager);
+
+    auto controller = makeClosedLidController(configuration, session, {loop, loop, timer, logger});
+    const auto settles = [&](std::size_t updates) {
+        return testing::processEventsUntil([&] {
+            loop.runOnce(std::chrono::milliseconds{0});
+            return session->updates.size() >= updates && controller->status() == kNeedsSystemd;
+        });
+    };
+    ASSERT_TRUE(settles(1));
+    controller->retry();
+    ASSERT_TRUE(settles(2));
+    controller->refreshStatus();
+    ASSERT_TRUE(settles(3));
+
+    ASSERT_EQ(logger.lines.size(), 1u);
+    EXPECT_EQ(logger.lines.front().category, "closed-lid");
+    EXPECT_EQ(logger.lines.front().level, LogLevel::error);
+    EXPECT_TRUE(logger.lines.front().message.starts_with(
+        "Pas de systemd sur le bus : mode capot fermé indisponible "
+        "(org.freedesktop.DBus.Error.ServiceUnknown"))
+        << logger.lines.front().message;
 }
 
 } // namespace

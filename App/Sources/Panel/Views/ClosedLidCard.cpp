@@ -92,7 +92,10 @@ ClosedLidDetail detail(const ClosedLidCardInput& input) {
     const ClosedLidStatus& status = input.status;
     switch (status.kind()) {
     case Kind::unsupported:
-        return explanation(texts::kRequiresSignedCopy);
+        return explanation(status.unsupportedReason() ==
+                                   ClosedLidUnsupportedReason::noServiceManager
+                               ? texts::kClosedLidNeedsSystemd
+                               : texts::kRequiresSignedCopy);
     case Kind::notConfigured:
         return withButton(ClosedLidDetail::Kind::setUp, texts::kSetUpExplanation, texts::kSetUp,
                           ClosedLidButtonAction::install);

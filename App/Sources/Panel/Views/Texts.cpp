@@ -174,9 +174,15 @@ std::string message(const ClosedLidStatus& status) {
     using Kind = ClosedLidStatus::Kind;
     switch (status.kind()) {
     case Kind::unsupported:
-        return status.unsupportedReason() == ClosedLidUnsupportedReason::unsignedBuild
-                   ? "Unavailable in this build"
-                   : "Requires a laptop";
+        switch (status.unsupportedReason().value_or(ClosedLidUnsupportedReason::noBuiltInDisplay)) {
+        case ClosedLidUnsupportedReason::unsignedBuild:
+            return "Unavailable in this build";
+        case ClosedLidUnsupportedReason::noServiceManager:
+            return "Requires systemd";
+        case ClosedLidUnsupportedReason::noBuiltInDisplay:
+            break;
+        }
+        return "Requires a laptop";
     case Kind::blocked:
         return status.blocker() ? message(*status.blocker()) : std::string{};
     case Kind::notConfigured:

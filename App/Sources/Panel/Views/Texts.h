@@ -100,6 +100,9 @@ inline constexpr std::string_view kCancel = "Cancel";
 // Closed-lid card and its checklist.
 inline constexpr std::string_view kClosedLid = "Closed Lid";
 inline constexpr std::string_view kRequiresSignedCopy = "Requires a signed copy of the app.";
+// systemd starts the component on demand; without it no retry can help.
+inline constexpr std::string_view kClosedLidNeedsSystemd =
+    "Closed-lid mode needs systemd, which isn't running on this computer.";
 inline constexpr std::string_view kSetUpExplanation =
     "Installs a small system component once, so the computer stays awake with the lid closed.";
 inline constexpr std::string_view kSetUp = "Set Up\u2026";

@@ -119,20 +119,25 @@ void ClosedLidController::refreshStatus() {
         publish(HelperStatus::awaitingApproval());
         return;
     }
-    deps_.registration->queryState([weak = weak_from_this()](HelperRegistrationState state) {
+    deps_.registration->queryState([weak = weak_from_this()](HelperRegistrationReading reading) {
         if (auto self = weak.lock()) {
-            self->decideFromRegistration(state);
+            self->decideFromRegistration(std::move(reading));
         }
     });
 }
 
-void ClosedLidController::decideFromRegistration(HelperRegistrationState state) {
+void ClosedLidController::decideFromRegistration(HelperRegistrationReading reading) {
     // A prompt opened while the state was on its way decides the status until it is answered.
     if (approvalPending_) {
         publish(HelperStatus::awaitingApproval());
         return;
     }
-    switch (state) {
+    if (!reading) {
+        registrationUnreadable(reading.error());
+        return;
+    }
+    registrationFault_.reset();
+    switch (*reading) {
     case HelperRegistrationState::notRegistered:
         publish(HelperStatus::notInstalled());
         return;
@@ -143,6 +148,22 @@ void ClosedLidController::decideFromRegistration(HelperRegistrationState state) 
         publish(HelperStatus::failed());
         return;
     }
+}
+
+void ClosedLidController::registrationUnreadable(const HelperRegistrationError& error) {
+    const bool noServiceManager = error.kind == HelperRegistrationError::Kind::noServiceManager;
+    // Every opening of the panel asks again: the same cause is said once, not at each opening.
+    if (registrationFault_ != error.description) {
+        registrationFault_ = error.description;
+        deps_.logger->log(LogLevel::error, kLogCategory,
+                          noServiceManager
+                              ? line("Pas de systemd sur le bus : mode capot fermé indisponible (",
+                                     error.description + ")")
+                              : line("État du helper illisible : ", error.description));
+    }
+    publish(noServiceManager
+                ? HelperStatus::unsupported(ClosedLidUnsupportedReason::noServiceManager)
+                : HelperStatus::failed());
 }
 
 void ClosedLidController::retry() {

@@ -71,7 +71,8 @@ private:
     void publish(HelperStatus status);
     void startRegistration();
     void registrationAnswered(std::optional<std::string> error);
-    void decideFromRegistration(HelperRegistrationState state);
+    void decideFromRegistration(HelperRegistrationReading reading);
+    void registrationUnreadable(const HelperRegistrationError& error);
 
     std::shared_ptr<HelperConnection> proxy();
     void makeConnection();
@@ -106,6 +107,8 @@ private:
     std::shared_ptr<ScheduledDeadline> heartbeatTask_;
     std::shared_ptr<ScheduledDeadline> versionRecheck_;
     std::shared_ptr<ScheduledDeadline> restoreWait_;
+    // The last reason the registration could not be read, already logged.
+    std::optional<std::string> registrationFault_;
     bool approvalPending_ = false;
     bool wantsApplied_ = false;
     bool isApplied_ = false;

@@ -7,6 +7,7 @@
 #include "HelperWireCodec.h"
 
 #include <chrono>
+#include <expected>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -26,11 +27,20 @@ public:
 // How the service manager sees the helper's socket unit.
 enum class HelperRegistrationState { notRegistered, enabled, other };
 
+// Why the service manager could not be asked: it is not on the bus at all, or the question failed.
+struct HelperRegistrationError {
+    enum class Kind { noServiceManager, failed };
+    Kind kind;
+    std::string description;
+};
+
+using HelperRegistrationReading = std::expected<HelperRegistrationState, HelperRegistrationError>;
+
 // The helper's registration with the service manager. Answers arrive on the main thread, on a
 // later turn, never inside the call.
 class HelperRegistration {
 public:
-    using StateHandler = std::function<void(HelperRegistrationState)>;
+    using StateHandler = std::function<void(HelperRegistrationReading)>;
     // Absent on success, otherwise why registering failed.
     using RegisterHandler = std::function<void(std::optional<std::string>)>;
 

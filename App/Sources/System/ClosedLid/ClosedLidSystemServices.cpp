@@ -152,11 +152,19 @@ void SystemdHelperRegistration::queryState(StateHandler handler) {
                  return;
              }
              // A unit file that is not there is a helper that was never installed.
-             const bool missing =
-                 reply.errorName() == QStringLiteral("org.freedesktop.systemd1.NoSuchUnit") ||
-                 reply.errorName() == QStringLiteral("org.freedesktop.DBus.Error.FileNotFound");
-             handler(missing ? HelperRegistrationState::notRegistered
-                             : HelperRegistrationState::other);
+             const QString name = reply.errorName();
+             if (name == QStringLiteral("org.freedesktop.systemd1.NoSuchUnit") ||
+                 name == QStringLiteral("org.freedesktop.DBus.Error.FileNotFound")) {
+                 handler(HelperRegistrationState::notRegistered);
+                 return;
+             }
+             // No owner and nothing to start one: no retry can help until systemd runs.
+             const bool noServiceManager =
+                 name == QStringLiteral("org.freedesktop.DBus.Error.ServiceUnknown") ||
+                 name == QStringLiteral("org.freedesktop.DBus.Error.NameHasNoOwner");
+             using Kind = HelperRegistrationError::Kind;
+             handler(std::unexpected(HelperRegistrationError{
+                 noServiceManager ? Kind::noServiceManager : Kind::failed, describe(reply)}));
          });
 }
 
