@@ -2,10 +2,9 @@
 
 #include "MenuBar/StatusTrayIcon.h"
 #include "Model/AppModel.h"
+#include "System/Loop/DBusCalls.h"
 
 #include <QCoreApplication>
-#include <QDBusPendingCallWatcher>
-#include <QDBusPendingReply>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QPalette>
@@ -17,7 +16,6 @@ namespace tarnel {
 
 namespace {
 
-constexpr int kCallTimeoutMilliseconds = 5000;
 // A watcher that is on the bus but refuses or does not answer (one still starting at login, or
 // a broken one) is asked again after these, doubling.
 constexpr std::chrono::milliseconds kFirstRetryDelay{1000};
@@ -135,16 +133,12 @@ void StatusItem::checkForWatcher() {
         QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
         QStringLiteral("org.freedesktop.DBus"), QStringLiteral("NameHasOwner"));
     message << kWatcherService;
-    auto* call =
-        new QDBusPendingCallWatcher(bus_.asyncCall(message, kCallTimeoutMilliseconds), this);
-    connect(call, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* done) {
-        done->deleteLater();
-        const QDBusPendingReply<bool> reply = *done;
+    callAsync(bus_, message, this, [this](DBusReply reply) {
         // An owner change that came first is newer than this answer.
         if (hasOwnerChanged_) {
             return;
         }
-        if (!reply.isError() && reply.value()) {
+        if (reply && reply->value(0).toBool()) {
             watcherOwnerChanged(kWatcherService);
         } else {
             showFallback(true);
@@ -178,19 +172,16 @@ void StatusItem::registerWithWatcher() {
     // The path form lets the watcher reach us on this very connection's unique name.
     message << StatusNotifierItem::kItemPath;
     const quint64 attempt = ++registrations_;
-    auto* call =
-        new QDBusPendingCallWatcher(bus_.asyncCall(message, kCallTimeoutMilliseconds), this);
-    connect(call, &QDBusPendingCallWatcher::finished, this,
-            [this, attempt](QDBusPendingCallWatcher* done) {
-                done->deleteLater();
-                registrationAnswered(!done->isError(), attempt);
-                if (done->isError() && attempt == registrations_ && hasWatcher_) {
-                    qWarning("The tray's watcher did not take the status item (%s); asking again",
-                             qPrintable(done->error().message()));
-                    retry_.start(retryDelay_);
-                    retryDelay_ = std::min(retryDelay_ * 2, kLongestRetryDelay);
-                }
-            });
+    callAsyncForMessage(bus_, message, this, [this, attempt](const QDBusMessage& reply) {
+        const bool isError = reply.type() != QDBusMessage::ReplyMessage;
+        registrationAnswered(!isError, attempt);
+        if (isError && attempt == registrations_ && hasWatcher_) {
+            qWarning("The tray's watcher did not take the status item (%s); asking again",
+                     qPrintable(reply.errorMessage()));
+            retry_.start(retryDelay_);
+            retryDelay_ = std::min(retryDelay_ * 2, kLongestRetryDelay);
+        }
+    });
 }
 
 void StatusItem::registrationAnswered(bool isRegistered, quint64 attempt) {

@@ -1,8 +1,9 @@
 #include "System/ClosedLid/ClosedLidSystemServices.h"
 
+#include "System/Loop/DBusCalls.h"
+
 #include <QDBusConnection>
 #include <QDBusMessage>
-#include <QDBusPendingCallWatcher>
 #include <QDBusVariant>
 #include <QProcess>
 #include <QStringList>
@@ -21,7 +22,6 @@ constexpr const char* kLogindService = "org.freedesktop.login1";
 constexpr const char* kLogindPath = "/org/freedesktop/login1";
 constexpr const char* kLogindManager = "org.freedesktop.login1.Manager";
 constexpr const char* kProperties = "org.freedesktop.DBus.Properties";
-constexpr int kMillisecondsPerSecond = 1000;
 // UPower and logind answer at once when they run; a few seconds covers a loaded machine.
 constexpr Seconds kBusCallTimeout{5.0};
 
@@ -33,21 +33,12 @@ QDBusConnection busFor(const std::string& address) {
     return QDBusConnection::connectToBus(qaddress, QStringLiteral("tarnel-closed-lid ") + qaddress);
 }
 
-int milliseconds(Seconds duration) {
-    return static_cast<int>(duration.count() * kMillisecondsPerSecond);
-}
-
-// Sends `message` and runs `done` with the reply (or error) on a later turn of the loop.
+// Sends `message` and runs `done` with the reply (or error) on a later turn of the loop. The
+// answer always comes: the ports promise one to every caller.
 void send(const std::string& bus, const QDBusMessage& message, Seconds timeout,
           std::function<void(const QDBusMessage&)> done) {
-    QDBusConnection connection = busFor(bus);
-    auto* watcher =
-        new QDBusPendingCallWatcher(connection.asyncCall(message, milliseconds(timeout)));
-    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, watcher,
-                     [done = std::move(done)](QDBusPendingCallWatcher* finished) {
-                         finished->deleteLater();
-                         done(finished->reply());
-                     });
+    callAsyncForMessage(busFor(bus), message, nullptr, std::move(done),
+                        std::chrono::duration_cast<std::chrono::milliseconds>(timeout));
 }
 
 bool isError(const QDBusMessage& reply) {

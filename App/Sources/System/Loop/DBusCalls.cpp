@@ -5,22 +5,33 @@
 
 namespace tarnel {
 
-void callAsync(const QDBusConnection& connection, const QDBusMessage& message, QObject* context,
-               std::function<void(DBusReply)> done) {
-    const auto pending = connection.asyncCall(message, static_cast<int>(kDBusCallTimeout.count()));
+void callAsyncForMessage(const QDBusConnection& connection, const QDBusMessage& message,
+                         QObject* context, std::function<void(const QDBusMessage&)> done,
+                         std::chrono::milliseconds timeout) {
+    const auto pending = connection.asyncCall(message, static_cast<int>(timeout.count()));
     auto* watcher = new QDBusPendingCallWatcher(pending, context);
-    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, context,
+    // Without a context the watcher is its own receiver and deletes itself once answered.
+    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, context ? context : watcher,
                      [done = std::move(done)](QDBusPendingCallWatcher* finished) {
                          finished->deleteLater();
-                         const auto reply = finished->reply();
-                         if (reply.type() == QDBusMessage::ReplyMessage) {
-                             done(reply.arguments());
-                         } else {
-                             const auto name = finished->error().name();
-                             done(std::unexpected(name.isEmpty() ? std::string("unknown error")
-                                                                 : name.toStdString()));
-                         }
+                         done(finished->reply());
                      });
+}
+
+void callAsync(const QDBusConnection& connection, const QDBusMessage& message, QObject* context,
+               std::function<void(DBusReply)> done, std::chrono::milliseconds timeout) {
+    callAsyncForMessage(
+        connection, message, context,
+        [done = std::move(done)](const QDBusMessage& reply) {
+            if (reply.type() == QDBusMessage::ReplyMessage) {
+                done(reply.arguments());
+            } else {
+                const auto name = reply.errorName();
+                done(std::unexpected(name.isEmpty() ? std::string("unknown error")
+                                                    : name.toStdString()));
+            }
+        },
+        timeout);
 }
 
 void callAndForget(const QDBusConnection& connection, const QDBusMessage& message) {

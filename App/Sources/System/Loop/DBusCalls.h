@@ -20,9 +20,16 @@ inline constexpr std::chrono::milliseconds kDBusCallTimeout{5000};
 using DBusReply = std::expected<QList<QVariant>, std::string>;
 
 // Sends `message` and runs `done` on a later turn of the loop with the answer. Nothing runs once
-// `context` is gone.
+// `context` is gone; a null `context` ties the call to no object, and the answer always comes.
 void callAsync(const QDBusConnection& connection, const QDBusMessage& message, QObject* context,
-               std::function<void(DBusReply)> done);
+               std::function<void(DBusReply)> done,
+               std::chrono::milliseconds timeout = kDBusCallTimeout);
+
+// The same, answering the whole reply message (a reply, or an error with its name and text), for
+// callers that show the error's text or read typed replies themselves.
+void callAsyncForMessage(const QDBusConnection& connection, const QDBusMessage& message,
+                         QObject* context, std::function<void(const QDBusMessage&)> done,
+                         std::chrono::milliseconds timeout = kDBusCallTimeout);
 
 // Sends a call whose answer nobody needs, such as a release.
 void callAndForget(const QDBusConnection& connection, const QDBusMessage& message);
