@@ -1,6 +1,6 @@
 #include "System/Assertions/PowerAssertionController.h"
 
-#include <optional>
+#include <utility>
 
 namespace tarnel {
 
@@ -37,7 +37,7 @@ public:
         wanted_ = wanted;
         if (!wanted) {
             hold_.reset();
-            lostWith_.reset();
+            lost_ = false;
         } else if (!hold_ && !asking_ && inhibitor_) {
             ask();
         }
@@ -72,11 +72,10 @@ private:
             return;
         }
         hold_ = std::move(*result);
-        if (lostWith_) {
+        if (std::exchange(lost_, false)) {
             logger_.log(LogLevel::notice, kLogCategory,
                         "Service revenu (" + hold_->grantedBy() + ") : assertion " + type_ +
                             " reprise");
-            lostWith_.reset();
         }
     }
 
@@ -85,7 +84,7 @@ private:
             if (hold_ && hold_->grantedBy() == change.service) {
                 hold_->forget();
                 hold_.reset();
-                lostWith_ = change.service;
+                lost_ = true;
                 logger_.log(LogLevel::error, kLogCategory,
                             "Service parti (" + change.service + ") : assertion " + type_ +
                                 " perdue");
@@ -106,8 +105,8 @@ private:
     std::string type_;
     Logger& logger_;
     std::unique_ptr<InhibitionHold> hold_;
-    // The service whose departure took the hold, until a new one is granted.
-    std::optional<std::string> lostWith_;
+    // The hold went with its service, until a new one is granted.
+    bool lost_ = false;
     bool wanted_ = false;
     bool asking_ = false;
     bool askAgain_ = false;
