@@ -270,7 +270,9 @@ std::optional<HelperStatus> helperFrom(const QJsonValue& value) {
         {"ready", HelperStatus::ready()},
         {"noBuiltInDisplay",
          HelperStatus::unsupported(ClosedLidUnsupportedReason::noBuiltInDisplay)},
-        {"unsignedBuild", HelperStatus::unsupported(ClosedLidUnsupportedReason::unsignedBuild)}};
+        {"unsignedBuild", HelperStatus::unsupported(ClosedLidUnsupportedReason::unsignedBuild)},
+        {"noServiceManager",
+         HelperStatus::unsupported(ClosedLidUnsupportedReason::noServiceManager)}};
     const auto found = statuses.find(value.toString("notInstalled"));
     return found != statuses.end() ? std::optional(found->second) : std::nullopt;
 }
