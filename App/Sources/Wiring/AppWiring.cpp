@@ -3,7 +3,7 @@
 
 #include "Agents/AgentSocketServer.h"
 #include "DesignSystem/DesignSystemQml.h"
-#include "DesignSystem/DesktopAppearance.h"
+#include "System/Monitors/DesktopAppearance.h"
 #include "General/Shortcut/GlobalShortcut.h"
 #include "General/Shortcut/UserDefaultsShortcutStore.h"
 #include "General/Shortcut/XcbGlobalShortcutKeyboard.h"

@@ -1,7 +1,7 @@
 #include "CaseName.h"
 #include "CaseNames.h"
 #include "DesignSystem/DesignSystemObject.h"
-#include "DesignSystem/DesktopAppearance.h"
+#include "System/Monitors/DesktopAppearance.h"
 #include "PrivateBus.h"
 #include "QuickTestSupport.h"
 #include "ScopedEnv.h"

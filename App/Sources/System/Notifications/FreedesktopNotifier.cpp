@@ -1,8 +1,6 @@
 #include "System/Notifications/FreedesktopNotifier.h"
 
 #include <QDBusMessage>
-#include <QDBusPendingCallWatcher>
-#include <QDBusPendingReply>
 #include <QDBusServiceWatcher>
 #include <QVariantMap>
 
@@ -101,19 +99,17 @@ void FreedesktopNotifier::askCapabilities() {
         return;
     }
     askingCapabilities_ = true;
-    auto* watcher = new QDBusPendingCallWatcher(
-        bus_.asyncCall(call(QStringLiteral("GetCapabilities")), kCallTimeoutMilliseconds), this);
-    connect(watcher, &QDBusPendingCallWatcher::finished, this,
-            [this](QDBusPendingCallWatcher* finished) { capabilitiesArrived(finished); });
+    callAsync(
+        bus_, call(QStringLiteral("GetCapabilities")), this,
+        [this](const DBusReply& reply) { capabilitiesArrived(reply); },
+        std::chrono::milliseconds(kCallTimeoutMilliseconds));
 }
 
-void FreedesktopNotifier::capabilitiesArrived(QDBusPendingCallWatcher* call) {
-    call->deleteLater();
+void FreedesktopNotifier::capabilitiesArrived(const DBusReply& reply) {
     askingCapabilities_ = false;
-    const QDBusPendingReply<QStringList> reply = *call;
     // Without an answer the posts still go out, plainly and without buttons; a server that
     // appears later is asked again.
-    capabilities_ = reply.isError() ? QStringList{} : reply.value();
+    capabilities_ = reply && !reply->isEmpty() ? reply->front().toStringList() : QStringList{};
     for (const auto& request : std::exchange(waiting_, {})) {
         send(request);
     }
@@ -130,23 +126,19 @@ void FreedesktopNotifier::send(const NotificationRequest& request) {
     message << appName_ << static_cast<uint>(shown.serverID.value_or(0)) << desktopEntry_
             << qtText(request.title) << bodyText(request.body) << actionList(request) << hints
             << kServerDefaultTimeout;
-    auto* watcher =
-        new QDBusPendingCallWatcher(bus_.asyncCall(message, kCallTimeoutMilliseconds), this);
-    connect(watcher, &QDBusPendingCallWatcher::finished, this,
-            [this, identifier = request.identifier, generation,
-             epoch = serverEpoch_](QDBusPendingCallWatcher* finished) {
-                sent(identifier, generation, epoch, finished);
-            });
+    callAsync(
+        bus_, message, this,
+        [this, identifier = request.identifier, generation, epoch = serverEpoch_](
+            const DBusReply& reply) { sent(identifier, generation, epoch, reply); },
+        std::chrono::milliseconds(kCallTimeoutMilliseconds));
 }
 
 void FreedesktopNotifier::sent(const std::string& identifier, std::uint64_t generation,
-                               std::uint64_t serverEpoch, QDBusPendingCallWatcher* call) {
-    call->deleteLater();
-    const QDBusPendingReply<uint> reply = *call;
-    if (reply.isError() || serverEpoch != serverEpoch_) {
+                               std::uint64_t serverEpoch, const DBusReply& reply) {
+    if (!reply || reply->isEmpty() || serverEpoch != serverEpoch_) {
         return;
     }
-    const std::uint32_t serverID = reply.value();
+    const std::uint32_t serverID = reply->front().toUInt();
     auto& shown = shown_[identifier];
     if (shown.generation == generation) {
         shown.serverID = serverID;
@@ -160,7 +152,7 @@ void FreedesktopNotifier::sent(const std::string& identifier, std::uint64_t gene
 void FreedesktopNotifier::close(std::uint32_t serverID) {
     auto message = call(QStringLiteral("CloseNotification"));
     message << static_cast<uint>(serverID);
-    bus_.asyncCall(message, kCallTimeoutMilliseconds);
+    callAndForget(bus_, message);
 }
 
 QStringList FreedesktopNotifier::actionList(const NotificationRequest& request) const {

@@ -3,6 +3,7 @@
 // that is missing, restarting or slow never holds up the main loop; failures are dropped.
 #pragma once
 
+#include "System/Loop/DBusCalls.h"
 #include "System/Notifications/NotificationCenter.h"
 
 #include <QDBusConnection>
@@ -14,7 +15,6 @@
 #include <string>
 #include <vector>
 
-class QDBusPendingCallWatcher;
 class QDBusServiceWatcher;
 
 namespace tarnel {
@@ -46,10 +46,10 @@ private:
     };
 
     void askCapabilities();
-    void capabilitiesArrived(QDBusPendingCallWatcher* call);
+    void capabilitiesArrived(const DBusReply& reply);
     void send(const NotificationRequest& request);
     void sent(const std::string& identifier, std::uint64_t generation, std::uint64_t serverEpoch,
-              QDBusPendingCallWatcher* call);
+              const DBusReply& reply);
     void close(std::uint32_t serverID);
     QStringList actionList(const NotificationRequest& request) const;
     QString bodyText(const std::string& body) const;

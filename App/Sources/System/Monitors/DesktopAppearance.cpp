@@ -1,11 +1,9 @@
-#include "DesignSystem/DesktopAppearance.h"
+#include "System/Monitors/DesktopAppearance.h"
 
 #include "DesignSystem/DesignSystemObject.h"
 
 #include <QCoreApplication>
 #include <QDBusMessage>
-#include <QDBusPendingCallWatcher>
-#include <QDBusPendingReply>
 #include <QDBusVariant>
 #include <QEvent>
 #include <QGuiApplication>
@@ -145,30 +143,29 @@ void DesktopAppearance::settingChanged(const QString& nameSpace, const QString& 
 }
 
 void DesktopAppearance::read(const QString& nameSpace, const QString& key, ReadMethod method) {
-    auto message = QDBusMessage::createMethodCall(
-        kPortalService, kPortalPath, kSettingsInterface,
-        method == ReadMethod::readOne ? QStringLiteral("ReadOne") : QStringLiteral("Read"));
-    message << nameSpace << key;
-    auto* watcher = new QDBusPendingCallWatcher(
-        bus_.asyncCall(message, static_cast<int>(kPortalReadTimeout.count())), this);
-    connect(watcher, &QDBusPendingCallWatcher::finished, this,
-            [this, nameSpace, key, method](QDBusPendingCallWatcher* call) {
-                readAnswered(nameSpace, key, method, call);
-            });
+    callAsync(
+        bus_,
+        methodCall(kPortalService, kPortalPath, kSettingsInterface,
+                   method == ReadMethod::readOne ? QStringLiteral("ReadOne")
+                                                 : QStringLiteral("Read"),
+                   {nameSpace, key}),
+        this,
+        [this, nameSpace, key, method](const DBusReply& reply) {
+            readAnswered(nameSpace, key, method, reply);
+        },
+        kPortalReadTimeout);
 }
 
 void DesktopAppearance::readAnswered(const QString& nameSpace, const QString& key,
-                                     ReadMethod method, QDBusPendingCallWatcher* call) {
-    call->deleteLater();
-    const QDBusPendingReply<QDBusVariant> reply = *call;
+                                     ReadMethod method, const DBusReply& reply) {
     // Portals older than ReadOne have only Read, which wraps the value in one more variant.
-    if (reply.isError() && method == ReadMethod::readOne &&
-        reply.error().type() == QDBusError::UnknownMethod) {
+    if (!reply && method == ReadMethod::readOne &&
+        reply.error() == "org.freedesktop.DBus.Error.UnknownMethod") {
         read(nameSpace, key, ReadMethod::read);
         return;
     }
-    if (!reply.isError()) {
-        const QVariant value = reply.argumentAt(0);
+    if (reply && !reply->isEmpty()) {
+        const QVariant value = reply->front();
         apply(nameSpace, key,
               method == ReadMethod::readOne ? unwrapped(value) : unwrapped(unwrapped(value)));
     }

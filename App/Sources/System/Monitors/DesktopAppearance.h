@@ -2,6 +2,8 @@
 // (falling back to the palette's lightness), for the design system to follow.
 #pragma once
 
+#include "System/Loop/DBusCalls.h"
+
 #include <QDBusConnection>
 #include <QObject>
 #include <QString>
@@ -9,7 +11,6 @@
 #include <chrono>
 #include <optional>
 
-class QDBusPendingCallWatcher;
 class QDBusVariant;
 
 namespace tarnel {
@@ -60,7 +61,7 @@ private:
 
     void read(const QString& nameSpace, const QString& key, ReadMethod method);
     void readAnswered(const QString& nameSpace, const QString& key, ReadMethod method,
-                      QDBusPendingCallWatcher* call);
+                      const DBusReply& reply);
     void apply(const QString& nameSpace, const QString& key, const QVariant& value);
     // Runs `change` and says so when the visible values moved.
     template <typename Change>
