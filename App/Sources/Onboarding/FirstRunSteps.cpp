@@ -30,7 +30,7 @@ std::string closedLidMessage(const ClosedLidStatus& status, std::string_view app
         case ClosedLidUnsupportedReason::unsignedBuild:
             break;
         }
-        return "Closed-lid mode needs a signed copy of the app.";
+        return std::string{texts::kClosedLidNeedsInstalledCopy};
     }
     return "To stay awake with the lid closed, " + std::string(appName) +
            " installs a small system component. Your system asks for an administrator password "

@@ -84,6 +84,11 @@ TEST(FirstRunTextsTest, nameTheApplicationAndTheStep) {
         closedLidMessage(ClosedLidStatus::unsupported(ClosedLidUnsupportedReason::noServiceManager),
                          "Tarnel"),
         "Closed-lid mode needs systemd, which isn't running on this computer.");
+    EXPECT_EQ(
+        closedLidMessage(ClosedLidStatus::unsupported(ClosedLidUnsupportedReason::unsignedBuild),
+                         "Tarnel"),
+        "Closed-lid mode needs the installed copy of the app. Install it with cmake --install "
+        "(prefix /usr) and start it from there.");
 }
 
 } // namespace

@@ -56,7 +56,10 @@ INSTANTIATE_TEST_SUITE_P(
         CardCase{"UnsignedBuild",
                  ClosedLidStatus::unsupported(ClosedLidUnsupportedReason::unsignedBuild),
                  RowSubtitle{"Unavailable in this build", std::nullopt, Tint::none}, false,
-                 DetailKind::explanation, "Requires a signed copy of the app.", std::nullopt},
+                 DetailKind::explanation,
+                 "Requires the installed copy of the app. Install it with cmake --install "
+                 "(prefix /usr) and start it from there.",
+                 std::nullopt},
         CardCase{"NoServiceManagerOffersNoRetry",
                  ClosedLidStatus::unsupported(ClosedLidUnsupportedReason::noServiceManager),
                  RowSubtitle{"Requires systemd", std::nullopt, Tint::none}, false,

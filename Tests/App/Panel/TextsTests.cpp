@@ -214,11 +214,18 @@ TEST(HookFailureTextTest, EachFailureHasItsSentence) {
 // settings.
 TEST(PlatformWordsTest, NoTextNamesTheOtherSystem) {
     std::vector<std::string> all{
-        std::string{texts::kRunningHotTitle},      std::string{texts::kNoAgentExplanation},
-        std::string{texts::kAgentNotInstalled},    std::string{texts::kShutDownNeedsComponent},
-        std::string{texts::kThenCanSleepSuffix},   std::string{texts::kWillSleepInPrefix},
-        std::string{texts::kWillShutDownInPrefix}, std::string{texts::kSetUpExplanation},
-        std::string{texts::kApprovalExplanation},  std::string{texts::kAskAgain},
+        std::string{texts::kRunningHotTitle},
+        std::string{texts::kNoAgentExplanation},
+        std::string{texts::kAgentNotInstalled},
+        std::string{texts::kShutDownNeedsComponent},
+        std::string{texts::kThenCanSleepSuffix},
+        std::string{texts::kWillSleepInPrefix},
+        std::string{texts::kWillShutDownInPrefix},
+        std::string{texts::kSetUpExplanation},
+        std::string{texts::kApprovalExplanation},
+        std::string{texts::kAskAgain},
+        std::string{texts::kRequiresInstalledCopy},
+        std::string{texts::kClosedLidNeedsInstalledCopy},
     };
     const EndReason reasons[] = {EndReason::lowBattery(1),      EndReason::stoppedByUser(),
                                  EndReason::timeElapsed(),      EndReason::systemSleep(),
@@ -244,6 +251,8 @@ TEST(PlatformWordsTest, NoTextNamesTheOtherSystem) {
         EXPECT_EQ(text.find("Mac"), std::string::npos) << text;
         EXPECT_EQ(text.find("System Settings"), std::string::npos) << text;
         EXPECT_EQ(text.find("menu bar"), std::string::npos) << text;
+        // Nothing here is code-signed: the helper asks for the installed copy instead.
+        EXPECT_EQ(text.find("signed"), std::string::npos) << text;
     }
 }
 

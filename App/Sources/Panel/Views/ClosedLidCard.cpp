@@ -95,7 +95,7 @@ ClosedLidDetail detail(const ClosedLidCardInput& input) {
         return explanation(status.unsupportedReason() ==
                                    ClosedLidUnsupportedReason::noServiceManager
                                ? texts::kClosedLidNeedsSystemd
-                               : texts::kRequiresSignedCopy);
+                               : texts::kRequiresInstalledCopy);
     case Kind::notConfigured:
         return withButton(ClosedLidDetail::Kind::setUp, texts::kSetUpExplanation, texts::kSetUp,
                           ClosedLidButtonAction::install);

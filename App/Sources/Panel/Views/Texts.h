@@ -99,7 +99,14 @@ inline constexpr std::string_view kCancel = "Cancel";
 
 // Closed-lid card and its checklist.
 inline constexpr std::string_view kClosedLid = "Closed Lid";
-inline constexpr std::string_view kRequiresSignedCopy = "Requires a signed copy of the app.";
+// The helper serves only the installed application (its file owned by root), never a copy run from
+// a build tree; the way there is the README's install command.
+inline constexpr std::string_view kRequiresInstalledCopy =
+    "Requires the installed copy of the app. Install it with cmake --install (prefix /usr) and "
+    "start it from there.";
+inline constexpr std::string_view kClosedLidNeedsInstalledCopy =
+    "Closed-lid mode needs the installed copy of the app. Install it with cmake --install (prefix "
+    "/usr) and start it from there.";
 // systemd starts the component on demand; without it no retry can help.
 inline constexpr std::string_view kClosedLidNeedsSystemd =
     "Closed-lid mode needs systemd, which isn't running on this computer.";
