@@ -16,7 +16,6 @@ namespace tarnel {
 namespace {
 
 constexpr const char* kServer = "/usr/bin/Xvfb";
-constexpr const char* kScreenSize = "1600x1200x24";
 constexpr std::size_t kMaximumNumberLength = 16;
 
 // Xvfb writes its display number followed by a line break once it accepts connections.
@@ -45,7 +44,8 @@ void stopServer(pid_t pid) {
 
 } // namespace
 
-std::expected<VirtualDisplay, VirtualDisplayError> VirtualDisplay::start() {
+std::expected<VirtualDisplay, VirtualDisplayError>
+VirtualDisplay::start(const std::string& screenSize) {
     if (::access(kServer, X_OK) != 0) {
         return std::unexpected(VirtualDisplayError::notInstalled);
     }
@@ -54,8 +54,8 @@ std::expected<VirtualDisplay, VirtualDisplayError> VirtualDisplay::start() {
         return std::unexpected(VirtualDisplayError::startFailed);
     }
     const std::string writeFd = std::to_string(pipeFds[1]);
-    std::vector<std::string> arguments{kServer,     "-displayfd", writeFd, "-screen", "0",
-                                       kScreenSize, "-nolisten",  "tcp",   "-noreset"};
+    std::vector<std::string> arguments{kServer,    "-displayfd", writeFd, "-screen", "0",
+                                       screenSize, "-nolisten",  "tcp",   "-noreset"};
     std::vector<char*> argv;
     for (std::string& argument : arguments) {
         argv.push_back(argument.data());

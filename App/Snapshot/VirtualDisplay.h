@@ -12,8 +12,13 @@ enum class VirtualDisplayError { notInstalled, startFailed };
 
 class VirtualDisplay {
 public:
-    // Starts Xvfb on a free display number; the server ends with this object.
-    static std::expected<VirtualDisplay, VirtualDisplayError> start();
+    // Starts Xvfb on a free display number with one screen of `screenSize` ("WxHxDepth"); the
+    // server ends with this object.
+    static std::expected<VirtualDisplay, VirtualDisplayError>
+    start(const std::string& screenSize = kDefaultScreenSize);
+
+    // Room for every rendered scene.
+    static inline const std::string kDefaultScreenSize = "1600x1200x24";
     VirtualDisplay(VirtualDisplay&& other) noexcept;
     VirtualDisplay& operator=(VirtualDisplay&&) = delete;
     VirtualDisplay(const VirtualDisplay&) = delete;

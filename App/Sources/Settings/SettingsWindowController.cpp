@@ -12,8 +12,10 @@
 #include <QGuiApplication>
 #include <QQmlComponent>
 #include <QQmlEngine>
+#include <QQuickItem>
 #include <QQuickWindow>
 #include <QScreen>
+#include <algorithm>
 
 namespace tarnel {
 
@@ -31,16 +33,43 @@ QString acknowledgementsText() {
     return QString::fromUtf8(file.readAll());
 }
 
-// Only a new window is centred; one shown again stays where the user left it, and from there it
-// grows and shrinks downwards with its page.
-void centreOnScreen(QQuickWindow& window) {
+// Positioners size themselves when they are polished, just before the first frame; the window
+// takes its page's height from them, so they are polished first, innermost first, until that
+// height holds.
+void polishTree(QQuickItem& item) {
+    for (QQuickItem* child : item.childItems()) {
+        polishTree(*child);
+    }
+    item.ensurePolished();
+}
+
+void settleHeight(QQuickWindow& window) {
+    // Each pass settles one more level of nesting; the pages nest only a few.
+    constexpr int kMostPasses = 8;
+    for (int pass = 0; pass < kMostPasses; ++pass) {
+        const int before = window.height();
+        polishTree(*window.contentItem());
+        if (window.height() == before) {
+            return;
+        }
+    }
+}
+
+// Centred in the screen's available area for the page's real height, and never above its top
+// when the page is taller than the area.
+QPoint centredPosition(const QQuickWindow& window) {
     const QScreen* screen =
         window.screen() != nullptr ? window.screen() : QGuiApplication::primaryScreen();
     if (screen == nullptr) {
-        return;
+        return window.position();
     }
     const QRect area = screen->availableGeometry();
-    window.setPosition(area.center() - QPoint(window.width() / 2, window.height() / 2));
+    const QMargins frame = window.frameMargins();
+    const int width = window.width() + frame.left() + frame.right();
+    const int height = window.height() + frame.top() + frame.bottom();
+    const int left = area.x() + std::max(0, (area.width() - width) / 2);
+    const int top = area.y() + std::max(0, (area.height() - height) / 2);
+    return QPoint(left + frame.left(), top + frame.top());
 }
 
 } // namespace
@@ -90,7 +119,10 @@ void SettingsWindowController::open(std::optional<SettingsTab> requested) {
     window_->setProperty("tab", static_cast<int>(tab));
     pages_->pageShown(static_cast<int>(tab));
     if (isNew) {
-        centreOnScreen(*window_);
+        // The window is made again at every opening; after the first it goes where the user
+        // left it, which the model does not keep past this run.
+        settleHeight(*window_);
+        window_->setPosition(lastPosition_.value_or(centredPosition(*window_)));
     }
     window_->show();
     window_->raise();
@@ -127,6 +159,9 @@ void SettingsWindowController::createWindow() {
 }
 
 void SettingsWindowController::windowClosed() {
+    if (window_) {
+        lastPosition_ = window_->position();
+    }
     if (pages_) {
         pages_->cancelConnectSheet();
         pages_->dismissFailure();

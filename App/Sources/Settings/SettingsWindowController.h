@@ -1,5 +1,6 @@
 // Opens the settings window on a tab, made when shown and released when closed; the tab the user
-// left is remembered by the model for the rest of the run. Closing it never quits the application,
+// left is remembered by the model and the place where the user left it here, for the rest of the
+// run. Closing it never quits the application,
 // and a connect sheet open at that moment is closed with it.
 #pragma once
 
@@ -8,6 +9,7 @@
 #include "Settings/SettingsPagesAdapter.h"
 
 #include <QObject>
+#include <QPoint>
 #include <QPointer>
 #include <QQuickWindow>
 #include <filesystem>
@@ -61,6 +63,8 @@ private:
     std::unique_ptr<Format> format_;
     QPointer<QQuickWindow> window_;
     QPointer<SettingsPagesAdapter> pages_;
+    // Where the window was when last closed; the first opening centres it.
+    std::optional<QPoint> lastPosition_;
 };
 
 } // namespace tarnel

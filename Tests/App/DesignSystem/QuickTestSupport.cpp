@@ -82,7 +82,11 @@ bool ensureQuickApplication() {
         return true;
     }
     keepSoftwareDriverLoaded();
+#ifdef TARNEL_TEST_SCREEN_SIZE
+    auto display = VirtualDisplay::start(TARNEL_TEST_SCREEN_SIZE);
+#else
     auto display = VirtualDisplay::start();
+#endif
     if (!display) {
         ADD_FAILURE() << "Xvfb could not be started; the Qt Quick tests need /usr/bin/Xvfb";
         return false;

@@ -1,6 +1,7 @@
 // The settings window on the live model: every setting seen and changed through its page and read
 // back from the defaults file, switches that show their owner's answer after a refused change, and
-// the window itself: closing it, the tab it remembers, the height it takes from its page.
+// the window itself: closing it, the tab it remembers, the height it takes from its page, where it
+// opens on a laptop's screen.
 #include "CaseNames.h"
 #include "General/Login/AutostartEntry.h"
 #include "Model/ClosedLidControlling.h"
@@ -318,6 +319,57 @@ TEST_F(SettingsWindowTest, theWindowFollowsItsPagesHeightKeepingItsTopEdge) {
     waitForView([&] { return window.height() != tall; });
     EXPECT_EQ(window.y(), top);
     EXPECT_EQ(window.height(), qRound(content->height()));
+}
+
+// The window's frame once it has its page's height, which may come after it is shown.
+QRect settledFrame(QQuickWindow& window, QQuickItem* content) {
+    EXPECT_NE(content, nullptr);
+    EXPECT_TRUE(waitUntil([&] {
+        return content != nullptr && window.height() == qRound(content->height()) &&
+               window.height() > 0;
+    }));
+    // Let a move that follows the size land.
+    QCoreApplication::processEvents();
+    return window.frameGeometry();
+}
+
+class SettingsWindowPlacementTest : public SettingsWindowTest,
+                                    public ::testing::WithParamInterface<SettingsTab> {};
+
+TEST_P(SettingsWindowPlacementTest, opensWhollyInsideTheAvailableArea) {
+    // The tallest form of the power page: both optional rows shown.
+    SessionSettings settings = model->coordinator().settings();
+    settings.energy.stopsOnLowBattery = true;
+    settings.energy.batteryTimeLimit = Seconds{3600};
+    model->updateSettings(settings);
+    QQuickWindow& window = open(GetParam());
+    const QRect area = window.screen()->availableGeometry();
+    const QRect frame = settledFrame(window, item("settingsContent"));
+    EXPECT_TRUE(area.contains(frame))
+        << "frame " << frame.x() << "," << frame.y() << " " << frame.width() << "x"
+        << frame.height() << " in " << area.width() << "x" << area.height();
+}
+
+std::string tabCaseName(const ::testing::TestParamInfo<SettingsTab>& info) {
+    constexpr std::array<const char*, 5> kNames{"general", "power", "closedLid", "agent", "about"};
+    return kNames.at(static_cast<std::size_t>(info.param));
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryTab, SettingsWindowPlacementTest,
+                         ::testing::ValuesIn(allSettingsTabs), tabCaseName);
+
+TEST_F(SettingsWindowTest, aLaterOpeningIsWhereTheUserLeftTheWindow) {
+    QQuickWindow& window = open(SettingsTab::power);
+    settledFrame(window, item("settingsContent"));
+    const QPoint left(37, 21);
+    window.setPosition(left);
+    ASSERT_TRUE(waitUntil([&] { return window.position() == left; }));
+    window.close();
+    ASSERT_TRUE(waitUntil([&] { return controller->window() == nullptr; }));
+
+    QQuickWindow& again = open(SettingsTab::about);
+    settledFrame(again, item("settingsContent"));
+    EXPECT_EQ(again.position(), left);
 }
 
 TEST_F(SettingsWindowTest, theAboutPageShowsTheAcknowledgementsInAFixedArea) {
