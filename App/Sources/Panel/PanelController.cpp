@@ -38,11 +38,21 @@ ScreenRect screenRect(const QRect& rect) {
     return ScreenRect{rect.x(), rect.y(), rect.width(), rect.height()};
 }
 
+ScreenAreas areasOf(const QScreen& screen) {
+    return ScreenAreas{screenRect(screen.geometry()), screenRect(screen.availableGeometry())};
+}
+
+// The primary screen first: the tray's corner is looked for there.
 std::vector<ScreenAreas> screenAreas() {
     std::vector<ScreenAreas> areas;
+    const QScreen* primary = QGuiApplication::primaryScreen();
+    if (primary != nullptr) {
+        areas.push_back(areasOf(*primary));
+    }
     for (const QScreen* screen : QGuiApplication::screens()) {
-        areas.push_back(
-            ScreenAreas{screenRect(screen->geometry()), screenRect(screen->availableGeometry())});
+        if (screen != primary) {
+            areas.push_back(areasOf(*screen));
+        }
     }
     return areas;
 }
@@ -162,10 +172,23 @@ void PanelController::toggle(std::optional<QPoint> anchor) {
         hiddenByFocusLoss_.reset();
         return;
     }
-    show(anchor);
+    if (anchor) {
+        show(*anchor);
+    } else {
+        present(QCursor::pos());
+    }
 }
 
-void PanelController::show(std::optional<QPoint> anchor) {
+void PanelController::show() {
+    present(lastTrayPoint_);
+}
+
+void PanelController::show(QPoint trayPoint) {
+    lastTrayPoint_ = trayPoint;
+    present(trayPoint);
+}
+
+void PanelController::present(std::optional<QPoint> anchor) {
     releaseTimer_.stop();
     QQuickWindow* panel = window();
     if (panel == nullptr) {
@@ -189,7 +212,6 @@ void PanelController::show(std::optional<QPoint> anchor) {
 }
 
 void PanelController::place() {
-    const QPoint cursor = QCursor::pos();
     std::optional<ScreenPoint> point;
     if (anchor_) {
         point = ScreenPoint{anchor_->x(), anchor_->y()};
@@ -197,8 +219,7 @@ void PanelController::place() {
     const int margin = window_->property("margin").toInt();
     const std::vector<ScreenAreas> screens = screenAreas();
     const ScreenPoint origin = panelOrigin(
-        point, ScreenPoint{cursor.x(), cursor.y()},
-        PanelSize{window_->width() - 2 * margin, window_->height() - 2 * margin}, screens);
+        point, PanelSize{window_->width() - 2 * margin, window_->height() - 2 * margin}, screens);
     window_->setPosition(origin.x - margin, origin.y - margin);
 }
 

@@ -39,11 +39,15 @@ public:
                     std::chrono::milliseconds releaseDelay = kReleaseDelay);
     ~PanelController() override;
 
-    // `anchor` is the tray's activation point; without one the panel opens at the cursor.
+    // A click on the tray: `anchor` is its activation point; without one the panel opens at the
+    // cursor, which has just clicked the tray.
     void toggle(std::optional<QPoint> anchor);
-    void show() { show(std::nullopt); }
-    // Also while shown: the panel is placed again and its entrance plays again.
-    void show(std::optional<QPoint> anchor);
+    // Opened without the tray (the shortcut, a later start, the end of the first run): beside the
+    // tray all the same, at the last point it gave, else in its corner of the screen.
+    void show();
+    // At the tray's activation point, which later openings without one reuse. Also while shown:
+    // the panel is placed again and its entrance plays again.
+    void show(QPoint trayPoint);
 
 public Q_SLOTS:
     void hide();
@@ -65,6 +69,8 @@ private Q_SLOTS:
 
 private:
     QQuickWindow* window();
+    // Opens at `anchor`, or in the tray's corner without one.
+    void present(std::optional<QPoint> anchor);
     void place();
     void windowActiveChanged();
     void release();
@@ -76,8 +82,10 @@ private:
     QPointer<QQuickWindow> window_;
     PanelModels* models_ = nullptr;
     bool isVisible_ = false;
-    // Where the panel hangs from, kept to place it again when its height changes while open.
+    // Where the panel hangs from, kept to place it again when its height changes while open; none
+    // for the tray's corner.
     std::optional<QPoint> anchor_;
+    std::optional<QPoint> lastTrayPoint_;
     // Clicking the tray takes the focus from the panel just before the host sends the activation;
     // that activation closes the panel rather than opening it again.
     std::optional<Date> hiddenByFocusLoss_;

@@ -41,6 +41,46 @@ int clampInto(std::int64_t value, int low, std::int64_t length, int size) {
     return static_cast<int>(std::clamp<std::int64_t>(value, low, high));
 }
 
+// The bars of a desktop are what its available area leaves out of the screen.
+struct BarEdges {
+    std::int64_t top = 0;
+    std::int64_t bottom = 0;
+    std::int64_t left = 0;
+    std::int64_t right = 0;
+};
+
+BarEdges barEdges(const ScreenAreas& screen) {
+    const ScreenRect& whole = screen.geometry;
+    const ScreenRect& area = screen.available;
+    return BarEdges{
+        .top = std::int64_t{area.y} - whole.y,
+        .bottom = (std::int64_t{whole.y} + whole.height) - (std::int64_t{area.y} + area.height),
+        .left = std::int64_t{area.x} - whole.x,
+        .right = (std::int64_t{whole.x} + whole.width) - (std::int64_t{area.x} + area.width),
+    };
+}
+
+ScreenPoint trayCornerOrigin(const ScreenAreas& screen, PanelSize size) {
+    const BarEdges bars = barEdges(screen);
+    bool atBottom = false;
+    bool atLeft = false;
+    if (bars.top > 0 || bars.bottom > 0) {
+        atBottom = bars.bottom > bars.top;
+    } else if (bars.left > 0 || bars.right > 0) {
+        atBottom = true;
+        atLeft = bars.left > bars.right;
+    }
+    const ScreenRect& area = screen.available;
+    const std::int64_t x =
+        atLeft ? std::int64_t{area.x} + kPanelScreenMargin
+               : std::int64_t{area.x} + area.width - kPanelScreenMargin - size.width;
+    const std::int64_t y =
+        atBottom ? std::int64_t{area.y} + area.height - size.height : std::int64_t{area.y};
+    return ScreenPoint{
+        clampInto(x, area.x + kPanelScreenMargin, area.width - 2 * kPanelScreenMargin, size.width),
+        clampInto(y, area.y, area.height, size.height)};
+}
+
 } // namespace
 
 bool ScreenRect::contains(ScreenPoint point) const {
@@ -48,9 +88,12 @@ bool ScreenRect::contains(ScreenPoint point) const {
            std::int64_t{point.y} < std::int64_t{y} + height;
 }
 
-ScreenPoint panelOrigin(std::optional<ScreenPoint> anchor, ScreenPoint cursor, PanelSize size,
+ScreenPoint panelOrigin(std::optional<ScreenPoint> anchor, PanelSize size,
                         std::span<const ScreenAreas> screens) {
-    const ScreenPoint point = anchor.value_or(cursor);
+    if (!anchor) {
+        return screens.empty() ? ScreenPoint{} : trayCornerOrigin(screens.front(), size);
+    }
+    const ScreenPoint point = *anchor;
     const ScreenAreas* screen = screenFor(point, screens);
     if (screen == nullptr) {
         return point;

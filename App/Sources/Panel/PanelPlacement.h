@@ -1,5 +1,6 @@
 // Where the panel window opens: under a tray at the top of a screen, above one at the bottom,
-// centred on the activation point and kept inside the screen's available area.
+// centred on the tray's point and kept inside the screen's available area; without a point, in the
+// corner of the available area where the tray sits.
 #pragma once
 
 #include <optional>
@@ -38,9 +39,12 @@ inline constexpr int kPanelTrayGap = 6;
 // The panel never reaches the left or right edge of the available area closer than this.
 inline constexpr int kPanelScreenMargin = 8;
 
-// The panel's top-left corner. `anchor` is the tray's activation point, absent when the host did
-// not give one (the cursor stands in then). Points outside every screen use the nearest screen.
-ScreenPoint panelOrigin(std::optional<ScreenPoint> anchor, ScreenPoint cursor, PanelSize size,
+// The panel's top-left corner. `anchor` is a point at the tray; points outside every screen use the
+// nearest screen. Without one the panel takes the tray's corner of the first screen's available
+// area: the end of the desktop's bar that the area leaves out, where trays sit (the right end of a
+// top or bottom bar, the bottom of a side bar), top-right when the area leaves nothing out.
+// `screens` lists the primary screen first.
+ScreenPoint panelOrigin(std::optional<ScreenPoint> anchor, PanelSize size,
                         std::span<const ScreenAreas> screens);
 
 } // namespace tarnel

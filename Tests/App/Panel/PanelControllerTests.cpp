@@ -6,6 +6,7 @@
 #include "Model/AppModel.h"
 #include "Panel/PanelController.h"
 #include "Panel/PanelModels.h"
+#include "Panel/PanelPlacement.h"
 #include "QuickTestSupport.h"
 #include "ScratchFolder.h"
 #include "System/Monitors/FixedSources.h"
@@ -85,9 +86,13 @@ protected:
 
     QQuickItem* item(const QString& name) { return findItem(window().contentItem(), name); }
 
-    // Opens the panel and waits until its entrance has played.
+    // Opens the panel at a tray point, or without one, and waits until its entrance has played.
     void open(std::optional<QPoint> anchor = QPoint(400, 0)) {
-        panel->show(anchor);
+        if (anchor) {
+            panel->show(*anchor);
+        } else {
+            panel->show();
+        }
         ASSERT_NE(panel->windowIfMade(), nullptr);
         ASSERT_TRUE(waitUntil([this] {
             return window().isExposed() && window().property("presence").toDouble() == 1.0;
@@ -110,6 +115,20 @@ protected:
     void settle() {
         QCoreApplication::processEvents();
         QCoreApplication::processEvents();
+    }
+
+    // The card's top-left corner on the screen.
+    QPoint cardOrigin() {
+        const int margin = window().property("margin").toInt();
+        return window().position() + QPoint(margin, margin);
+    }
+    QSize cardSize() {
+        const int margin = window().property("margin").toInt();
+        return window().size() - QSize(2 * margin, 2 * margin);
+    }
+    void closeAndWait() {
+        panel->hide();
+        ASSERT_TRUE(waitUntil([this] { return !window().isVisible(); }));
     }
 
     ScratchFolder folder;
@@ -258,6 +277,31 @@ TEST_F(PanelControllerTest, ClosedForTheReleaseDelayItLetsGoOfItsWindowAndMakesI
     settle();
     EXPECT_EQ(releases, 1);
     EXPECT_NE(panel->windowIfMade(), nullptr);
+}
+
+TEST_F(PanelControllerTest, WithoutAnyTrayPointItOpensInTheTraysCornerNotUnderThePointer) {
+    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+    QCursor::setPos(available.center());
+    open(std::nullopt);
+
+    // Nothing on this display leaves a bar out of the area: the tray's corner is top-right, inside
+    // the side margin.
+    EXPECT_EQ(cardOrigin(), QPoint(available.right() + 1 - kPanelScreenMargin - cardSize().width(),
+                                   available.top()));
+    EXPECT_TRUE(panel->isVisible());
+}
+
+TEST_F(PanelControllerTest, WithoutAPointItOpensWhereTheTrayLastGaveOne) {
+    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+    const QPoint trayPoint(available.left() + 500, available.top());
+    open(trayPoint);
+    const QPoint underTheTray = cardOrigin();
+    closeAndWait();
+    QCursor::setPos(available.center());
+
+    open(std::nullopt);
+    EXPECT_EQ(cardOrigin(), underTheTray);
+    EXPECT_EQ(cardOrigin().x() + cardSize().width() / 2, trayPoint.x());
 }
 
 TEST_F(PanelControllerTest, ASecondActivationHidesItAfterItsExit) {
