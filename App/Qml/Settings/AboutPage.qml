@@ -80,6 +80,21 @@ Column {
                 onClicked: page.actions && page.actions.checkForUpdates()
             }
         }
+        SettingsBlock {
+            visible: answer.text.length > 0
+            Text {
+                id: answer
+                objectName: "updateCheckAnswer"
+                width: parent.width
+                text: page.view.checkAnswer || ""
+                textFormat: Text.PlainText
+                wrapMode: Text.WordWrap
+                font: DS.typo.caption
+                color: DS.palette.textSecondary
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
+            }
+        }
     }
     SettingsSection {
         title: SettingsTexts.acknowledgementsSection

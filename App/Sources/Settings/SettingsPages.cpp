@@ -222,12 +222,10 @@ std::string versionLine(std::optional<std::string_view> shortVersion,
 }
 
 std::optional<std::string> updatesFooter(bool checksAutomatically, bool installsAutomatically,
-                                         std::optional<std::string_view> lastCheckedRelative,
-                                         std::string_view appName) {
+                                         std::optional<std::string_view> lastCheckedRelative) {
     std::string footer;
     if (checksAutomatically && installsAutomatically) {
-        footer = "New versions are downloaded in the background and installed when " +
-                 std::string(appName) + " quits.";
+        footer = texts::kUpdatesAnnouncedFooter;
     }
     if (lastCheckedRelative) {
         if (!footer.empty()) {
@@ -239,6 +237,27 @@ std::optional<std::string> updatesFooter(bool checksAutomatically, bool installs
         return std::nullopt;
     }
     return footer;
+}
+
+std::string checkAnswer(const std::optional<UpdateCheckResult>& check, std::string_view appName) {
+    if (!check) {
+        return {};
+    }
+    using Outcome = UpdateCheckResult::Outcome;
+    switch (check->outcome) {
+    case Outcome::checking:
+        return std::string(texts::kCheckingForUpdates);
+    case Outcome::updateFound:
+        return std::string(texts::kUpdateAvailablePrefix) + check->displayVersion +
+               std::string(texts::kUpdateAvailableSuffix);
+    case Outcome::upToDate:
+        return std::string(appName) + std::string(texts::kUpToDateSuffix);
+    case Outcome::failed:
+        return std::string(texts::kUpdateCheckFailed);
+    case Outcome::noFeed:
+        return std::string(texts::kNoUpdateFeed);
+    }
+    return {};
 }
 
 std::string relativeDate(Date date, Date now) {

@@ -4,6 +4,7 @@
 
 #include "ClosedLid/ClosedLidStatus.h"
 #include "General/Shortcut/GlobalShortcutRecorder.h"
+#include "General/Updates/Updater.h"
 #include "Hooks/HookSettingsFile.h"
 #include "Model/SettingsTab.h"
 #include "Time/Date.h"
@@ -99,8 +100,9 @@ std::string versionLine(std::optional<std::string_view> shortVersion,
                         std::optional<std::string_view> buildVersion);
 // Absent when there is nothing to say.
 std::optional<std::string> updatesFooter(bool checksAutomatically, bool installsAutomatically,
-                                         std::optional<std::string_view> lastCheckedRelative,
-                                         std::string_view appName);
+                                         std::optional<std::string_view> lastCheckedRelative);
+// The answer to the user's last check, shown under its button; empty before any.
+std::string checkAnswer(const std::optional<UpdateCheckResult>& check, std::string_view appName);
 // "just now", "5 minutes ago", "yesterday", "in 2 hours": the named English presentation.
 std::string relativeDate(Date date, Date now);
 inline bool installSwitchEnabled(bool checksAutomatically) {

@@ -198,14 +198,15 @@ QVariantMap SettingsPagesAdapter::about() {
     }
     const auto footer = about_page::updatesFooter(
         updates.automaticallyChecks(), updates.automaticallyInstalls(),
-        lastChecked ? std::optional<std::string_view>{*lastChecked} : std::nullopt, appName_);
+        lastChecked ? std::optional<std::string_view>{*lastChecked} : std::nullopt);
     return {{"appName", qtText(appName_)},
             {"versionLine", qtText(about_page::versionLine(build_version::shortVersion(),
                                                            build_version::buildVersion()))},
             {"checksAutomatically", updates.automaticallyChecks()},
             {"installsAutomatically", updates.automaticallyInstalls()},
             {"installSwitchEnabled", updates.automaticallyChecks()},
-            {"updatesFooter", qtOptionalText(footer)}};
+            {"updatesFooter", qtOptionalText(footer)},
+            {"checkAnswer", qtText(about_page::checkAnswer(updates.userCheck(), appName_))}};
 }
 
 void SettingsPagesAdapter::setLaunchAtLogin(bool on) {

@@ -22,7 +22,7 @@ std::unique_ptr<Updater> makeUpdater(const AppConfiguration& configuration,
                                      const std::shared_ptr<WallClock>& clock,
                                      DeadlineScheduling& scheduler, Logger& logger) {
     if (configuration.updateFeed.empty()) {
-        return std::make_unique<NoFeedUpdater>();
+        return std::make_unique<NoFeedUpdater>(defaults);
     }
     return std::make_unique<FeedUpdater>(
         FeedUpdater::Configuration{

@@ -106,13 +106,33 @@ TEST_F(AppUpdatesTest, aFinishedCycleRefreshesTheLastCheckAndAnUnchangedOneNotif
     EXPECT_EQ(updates->lastCheck(), dateFromUnixSeconds(kNowSeconds));
 }
 
-TEST(NoFeedUpdaterTest, neverFindsAnUpdateAndLeavesNoCheckDate) {
-    AppUpdates updates(std::make_unique<NoFeedUpdater>());
+TEST(NoFeedUpdaterTest, answersThatThereIsNoFeedAndLeavesNoCheckDate) {
+    AppUpdates updates(
+        std::make_unique<NoFeedUpdater>(std::make_shared<testing::MemoryDefaults>()));
     std::vector<std::string> found;
     updates.setOnUpdateFound([&](const std::string& version) { found.push_back(version); });
+    EXPECT_EQ(updates.userCheck(), std::nullopt);
     updates.checkNow();
     EXPECT_TRUE(found.empty());
     EXPECT_EQ(updates.lastCheck(), std::nullopt);
+    EXPECT_EQ(updates.userCheck(), (UpdateCheckResult{UpdateCheckResult::Outcome::noFeed, {}}));
+}
+
+TEST(NoFeedUpdaterTest, keepsItsSwitchesUnderTheUpdatersKeys) {
+    const auto defaults = std::make_shared<testing::MemoryDefaults>();
+    {
+        AppUpdates updates(std::make_unique<NoFeedUpdater>(defaults));
+        EXPECT_FALSE(updates.automaticallyChecks());
+        EXPECT_FALSE(updates.automaticallyInstalls());
+        updates.setAutomaticallyChecks(true);
+        updates.setAutomaticallyInstalls(true);
+    }
+    EXPECT_EQ(defaults->boolean("SUEnableAutomaticChecks"), true);
+    EXPECT_EQ(defaults->boolean("SUAutomaticallyUpdate"), true);
+
+    AppUpdates relaunched(std::make_unique<NoFeedUpdater>(defaults));
+    EXPECT_TRUE(relaunched.automaticallyChecks());
+    EXPECT_TRUE(relaunched.automaticallyInstalls());
 }
 
 std::string feedWith(const std::string& version) {
@@ -183,6 +203,53 @@ TEST_F(FeedUpdaterTest, theUsersCheckOpensTheDownloadPageAndCountsAsSeen) {
     EXPECT_EQ(seen, 2);
 }
 
+// The answer of a check the user asked for, whatever the feed holds.
+struct AnswerCase {
+    std::string name;
+    int status;
+    std::string body;
+    UpdateCheckResult answer;
+};
+
+class FeedUpdaterAnswerTest : public FeedUpdaterTest,
+                              public ::testing::WithParamInterface<AnswerCase> {};
+
+TEST_P(FeedUpdaterAnswerTest, theUsersCheckIsAlwaysAnswered) {
+    server.serve("/feed.xml", {GetParam().status, GetParam().body, ""});
+    auto updates = makeUpdates("/feed.xml");
+    updates->checkNow();
+    EXPECT_EQ(updates->userCheck(), (UpdateCheckResult{UpdateCheckResult::Outcome::checking, {}}));
+    ASSERT_TRUE(testing::runQtLoopUntil([&] {
+        return updates->userCheck() &&
+               updates->userCheck()->outcome != UpdateCheckResult::Outcome::checking;
+    }));
+    EXPECT_EQ(updates->userCheck(), GetParam().answer);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Feeds, FeedUpdaterAnswerTest,
+    ::testing::Values(AnswerCase{"newerVersion", 200, feedWith("1.2"),
+                                 UpdateCheckResult{UpdateCheckResult::Outcome::updateFound, "1.2"}},
+                      AnswerCase{"sameVersion", 200, feedWith("1.0.0"),
+                                 UpdateCheckResult{UpdateCheckResult::Outcome::upToDate, {}}},
+                      AnswerCase{"brokenFeed", 200, "<rss><channel><item>",
+                                 UpdateCheckResult{UpdateCheckResult::Outcome::failed, {}}},
+                      AnswerCase{"missingFeed", 404, "",
+                                 UpdateCheckResult{UpdateCheckResult::Outcome::failed, {}}}),
+    [](const auto& info) { return info.param.name; });
+
+TEST_F(FeedUpdaterTest, switchesKeptByEarlierBuildsAreReadUntilRewritten) {
+    defaults->setValue(FeedUpdater::kEarlierAutomaticallyChecksKey, false);
+    defaults->setValue(FeedUpdater::kEarlierAutomaticallyDownloadsKey, true);
+    auto updates = makeUpdates("/feed.xml");
+    EXPECT_FALSE(updates->automaticallyChecks());
+    EXPECT_TRUE(updates->automaticallyInstalls());
+    EXPECT_EQ(scheduler.armedCount(), 0u);
+    updates->setAutomaticallyChecks(true);
+    EXPECT_EQ(defaults->boolean("SUEnableAutomaticChecks"), true);
+    EXPECT_TRUE(makeUpdates("/feed.xml")->automaticallyChecks());
+}
+
 TEST_F(FeedUpdaterTest, aFailedCheckIsLoggedAndStillDatesTheCycle) {
     server.serve("/feed.xml", {200, "<rss><channel><item>", ""});
     auto updates = makeUpdates("/feed.xml");
@@ -199,7 +266,7 @@ TEST_F(FeedUpdaterTest, theSwitchesAreKeptAndAutomaticChecksOffArmNothing) {
     updates->setAutomaticallyChecks(false);
     updates->setAutomaticallyInstalls(true);
     EXPECT_EQ(scheduler.armedCount(), 0u);
-    EXPECT_EQ(defaults->boolean(FeedUpdater::kAutomaticallyChecksKey), false);
+    EXPECT_EQ(defaults->boolean("SUEnableAutomaticChecks"), false);
 
     auto relaunched = makeUpdates("/feed.xml");
     EXPECT_FALSE(relaunched->automaticallyChecks());

@@ -64,7 +64,7 @@ protected:
         model = std::make_unique<AppModel>(
             coordinator, tracker, agentIntegration,
             std::make_shared<LoginItem>(std::make_unique<FakeRegistration>()),
-            std::make_shared<AppUpdates>(std::make_unique<NoFeedUpdater>()), clock,
+            std::make_shared<AppUpdates>(std::make_unique<NoFeedUpdater>(defaults)), clock,
             PreferencesStore(stored ? std::move(stored) : defaults), continuousTimer);
         model->setShowPanel([this] { ++panelShown; });
     }
@@ -126,8 +126,8 @@ TEST_F(AppModelTest, readsThePreferencesAndSwitchesFromTheStoreWhenMade) {
     defaults->setValue("showsRemainingTimeInMenuBar", true);
     AppModel reloaded(coordinator, tracker, agentIntegration,
                       std::make_shared<LoginItem>(std::make_unique<FakeRegistration>()),
-                      std::make_shared<AppUpdates>(std::make_unique<NoFeedUpdater>()), clock,
-                      PreferencesStore(defaults), continuousTimer);
+                      std::make_shared<AppUpdates>(std::make_unique<NoFeedUpdater>(defaults)),
+                      clock, PreferencesStore(defaults), continuousTimer);
     EXPECT_EQ(reloaded.preferences(), stored);
     EXPECT_FALSE(reloaded.playsHeatAlarm());
     EXPECT_TRUE(reloaded.showsRemainingTimeInMenuBar());

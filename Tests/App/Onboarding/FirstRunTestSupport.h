@@ -97,8 +97,8 @@ public:
             std::make_shared<AgentIntegration>(folder.path() / "home", folder.path() / "support",
                                                "tarnel-agent", folder.path() / "tarnel-agent",
                                                *clock, logger),
-            loginItem, std::make_shared<AppUpdates>(std::make_unique<NoFeedUpdater>()), clock,
-            PreferencesStore(defaults), std::make_shared<IdleContinuousTimer>());
+            loginItem, std::make_shared<AppUpdates>(std::make_unique<NoFeedUpdater>(defaults)),
+            clock, PreferencesStore(defaults), std::make_shared<IdleContinuousTimer>());
         closedLid = std::make_shared<FakeClosedLid>(*coordinator);
         model->setClosedLid(closedLid);
     }

@@ -324,11 +324,13 @@ class UpdatesFooterTest : public ::testing::TestWithParam<FooterCase> {};
 
 TEST_P(UpdatesFooterTest, JoinsTheSentencesThatApply) {
     const auto& c = GetParam();
-    EXPECT_EQ(about_page::updatesFooter(c.checks, c.installs, c.lastChecked, "Tarnel"), c.footer);
+    EXPECT_EQ(about_page::updatesFooter(c.checks, c.installs, c.lastChecked), c.footer);
 }
 
+// The updater reads a feed and opens a download page; the footer promises nothing more.
 constexpr std::string_view kBackground =
-    "New versions are downloaded in the background and installed when Tarnel quits.";
+    "A new version is announced when a check finds one, and installing it opens its download "
+    "page: nothing is downloaded in the background.";
 INSTANTIATE_TEST_SUITE_P(
     Footers, UpdatesFooterTest,
     ::testing::Values(
@@ -340,6 +342,38 @@ INSTANTIATE_TEST_SUITE_P(
         FooterCase{"BothOffNeverCheckedHasNoFooter", false, false, std::nullopt, std::nullopt},
         FooterCase{"BothSentencesInOrder", true, true, "yesterday",
                    std::string(kBackground) + " Last checked yesterday."}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Every check the user starts is answered under its button.
+struct CheckAnswerCase {
+    const char* name;
+    std::optional<UpdateCheckResult> check;
+    std::string_view answer;
+};
+TARNEL_PRINTS_CASE_NAME(CheckAnswerCase)
+
+class UpdateCheckAnswerTest : public ::testing::TestWithParam<CheckAnswerCase> {};
+
+TEST_P(UpdateCheckAnswerTest, SaysWhatTheCheckCameTo) {
+    const auto& c = GetParam();
+    EXPECT_EQ(about_page::checkAnswer(c.check, "Tarnel"), c.answer);
+}
+
+using Outcome = UpdateCheckResult::Outcome;
+INSTANTIATE_TEST_SUITE_P(
+    Outcomes, UpdateCheckAnswerTest,
+    ::testing::Values(
+        CheckAnswerCase{"NoCheckYet", std::nullopt, ""},
+        CheckAnswerCase{"Checking", UpdateCheckResult{Outcome::checking, {}},
+                        "Checking for updates\u2026"},
+        CheckAnswerCase{"Found", UpdateCheckResult{Outcome::updateFound, "1.2"},
+                        "Version 1.2 is available."},
+        CheckAnswerCase{"UpToDate", UpdateCheckResult{Outcome::upToDate, {}},
+                        "Tarnel is up to date."},
+        CheckAnswerCase{"Failed", UpdateCheckResult{Outcome::failed, {}},
+                        "Couldn't check for updates. Check your connection, then try again."},
+        CheckAnswerCase{"NoFeed", UpdateCheckResult{Outcome::noFeed, {}},
+                        "This build has no update feed, so it can't look for new versions."}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct RelativeCase {

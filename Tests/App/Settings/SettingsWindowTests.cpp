@@ -4,11 +4,13 @@
 // opens on a laptop's screen.
 #include "CaseNames.h"
 #include "General/Login/AutostartEntry.h"
+#include "General/Updates/Updater.h"
 #include "Model/ClosedLidControlling.h"
 #include "Panel/Views/Texts.h"
 #include "SettingsWindowTestSupport.h"
 
 #include <QGuiApplication>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTimer>
 
@@ -84,10 +86,13 @@ INSTANTIATE_TEST_SUITE_P(
                    [](SettingsWindowTest& t) {
                        return t.storedPreferences().loadSettings().agents.waitingCountsAsFinished;
                    }},
-        // The updater keeps these two itself; the page shows and writes its mirror.
+        // Kept under the updater's own key, for the next launch's updater to read.
         SwitchCase{"checkAutomatically", SettingsTab::about, "checksSwitch",
                    [](SettingsWindowTest& t) {
-                       return t.model->updates().automaticallyChecks();
+                       return t.storedPreferences()
+                           .defaults()
+                           ->boolean(Updater::kAutomaticallyChecksKey)
+                           .value_or(false);
                    }}),
     [](const ::testing::TestParamInfo<SwitchCase>& info) { return info.param.name; });
 
@@ -370,6 +375,43 @@ TEST_F(SettingsWindowTest, aLaterOpeningIsWhereTheUserLeftTheWindow) {
     QQuickWindow& again = open(SettingsTab::about);
     settledFrame(again, item("settingsContent"));
     EXPECT_EQ(again.position(), left);
+}
+
+TEST_F(SettingsWindowTest, theUpdateSwitchesAreThereAgainAfterARestart) {
+    open(SettingsTab::about);
+    ASSERT_FALSE(switchIsOn("checksSwitch"));
+    clickNamed("checksSwitch");
+    // Installing automatically is offered once checks are on.
+    waitForView([&] { return shownItem("installsSwitch")->isEnabled(); });
+    clickNamed("installsSwitch");
+    waitForView([&] { return switchIsOn("installsSwitch"); });
+
+    // The next launch: a new model on the same defaults file.
+    controller.reset();
+    model = AppModel::live(configuration());
+    open(SettingsTab::about);
+    EXPECT_TRUE(switchIsOn("checksSwitch"));
+    EXPECT_TRUE(switchIsOn("installsSwitch"));
+}
+
+TEST_F(SettingsWindowTest, aCheckForUpdatesIsAnsweredOnThePage) {
+    open(SettingsTab::about);
+    EXPECT_EQ(shownItem("updateCheckAnswer"), nullptr);
+    clickNamed("checkForUpdatesButton");
+    // This build names no feed.
+    waitForView([&] {
+        return textOf(shownItem("updateCheckAnswer")).toStdString() == texts::kNoUpdateFeed;
+    });
+    EXPECT_GT(shownItem("updateCheckAnswer")->height(), 0);
+}
+
+TEST_F(SettingsWindowTest, theVersionLineCarriesABuildNumber) {
+    open(SettingsTab::about);
+    const QString line = textOf(shownItem("versionLine"));
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^Version [0-9.]+ \\([0-9A-Za-z.+-]+\\)$"))
+                    .match(line)
+                    .hasMatch())
+        << line.toStdString();
 }
 
 TEST_F(SettingsWindowTest, theAboutPageShowsTheAcknowledgementsInAFixedArea) {

@@ -21,6 +21,9 @@ AppUpdates::AppUpdates(std::unique_ptr<Updater> updater) : updater_(std::move(up
         .didReceiveAttention = withOwner([](AppUpdates& self) { self.updateSeen(); }),
         .willFinishSession = withOwner([](AppUpdates& self) { self.updateSeen(); }),
         .didFinishCycle = withOwner([](AppUpdates& self) { self.cycleDidFinish(); }),
+        .didAnswerUserCheck = withOwner([](AppUpdates& self, const UpdateCheckResult& result) {
+            self.userCheckAnswered(result);
+        }),
     });
     updater_->start();
     automaticallyChecks_.set(updater_->automaticallyChecks());
@@ -43,7 +46,13 @@ void AppUpdates::setAutomaticallyInstalls(bool on) {
 }
 
 void AppUpdates::checkNow() {
+    // Set first: an updater may answer before this returns.
+    userCheck_.set(UpdateCheckResult{UpdateCheckResult::Outcome::checking, {}});
     updater_->checkForUpdates();
+}
+
+void AppUpdates::userCheckAnswered(const UpdateCheckResult& result) {
+    userCheck_.set(result);
 }
 
 void AppUpdates::willShowUpdate(const std::string& displayVersion, bool userInitiated) {

@@ -8,6 +8,14 @@ namespace {
 // Until the user says otherwise, a build with a feed looks for updates.
 constexpr bool kAutomaticallyChecksDefault = true;
 
+std::optional<bool> storedSwitch(const UserDefaults& defaults, std::string_view key,
+                                 std::string_view earlierKey) {
+    if (const auto on = defaults.boolean(key)) {
+        return on;
+    }
+    return defaults.boolean(earlierKey);
+}
+
 template <class Callback, class... Arguments>
 void call(const Callback& callback, Arguments&&... arguments) {
     if (auto copy = callback) {
@@ -28,7 +36,8 @@ void FeedUpdater::start() {
 }
 
 bool FeedUpdater::automaticallyChecks() const {
-    return defaults_->boolean(kAutomaticallyChecksKey).value_or(kAutomaticallyChecksDefault);
+    return storedSwitch(*defaults_, kAutomaticallyChecksKey, kEarlierAutomaticallyChecksKey)
+        .value_or(kAutomaticallyChecksDefault);
 }
 
 void FeedUpdater::setAutomaticallyChecks(bool on) {
@@ -37,7 +46,8 @@ void FeedUpdater::setAutomaticallyChecks(bool on) {
 }
 
 bool FeedUpdater::automaticallyDownloads() const {
-    return defaults_->boolean(kAutomaticallyDownloadsKey).value_or(false);
+    return storedSwitch(*defaults_, kAutomaticallyDownloadsKey, kEarlierAutomaticallyDownloadsKey)
+        .value_or(false);
 }
 
 void FeedUpdater::setAutomaticallyDownloads(bool on) {
@@ -45,7 +55,10 @@ void FeedUpdater::setAutomaticallyDownloads(bool on) {
 }
 
 std::optional<Date> FeedUpdater::lastCheckDate() const {
-    const auto seconds = defaults_->number(kLastCheckKey);
+    auto seconds = defaults_->number(kLastCheckKey);
+    if (!seconds) {
+        seconds = defaults_->number(kEarlierLastCheckKey);
+    }
     return seconds ? std::optional(dateFromUnixSeconds(*seconds)) : std::nullopt;
 }
 
@@ -81,17 +94,30 @@ void FeedUpdater::runCheck(bool userInitiated) {
 
 void FeedUpdater::checked(const UpdateFeedChecker::Result& result, bool userInitiated) {
     defaults_->setValue(kLastCheckKey, unixSeconds(clock_->now()));
+    using Outcome = UpdateCheckResult::Outcome;
     if (!result) {
         logger_.log(LogLevel::error, kLogCategory,
                     "Vérification des mises à jour impossible : " +
                         std::string(description(result.error())));
+        if (userInitiated) {
+            answer(UpdateCheckResult{Outcome::failed, {}});
+        }
     } else if (*result) {
+        if (userInitiated) {
+            answer(UpdateCheckResult{Outcome::updateFound, (*result)->displayVersion});
+        }
         show(**result, userInitiated);
+    } else if (userInitiated) {
+        answer(UpdateCheckResult{Outcome::upToDate, {}});
     }
     call(events_.didFinishCycle);
     if (!userInitiated) {
         scheduleNextCheck();
     }
+}
+
+void FeedUpdater::answer(const UpdateCheckResult& result) {
+    call(events_.didAnswerUserCheck, result);
 }
 
 void FeedUpdater::show(const UpdateFeedItem& update, bool userInitiated) {

@@ -19,9 +19,12 @@ namespace tarnel {
 
 class FeedUpdater final : public Updater {
 public:
-    static constexpr std::string_view kAutomaticallyChecksKey = "automaticallyChecksForUpdates";
-    static constexpr std::string_view kAutomaticallyDownloadsKey = "automaticallyDownloadsUpdates";
-    static constexpr std::string_view kLastCheckKey = "lastUpdateCheck";
+    // Where earlier builds kept the same values; read while the updater's own keys are absent.
+    static constexpr std::string_view kEarlierAutomaticallyChecksKey =
+        "automaticallyChecksForUpdates";
+    static constexpr std::string_view kEarlierAutomaticallyDownloadsKey =
+        "automaticallyDownloadsUpdates";
+    static constexpr std::string_view kEarlierLastCheckKey = "lastUpdateCheck";
     static constexpr std::string_view kLogCategory = "updates";
     static constexpr Seconds kCheckInterval{86'400};
 
@@ -51,6 +54,7 @@ private:
     void runCheck(bool userInitiated);
     void checked(const UpdateFeedChecker::Result& result, bool userInitiated);
     void show(const UpdateFeedItem& update, bool userInitiated);
+    void answer(const UpdateCheckResult& result);
 
     Configuration configuration_;
     std::shared_ptr<UserDefaults> defaults_;

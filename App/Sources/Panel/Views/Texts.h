@@ -172,6 +172,20 @@ inline constexpr std::string_view kInstallAutomatically = "Install automatically
 inline constexpr std::string_view kCheckForUpdates = "Check for Updates\u2026";
 inline constexpr std::string_view kAcknowledgementsSection = "Acknowledgements";
 
+// Software updates. The updater reads a feed and opens the download page of a new version; it never
+// downloads anything itself.
+inline constexpr std::string_view kUpdatesAnnouncedFooter =
+    "A new version is announced when a check finds one, and installing it opens its download "
+    "page: nothing is downloaded in the background.";
+inline constexpr std::string_view kCheckingForUpdates = "Checking for updates\u2026";
+inline constexpr std::string_view kUpdateAvailablePrefix = "Version ";
+inline constexpr std::string_view kUpdateAvailableSuffix = " is available.";
+inline constexpr std::string_view kUpToDateSuffix = " is up to date.";
+inline constexpr std::string_view kUpdateCheckFailed =
+    "Couldn't check for updates. Check your connection, then try again.";
+inline constexpr std::string_view kNoUpdateFeed =
+    "This build has no update feed, so it can't look for new versions.";
+
 // Texts of the engine's values.
 std::string_view title(SessionMode mode);
 std::string message(const StartRefusal& refusal);
