@@ -480,12 +480,22 @@ SceneModel::make(const QJsonObject& description, const QString& clock,
 
     auto loginItem = std::make_shared<LoginItem>(std::make_unique<SceneLoginRegistration>(*login));
     loginItem->refresh();
+    // The update switches as the updater keeps them; "checked" shows the answer to a check.
+    const QJsonObject updates = description.value("updates").toObject();
+    defaults->setValue(Updater::kAutomaticallyChecksKey,
+                       updates.value("checksAutomatically").toBool());
+    defaults->setValue(Updater::kAutomaticallyDownloadsKey,
+                       updates.value("installsAutomatically").toBool());
 
     world->model = std::make_unique<AppModel>(
         world->coordinator, std::make_shared<AgentTracker>(), std::move(integration),
-        std::move(loginItem), std::make_shared<AppUpdates>(std::make_unique<NoFeedUpdater>()),
-        world->clock, std::move(store), std::make_shared<StillContinuousTimer>());
+        std::move(loginItem),
+        std::make_shared<AppUpdates>(std::make_unique<NoFeedUpdater>(defaults)), world->clock,
+        std::move(store), std::make_shared<StillContinuousTimer>());
     AppModel& model = *world->model;
+    if (updates.value("checked").toBool()) {
+        model.updates().checkNow();
+    }
     model.setClosedLid(std::make_shared<SceneClosedLid>(*world->coordinator));
     world->coordinator->updateHelper(*helper, description.value("lidSleepDisabled").toBool());
     // When the agents are done the end action's countdown begins, as the application's session

@@ -388,7 +388,7 @@ TEST_F(SettingsWindowTest, theUpdateSwitchesAreThereAgainAfterARestart) {
 
     // The next launch: a new model on the same defaults file.
     controller.reset();
-    model = AppModel::live(configuration());
+    model = testing::liveModel(configuration());
     open(SettingsTab::about);
     EXPECT_TRUE(switchIsOn("checksSwitch"));
     EXPECT_TRUE(switchIsOn("installsSwitch"));
