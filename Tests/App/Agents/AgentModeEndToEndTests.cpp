@@ -5,7 +5,7 @@
 #include "Agents/AgentTracker.h"
 #include "EndConditions/AgentEndCondition.h"
 #include "FakeMonitors.h"
-#include "Loop/PollLoop.h"
+#include "PollLoop.h"
 #include "RecordingLogger.h"
 #include "Scheduling/SystemClock.h"
 #include "Session/SessionCoordinator.h"

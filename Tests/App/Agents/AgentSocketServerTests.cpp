@@ -1,5 +1,5 @@
 #include "Agents/AgentSocketServer.h"
-#include "Loop/PollLoop.h"
+#include "PollLoop.h"
 #include "SocketTestSupport.h"
 
 #include <atomic>

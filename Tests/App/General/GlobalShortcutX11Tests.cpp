@@ -3,7 +3,7 @@
 // at its release, and the failures that leave the application without a handler.
 #include "General/Shortcut/GlobalShortcut.h"
 #include "General/Shortcut/XcbGlobalShortcutKeyboard.h"
-#include "Loop/PollLoop.h"
+#include "PollLoop.h"
 #include "RecordingLogger.h"
 #include "ShortcutFakes.h"
 #include "ShortcutXvfb.h"

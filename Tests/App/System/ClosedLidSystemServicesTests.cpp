@@ -2,7 +2,7 @@
 // registration (with the pkexec fallback), UPower's lid, logind's sleep.
 #include "ClosedLidFakes.h"
 #include "ClosedLidHarness.h"
-#include "Loop/PollLoop.h"
+#include "PollLoop.h"
 #include "PrivateBus.h"
 #include "RecordingLogger.h"
 #include "System/ClosedLid/ClosedLidLive.h"

@@ -5,7 +5,7 @@
 #include "ClosedLidFakes.h"
 #include "ClosedLidHarness.h"
 #include "HelperXPC.h"
-#include "Loop/PollLoop.h"
+#include "PollLoop.h"
 #include "RecordingLogger.h"
 #include "System/ClosedLid/ClosedLidController.h"
 #include "System/ClosedLid/ClosedLidHelperClient.h"

@@ -3,7 +3,7 @@
 #include "FakeContinuousTimer.h"
 #include "Logging/Logger.h"
 #include "Observation/ObservationTracking.h"
-#include "Loop/PollLoop.h"
+#include "PollLoop.h"
 
 #include <cerrno>
 #include <cmath>

@@ -1,6 +1,6 @@
 // A boot-time wait whose timer cannot be armed at first is armed again after a pause, so that a
 // wait others depend on, such as a heartbeat, still fires.
-#include "Loop/PollLoop.h"
+#include "PollLoop.h"
 #include "RecordingLogger.h"
 #include "Timers/BoottimeTimer.h"
 

@@ -2,7 +2,7 @@
 // time. Timer plans last at least a minute, so the deadline here is a short battery time limit,
 // which the coordinator arms through the same single timer.
 #include "FakeMonitors.h"
-#include "Loop/PollLoop.h"
+#include "PollLoop.h"
 #include "RecordingLogger.h"
 #include "Scheduling/SystemClock.h"
 #include "Session/SessionCoordinator.h"

@@ -1,6 +1,6 @@
 #include "CaseNames.h"
 #include "FakeMonitors.h"
-#include "Loop/PollLoop.h"
+#include "PollLoop.h"
 #include "RecordingLogger.h"
 #include "Scheduling/SystemClock.h"
 #include "Session/SessionCoordinator.h"

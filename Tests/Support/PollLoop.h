@@ -1,5 +1,6 @@
 // A small main loop on poll(2): runs posted tasks and the callbacks of watched descriptors on the
-// thread that runs it. It stands in for the application's event loop in tests and tools.
+// thread that runs it. It stands in for the application's Qt loop in the tests of the libraries
+// below the application.
 #pragma once
 
 #include "Loop/Executor.h"

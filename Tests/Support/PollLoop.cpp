@@ -1,4 +1,4 @@
-#include "Loop/PollLoop.h"
+#include "PollLoop.h"
 
 #include <algorithm>
 #include <cerrno>
