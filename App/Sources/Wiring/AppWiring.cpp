@@ -2,18 +2,11 @@
 #include "Wiring/AppWiring.h"
 
 #include "Agents/AgentSocketServer.h"
-#include "DesignSystem/DesignSystemQml.h"
-#include "System/Monitors/DesktopAppearance.h"
 #include "General/Shortcut/GlobalShortcut.h"
 #include "General/Shortcut/UserDefaultsShortcutStore.h"
 #include "General/Shortcut/XcbGlobalShortcutKeyboard.h"
 #include "Logging/JournalLogger.h"
-#include "Observation/ObservationLoop.h"
 #include "Onboarding/FirstRunWindowController.h"
-#include "Panel/Adapters/QLocaleShortTime.h"
-#include "System/Assertions/DBusInhibitor.h"
-#include "System/Assertions/DesktopDisplayPower.h"
-#include "System/Assertions/PowerAssertionController.h"
 #include "System/ClosedLid/ClosedLidLive.h"
 #include "System/ClosedLid/ClosedLidSessionLink.h"
 #include "System/Loop/QtMainLoop.h"
@@ -21,23 +14,20 @@
 #include "System/Monitors/SysfsThermalSensor.h"
 #include "System/Monitors/UPowerLidMonitor.h"
 #include "System/Monitors/UPowerPowerSource.h"
-#include "System/Notifications/CanberraSoundPlayer.h"
-#include "System/Notifications/FreedesktopNotifier.h"
-#include "System/Notifications/HeatAlarm.h"
-#include "System/Notifications/SessionEventHandler.h"
-#include "System/Notifications/SessionNotifier.h"
 #include "Timers/BoottimeTimer.h"
 #include "Wiring/BusConnections.h"
+#include "Wiring/KeepingAwake.h"
 #include "Wiring/LiveModel.h"
 #include "Wiring/MissingServices.h"
 #include "Wiring/ModelLinks.h"
+#include "Wiring/SessionNotices.h"
+#include "Wiring/SharedEngine.h"
 #include "Wiring/SingleInstance.h"
 #include "Wiring/SocketFileRemoval.h"
 #include "Wiring/TerminationSignals.h"
 #include "Wiring/Windows.h"
 
 #include <QGuiApplication>
-#include <QQmlApplicationEngine>
 #include <QSessionManager>
 #include <cstdlib>
 #include <malloc.h>
@@ -116,31 +106,16 @@ int runApplication(const AppConfiguration& configuration,
             performEndAction(weak, action);
         });
 
-    BoottimeTimer alarmTimer(loop, *logger);
-    CanberraSoundPlayer soundPlayer(*logger);
-    const QString appName = QString::fromStdString(configuration.appName);
-    const auto notifier = std::make_shared<SessionNotifier>(
-        std::make_unique<FreedesktopNotifier>(sessionBus, appName,
-                                              QString::fromStdString(configuration.appBundleID)),
-        [shortTime = QLocaleShortTime()](Date date) { return shortTime.shortTime(date); },
-        configuration.appName);
-    const auto modelEvents = std::make_shared<ModelEvents>(*model);
-    const auto eventHandler = SessionEventHandler::create(
-        notifier, std::make_unique<HeatAlarm>(loop, alarmTimer, soundPlayer), modelEvents,
-        closedLid);
+    const SessionNotices sessionNotices(*model, sessionBus, loop, *logger, closedLid,
+                                        configuration);
 
-    model->updates().setOnUpdateFound(
-        [notifier](const std::string& version) { notifier->postUpdateAvailable(version); });
-    model->updates().setOnUpdateSeen([notifier] { notifier->clearUpdateAvailable(); });
-    // A tray application has no window to bring forward; the check shows what it found.
-    notifier->setOnOpenUpdate([&model] { model->updates().checkNow(); });
-
-    LogindSleepWatcher sleepWatcher(
-        systemBus, appName, QStringLiteral("Ending the session before sleep"), *logger, [&model] {
-            if (model->isActive()) {
-                model->coordinator().stop(EndReason::systemSleep());
-            }
-        });
+    LogindSleepWatcher sleepWatcher(systemBus, QString::fromStdString(configuration.appName),
+                                    QStringLiteral("Ending the session before sleep"), *logger,
+                                    [&model] {
+                                        if (model->isActive()) {
+                                            model->coordinator().stop(EndReason::systemSleep());
+                                        }
+                                    });
 
     UPowerLidMonitor lid(systemBus, DrmDisplays(configuration.sysfsRoot / "class" / "drm"));
     model->coordinator().updateLid(lid.isClosedWithoutExternalDisplay());
@@ -148,22 +123,8 @@ int runApplication(const AppConfiguration& configuration,
         model->coordinator().updateLid(closedWithoutExternalDisplay);
     });
 
-    BoottimeTimer displayTimer(loop, *logger);
-    DesktopDisplayPower display(sessionBus);
-    const InhibitorIdentity identity{
-        .appName = appName,
-        .reason = QString::fromStdString(powerAssertionName(configuration.appName)),
-    };
-    auto inhibitors = desktopInhibitors(sessionBus, systemBus, identity);
-    PowerAssertionController assertions(
-        PowerAssertionController::Parts{
-            .idleSuspend = std::move(inhibitors.idleSuspend),
-            .logindIdleSleep = std::move(inhibitors.logindIdleSleep),
-            .displayIdle = std::move(inhibitors.displayIdle),
-        },
-        display, displayTimer, [&lid] { return lid.isLidClosed(); }, *logger);
-    auto assertionLoop = std::make_unique<ObservationLoop>(
-        loop, [&model, &assertions] { assertions.apply(model->coordinator().requirements()); });
+    KeepingAwake keepingAwake(*model, sessionBus, systemBus, loop, *logger, configuration.appName,
+                              [&lid] { return lid.isLidClosed(); });
 
     UserDefaultsShortcutStore shortcutStore(model->store().defaults());
     std::shared_ptr<GlobalShortcutKeyboard> keyboard;
@@ -187,8 +148,7 @@ int runApplication(const AppConfiguration& configuration,
         if (model->isActive()) {
             model->coordinator().stop(EndReason::appTerminated());
         }
-        assertionLoop->cancel();
-        assertions.releaseAll();
+        keepingAwake.releaseAll();
         QGuiApplication::quit();
     };
     TerminationSignals terminationSignals(quit);
@@ -197,32 +157,26 @@ int runApplication(const AppConfiguration& configuration,
     QObject::connect(qApp, &QGuiApplication::commitDataRequest, &sessionEnd,
                      [&quit](QSessionManager&) { quit(); });
 
-    // One engine for every window, made when the first one opens, drawn in the desktop's scheme
-    // and motion setting.
-    DesktopAppearance appearance(sessionBus);
-    std::unique_ptr<QQmlApplicationEngine> engine;
-    const std::function<QQmlEngine&()> engineProvider = [&engine, &appearance]() -> QQmlEngine& {
-        if (engine == nullptr) {
-            engine = std::make_unique<QQmlApplicationEngine>();
-            followDesktopAppearance(appearance, *designSystemOf(*engine));
-        }
-        return *engine;
+    SharedEngine shared(sessionBus);
+    const std::function<QQmlEngine&()> engineProvider = [&shared]() -> QQmlEngine& {
+        return shared.engine();
     };
     auto windows = createWindows(*model, engineProvider, &shortcut, quit, configuration, *logger);
     model->setShowPanel([&windows] { windows->openPanel(); });
-    const auto followTray = [&windows, &appearance] {
-        windows->statusItem->setDarkAppearance(trayIsDark(appearance.isDark()));
+    const auto followTray = [&windows, &shared] {
+        windows->statusItem->setDarkAppearance(trayIsDark(shared.appearance().isDark()));
     };
     followTray();
-    QObject::connect(&appearance, &DesktopAppearance::changed, &appearance, followTray);
+    QObject::connect(&shared.appearance(), &DesktopAppearance::changed, &shared.appearance(),
+                     followTray);
     FirstRunWindowController firstRun(
         *model, engineProvider, [&windows] { windows->openPanel(); }, configuration.appName,
         *logger);
     // The panel, closed for a while, has let go of its window; the engine and what it compiled
     // and cached go too unless another window still draws with them.
-    windows->panel->setOnReleased([&engine, &windows, &firstRun] {
+    windows->panel->setOnReleased([&shared, &windows, &firstRun] {
         if (windows->settings->window() == nullptr && firstRun.window() == nullptr) {
-            engine.reset();
+            shared.release();
         }
         // The allocator keeps what was freed for later; an idle tray application hands it back.
         ::malloc_trim(0);
@@ -240,7 +194,7 @@ int runApplication(const AppConfiguration& configuration,
     const int status = QGuiApplication::exec();
     instanceServer.reset();
     windows.reset();
-    engine.reset();
+    shared.release();
     return status;
 }
 

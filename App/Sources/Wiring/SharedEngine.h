@@ -1,0 +1,31 @@
+// The one QML engine every window draws with, made when the first window opens.
+#pragma once
+
+#include "System/Monitors/DesktopAppearance.h"
+
+#include <QDBusConnection>
+#include <QQmlApplicationEngine>
+#include <memory>
+
+namespace tarnel {
+
+// Draws in the desktop's scheme and motion setting, which it follows.
+class SharedEngine {
+public:
+    explicit SharedEngine(const QDBusConnection& sessionBus) : appearance_(sessionBus) {}
+    SharedEngine(const SharedEngine&) = delete;
+    SharedEngine& operator=(const SharedEngine&) = delete;
+
+    // Made on first use, and again after a release.
+    QQmlEngine& engine();
+    // Lets go of the engine and what it compiled and cached; no window may still use it.
+    void release() { engine_.reset(); }
+
+    DesktopAppearance& appearance() { return appearance_; }
+
+private:
+    DesktopAppearance appearance_;
+    std::unique_ptr<QQmlApplicationEngine> engine_;
+};
+
+} // namespace tarnel
