@@ -7,6 +7,7 @@
 
 #include <QDateTime>
 #include <QFile>
+#include <QGuiApplication>
 #include <QHash>
 #include <QJsonDocument>
 #include <QQmlContext>
@@ -62,6 +63,20 @@ QQuickItem* findItem(QQuickItem* root, const QString& path) {
         found = found ? findDescendant(found, name) : nullptr;
     }
     return found;
+}
+
+// A scene that pressed the pointer leaves it held, which turns the next scene's hover into a drag,
+// and a pointer left where the next scene puts it is no move at all for Qt: each scene starts
+// with the pointer released, away from every item.
+void putPointerAway(QQuickView& view) {
+    const QPoint outside(-1, -1);
+    const Qt::MouseButtons held = QGuiApplication::mouseButtons();
+    for (const Qt::MouseButton button : {Qt::LeftButton, Qt::RightButton, Qt::MiddleButton}) {
+        if (held.testFlag(button)) {
+            QTest::mouseRelease(&view, button, Qt::NoModifier, outside);
+        }
+    }
+    QTest::mouseMove(&view, outside);
 }
 
 } // namespace
@@ -143,6 +158,16 @@ SceneRenderer::~SceneRenderer() {
     driver_->uninstall();
 }
 
+void SceneRenderer::settleEarlierScenes() {
+    // An earlier scene's animations end with its window, and Qt stops animating a few turns of
+    // the loop later; a scene begun before that would share their clock.
+    constexpr int kTurns = 100;
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    for (int turn = 0; turn < kTurns && driver_->isRunning(); ++turn) {
+        QCoreApplication::processEvents();
+    }
+}
+
 void SceneRenderer::advance(int milliseconds) {
     driver_->run(milliseconds);
 }
@@ -152,6 +177,7 @@ std::expected<std::unique_ptr<QQuickView>, SceneError> SceneRenderer::load(const
         return std::unexpected(SceneError::unknownView);
     }
     registerDesignSystemTypes();
+    settleEarlierScenes();
     auto view = std::make_unique<QQuickView>();
     view->setColor(Qt::transparent);
     DesignSystemObject* ds = designSystemOf(*view->engine());
@@ -181,6 +207,7 @@ std::expected<std::unique_ptr<QQuickView>, SceneError> SceneRenderer::load(const
     if (!QTest::qWaitForWindowExposed(view.get(), kExposeBoundMilliseconds)) {
         return std::unexpected(SceneError::displayUnavailable);
     }
+    putPointerAway(*view);
     advance(kFirstSettleMilliseconds);
     return view;
 }
@@ -220,6 +247,9 @@ QQuickItem* findSceneItem(QQuickView& view, const QString& path) {
 }
 
 void prepareSnapshotEnvironment(const std::string& display) {
+    // Qt seeds its hashes at random in every process, and the glyph caches laid out through them
+    // then shade text edges differently from one run to the next.
+    QHashSeed::setDeterministicGlobalSeed();
     qputenv("DISPLAY", QByteArray::fromStdString(display));
     qputenv("QT_QPA_PLATFORM", "xcb");
     qputenv("QSG_RHI_BACKEND", "opengl");

@@ -73,6 +73,8 @@ public:
     void advance(int milliseconds);
 
 private:
+    void settleEarlierScenes();
+
     std::unique_ptr<SteppedAnimationDriver> driver_;
 };
 
@@ -80,7 +82,7 @@ private:
 QQuickItem* findSceneItem(QQuickView& view, const QString& path);
 
 // Sets what the renderer needs before the QGuiApplication exists: the xcb platform on `display`,
-// the OpenGL backend and the render loop on the main thread.
+// the OpenGL backend, the render loop on the main thread and hashes seeded the same in every run.
 void prepareSnapshotEnvironment(const std::string& display);
 
 } // namespace tarnel

@@ -10,6 +10,10 @@ class SteppedAnimationDriver : public QAnimationDriver {
 public:
     static constexpr int kFrameMilliseconds = 16;
 
+    // Like Qt's own driver, time counts from when the animations last started: Qt adds it to the
+    // time of that start, so time carried over from earlier animations (an earlier scene's) would
+    // jump every animation that starts now by that much.
+    void start() override;
     qint64 elapsed() const override { return elapsed_; }
     // Moves time on by `milliseconds`, one frame at a time.
     void run(int milliseconds);

@@ -124,6 +124,13 @@ public:
         QCoreApplication::sendEvent(controller->window(), &press);
         QCoreApplication::sendEvent(controller->window(), &release);
     }
+    // Keys go to the item with active focus, which the window has only once the X server has
+    // made it the active window; on a loaded machine that comes well after it is first drawn.
+    bool waitForKeyboardFocus() {
+        QQuickWindow* window = controller->window();
+        return waitUntil(
+            [&] { return window->isActive() && window->activeFocusItem() != nullptr; });
+    }
     QString shownTitle() const {
         QQuickItem* step = settledStep();
         QQuickItem* title = step ? descendant(step, "stepTitle") : nullptr;
@@ -209,9 +216,11 @@ TEST_F(FirstRunWindowTest, returnPressesTheStepsPrimaryButton) {
     QQuickWindow* window = show();
     ASSERT_NE(window, nullptr);
     ASSERT_TRUE(waitForButton("enableLoginItemThenGoToClosedLid"));
+    ASSERT_TRUE(waitForKeyboardFocus());
     QTest::keyClick(window, Qt::Key_Return);
     EXPECT_EQ(registration->registrations, 1);
     ASSERT_TRUE(waitForButton("installClosedLid"));
+    ASSERT_TRUE(waitForKeyboardFocus());
     QTest::keyClick(window, Qt::Key_Return);
     EXPECT_EQ(closedLid->installs, 1);
 }
@@ -353,6 +362,7 @@ INSTANTIATE_TEST_SUITE_P(
                                     test.closedLid->answer(HelperStatus::ready());
                                     test.click("goToClosedLid");
                                     ASSERT_TRUE(test.waitForButton("finish"));
+                                    ASSERT_TRUE(test.waitForKeyboardFocus());
                                     test.returnWithoutLoop();
                                 }}),
     [](const auto& info) { return info.param.name; });

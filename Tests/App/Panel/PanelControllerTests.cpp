@@ -99,6 +99,13 @@ protected:
         }));
     }
 
+    // Keys reach the panel only once the X server has made it the active window, which on a loaded
+    // machine can come after its entrance has played.
+    void waitForKeyboardFocus() {
+        ASSERT_TRUE(
+            waitUntil([this] { return window().isActive() && window().activeFocusItem(); }));
+    }
+
     QVariantMap view(QObject* adapter) { return adapter->property("view").toMap(); }
     QVariantMap panelView() { return view(panel->models()->panelModel()); }
 
@@ -324,6 +331,7 @@ TEST_F(PanelControllerTest, AnOpeningDuringTheExitKeepsTheWindowAndPlaysTheEntra
 
 TEST_F(PanelControllerTest, EscapeHidesThePanel) {
     open();
+    waitForKeyboardFocus();
     QTest::keyClick(&window(), Qt::Key_Escape);
     EXPECT_FALSE(panel->isVisible());
     EXPECT_TRUE(waitUntil([this] { return !window().isVisible(); }));
@@ -333,6 +341,7 @@ TEST_F(PanelControllerTest, EscapeCancelsAPendingForcedActionBeforeItHidesThePan
     model->forcedEndAction().schedule(AgentEndAction::sleepNow, model->now());
     open();
     ASSERT_TRUE(waitUntil([this] { return item("forcedActionBanner")->isVisible(); }));
+    waitForKeyboardFocus();
 
     QTest::keyClick(&window(), Qt::Key_Escape);
 
@@ -369,6 +378,7 @@ TEST_F(PanelControllerTest, StartsExtendsAndStopsASessionFromItsButtons) {
 
 TEST_F(PanelControllerTest, ReturnStartsASessionWhileIdle) {
     open();
+    waitForKeyboardFocus();
     QTest::keyClick(&window(), Qt::Key_Return);
     EXPECT_TRUE(model->isActive());
 }
