@@ -15,6 +15,7 @@
 #include <QQuickItem>
 #include <QQuickView>
 #include <QTest>
+#include <QVariantAnimation>
 
 namespace tarnel {
 
@@ -149,21 +150,33 @@ void registerViewSetup(const QString& view, ViewSetup setup) {
     viewSetups().insert(view, std::move(setup));
 }
 
-SceneRenderer::SceneRenderer() : driver_(std::make_unique<SteppedAnimationDriver>()) {
+SceneRenderer::SceneRenderer()
+    : driver_(std::make_unique<SteppedAnimationDriver>()),
+      clockKeeper_(std::make_unique<QVariantAnimation>()) {
     registerApplicationViewSetups();
     driver_->install();
+    // Qt stops its animation clock whenever no animation runs and starts it again from the wall
+    // clock, so an animation's start would depend on how long the machine took to get there.
+    // One animation running as long as the renderer keeps the clock going: scene time never
+    // mixes with wall time.
+    clockKeeper_->setStartValue(0.0);
+    clockKeeper_->setEndValue(1.0);
+    clockKeeper_->setDuration(1000);
+    clockKeeper_->setLoopCount(-1);
+    clockKeeper_->start();
 }
 
 SceneRenderer::~SceneRenderer() {
+    clockKeeper_->stop();
     driver_->uninstall();
 }
 
 void SceneRenderer::settleEarlierScenes() {
-    // An earlier scene's animations end with its window, and Qt stops animating a few turns of
-    // the loop later; a scene begun before that would share their clock.
-    constexpr int kTurns = 100;
+    // An earlier scene's window and animations are gone before this scene begins: their ends
+    // are queued for the next turns of the loop.
+    constexpr int kTurns = 3;
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    for (int turn = 0; turn < kTurns && driver_->isRunning(); ++turn) {
+    for (int turn = 0; turn < kTurns; ++turn) {
         QCoreApplication::processEvents();
     }
 }

@@ -13,6 +13,7 @@
 
 class QQuickItem;
 class QQuickView;
+class QVariantAnimation;
 
 namespace tarnel {
 
@@ -76,6 +77,7 @@ private:
     void settleEarlierScenes();
 
     std::unique_ptr<SteppedAnimationDriver> driver_;
+    std::unique_ptr<QVariantAnimation> clockKeeper_;
 };
 
 // An item of a shown scene by objectName, or by a "/"-separated path of objectNames.
