@@ -244,6 +244,14 @@ std::expected<std::unique_ptr<QQuickView>, SceneError> SceneRenderer::stage(cons
         }
     }
     advance(scene.settleMilliseconds);
+    // A view sized to its root has asked for the root's size, which its surface takes only once
+    // the display answers: until then a grab would cut the content.
+    const auto drawnAtItsSize = [&view] {
+        return view.grabWindow().size() == view.size() * view.effectiveDevicePixelRatio();
+    };
+    if (!QTest::qWaitFor(drawnAtItsSize, kExposeBoundMilliseconds)) {
+        return std::unexpected(SceneError::displayUnavailable);
+    }
     return loaded;
 }
 

@@ -8,7 +8,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
-namespace tarnel::testing {
+namespace tarnel::test {
 namespace {
 
 // Generous: a tool that has exited has closed its end, so reads end long before this.
@@ -94,4 +94,4 @@ void EventListener::closeLeavingFile() {
     descriptor_ = -1;
 }
 
-} // namespace tarnel::testing
+} // namespace tarnel::test

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace tarnel::testing {
+namespace tarnel::test {
 
 class EventListener {
 public:
@@ -35,4 +35,4 @@ private:
     std::vector<int> backlogFillers_;
 };
 
-} // namespace tarnel::testing
+} // namespace tarnel::test

@@ -13,7 +13,7 @@
 
 extern char** environ;
 
-namespace tarnel::testing {
+namespace tarnel::test {
 namespace {
 
 // Far beyond the tool's own cap, even under the sanitizers: reaching it is a failure by itself.
@@ -268,4 +268,4 @@ RelayRun runRelay(const std::filesystem::path& tool, const RelayInvocation& invo
     return session.wait();
 }
 
-} // namespace tarnel::testing
+} // namespace tarnel::test

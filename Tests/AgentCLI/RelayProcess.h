@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-namespace tarnel::testing {
+namespace tarnel::test {
 
 enum class InputMode {
     payload,            // a pipe carrying the payload, closed once written
@@ -42,4 +42,4 @@ struct RelayRun {
 // Blocks until the tool has ended; a tool still running after a watchdog delay is killed.
 RelayRun runRelay(const std::filesystem::path& tool, const RelayInvocation& invocation);
 
-} // namespace tarnel::testing
+} // namespace tarnel::test

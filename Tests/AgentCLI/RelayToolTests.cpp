@@ -20,7 +20,7 @@
 #include <thread>
 #include <unistd.h>
 
-namespace tarnel::testing {
+namespace tarnel::test {
 namespace {
 
 namespace fs = std::filesystem;
@@ -620,4 +620,4 @@ TEST_F(RelayToolTest, listenerThatNeverReadsEndsAtTheTimeCap) {
 }
 
 } // namespace
-} // namespace tarnel::testing
+} // namespace tarnel::test

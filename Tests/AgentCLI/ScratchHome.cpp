@@ -1,10 +1,10 @@
 #include "ScratchHome.h"
 
-namespace tarnel::testing {
+namespace tarnel::test {
 
 ScratchHome::ScratchHome() {
     std::filesystem::create_directories(home());
     std::filesystem::create_directories(dataHome());
 }
 
-} // namespace tarnel::testing
+} // namespace tarnel::test

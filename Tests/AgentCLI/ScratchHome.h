@@ -6,7 +6,7 @@
 
 #include <filesystem>
 
-namespace tarnel::testing {
+namespace tarnel::test {
 
 class ScratchHome {
 public:
@@ -25,4 +25,4 @@ private:
     test::TemporaryFolder folder_;
 };
 
-} // namespace tarnel::testing
+} // namespace tarnel::test

@@ -24,7 +24,7 @@ constexpr IdentityEntry kFullTable[] = {
     {"BrandPolkitAction", "com.vornstead.helper.control"},
 };
 
-using tarnel::testing::ScopedEnv;
+using tarnel::test::ScopedEnv;
 
 TEST(BrandTest, ShippedIdentityIsCompiledIn) {
     EXPECT_EQ(Brand::appName(), "Tarnel");

@@ -8,7 +8,7 @@
 #include <memory>
 #include <vector>
 
-namespace tarnel::testing {
+namespace tarnel::test {
 
 class FakeContinuousTimer final : public ContinuousTimer {
 public:
@@ -66,4 +66,4 @@ private:
     std::vector<std::weak_ptr<Wait>> waits_;
 };
 
-} // namespace tarnel::testing
+} // namespace tarnel::test

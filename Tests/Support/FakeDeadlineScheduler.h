@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-namespace tarnel::testing {
+namespace tarnel::test {
 
 class FakeDeadlineScheduler final : public DeadlineScheduling {
 public:
@@ -107,4 +107,4 @@ private:
     std::vector<std::weak_ptr<Timer>> timers_;
 };
 
-} // namespace tarnel::testing
+} // namespace tarnel::test

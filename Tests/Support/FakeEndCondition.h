@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace tarnel::testing {
+namespace tarnel::test {
 
 class FakeEndCondition final : public SessionEndCondition {
 public:
@@ -45,4 +45,4 @@ public:
     bool hadListenerAtEnd = true;
 };
 
-} // namespace tarnel::testing
+} // namespace tarnel::test

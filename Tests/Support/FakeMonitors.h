@@ -5,7 +5,7 @@
 #include "Energy/PowerSourceMonitoring.h"
 #include "Energy/ThermalMonitoring.h"
 
-namespace tarnel::testing {
+namespace tarnel::test {
 
 class FakePowerSourceMonitor final : public PowerSourceMonitoring {
 public:
@@ -50,4 +50,4 @@ private:
     ThermalLevel system_;
 };
 
-} // namespace tarnel::testing
+} // namespace tarnel::test

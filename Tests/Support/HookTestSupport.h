@@ -15,7 +15,7 @@
 #include <string_view>
 #include <vector>
 
-namespace tarnel::testing {
+namespace tarnel::test {
 
 inline constexpr std::string_view kRelayToolName = "tarnel-agent";
 
@@ -46,4 +46,4 @@ inline std::filesystem::path hookFixture(std::string_view name) {
 
 using test::TemporaryFolder;
 
-} // namespace tarnel::testing
+} // namespace tarnel::test

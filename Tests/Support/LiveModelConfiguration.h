@@ -13,7 +13,7 @@
 #include <memory>
 #include <utility>
 
-namespace tarnel::testing {
+namespace tarnel::test {
 
 // The build tree's application folder, seen from a test program in Tests/<Module>/.
 inline std::filesystem::path buildApplicationFolder() {
@@ -67,4 +67,4 @@ inline LiveModel liveModel(LiveModelSetup setup) {
     return LiveModel(model, [ground](AppModel* made) { delete made; });
 }
 
-} // namespace tarnel::testing
+} // namespace tarnel::test

@@ -3,7 +3,7 @@
 
 #include "Time/WallClock.h"
 
-namespace tarnel::testing {
+namespace tarnel::test {
 
 class ManualClock final : public WallClock {
 public:
@@ -24,4 +24,4 @@ private:
     Seconds tickPerRead_{0};
 };
 
-} // namespace tarnel::testing
+} // namespace tarnel::test

@@ -7,7 +7,7 @@
 #include <functional>
 #include <utility>
 
-namespace tarnel::testing {
+namespace tarnel::test {
 
 class ManualExecutor final : public Executor {
 public:
@@ -35,4 +35,4 @@ private:
     std::deque<std::function<void()>> tasks_;
 };
 
-} // namespace tarnel::testing
+} // namespace tarnel::test

@@ -6,7 +6,7 @@
 #include <map>
 #include <string>
 
-namespace tarnel::testing {
+namespace tarnel::test {
 
 class MemoryDefaults final : public UserDefaults {
 public:
@@ -36,4 +36,4 @@ public:
     bool sound = true;
 };
 
-} // namespace tarnel::testing
+} // namespace tarnel::test

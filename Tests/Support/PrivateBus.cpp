@@ -23,7 +23,7 @@
 
 extern char** environ;
 
-namespace tarnel::testing {
+namespace tarnel::test {
 namespace {
 
 using namespace std::chrono_literals;
@@ -544,4 +544,4 @@ std::expected<DBusMock*, std::string> PrivateBus::startMock(const MockSpec& spec
     return mock;
 }
 
-} // namespace tarnel::testing
+} // namespace tarnel::test

@@ -32,7 +32,7 @@
 #include <sys/types.h>
 #include <vector>
 
-namespace tarnel::testing {
+namespace tarnel::test {
 
 enum class BusKind { system, session };
 
@@ -180,6 +180,6 @@ private:
     std::optional<std::string> savedSessionAddress_;
 };
 
-} // namespace tarnel::testing
+} // namespace tarnel::test
 
-Q_DECLARE_METATYPE(tarnel::testing::MockMethod)
+Q_DECLARE_METATYPE(tarnel::test::MockMethod)

@@ -3,10 +3,10 @@
 
 #include "QtTestLoop.h"
 
-namespace tarnel::testing {
+namespace tarnel::test {
 
 inline QCoreApplication& qtTestApplication() {
     return qtApplication();
 }
 
-} // namespace tarnel::testing
+} // namespace tarnel::test

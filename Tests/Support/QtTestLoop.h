@@ -8,7 +8,7 @@
 #include <chrono>
 #include <functional>
 
-namespace tarnel::testing {
+namespace tarnel::test {
 
 // Made on first use and kept for the whole process, as Qt wants one application object only.
 inline QCoreApplication& qtApplication() {
@@ -38,4 +38,4 @@ inline bool runQtLoopUntil(const std::function<bool()>& done,
     return done();
 }
 
-} // namespace tarnel::testing
+} // namespace tarnel::test

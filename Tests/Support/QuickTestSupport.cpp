@@ -19,7 +19,7 @@ extern "C" const char* __lsan_default_suppressions() {
            "leak:libdbus\n";
 }
 
-namespace tarnel::testing {
+namespace tarnel::test {
 
 namespace {
 
@@ -173,4 +173,4 @@ QPoint QuickScene::centreOf(QQuickItem* item) const {
     return item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
 }
 
-} // namespace tarnel::testing
+} // namespace tarnel::test

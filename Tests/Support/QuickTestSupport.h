@@ -13,7 +13,7 @@ namespace tarnel {
 class SceneRenderer;
 }
 
-namespace tarnel::testing {
+namespace tarnel::test {
 
 // Starts the X server and the application on first use; both end with the test program. Fails
 // the current test (and returns false) when no X server can be started.
@@ -54,4 +54,4 @@ private:
     QString errors_;
 };
 
-} // namespace tarnel::testing
+} // namespace tarnel::test

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace tarnel::testing {
+namespace tarnel::test {
 
 class RecordingLogger final : public Logger {
 public:
@@ -23,4 +23,4 @@ public:
     std::vector<Line> lines;
 };
 
-} // namespace tarnel::testing
+} // namespace tarnel::test

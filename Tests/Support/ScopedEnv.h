@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-namespace tarnel::testing {
+namespace tarnel::test {
 
 class ScopedEnv {
 public:
@@ -32,4 +32,4 @@ private:
     std::optional<std::string> old_;
 };
 
-} // namespace tarnel::testing
+} // namespace tarnel::test

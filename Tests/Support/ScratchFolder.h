@@ -10,7 +10,7 @@
 #include <string_view>
 #include <sys/stat.h>
 
-namespace tarnel::testing {
+namespace tarnel::test {
 
 // The shared temporary folder under the name these tests know it by.
 using ScratchFolder = test::TemporaryFolder;
@@ -40,4 +40,4 @@ inline unsigned permissionBits(const std::filesystem::path& path) {
     return status.st_mode & 07777;
 }
 
-} // namespace tarnel::testing
+} // namespace tarnel::test

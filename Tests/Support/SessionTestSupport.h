@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-namespace tarnel::testing {
+namespace tarnel::test {
 
 // 2024-03-01 00:00:00 UTC.
 inline constexpr double kTestDayUnixSeconds = 1'709'251'200.0;
@@ -140,4 +140,4 @@ struct SettingsBuilder {
     operator SessionSettings() const { return settings; }
 };
 
-} // namespace tarnel::testing
+} // namespace tarnel::test

@@ -16,7 +16,7 @@
 #include <unistd.h>
 #include <vector>
 
-namespace tarnel::testing {
+namespace tarnel::test {
 
 using test::TemporaryFolder;
 
@@ -82,4 +82,4 @@ private:
     std::vector<Item> items_;
 };
 
-} // namespace tarnel::testing
+} // namespace tarnel::test

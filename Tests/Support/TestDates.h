@@ -6,7 +6,7 @@
 #include <chrono>
 #include <date/date.h>
 
-namespace tarnel::testing {
+namespace tarnel::test {
 
 inline Date utcDate(int year, unsigned month, unsigned day, int hour = 0, int minute = 0,
                     double second = 0) {
@@ -15,4 +15,4 @@ inline Date utcDate(int year, unsigned month, unsigned day, int hour = 0, int mi
     return Date{whole.time_since_epoch()} + Seconds{second};
 }
 
-} // namespace tarnel::testing
+} // namespace tarnel::test

@@ -16,8 +16,8 @@ namespace {
 
 namespace fs = std::filesystem;
 using Connection = HookSettingsFile::Connection;
-using testing::ScopedEnv;
-using testing::TemporaryFolder;
+using test::ScopedEnv;
+using test::TemporaryFolder;
 
 constexpr std::string_view kToolName = "tarnel-agent";
 

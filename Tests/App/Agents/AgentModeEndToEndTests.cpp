@@ -123,17 +123,17 @@ protected:
             kPatience);
     }
 
-    testing::TemporaryFolder folder;
+    test::TemporaryFolder folder;
     fs::path socketPath = folder.path() / "Tarnel" / "agent.sock";
     PollLoop loop;
-    testing::RecordingLogger logger;
+    test::RecordingLogger logger;
     std::shared_ptr<SystemClock> clock = std::make_shared<SystemClock>();
     std::shared_ptr<TimerfdDeadlineScheduler> scheduler =
         std::make_shared<TimerfdDeadlineScheduler>(loop, logger);
-    std::shared_ptr<testing::FakePowerSourceMonitor> power =
-        std::make_shared<testing::FakePowerSourceMonitor>();
-    std::shared_ptr<testing::FakeThermalMonitor> thermal =
-        std::make_shared<testing::FakeThermalMonitor>();
+    std::shared_ptr<test::FakePowerSourceMonitor> power =
+        std::make_shared<test::FakePowerSourceMonitor>();
+    std::shared_ptr<test::FakeThermalMonitor> thermal =
+        std::make_shared<test::FakeThermalMonitor>();
     std::shared_ptr<AgentTracker> tracker = std::make_shared<AgentTracker>();
     AgentSocketServer server{socketPath.string(), loop,
                              [this](AgentEvent event) { tracker->record(event); }, *clock, logger};
@@ -146,7 +146,7 @@ protected:
 TEST_F(AgentModeEndToEndTest, ProcessesWritingEventsEndTheSessionAfterTheGraceDelay) {
     startAgentSession();
     // A peer that connects and never writes must not hold anything up.
-    const int silent = testing::connectTo(socketPath.string());
+    const int silent = test::connectTo(socketPath.string());
     ASSERT_GE(silent, 0);
 
     writeFromChildProcess(socketPath, wireLine(AgentSignal::working, "one"));

@@ -12,8 +12,8 @@ namespace tarnel {
 namespace {
 
 using namespace std::chrono_literals;
-using testing::sendToSocket;
-using testing::TemporaryFolder;
+using test::sendToSocket;
+using test::TemporaryFolder;
 
 const Date kReceipt = dateFromUnixSeconds(1'768'473'000);
 
@@ -197,7 +197,7 @@ TEST_F(AgentSocketServerTest, LogsEachStartFailureWithItsOwnText) {
 class QueueingExecutor final : public Executor {
 public:
     void post(std::function<void()> task) override { queued.add(std::move(task)); }
-    testing::Collector<std::function<void()>> queued;
+    test::Collector<std::function<void()>> queued;
 };
 
 TEST_F(AgentSocketServerTest, EventsStillQueuedWhenTheServerGoesAwayAreDropped) {

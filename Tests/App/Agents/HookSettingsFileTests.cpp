@@ -13,8 +13,8 @@ namespace tarnel {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::readBytes;
-using testing::writeBytes;
+using test::readBytes;
+using test::writeBytes;
 using Connection = HookSettingsFile::Connection;
 using Failure = HookSettingsFile::Failure;
 using Error = HookFileSystem::Error;
@@ -109,7 +109,7 @@ protected:
                                 : home / ".claude" / "settings.json";
     }
     HookSettingsFile settings(std::string_view agent) const {
-        return HookSettingsFile(settingsPath(agent), testing::hookInstaller(agent, support),
+        return HookSettingsFile(settingsPath(agent), test::hookInstaller(agent, support),
                                 support / "hooks", std::string(agent), fileSystem);
     }
     void writeSettings(std::string_view agent, std::string_view bytes) const {
@@ -139,7 +139,7 @@ protected:
         return parsed ? std::optional(*parsed) : std::nullopt;
     }
 
-    testing::TemporaryFolder temp;
+    test::TemporaryFolder temp;
     fs::path home = temp.path() / "home";
     fs::path support = home / ".local" / "share" / "Tarnel";
     std::shared_ptr<FaultyFileSystem> fileSystem = std::make_shared<FaultyFileSystem>();
@@ -222,7 +222,7 @@ TEST_F(HookSettingsFileTest, AnEmptyFileComesBackEmpty) {
 }
 
 TEST_F(HookSettingsFileTest, ChangesMadeAfterConnectingSurviveDisconnecting) {
-    const std::string original = readBytes(testing::hookFixture("claude-crlf.json"));
+    const std::string original = readBytes(test::hookFixture("claude-crlf.json"));
     writeSettings("claude", original);
     const HookSettingsFile claude = settings("claude");
     ASSERT_TRUE(claude.connect(kNow));
@@ -241,7 +241,7 @@ TEST_F(HookSettingsFileTest, ChangesMadeAfterConnectingSurviveDisconnecting) {
 }
 
 TEST_F(HookSettingsFileTest, HooksWeFindAtConnectingAreGoneAfterDisconnecting) {
-    const std::string original = readBytes(testing::hookFixture("claude-older-path.json"));
+    const std::string original = readBytes(test::hookFixture("claude-older-path.json"));
     writeSettings("claude", original);
     const HookSettingsFile claude = settings("claude");
     EXPECT_EQ(claude.connection(), Connection::modified);
@@ -249,7 +249,7 @@ TEST_F(HookSettingsFileTest, HooksWeFindAtConnectingAreGoneAfterDisconnecting) {
     EXPECT_EQ(record("claude")->find("original")->stringValue(), original);
     ASSERT_TRUE(claude.disconnect(kLater));
     EXPECT_EQ(settingsText("claude"),
-              readBytes(testing::hookFixture("claude-older-path.uninstalled.json")));
+              readBytes(test::hookFixture("claude-older-path.uninstalled.json")));
     EXPECT_EQ(claude.connection(), Connection::notConnected);
 }
 
@@ -257,7 +257,7 @@ TEST_F(HookSettingsFileTest, HooksWeFindAtConnectingAreGoneAfterDisconnecting) {
 // whose name ends in it, an argument) are the user's: connecting still adds ours beside them, and
 // disconnecting leaves every byte of theirs.
 TEST_F(HookSettingsFileTest, HooksThatOnlyCarryOurNameStayTheUsers) {
-    const std::string original = readBytes(testing::hookFixture("claude-lookalikes.json"));
+    const std::string original = readBytes(test::hookFixture("claude-lookalikes.json"));
     writeSettings("claude", original);
     const HookSettingsFile claude = settings("claude");
     EXPECT_EQ(claude.connection(), Connection::notConnected);
@@ -348,7 +348,7 @@ TEST_P(HookSettingsFileRoundTripTest, DisconnectingGivesBackEveryByte) {
     const std::string agent = GetParam().agent;
     const std::string other = agent == "claude" ? "codex" : "claude";
     const std::string original =
-        readBytes(testing::hookFixture(std::string(GetParam().fixture) + ".json"));
+        readBytes(test::hookFixture(std::string(GetParam().fixture) + ".json"));
     const std::string bystander = "{ \"untouched\" : 1.50 }";
     writeSettings(agent, original);
     writeSettings(other, bystander);
@@ -384,11 +384,11 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(HookSettingsFileTest, ConnectingWritesTheGoldenText) {
     const HookSettingsFile codex(settingsPath("codex"),
-                                 testing::hookInstaller("codex", testing::kGoldenSupportFolder),
+                                 test::hookInstaller("codex", test::kGoldenSupportFolder),
                                  support / "hooks", "codex", fileSystem);
-    writeSettings("codex", readBytes(testing::hookFixture("codex-tabs.json")));
+    writeSettings("codex", readBytes(test::hookFixture("codex-tabs.json")));
     ASSERT_TRUE(codex.connect(kNow));
-    EXPECT_EQ(settingsText("codex"), readBytes(testing::hookFixture("codex-tabs.installed.json")));
+    EXPECT_EQ(settingsText("codex"), readBytes(test::hookFixture("codex-tabs.installed.json")));
 }
 
 // One operation on disk fails; the table says what the user is told and what is left.

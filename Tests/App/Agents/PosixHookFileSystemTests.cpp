@@ -9,8 +9,8 @@ namespace tarnel {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::readBytes;
-using testing::writeBytes;
+using test::readBytes;
+using test::writeBytes;
 using Access = HookFileSystem::Access;
 using Error = HookFileSystem::Error;
 
@@ -41,7 +41,7 @@ protected:
         return names;
     }
 
-    testing::TemporaryFolder temp;
+    test::TemporaryFolder temp;
     PosixHookFileSystem fileSystem;
 };
 

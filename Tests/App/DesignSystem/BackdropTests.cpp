@@ -6,7 +6,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-namespace tarnel::testing {
+namespace tarnel::test {
 namespace {
 
 QString backdrop(bool isActive) {
@@ -69,4 +69,4 @@ TEST(ImmersiveBackdropTest, StartingASessionMovesThePaletteInsteadOfJumping) {
 }
 
 } // namespace
-} // namespace tarnel::testing
+} // namespace tarnel::test

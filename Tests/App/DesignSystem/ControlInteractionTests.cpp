@@ -5,7 +5,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-namespace tarnel::testing {
+namespace tarnel::test {
 namespace {
 
 // Presses and holds a repeating button until its owner disables it, then checks that the held
@@ -389,4 +389,4 @@ TEST(TypeWeightTest, MediumLabelsAreDrawnHeavierThanRegularText) {
 }
 
 } // namespace
-} // namespace tarnel::testing
+} // namespace tarnel::test

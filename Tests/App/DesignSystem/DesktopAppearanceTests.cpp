@@ -16,7 +16,7 @@
 #include <optional>
 #include <string>
 
-namespace tarnel::testing {
+namespace tarnel::test {
 namespace {
 
 const QString kPortalName = QStringLiteral("org.freedesktop.portal.Desktop");
@@ -397,4 +397,4 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return test::caseName(info.param.name); });
 
 } // namespace
-} // namespace tarnel::testing
+} // namespace tarnel::test

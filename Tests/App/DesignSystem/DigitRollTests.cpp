@@ -8,7 +8,7 @@
 #include <cmath>
 #include <gtest/gtest.h>
 
-namespace tarnel::testing {
+namespace tarnel::test {
 namespace {
 
 // The cells of the numeral in order, and whether each shows a leaving character.
@@ -125,4 +125,4 @@ INSTANTIATE_TEST_SUITE_P(Rolls, DigitRollClipTest,
                          [](const auto& info) { return info.param.name; });
 
 } // namespace
-} // namespace tarnel::testing
+} // namespace tarnel::test

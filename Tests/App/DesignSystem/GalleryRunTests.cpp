@@ -11,7 +11,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 
-namespace tarnel::testing {
+namespace tarnel::test {
 namespace {
 
 const std::string kScenes = TARNEL_GALLERY_SCENES_DIR;
@@ -103,4 +103,4 @@ INSTANTIATE_TEST_SUITE_P(Scenes, GalleryRunTest, ::testing::ValuesIn(kRunScenes)
                          });
 
 } // namespace
-} // namespace tarnel::testing
+} // namespace tarnel::test

@@ -7,7 +7,7 @@
 #include <QSet>
 #include <gtest/gtest.h>
 
-namespace tarnel::testing {
+namespace tarnel::test {
 namespace {
 
 const QString kScenes = QStringLiteral(TARNEL_GALLERY_SCENES_DIR);
@@ -336,4 +336,4 @@ INSTANTIATE_TEST_SUITE_P(Surfaces, GalleryPixelTest,
                          [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
-} // namespace tarnel::testing
+} // namespace tarnel::test

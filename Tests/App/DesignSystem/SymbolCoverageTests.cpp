@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-namespace tarnel::testing {
+namespace tarnel::test {
 namespace {
 
 // The symbols the views name themselves, and the design's other drawings, beside those of the
@@ -156,4 +156,4 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return info.param.label; });
 
 } // namespace
-} // namespace tarnel::testing
+} // namespace tarnel::test

@@ -108,7 +108,7 @@ TEST_F(AppUpdatesTest, aFinishedCycleRefreshesTheLastCheckAndAnUnchangedOneNotif
 
 TEST(NoFeedUpdaterTest, answersThatThereIsNoFeedAndLeavesNoCheckDate) {
     AppUpdates updates(
-        std::make_unique<NoFeedUpdater>(std::make_shared<testing::MemoryDefaults>()));
+        std::make_unique<NoFeedUpdater>(std::make_shared<test::MemoryDefaults>()));
     std::vector<std::string> found;
     updates.setOnUpdateFound([&](const std::string& version) { found.push_back(version); });
     EXPECT_EQ(updates.userCheck(), std::nullopt);
@@ -119,7 +119,7 @@ TEST(NoFeedUpdaterTest, answersThatThereIsNoFeedAndLeavesNoCheckDate) {
 }
 
 TEST(NoFeedUpdaterTest, keepsItsSwitchesUnderTheUpdatersKeys) {
-    const auto defaults = std::make_shared<testing::MemoryDefaults>();
+    const auto defaults = std::make_shared<test::MemoryDefaults>();
     {
         AppUpdates updates(std::make_unique<NoFeedUpdater>(defaults));
         EXPECT_FALSE(updates.automaticallyChecks());
@@ -163,16 +163,16 @@ protected:
         const auto before = updates.lastCheck();
         clock->advance(Seconds{1});
         ASSERT_TRUE(scheduler.fireNext(clock->now()));
-        ASSERT_TRUE(testing::runQtLoopUntil([&] { return updates.lastCheck() != before; }));
+        ASSERT_TRUE(test::runQtLoopUntil([&] { return updates.lastCheck() != before; }));
     }
 
-    QCoreApplication& application = testing::qtApplication();
-    testing::FeedServer server;
-    std::shared_ptr<testing::ManualClock> clock =
-        std::make_shared<testing::ManualClock>(dateFromUnixSeconds(kNowSeconds));
-    testing::FakeDeadlineScheduler scheduler;
-    std::shared_ptr<testing::MemoryDefaults> defaults = std::make_shared<testing::MemoryDefaults>();
-    testing::RecordingLogger logger;
+    QCoreApplication& application = test::qtApplication();
+    test::FeedServer server;
+    std::shared_ptr<test::ManualClock> clock =
+        std::make_shared<test::ManualClock>(dateFromUnixSeconds(kNowSeconds));
+    test::FakeDeadlineScheduler scheduler;
+    std::shared_ptr<test::MemoryDefaults> defaults = std::make_shared<test::MemoryDefaults>();
+    test::RecordingLogger logger;
     std::vector<std::string> found;
     std::vector<std::string> opened;
     int seen = 0;
@@ -197,7 +197,7 @@ TEST_F(FeedUpdaterTest, theUsersCheckOpensTheDownloadPageAndCountsAsSeen) {
     server.serve("/feed.xml", {200, feedWith("1.2"), ""});
     auto updates = makeUpdates("/feed.xml");
     updates->checkNow();
-    ASSERT_TRUE(testing::runQtLoopUntil([&] { return updates->lastCheck().has_value(); }));
+    ASSERT_TRUE(test::runQtLoopUntil([&] { return updates->lastCheck().has_value(); }));
     EXPECT_TRUE(found.empty());
     EXPECT_EQ(opened, (std::vector<std::string>{"http://127.0.0.1/download"}));
     EXPECT_EQ(seen, 2);
@@ -219,7 +219,7 @@ TEST_P(FeedUpdaterAnswerTest, theUsersCheckIsAlwaysAnswered) {
     auto updates = makeUpdates("/feed.xml");
     updates->checkNow();
     EXPECT_EQ(updates->userCheck(), (UpdateCheckResult{UpdateCheckResult::Outcome::checking, {}}));
-    ASSERT_TRUE(testing::runQtLoopUntil([&] {
+    ASSERT_TRUE(test::runQtLoopUntil([&] {
         return updates->userCheck() &&
                updates->userCheck()->outcome != UpdateCheckResult::Outcome::checking;
     }));

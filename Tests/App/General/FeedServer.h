@@ -10,7 +10,7 @@
 #include <map>
 #include <string>
 
-namespace tarnel::testing {
+namespace tarnel::test {
 
 class FeedServer {
 public:
@@ -73,4 +73,4 @@ private:
     std::map<QTcpSocket*, QByteArray> buffers_;
 };
 
-} // namespace tarnel::testing
+} // namespace tarnel::test

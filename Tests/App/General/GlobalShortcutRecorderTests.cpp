@@ -8,7 +8,7 @@
 namespace tarnel {
 namespace {
 
-using testing::kUsualMasks;
+using test::kUsualMasks;
 
 constexpr std::uint16_t kShift = 1;
 constexpr std::uint16_t kLock = 2;

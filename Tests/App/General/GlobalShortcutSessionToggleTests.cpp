@@ -19,7 +19,7 @@
 namespace tarnel {
 namespace {
 
-namespace XKey = testing::XKey;
+namespace XKey = test::XKey;
 
 // Only ends a broken run sooner; nothing here waits for time to pass.
 constexpr int kPatienceMilliseconds = 10000;
@@ -35,21 +35,21 @@ bool runQtUntil(const std::function<bool()>& done) {
 }
 
 TEST(GlobalShortcutSessionToggleTest, releasedCombinationTogglesASessionOnTheQtLoop) {
-    testing::ShortcutXvfb xvfb;
+    test::ShortcutXvfb xvfb;
     ASSERT_FALSE(xvfb.display().empty()) << "Xvfb did not start";
-    testing::ShortcutTypist typist(xvfb.display());
+    test::ShortcutTypist typist(xvfb.display());
     int argc = 1;
     char name[] = "GlobalShortcutSessionToggleTest";
     char* argv[] = {name, nullptr};
     QCoreApplication application(argc, argv);
 
-    testing::ShortcutQtLoop loop;
-    testing::RecordingLogger logger;
+    test::ShortcutQtLoop loop;
+    test::RecordingLogger logger;
     auto coordinator = SessionCoordinator::create(
         SessionSettings::defaults(), Calendar::current(),
         {std::make_shared<SystemClock>(), std::make_shared<TimerfdDeadlineScheduler>(loop, logger),
-         std::make_shared<testing::FakePowerSourceMonitor>(),
-         std::make_shared<testing::FakeThermalMonitor>()},
+         std::make_shared<test::FakePowerSourceMonitor>(),
+         std::make_shared<test::FakeThermalMonitor>()},
         HelperStatus::notInstalled());
     const auto preferences = SessionPreferences::defaults();
     const auto toggle = [weak = std::weak_ptr(coordinator), &preferences] {
@@ -66,7 +66,7 @@ TEST(GlobalShortcutSessionToggleTest, releasedCombinationTogglesASessionOnTheQtL
 
     const auto keyboard = XcbGlobalShortcutKeyboard::connect(loop, loop, logger, xvfb.display());
     ASSERT_TRUE(keyboard.has_value());
-    testing::MemoryShortcutStore store;
+    test::MemoryShortcutStore store;
     GlobalShortcut shortcut(*keyboard, store, logger);
     shortcut.setOnKeyUp(toggle);
 

@@ -9,8 +9,8 @@
 namespace tarnel {
 namespace {
 
-using testing::FakeShortcutKeyboard;
-using testing::MemoryShortcutStore;
+using test::FakeShortcutKeyboard;
+using test::MemoryShortcutStore;
 
 const std::string kKey = "GlobalShortcut_toggleSession";
 constexpr ShortcutCombination kInitialUS{13, 6400};
@@ -32,7 +32,7 @@ protected:
 
     std::shared_ptr<FakeShortcutKeyboard> keyboard = std::make_shared<FakeShortcutKeyboard>();
     MemoryShortcutStore store;
-    testing::RecordingLogger logger;
+    test::RecordingLogger logger;
     int keyUps = 0;
 };
 

@@ -15,7 +15,7 @@ namespace tarnel {
 namespace {
 
 using namespace std::chrono_literals;
-namespace XKey = testing::XKey;
+namespace XKey = test::XKey;
 
 const std::string kKey = "GlobalShortcut_toggleSession";
 // Only ends a broken run sooner; nothing here waits for time to pass.
@@ -69,11 +69,11 @@ protected:
         }
     }
 
-    testing::ShortcutXvfb xvfb;
-    testing::ShortcutTypist typist{xvfb.display()};
+    test::ShortcutXvfb xvfb;
+    test::ShortcutTypist typist{xvfb.display()};
     PollLoop loop;
-    testing::RecordingLogger logger;
-    testing::MemoryShortcutStore store;
+    test::RecordingLogger logger;
+    test::MemoryShortcutStore store;
     std::shared_ptr<XcbGlobalShortcutKeyboard> keyboard;
     int keyUps = 0;
 };
@@ -256,7 +256,7 @@ TEST_P(GlobalShortcutNoDisplayTest, noKeyboardAndOneLogLine) {
         saved ? std::optional<std::string>(saved) : std::nullopt;
     unsetenv("DISPLAY");
     PollLoop loop;
-    testing::RecordingLogger logger;
+    test::RecordingLogger logger;
     const auto keyboard =
         XcbGlobalShortcutKeyboard::connect(loop, loop, logger, GetParam().display);
     if (previous) {
@@ -267,7 +267,7 @@ TEST_P(GlobalShortcutNoDisplayTest, noKeyboardAndOneLogLine) {
     ASSERT_EQ(logger.lines.size(), 1U);
     EXPECT_EQ(logger.lines[0].category, "GlobalShortcut");
 
-    testing::MemoryShortcutStore store;
+    test::MemoryShortcutStore store;
     GlobalShortcut shortcut(nullptr, store, logger);
     shortcut.setOnKeyUp([] {});
     EXPECT_FALSE(shortcut.isGrabbed());

@@ -10,8 +10,8 @@ namespace tarnel {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::fileContents;
-using testing::writeFileContents;
+using test::fileContents;
+using test::writeFileContents;
 
 class LoginItemTest : public ::testing::Test {
 protected:
@@ -19,7 +19,7 @@ protected:
         return LoginItem(std::make_unique<AutostartEntry>(entry, std::move(executable), "Tarnel"));
     }
 
-    testing::ScratchFolder configHome;
+    test::ScratchFolder configHome;
     fs::path entry = AutostartEntry::fileIn(configHome.path(), "com.vornstead.app");
 };
 

@@ -8,7 +8,7 @@
 #include <map>
 #include <string>
 
-namespace tarnel::testing {
+namespace tarnel::test {
 
 class MemoryShortcutStore final : public GlobalShortcutEntryStoring {
 public:
@@ -82,4 +82,4 @@ private:
     std::function<void()> onRelease_;
 };
 
-} // namespace tarnel::testing
+} // namespace tarnel::test

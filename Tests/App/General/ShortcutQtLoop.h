@@ -10,7 +10,7 @@
 #include <QSocketNotifier>
 #include <memory>
 
-namespace tarnel::testing {
+namespace tarnel::test {
 
 class ShortcutQtLoop final : public Executor, public FdWatcher {
 public:
@@ -44,4 +44,4 @@ private:
     };
 };
 
-} // namespace tarnel::testing
+} // namespace tarnel::test

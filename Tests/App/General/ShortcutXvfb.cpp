@@ -14,7 +14,7 @@
 
 extern char** environ;
 
-namespace tarnel::testing {
+namespace tarnel::test {
 namespace {
 
 // A watchdog for a server that never comes up; it only ends a broken run sooner.
@@ -158,4 +158,4 @@ bool ShortcutTypist::grabKey(std::uint8_t keyCode, std::uint16_t modifiers) {
     return error == nullptr;
 }
 
-} // namespace tarnel::testing
+} // namespace tarnel::test

@@ -9,7 +9,7 @@
 
 struct xcb_connection_t;
 
-namespace tarnel::testing {
+namespace tarnel::test {
 
 class ShortcutXvfb {
 public:
@@ -68,4 +68,4 @@ private:
     std::uint32_t root_ = 0;
 };
 
-} // namespace tarnel::testing
+} // namespace tarnel::test

@@ -96,7 +96,7 @@ std::string billionLaughs() {
            "<rss><channel><item><sparkle:version>&c;</sparkle:version></item></channel></rss>";
 }
 
-using FeedServer = testing::FeedServer;
+using FeedServer = test::FeedServer;
 
 // What one check answers: the update's display version, none, or the failure.
 struct CheckCase {
@@ -108,15 +108,15 @@ struct CheckCase {
 
 class FeedCheckTest : public ::testing::TestWithParam<CheckCase> {
 protected:
-    QCoreApplication& application = testing::qtApplication();
-    testing::FeedServer server;
+    QCoreApplication& application = test::qtApplication();
+    test::FeedServer server;
 };
 
 UpdateFeedChecker::Result checkOnce(UpdateFeedChecker& checker) {
     std::optional<UpdateFeedChecker::Result> result;
     checker.check([&](UpdateFeedChecker::Result answer) { result = std::move(answer); });
     EXPECT_FALSE(result.has_value()); // never inside the call
-    EXPECT_TRUE(testing::runQtLoopUntil([&] { return result.has_value(); }));
+    EXPECT_TRUE(test::runQtLoopUntil([&] { return result.has_value(); }));
     return result.value_or(std::unexpected(UpdateCheckFailure::network));
 }
 
@@ -190,8 +190,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 class FeedCheckerTest : public ::testing::Test {
 protected:
-    QCoreApplication& application = testing::qtApplication();
-    testing::FeedServer server;
+    QCoreApplication& application = test::qtApplication();
+    test::FeedServer server;
 };
 
 TEST_F(FeedCheckerTest, aFeedThatNeverAnswersIsAFailedCheck) {
@@ -231,7 +231,7 @@ TEST_F(FeedCheckerTest, aCheckerGoneBeforeTheAnswerCallsNobody) {
     {
         UpdateFeedChecker checker(server.address("/slow"), std::string(kCurrentVersion));
         checker.check([&](const UpdateFeedChecker::Result&) { called = true; });
-        ASSERT_TRUE(testing::runQtLoopUntil([&] { return server.requests == 1; }));
+        ASSERT_TRUE(test::runQtLoopUntil([&] { return server.requests == 1; }));
     }
     QCoreApplication::processEvents();
     EXPECT_FALSE(called);

@@ -149,7 +149,7 @@ QImage renderedAlpha(QSvgRenderer& renderer, int size) {
 TEST_P(SymbolicIconTest, DrawsTheMarkOfThePixmaps) {
     constexpr int kSize = 64;
     const StatusIconNames names =
-        statusIconNames(testing::buildApplicationFolder() / "tarnel", "com.vornstead.app");
+        statusIconNames(test::buildApplicationFolder() / "tarnel", "com.vornstead.app");
     ASSERT_FALSE(names.themePath.isEmpty());
     const QString name = GetParam().isActive ? names.active : names.idle;
     QSvgRenderer renderer(names.themePath + "/hicolor/scalable/apps/" + name + ".svg");
@@ -179,7 +179,7 @@ INSTANTIATE_TEST_SUITE_P(States, SymbolicIconTest,
                          });
 
 TEST(StatusIconNamesTest, AnInstalledApplicationLeavesTheIconsToTheDesktopsThemeFolders) {
-    testing::ScratchFolder folder;
+    test::ScratchFolder folder;
     const StatusIconNames names = statusIconNames(folder.path() / "bin" / "tarnel", "org.example");
     EXPECT_EQ(names.idle, "org.example-symbolic");
     EXPECT_EQ(names.active, "org.example-active-symbolic");

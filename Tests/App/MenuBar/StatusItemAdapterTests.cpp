@@ -13,7 +13,7 @@
 namespace tarnel {
 namespace {
 
-using testing::utcDate;
+using test::utcDate;
 
 const Date kStart = utcDate(2026, 5, 4, 9);
 
@@ -21,8 +21,8 @@ class StatusItemAdapterTest : public ::testing::Test {
 protected:
     // The suite's application is the tray tests' QApplication, whichever test runs first.
     StatusItemAdapterTest() {
-        testing::ensureTrayApplication();
-        testing::qtTestApplication();
+        test::ensureTrayApplication();
+        test::qtTestApplication();
     }
 
     StatusItemInput read() const {

@@ -10,7 +10,7 @@
 namespace tarnel {
 namespace {
 
-using testing::utcDate;
+using test::utcDate;
 
 const Date kStart = utcDate(2026, 5, 4, 9);
 

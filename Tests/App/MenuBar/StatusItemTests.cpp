@@ -25,11 +25,11 @@
 namespace tarnel {
 namespace {
 
-using testing::BusKind;
-using testing::MockSpec;
-using testing::PrivateBus;
-using testing::processEventsUntil;
-using testing::utcDate;
+using test::BusKind;
+using test::MockSpec;
+using test::PrivateBus;
+using test::processEventsUntil;
+using test::utcDate;
 
 const Date kStart = utcDate(2026, 5, 4, 9);
 const QString kWatcher = QStringLiteral("org.kde.StatusNotifierWatcher");
@@ -57,7 +57,7 @@ class StatusItemBusTest : public ::testing::Test {
 protected:
     void SetUp() override {
         // First: the suite's QApplication, which the XEmbed stand-in needs.
-        ASSERT_TRUE(testing::ensureTrayApplication());
+        ASSERT_TRUE(test::ensureTrayApplication());
         auto started = PrivateBus::start();
         ASSERT_TRUE(started) << started.error();
         bus = std::move(*started);
@@ -80,7 +80,7 @@ protected:
     void makeItem() {
         item.emplace(
             [this] { return read(); },
-            statusIconNames(testing::buildApplicationFolder() / "tarnel", "com.vornstead.app"),
+            statusIconNames(test::buildApplicationFolder() / "tarnel", "com.vornstead.app"),
             StatusItem::Callbacks{[this](QPoint anchor, bool hasAnchor) {
                                       activations.push_back(hasAnchor ? anchor : QPoint(-1, -1));
                                   },
@@ -125,7 +125,7 @@ protected:
     }
 
     std::unique_ptr<PrivateBus> bus;
-    testing::DBusMock* watcher = nullptr;
+    test::DBusMock* watcher = nullptr;
     Observable<std::optional<ActiveSession>> session;
     Date now = kStart + Seconds{49.7};
     std::vector<QPoint> activations;
@@ -480,7 +480,7 @@ TEST_F(TrayFallbackTest, StepsAsideWhileAWatcherIsOnTheBus) {
 }
 
 TEST_F(TrayFallbackTest, AClickOnTheDockedIconTogglesThePanelAtTheIcon) {
-    testing::XEmbedTray tray;
+    test::XEmbedTray tray;
     ASSERT_TRUE(tray.isRunning());
     makeItem();
     ASSERT_TRUE(processEventsUntil([&] { return tray.dockedIcon().has_value(); }));

@@ -17,7 +17,7 @@ extern "C" const char* __lsan_default_suppressions() {
     return "leak:libfontconfig\nleak:libxcb\nleak:libX11\nleak:libdbus\nleak:libglib\n";
 }
 
-namespace tarnel::testing {
+namespace tarnel::test {
 
 namespace {
 
@@ -190,4 +190,4 @@ void XEmbedTray::click(std::uint32_t icon, std::uint8_t button) {
     xcb_flush(connection_);
 }
 
-} // namespace tarnel::testing
+} // namespace tarnel::test

@@ -8,7 +8,7 @@
 
 struct xcb_connection_t;
 
-namespace tarnel::testing {
+namespace tarnel::test {
 
 // Starts the X server and the application on first use; both live until the program ends.
 // Fails the current test (and returns false) when no X server can be started.
@@ -43,4 +43,4 @@ private:
     std::optional<std::uint32_t> docked_;
 };
 
-} // namespace tarnel::testing
+} // namespace tarnel::test

@@ -21,15 +21,15 @@ constexpr Seconds kBatteryTimeLimit{1.5};
 
 class AppModelLiveTest : public ::testing::Test {
 protected:
-    testing::LiveModelSetup configuration(fs::path executable = "/opt/tarnel/bin/tarnel") {
-        return testing::liveModelConfiguration(
+    test::LiveModelSetup configuration(fs::path executable = "/opt/tarnel/bin/tarnel") {
+        return test::liveModelConfiguration(
             folder.path(), std::make_shared<FixedPowerSource>(PowerSnapshot{false, 90}), logger,
             nullptr, std::move(executable));
     }
 
-    QCoreApplication& application = testing::qtApplication();
-    testing::ScratchFolder folder;
-    std::shared_ptr<testing::RecordingLogger> logger = std::make_shared<testing::RecordingLogger>();
+    QCoreApplication& application = test::qtApplication();
+    test::ScratchFolder folder;
+    std::shared_ptr<test::RecordingLogger> logger = std::make_shared<test::RecordingLogger>();
     fs::path defaultsFile = JSONDefaultsFile::fileIn(folder.path() / "config", "Tarnel");
 };
 
@@ -42,7 +42,7 @@ SessionSettings batteryLimitedSettings() {
 
 TEST_F(AppModelLiveTest, runsATimerSessionOnTheRealDeadlineAndTheNextLaunchReadsTheChoices) {
     {
-        auto model = testing::liveModel(configuration());
+        auto model = test::liveModel(configuration());
         EXPECT_FALSE(model->didFinishOnboarding());
         model->updateSettings(batteryLimitedSettings());
         model->setKeepsDisplayAwake(true);
@@ -54,13 +54,13 @@ TEST_F(AppModelLiveTest, runsATimerSessionOnTheRealDeadlineAndTheNextLaunchReads
         ASSERT_TRUE(model->isActive());
         EXPECT_EQ(model->session()->plan, SessionPlan::timer(Seconds{3'600}));
         EXPECT_TRUE(model->session()->options.keepsDisplayAwake);
-        ASSERT_TRUE(testing::runQtLoopUntil([&] { return !model->isActive(); }));
+        ASSERT_TRUE(test::runQtLoopUntil([&] { return !model->isActive(); }));
         EXPECT_EQ(model->coordinator().state().lastEnd()->reason, EndReason::batteryTimeLimit());
         EXPECT_TRUE(model->visibleGuardrailEnd().has_value());
     }
-    EXPECT_EQ(testing::permissionBits(defaultsFile), 0600u);
+    EXPECT_EQ(test::permissionBits(defaultsFile), 0600u);
 
-    auto relaunched = testing::liveModel(configuration());
+    auto relaunched = test::liveModel(configuration());
     EXPECT_EQ(relaunched->coordinator().settings(), batteryLimitedSettings());
     EXPECT_TRUE(relaunched->preferences().options.keepsDisplayAwake);
     EXPECT_FALSE(relaunched->playsHeatAlarm());
@@ -71,38 +71,38 @@ TEST_F(AppModelLiveTest, runsATimerSessionOnTheRealDeadlineAndTheNextLaunchReads
 }
 
 TEST_F(AppModelLiveTest, aDamagedDefaultsFileStartsWithDefaultsAndIsKeptUntilAChange) {
-    testing::writeFileContents(defaultsFile, "{\"sessionSettings\": {\"data\": ");
-    auto model = testing::liveModel(configuration());
+    test::writeFileContents(defaultsFile, "{\"sessionSettings\": {\"data\": ");
+    auto model = test::liveModel(configuration());
     EXPECT_EQ(model->coordinator().settings(), SessionSettings::defaults());
     EXPECT_EQ(model->preferences(), SessionPreferences::defaults());
     EXPECT_TRUE(model->playsHeatAlarm());
     EXPECT_EQ(logger->lines.size(), 1u);
-    EXPECT_EQ(testing::fileContents(defaultsFile), "{\"sessionSettings\": {\"data\": ");
+    EXPECT_EQ(test::fileContents(defaultsFile), "{\"sessionSettings\": {\"data\": ");
 
     model->setPlaysHeatAlarm(false);
-    EXPECT_FALSE(testing::liveModel(configuration())->playsHeatAlarm());
+    EXPECT_FALSE(test::liveModel(configuration())->playsHeatAlarm());
 }
 
 TEST_F(AppModelLiveTest, theLoginItemRunsTheApplicationAtItsOwnPath) {
-    auto model = testing::liveModel(configuration("/opt/tarnel/bin/tarnel"));
+    auto model = test::liveModel(configuration("/opt/tarnel/bin/tarnel"));
     EXPECT_FALSE(model->loginItem().isEnabled());
     model->loginItem().setEnabled(true);
     EXPECT_TRUE(model->loginItem().isEnabled());
     const auto entry =
-        testing::fileContents(folder.path() / "config/autostart/com.vornstead.app.desktop");
+        test::fileContents(folder.path() / "config/autostart/com.vornstead.app.desktop");
     EXPECT_NE(entry.find("\nExec=/opt/tarnel/bin/tarnel\n"), std::string::npos);
 }
 
 TEST_F(AppModelLiveTest, connectingAnAgentFromTheBuildTreeInstallsTheRelayToolOfThisBuild) {
-    const auto application = testing::buildApplicationFolder() / "tarnel";
-    const auto builtTool = testing::buildApplicationFolder() / "tarnel-agent";
+    const auto application = test::buildApplicationFolder() / "tarnel";
+    const auto builtTool = test::buildApplicationFolder() / "tarnel-agent";
     ASSERT_TRUE(fs::exists(builtTool)) << "the build puts its relay tool beside the application";
     fs::create_directories(folder.path() / "home" / ".claude");
 
-    auto model = testing::liveModel(configuration(application));
+    auto model = test::liveModel(configuration(application));
     ASSERT_TRUE(model->agentIntegration().connect(AgentKind::claudeCode).has_value());
     const auto installed = folder.path() / "data" / "Tarnel" / "tarnel-agent";
-    EXPECT_EQ(testing::fileContents(installed), testing::fileContents(builtTool));
+    EXPECT_EQ(test::fileContents(installed), test::fileContents(builtTool));
     EXPECT_TRUE(model->agentIntegration().hasConnectedAgent());
 }
 

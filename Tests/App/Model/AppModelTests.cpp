@@ -58,7 +58,7 @@ protected:
         : coordinator(SessionCoordinator::create(settings, Calendar::utc(),
                                                  {clock, scheduler, power, thermal},
                                                  HelperStatus::notInstalled())) {
-        testing::writeFileContents(bundledTool, "#!/bin/sh\nexit 0\n");
+        test::writeFileContents(bundledTool, "#!/bin/sh\nexit 0\n");
         fs::permissions(bundledTool, fs::perms::owner_all);
         agentIntegration->prepare();
         model = std::make_unique<AppModel>(
@@ -83,23 +83,23 @@ protected:
 
     int preferenceWrites() const { return defaults->writesOf("sessionPreferences"); }
 
-    testing::ScratchFolder folder;
+    test::ScratchFolder folder;
     fs::path bundledTool = folder.path() / "bundle" / "tarnel-agent";
-    std::shared_ptr<testing::ManualClock> clock =
-        std::make_shared<testing::ManualClock>(dateFromUnixSeconds(kStartSeconds));
-    std::shared_ptr<testing::FakeDeadlineScheduler> scheduler =
-        std::make_shared<testing::FakeDeadlineScheduler>();
-    std::shared_ptr<testing::FakePowerSourceMonitor> power =
-        std::make_shared<testing::FakePowerSourceMonitor>();
-    std::shared_ptr<testing::FakeThermalMonitor> thermal =
-        std::make_shared<testing::FakeThermalMonitor>();
+    std::shared_ptr<test::ManualClock> clock =
+        std::make_shared<test::ManualClock>(dateFromUnixSeconds(kStartSeconds));
+    std::shared_ptr<test::FakeDeadlineScheduler> scheduler =
+        std::make_shared<test::FakeDeadlineScheduler>();
+    std::shared_ptr<test::FakePowerSourceMonitor> power =
+        std::make_shared<test::FakePowerSourceMonitor>();
+    std::shared_ptr<test::FakeThermalMonitor> thermal =
+        std::make_shared<test::FakeThermalMonitor>();
     std::shared_ptr<SessionCoordinator> coordinator;
     std::shared_ptr<AgentTracker> tracker = std::make_shared<AgentTracker>();
-    testing::RecordingLogger logger;
+    test::RecordingLogger logger;
     std::shared_ptr<AgentIntegration> agentIntegration =
         std::make_shared<AgentIntegration>(folder.path() / "home", folder.path() / "support",
                                            "tarnel-agent", bundledTool, *clock, logger);
-    std::shared_ptr<testing::MemoryDefaults> defaults = std::make_shared<testing::MemoryDefaults>();
+    std::shared_ptr<test::MemoryDefaults> defaults = std::make_shared<test::MemoryDefaults>();
     std::shared_ptr<IdleContinuousTimer> continuousTimer = std::make_shared<IdleContinuousTimer>();
     std::unique_ptr<AppModel> model;
     int panelShown = 0;
@@ -289,7 +289,7 @@ struct FullDiskDefaults {
     }
 
     std::expected<std::unique_ptr<test::SmallTmpfs>, std::string> disk = test::SmallTmpfs::mount();
-    testing::RecordingLogger fileLogger;
+    test::RecordingLogger fileLogger;
     std::shared_ptr<JSONDefaultsFile> file;
 };
 
@@ -312,7 +312,7 @@ protected:
             GTEST_SKIP() << disk.error();
         }
         ASSERT_TRUE(file->setValue("didFinishOnboarding", true));
-        storedBytes = testing::fileContents(file->file());
+        storedBytes = test::fileContents(file->file());
         ASSERT_TRUE((*disk)->fill());
     }
 
@@ -323,7 +323,7 @@ TEST_P(AppModelOnAFullDiskTest, aChangeThatCannotBeStoredLeavesTheStoredValueSho
     GetParam().change(*model);
 
     EXPECT_TRUE(GetParam().showsStoredValue(*model));
-    EXPECT_EQ(testing::fileContents(file->file()), storedBytes);
+    EXPECT_EQ(test::fileContents(file->file()), storedBytes);
     std::vector<std::string> beside;
     for (const auto& entry : fs::directory_iterator((*disk)->path())) {
         beside.push_back(entry.path().filename().string());

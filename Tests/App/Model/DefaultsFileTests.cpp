@@ -19,8 +19,8 @@ struct KindCase {
 
 class DefaultsKindTest : public ::testing::TestWithParam<KindCase> {
 protected:
-    testing::ScratchFolder folder;
-    testing::RecordingLogger logger;
+    test::ScratchFolder folder;
+    test::RecordingLogger logger;
     JSONDefaultsFile defaults{JSONDefaultsFile::fileIn(folder.path(), "Tarnel"), logger};
 };
 
@@ -112,8 +112,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return info.param.name; });
 
 namespace fs = std::filesystem;
-using testing::fileContents;
-using testing::writeFileContents;
+using test::fileContents;
+using test::writeFileContents;
 
 // The names in the file's folder other than the file itself.
 std::vector<std::string> besideTheFile(const fs::path& file) {
@@ -136,8 +136,8 @@ protected:
         }));
     }
 
-    testing::ScratchFolder folder;
-    testing::RecordingLogger logger;
+    test::ScratchFolder folder;
+    test::RecordingLogger logger;
     fs::path file = JSONDefaultsFile::fileIn(folder.path(), "Tarnel");
     JSONDefaultsFile defaults{file, logger};
 };
@@ -199,7 +199,7 @@ TEST(DefaultsFileOnAFullDisk, aWriteThatFailsLeavesTheFileAndNoTemporaryAndIsLog
     if (!disk) {
         GTEST_SKIP() << disk.error();
     }
-    testing::RecordingLogger logger;
+    test::RecordingLogger logger;
     JSONDefaultsFile defaults((*disk)->path() / "defaults.json", logger);
     ASSERT_TRUE(defaults.setValue("playsHeatAlarm", true));
     const auto before = fileContents(defaults.file());

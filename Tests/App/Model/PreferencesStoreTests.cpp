@@ -10,9 +10,9 @@ namespace tarnel {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::fileContents;
-using testing::permissionBits;
-using testing::writeFileContents;
+using test::fileContents;
+using test::permissionBits;
+using test::writeFileContents;
 
 class PreferencesStoreTest : public ::testing::Test {
 protected:
@@ -20,9 +20,9 @@ protected:
         return PreferencesStore(std::make_shared<JSONDefaultsFile>(file, logger), &logger);
     }
 
-    testing::ScratchFolder configHome;
+    test::ScratchFolder configHome;
     fs::path file = JSONDefaultsFile::fileIn(configHome.path(), "Tarnel");
-    testing::RecordingLogger logger;
+    test::RecordingLogger logger;
 };
 
 SessionPreferences changedPreferences() {

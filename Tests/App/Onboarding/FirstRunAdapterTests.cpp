@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-namespace tarnel::testing {
+namespace tarnel::test {
 namespace {
 
 class FirstRunAdapterTest : public FirstRunModelTest {
@@ -153,4 +153,4 @@ TEST_F(FirstRunAdapterTest, anUnsupportedComputerGetsTheExplanationAndOnlyDone) 
 }
 
 } // namespace
-} // namespace tarnel::testing
+} // namespace tarnel::test

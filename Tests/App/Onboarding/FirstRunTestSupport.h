@@ -17,7 +17,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 
-namespace tarnel::testing {
+namespace tarnel::test {
 
 class FakeLoginRegistration final : public LoginItemRegistration {
 public:
@@ -119,4 +119,4 @@ public:
     std::unique_ptr<AppModel> model;
 };
 
-} // namespace tarnel::testing
+} // namespace tarnel::test

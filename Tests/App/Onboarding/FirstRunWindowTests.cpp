@@ -16,7 +16,7 @@
 #include <QTest>
 #include <functional>
 
-namespace tarnel::testing {
+namespace tarnel::test {
 namespace {
 
 constexpr int kExposeBoundMilliseconds = 60000;
@@ -368,4 +368,4 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return info.param.name; });
 
 } // namespace
-} // namespace tarnel::testing
+} // namespace tarnel::test

@@ -10,8 +10,8 @@
 namespace tarnel {
 namespace {
 
-using testing::runningSession;
-using testing::utcDate;
+using test::runningSession;
+using test::utcDate;
 
 const Date kStart = utcDate(2026, 5, 4, 9);
 

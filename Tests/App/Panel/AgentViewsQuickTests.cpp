@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 
-namespace tarnel::testing {
+namespace tarnel::test {
 namespace {
 
 using Connection = HookSettingsFile::Connection;
@@ -207,4 +207,4 @@ TEST_F(FinishingCardQuickTest, BothButtonsAreSecondaryAndShareTheIndentedWidth) 
 }
 
 } // namespace
-} // namespace tarnel::testing
+} // namespace tarnel::test

@@ -11,7 +11,7 @@ namespace tarnel {
 namespace {
 
 using Connection = HookSettingsFile::Connection;
-using testing::utcDate;
+using test::utcDate;
 
 template <class Case>
 std::string caseName(const ::testing::TestParamInfo<Case>& info) {

@@ -11,8 +11,8 @@
 namespace tarnel {
 namespace {
 
-using testing::runningSession;
-using testing::utcDate;
+using test::runningSession;
+using test::utcDate;
 
 template <class Case>
 std::string caseName(const ::testing::TestParamInfo<Case>& info) {
@@ -40,7 +40,7 @@ protected:
         return modeSetting(preferences, now, Calendar::utc(), english.format, stored.writer());
     }
 
-    testing::EnglishFormat english;
+    test::EnglishFormat english;
     StoredPreferences stored;
 };
 
@@ -172,7 +172,7 @@ class SessionClockTest : public ::testing::TestWithParam<ClockCase> {};
 
 TEST_P(SessionClockTest, ClockSubtitleSpokenAndFraction) {
     const ClockCase& c = GetParam();
-    const testing::EnglishFormat english;
+    const test::EnglishFormat english;
     const ActiveSession session = runningSession(c.plan, c.startedAt, c.endsAt);
     EXPECT_EQ(sessionClock(session, c.now, english.format), c.expected);
 }
@@ -253,7 +253,7 @@ INSTANTIATE_TEST_SUITE_P(
     caseName<ConnectionCase>);
 
 TEST(GuardrailSummaryTest, JoinsDescriptionsWithMiddleDotsOrIsAbsent) {
-    const testing::EnglishFormat english;
+    const test::EnglishFormat english;
     EXPECT_EQ(guardrailSummary({}, english.format), std::nullopt);
     EXPECT_EQ(guardrailSummary({ActiveGuardrail::lowBattery(20),
                                 ActiveGuardrail::batteryTimeLimit(Seconds{5400}),

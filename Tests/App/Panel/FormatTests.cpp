@@ -11,8 +11,8 @@
 namespace tarnel {
 namespace {
 
-using testing::utcDate;
-using testing::ZoneShortTime;
+using test::utcDate;
+using test::ZoneShortTime;
 
 struct DurationCase {
     const char* name;
@@ -92,7 +92,7 @@ TARNEL_PRINTS_CASE_NAME(SpokenCase)
 class SpokenDurationTest : public ::testing::TestWithParam<SpokenCase> {};
 
 TEST_P(SpokenDurationTest, RoundsUpToWholeMinutesInWords) {
-    const testing::EnglishFormat english;
+    const test::EnglishFormat english;
     EXPECT_EQ(english.format.spoken(Seconds{GetParam().seconds}), GetParam().spoken);
 }
 

@@ -10,7 +10,7 @@
 namespace tarnel {
 namespace {
 
-using testing::utcDate;
+using test::utcDate;
 
 const Date kNow = utcDate(2026, 5, 4, 15);
 
@@ -29,7 +29,7 @@ TARNEL_PRINTS_CASE_NAME(ModeBlockCase)
 class ModeBlockTest : public ::testing::TestWithParam<ModeBlockCase> {};
 
 TEST_P(ModeBlockTest, ChosenModeDecidesTheBlockUnderThePicker) {
-    const testing::EnglishFormat english;
+    const test::EnglishFormat english;
     const IdleContent content = idleContent(idleIn(GetParam().mode), english.format);
     EXPECT_EQ(content.selectedMode, GetParam().mode);
     EXPECT_EQ(content.modeBlock, GetParam().block);
@@ -46,7 +46,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<ModeBlockCase>& info) { return info.param.name; });
 
 TEST(IdleContentTest, PickerListsTheModesAndUnlimitedExplainsItself) {
-    const testing::EnglishFormat english;
+    const test::EnglishFormat english;
     const IdleContent content = idleContent(idleIn(SessionMode::unlimited), english.format);
     EXPECT_EQ(content.modes, (std::vector<ModeOption>{{SessionMode::timer, "Timer"},
                                                       {SessionMode::until, "Until"},
@@ -57,7 +57,7 @@ TEST(IdleContentTest, PickerListsTheModesAndUnlimitedExplainsItself) {
 }
 
 TEST(IdleContentTest, GuardrailEndShowsADismissibleBannerWithReasonAndTime) {
-    const testing::EnglishFormat english;
+    const test::EnglishFormat english;
     IdleContentInput input = idleIn(SessionMode::timer);
     input.visibleGuardrailEnd = SessionEnd{EndReason::lowBattery(15), utcDate(2026, 5, 4, 14, 32)};
     const IdleContent content = idleContent(input, english.format);
@@ -70,7 +70,7 @@ TEST(IdleContentTest, GuardrailEndShowsADismissibleBannerWithReasonAndTime) {
 }
 
 TEST(IdleContentTest, PendingForcedActionShowsItsBannerFirst) {
-    const testing::EnglishFormat english;
+    const test::EnglishFormat english;
     IdleContentInput input = idleIn(SessionMode::agent);
     input.forcedPending = ForcedEndAction::Pending{AgentEndAction::sleepNow, kNow + Seconds{42}};
     const IdleContent content = idleContent(input, english.format);

@@ -30,7 +30,7 @@
 #include <string_view>
 #include <xcb/xcb.h>
 
-namespace tarnel::testing {
+namespace tarnel::test {
 namespace {
 
 namespace fs = std::filesystem;
@@ -55,7 +55,7 @@ protected:
         ASSERT_TRUE(ensureQuickApplication());
         QCoreApplication::setApplicationName(QStringLiteral("Tarnel"));
         engine = std::make_unique<QQmlEngine>();
-        model = testing::liveModel(configuration());
+        model = test::liveModel(configuration());
         model->setShowSettings(
             [this](std::optional<SettingsTab> tab) { settingsOpenings.push_back(tab); });
         panel = std::make_unique<PanelController>(*model, engineProvider(), model->clock(), logger);
@@ -77,7 +77,7 @@ protected:
         };
     }
 
-    testing::LiveModelSetup configuration(ThermalLevel thermal = ThermalLevel::nominal) {
+    test::LiveModelSetup configuration(ThermalLevel thermal = ThermalLevel::nominal) {
         return liveModelConfiguration(folder.path(), power, nullptr,
                                       std::make_shared<FixedThermal>(thermal));
     }
@@ -143,7 +143,7 @@ protected:
         std::make_shared<FakePowerSourceMonitor>(PowerSnapshot{true, 90});
     NullLogger logger;
     std::unique_ptr<QQmlEngine> engine;
-    testing::LiveModel model;
+    test::LiveModel model;
     std::unique_ptr<PanelController> panel;
     std::vector<std::optional<SettingsTab>> settingsOpenings;
 };
@@ -399,7 +399,7 @@ TEST_F(PanelControllerTest, TheModePickerAndTheStepperWriteTheStoredPreferences)
     const SessionPreferences written = model->preferences();
     panel.reset();
     model.reset();
-    model = testing::liveModel(configuration());
+    model = test::liveModel(configuration());
     EXPECT_EQ(model->preferences().mode, SessionMode::unlimited);
     EXPECT_EQ(model->preferences().timerDuration, written.timerDuration);
 }
@@ -480,7 +480,7 @@ TEST_F(PanelControllerTest, TheSettingsButtonOpensTheSettingsOnTheirRememberedTa
 TEST_F(PanelControllerTest, ARefusedClosedLidSwitchReturnsToOff) {
     // Too hot for closed-lid mode, which a running session then refuses to switch on.
     panel.reset();
-    model = testing::liveModel(configuration(ThermalLevel::serious));
+    model = test::liveModel(configuration(ThermalLevel::serious));
     model->setClosedLid(std::make_shared<ReadyClosedLid>());
     model->coordinator().updateHelper(HelperStatus::ready(), false);
     panel = std::make_unique<PanelController>(
@@ -567,4 +567,4 @@ TEST_F(PanelControllerTest, TheClosedLidSwitchStoresTheChoiceOnceTheComponentIsR
 }
 
 } // namespace
-} // namespace tarnel::testing
+} // namespace tarnel::test

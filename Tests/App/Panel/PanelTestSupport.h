@@ -13,7 +13,7 @@
 #include <string_view>
 #include <utility>
 
-namespace tarnel::testing {
+namespace tarnel::test {
 
 class ZoneShortTime final : public ShortTimeFormatting {
 public:
@@ -45,4 +45,4 @@ inline ActiveSession runningSession(SessionPlan plan, Date startedAt, std::optio
                          std::nullopt,    std::nullopt, false};
 }
 
-} // namespace tarnel::testing
+} // namespace tarnel::test

@@ -25,7 +25,7 @@ struct FakePanelModel {
 
 class PanelViewAdapterTest : public ::testing::Test {
 protected:
-    PanelViewAdapterTest() { testing::qtTestApplication(); }
+    PanelViewAdapterTest() { test::qtTestApplication(); }
 
     PanelViewAdapter::Actions recordingActions() {
         return PanelViewAdapter::Actions{[this] { calls.emplace_back("start"); },
@@ -37,7 +37,7 @@ protected:
     }
 
     FakePanelModel model;
-    testing::EnglishFormat english;
+    test::EnglishFormat english;
     std::vector<std::string> calls;
     PanelViewAdapter adapter{[this] { return model.read(); }, english.format, "Tarnel",
                              recordingActions()};

@@ -36,7 +36,7 @@ class PanelCardSlotsTest : public ::testing::TestWithParam<SlotsCase> {};
 
 TEST_P(PanelCardSlotsTest, SlotsFollowStateModeAndRefusal) {
     const SlotsCase& c = GetParam();
-    const testing::EnglishFormat english;
+    const test::EnglishFormat english;
     const PanelCardSlots slots = panelCardSlots(c.input, english.format);
     EXPECT_EQ(slots.showsIdleContent, c.idleContent);
     EXPECT_EQ(slots.showsSessionHero, c.hero);

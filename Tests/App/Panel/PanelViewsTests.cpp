@@ -14,7 +14,7 @@
 #include <atomic>
 #include <gtest/gtest.h>
 
-namespace tarnel::testing {
+namespace tarnel::test {
 namespace {
 
 const QString kHostileFolder = QStringLiteral(R"(<b>x</b><img src="http://127.0.0.1:1/x">)");
@@ -454,4 +454,4 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return info.param.name; });
 
 } // namespace
-} // namespace tarnel::testing
+} // namespace tarnel::test

@@ -9,7 +9,7 @@
 namespace tarnel {
 namespace {
 
-using testing::utcDate;
+using test::utcDate;
 
 struct LocaleCase {
     const char* name;

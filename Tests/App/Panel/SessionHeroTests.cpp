@@ -11,8 +11,8 @@
 namespace tarnel {
 namespace {
 
-using testing::runningSession;
-using testing::utcDate;
+using test::runningSession;
+using test::utcDate;
 
 const Date kStart = utcDate(2026, 5, 4, 9);
 const Date kNow = utcDate(2026, 5, 4, 9, 30);
@@ -32,7 +32,7 @@ protected:
         return in;
     }
 
-    testing::EnglishFormat english;
+    test::EnglishFormat english;
     std::vector<SessionPreferences> writes;
 };
 

@@ -13,14 +13,14 @@
 namespace tarnel {
 namespace {
 
-using testing::runningSession;
-using testing::utcDate;
+using test::runningSession;
+using test::utcDate;
 
 const Date kStart = utcDate(2026, 5, 4, 9);
 
 class SessionHeroAdapterTest : public ::testing::Test {
 protected:
-    SessionHeroAdapterTest() { testing::qtTestApplication(); }
+    SessionHeroAdapterTest() { test::qtTestApplication(); }
 
     SessionHeroInput read() {
         SessionHeroInput input;
@@ -38,7 +38,7 @@ protected:
 
     Observable<std::optional<ActiveSession>> session;
     std::vector<SessionPreferences> writes;
-    testing::EnglishFormat english;
+    test::EnglishFormat english;
     SessionHeroAdapter adapter{[this] { return read(); }, english.format};
 };
 
@@ -68,8 +68,8 @@ TEST_F(SessionHeroAdapterTest, StepperStepsTheShownSettingOnly) {
 }
 
 TEST(IdleContentAdapterTest, PickerIndexesFollowTheModeOrder) {
-    testing::qtTestApplication();
-    const testing::EnglishFormat english;
+    test::qtTestApplication();
+    const test::EnglishFormat english;
     std::vector<SessionMode> chosen;
     IdleContentAdapter adapter{
         [] {
@@ -87,7 +87,7 @@ TEST(IdleContentAdapterTest, PickerIndexesFollowTheModeOrder) {
 }
 
 TEST(OptionsGroupAdapterTest, ClosedLidButtonAsksForWhatTheCardShowed) {
-    testing::qtTestApplication();
+    test::qtTestApplication();
     Observable<ClosedLidStatus> status{ClosedLidStatus::notConfigured()};
     std::vector<ClosedLidButtonAction> asked;
     OptionsGroupAdapter adapter{

@@ -9,7 +9,7 @@
 #include <algorithm>
 #include <vector>
 
-namespace tarnel::testing {
+namespace tarnel::test {
 namespace {
 
 struct AgentCase {
@@ -267,4 +267,4 @@ TEST_F(AgentFileTest, everyOpeningReadsTheAgentsFilesAgainWhateverTheTab) {
 }
 
 } // namespace
-} // namespace tarnel::testing
+} // namespace tarnel::test

@@ -4,7 +4,7 @@
 
 #include <QWheelEvent>
 
-namespace tarnel::testing {
+namespace tarnel::test {
 namespace {
 
 TEST_F(SettingsWindowTest, theChecklistsSecondColumnFollowsTheFirst) {
@@ -64,4 +64,4 @@ TEST_F(SettingsWindowTest, theAcknowledgementsScrollInsideTheirArea) {
 }
 
 } // namespace
-} // namespace tarnel::testing
+} // namespace tarnel::test

@@ -37,8 +37,8 @@ void write(const fs::path& file, std::string_view text) {
 
 class SettingsPagesAdapterTest : public ::testing::Test {
 protected:
-    testing::LiveModelSetup configuration() {
-        return testing::liveModelConfiguration(
+    test::LiveModelSetup configuration() {
+        return test::liveModelConfiguration(
             folder.path(), std::make_shared<FixedPowerSource>(PowerSnapshot{true, 90}));
     }
     fs::path home() const { return folder.path() / "home"; }
@@ -52,8 +52,8 @@ protected:
         return pages.view()["agent"].toMap()["rows"].toList().at(index).toMap();
     }
 
-    QCoreApplication& application = testing::qtApplication();
-    testing::ScratchFolder folder;
+    QCoreApplication& application = test::qtApplication();
+    test::ScratchFolder folder;
     NoShortTime shortTime;
     Format format{shortTime, "en"};
 };
@@ -61,7 +61,7 @@ protected:
 TEST_F(SettingsPagesAdapterTest, connectsAndDisconnectsARealAgentFileKeepingTheUsersBytes) {
     const std::string original = "{\n  \"theme\": \"dark\",\n  \"model\": \"opus\"\n}\n";
     write(claudeFile(), original);
-    auto model = testing::liveModel(configuration());
+    auto model = test::liveModel(configuration());
     auto pages = pagesOf(*model);
     model->agentIntegration().refresh();
     pages->refresh();
@@ -90,7 +90,7 @@ TEST_F(SettingsPagesAdapterTest, connectsAndDisconnectsARealAgentFileKeepingTheU
 TEST_F(SettingsPagesAdapterTest, aFailedConnectShowsTheAlertAndLeavesTheFileAsItWas) {
     const std::string damaged = "{ \"theme\": \"dark\", ";
     write(claudeFile(), damaged);
-    auto model = testing::liveModel(configuration());
+    auto model = test::liveModel(configuration());
     auto pages = pagesOf(*model);
 
     pages->openConnectSheet("claude");
@@ -108,7 +108,7 @@ TEST_F(SettingsPagesAdapterTest, aFailedConnectShowsTheAlertAndLeavesTheFileAsIt
 
 TEST_F(SettingsPagesAdapterTest, cancellingTheSheetWritesNothing) {
     write(claudeFile(), "{}\n");
-    auto model = testing::liveModel(configuration());
+    auto model = test::liveModel(configuration());
     auto pages = pagesOf(*model);
     pages->openConnectSheet("codex");
     EXPECT_EQ(pages->view()["agent"].toMap()["sheet"].toMap()["approvalLine"].toString(),
@@ -122,7 +122,7 @@ TEST_F(SettingsPagesAdapterTest, cancellingTheSheetWritesNothing) {
 
 TEST_F(SettingsPagesAdapterTest, pageWritesReachTheCoordinatorAndTheNextLaunch) {
     {
-        auto model = testing::liveModel(configuration());
+        auto model = test::liveModel(configuration());
         auto pages = pagesOf(*model);
         pages->setStopsOnLowBattery(true);
         pages->stepThreshold(true);
@@ -140,7 +140,7 @@ TEST_F(SettingsPagesAdapterTest, pageWritesReachTheCoordinatorAndTheNextLaunch) 
         EXPECT_EQ(settings.energy.lowBatteryThreshold, 25);
         EXPECT_EQ(settings.energy.batteryTimeLimit, Seconds{2700});
     }
-    auto relaunched = testing::liveModel(configuration());
+    auto relaunched = test::liveModel(configuration());
     const auto& settings = relaunched->coordinator().settings();
     EXPECT_TRUE(settings.energy.stopsOnLowBattery);
     EXPECT_EQ(settings.energy.lowBatteryThreshold, 25);
@@ -155,16 +155,16 @@ TEST_F(SettingsPagesAdapterTest, pageWritesReachTheCoordinatorAndTheNextLaunch) 
 }
 
 TEST_F(SettingsPagesAdapterTest, theRowsAppearWithTheirSwitches) {
-    auto model = testing::liveModel(configuration());
+    auto model = test::liveModel(configuration());
     auto pages = pagesOf(*model);
     pages->setStopsOnLowBattery(false);
     pages->setLimitsBatteryTime(false);
-    testing::runQtLoopUntil([&] { return !pages->view()["power"].toMap().contains("threshold"); });
+    test::runQtLoopUntil([&] { return !pages->view()["power"].toMap().contains("threshold"); });
     EXPECT_FALSE(pages->view()["power"].toMap().contains("threshold"));
     EXPECT_FALSE(pages->view()["power"].toMap().contains("timeLimit"));
     pages->setStopsOnLowBattery(true);
     pages->setLimitsBatteryTime(true);
-    testing::runQtLoopUntil([&] { return pages->view()["power"].toMap().contains("timeLimit"); });
+    test::runQtLoopUntil([&] { return pages->view()["power"].toMap().contains("timeLimit"); });
     const auto power = pages->view()["power"].toMap();
     EXPECT_EQ(power["threshold"].toMap()["value"].toString(), "20 %");
     EXPECT_EQ(power["timeLimit"].toMap()["value"].toString(),

@@ -7,7 +7,7 @@
 
 #include <QKeyEvent>
 
-namespace tarnel::testing {
+namespace tarnel::test {
 namespace {
 
 // X key codes of the usual PC keyboard and the X modifier state bits.
@@ -96,4 +96,4 @@ TEST_F(SettingsShortcutTest, withoutAShortcutTheRecorderIsOff) {
 }
 
 } // namespace
-} // namespace tarnel::testing
+} // namespace tarnel::test

@@ -83,7 +83,7 @@ QString readInQml(QQmlEngine& engine, const std::string& name) {
 
 class SettingsTextsTest : public ::testing::TestWithParam<TextCase> {
 protected:
-    QCoreApplication& application = testing::qtApplication();
+    QCoreApplication& application = test::qtApplication();
 };
 
 TEST_P(SettingsTextsTest, qmlReadsTheTextTablesText) {

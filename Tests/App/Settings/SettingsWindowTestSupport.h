@@ -23,7 +23,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 
-namespace tarnel::testing {
+namespace tarnel::test {
 
 namespace fs = std::filesystem;
 
@@ -63,7 +63,7 @@ public:
     void SetUp() override {
         ASSERT_TRUE(ensureQuickApplication());
         engine = std::make_unique<QQmlEngine>();
-        model = testing::liveModel(configuration());
+        model = test::liveModel(configuration());
     }
 
     void TearDown() override {
@@ -72,7 +72,7 @@ public:
         engine.reset();
     }
 
-    testing::LiveModelSetup configuration() {
+    test::LiveModelSetup configuration() {
         return liveModelConfiguration(folder.path(),
                                       std::make_shared<FixedPowerSource>(PowerSnapshot{true, 90}));
     }
@@ -153,8 +153,8 @@ public:
     ScopedEnv homeVariable{"HOME", (folder.path() / "home").string()};
     SilentLogger logger;
     std::unique_ptr<QQmlEngine> engine;
-    testing::LiveModel model;
+    test::LiveModel model;
     std::unique_ptr<SettingsWindowController> controller;
 };
 
-} // namespace tarnel::testing
+} // namespace tarnel::test

@@ -14,7 +14,7 @@
 #include <QSignalSpy>
 #include <QTimer>
 
-namespace tarnel::testing {
+namespace tarnel::test {
 namespace {
 
 // A switch of some page and where its value lands.
@@ -178,7 +178,7 @@ TEST_F(SettingsWindowTest, theEndActionPickerStoresItsChoiceAndItsFooterFollows)
 TEST_F(SettingsWindowTest, openAtLoginShowsTheSystemsAnswerWhenTheEntryCannotBeWritten) {
     // A file where the autostart folder should be: the entry cannot be written, whoever runs this.
     writeFileContents(configHome() / "autostart", "not a folder");
-    model = testing::liveModel(configuration());
+    model = test::liveModel(configuration());
     open(SettingsTab::general);
     ASSERT_FALSE(switchIsOn("launchAtLoginSwitch"));
 
@@ -388,7 +388,7 @@ TEST_F(SettingsWindowTest, theUpdateSwitchesAreThereAgainAfterARestart) {
 
     // The next launch: a new model on the same defaults file.
     controller.reset();
-    model = testing::liveModel(configuration());
+    model = test::liveModel(configuration());
     open(SettingsTab::about);
     EXPECT_TRUE(switchIsOn("checksSwitch"));
     EXPECT_TRUE(switchIsOn("installsSwitch"));
@@ -424,4 +424,4 @@ TEST_F(SettingsWindowTest, theAboutPageShowsTheAcknowledgementsInAFixedArea) {
 }
 
 } // namespace
-} // namespace tarnel::testing
+} // namespace tarnel::test

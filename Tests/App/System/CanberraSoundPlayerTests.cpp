@@ -76,7 +76,7 @@ TEST_P(CanberraSoundPlayerTest, playsReturnWhenNothingCanSound) {
         environment.set("CANBERRA_DRIVER", "alsa");
         environment.set("CANBERRA_DEVICE", "tarnel-no-such-device");
 
-        testing::RecordingLogger logger;
+        test::RecordingLogger logger;
         CanberraSoundPlayer player(logger);
         player.play(GetParam().soundName);
         player.play(GetParam().soundName);
@@ -167,8 +167,8 @@ TEST_P(CanberraSoundPlayerNoSoundTest, severalAlarmsWriteOneLineAndNothingMore) 
 
         CapturedStandardError standardError(home / "stderr.txt");
         JournalLogger logger("com.vornstead.app", LogDestination::standardError);
-        testing::ManualExecutor mainThread;
-        testing::FakeContinuousTimer timer;
+        test::ManualExecutor mainThread;
+        test::FakeContinuousTimer timer;
         CanberraSoundPlayer player(logger);
         HeatAlarm alarm(mainThread, timer, player);
         for (int index = 0; index < kAlarms; ++index) {

@@ -105,7 +105,7 @@ public:
     int sleeps = 0;
 };
 
-using testing::FakeContinuousTimer;
+using test::FakeContinuousTimer;
 
 // A helper on a socket of the test's loop. Each request is answered by the script: a line to send
 // as is (line feed added), nothing (the helper hangs), the connection closed, or closed mid-line.

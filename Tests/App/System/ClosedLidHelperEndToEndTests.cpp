@@ -29,18 +29,18 @@ constexpr std::chrono::seconds kChildLifetime{60};
 
 class ClosedLidRealHelper : public ClosedLidControllerFixture {
 protected:
-    std::unique_ptr<testing::PrivateBus> bus;
-    testing::DBusMock* logind = nullptr;
+    std::unique_ptr<test::PrivateBus> bus;
+    test::DBusMock* logind = nullptr;
     std::optional<SocketActivator> activator;
 
     void SetUp() override {
-        auto started = testing::PrivateBus::start();
+        auto started = test::PrivateBus::start();
         ASSERT_TRUE(started) << started.error();
         bus = std::move(*started);
-        auto logindMock = bus->startMock(testing::MockSpec::logind());
+        auto logindMock = bus->startMock(test::MockSpec::logind());
         ASSERT_TRUE(logindMock) << logindMock.error();
         logind = *logindMock;
-        auto polkit = bus->startMock(testing::MockSpec::polkitd());
+        auto polkit = bus->startMock(test::MockSpec::polkitd());
         ASSERT_TRUE(polkit) << polkit.error();
         ASSERT_TRUE((*polkit)->call("org.freedesktop.DBus.Mock", "SetAllowed",
                                     {QStringList{kPolkitAction}}));
@@ -54,7 +54,7 @@ protected:
             socketPath, std::vector<std::string>{TARNEL_HELPER_TEST_EXECUTABLE},
             std::vector<std::string>{
                 "TARNEL_HELPER_TEST_STATE=" + folder.file("state/record.json"),
-                "TARNEL_HELPER_TEST_BUS=" + bus->address(testing::BusKind::system).toStdString(),
+                "TARNEL_HELPER_TEST_BUS=" + bus->address(test::BusKind::system).toStdString(),
                 "TARNEL_HELPER_TEST_SHUTDOWN_TOOL=" + folder.file("no-shutdown"),
                 "TARNEL_HELPER_TEST_CLIENT=" + currentExecutablePath(),
                 "TARNEL_HELPER_TEST_LEASE_MS=" + std::to_string(leaseMs),
@@ -142,8 +142,8 @@ TEST_F(ClosedLidRealHelper, aClosedLidSessionHoldsTheLidInhibitorUntilItEnds) {
     auto coordinator =
         SessionCoordinator::create(settings, Calendar::current(),
                                    {std::make_shared<SystemClock>(), scheduler,
-                                    std::make_shared<testing::FakePowerSourceMonitor>(),
-                                    std::make_shared<testing::FakeThermalMonitor>()},
+                                    std::make_shared<test::FakePowerSourceMonitor>(),
+                                    std::make_shared<test::FakeThermalMonitor>()},
                                    HelperStatus::notInstalled());
     session.reset();
     controller = ClosedLidController::create({

@@ -16,10 +16,10 @@
 namespace tarnel::closedlid_test {
 namespace {
 
-using testing::BusKind;
-using testing::DBusMock;
-using testing::MockSpec;
-using testing::PrivateBus;
+using test::BusKind;
+using test::DBusMock;
+using test::MockSpec;
+using test::PrivateBus;
 
 constexpr const char* kUnit = "com.vornstead.helper.socket";
 constexpr const char* kManager = "org.freedesktop.systemd1.Manager";
@@ -111,7 +111,7 @@ TEST_P(ClosedLidUnitState, readsAsARegistration) {
     auto systemd = registration("/nonexistent");
     std::optional<HelperRegistrationReading> answer;
     systemd.queryState([&](HelperRegistrationReading reading) { answer = std::move(reading); });
-    ASSERT_TRUE(testing::processEventsUntil([&] { return answer.has_value(); }));
+    ASSERT_TRUE(test::processEventsUntil([&] { return answer.has_value(); }));
     EXPECT_EQ(kindOf(*answer), GetParam().expected);
 }
 
@@ -122,7 +122,7 @@ TEST_F(ClosedLidServicesFixture, anAbsentServiceManagerIsNeitherRegisteredNorNot
     auto systemd = registration("/nonexistent");
     std::optional<HelperRegistrationReading> answer;
     systemd.queryState([&](HelperRegistrationReading reading) { answer = std::move(reading); });
-    ASSERT_TRUE(testing::processEventsUntil([&] { return answer.has_value(); }));
+    ASSERT_TRUE(test::processEventsUntil([&] { return answer.has_value(); }));
     ASSERT_FALSE(answer->has_value());
     EXPECT_EQ(answer->error().kind, Fault::noServiceManager);
     EXPECT_TRUE(
@@ -180,7 +180,7 @@ TEST_P(ClosedLidRegistration, enablesAndStartsTheSocketUnit) {
 
     std::optional<std::optional<std::string>> answer;
     helper.registerHelper([&](std::optional<std::string> error) { answer = std::move(error); });
-    ASSERT_TRUE(testing::processEventsUntil([&] { return answer.has_value(); }));
+    ASSERT_TRUE(test::processEventsUntil([&] { return answer.has_value(); }));
 
     EXPECT_EQ(!answer->has_value(), registering.succeeds) << answer->value_or("");
     const auto calls = systemd->calls();
@@ -208,7 +208,7 @@ TEST_F(ClosedLidServicesFixture, registrationAsksForTheUnitByName) {
     auto helper = registration("/nonexistent");
     bool answered = false;
     helper.registerHelper([&](std::optional<std::string>) { answered = true; });
-    ASSERT_TRUE(testing::processEventsUntil([&] { return answered; }));
+    ASSERT_TRUE(test::processEventsUntil([&] { return answered; }));
 
     const auto enable = systemd->methodCalls("EnableUnitFiles");
     ASSERT_TRUE(enable);
@@ -247,7 +247,7 @@ TEST_P(ClosedLidLidPresence, comesFromUPower) {
     UPowerLidPresence lid{systemBus()};
     std::optional<bool> answer;
     lid.hasLid([&](bool hasLid) { answer = hasLid; });
-    ASSERT_TRUE(testing::processEventsUntil([&] { return answer.has_value(); }));
+    ASSERT_TRUE(test::processEventsUntil([&] { return answer.has_value(); }));
     EXPECT_EQ(*answer, GetParam().expected);
 }
 
@@ -260,9 +260,9 @@ TEST_F(ClosedLidServicesFixture, sleepingWithoutTheHelperAsksLogindToSuspend) {
     LogindSleeper sleeper{systemBus()};
     sleeper.sleepSystem();
 
-    std::vector<testing::MockCall> suspends;
-    ASSERT_TRUE(testing::processEventsUntil([&] {
-        suspends = (*logind)->methodCalls("Suspend").value_or(std::vector<testing::MockCall>{});
+    std::vector<test::MockCall> suspends;
+    ASSERT_TRUE(test::processEventsUntil([&] {
+        suspends = (*logind)->methodCalls("Suspend").value_or(std::vector<test::MockCall>{});
         return !suspends.empty();
     }));
     ASSERT_EQ(suspends.size(), 1u);
@@ -277,7 +277,7 @@ TEST_F(ClosedLidServicesFixture, theWiredControllerFindsAReadyHelper) {
     ASSERT_TRUE(upower) << upower.error();
     PollLoop loop;
     FakeContinuousTimer timer;
-    tarnel::testing::RecordingLogger logger;
+    tarnel::test::RecordingLogger logger;
     ClosedLidConfiguration configuration;
     configuration.socketPath = folder.file("helper.sock");
     configuration.helperUid = ::getuid();
@@ -288,7 +288,7 @@ TEST_F(ClosedLidServicesFixture, theWiredControllerFindsAReadyHelper) {
     auto session = std::make_shared<FakeSession>();
 
     auto controller = makeClosedLidController(configuration, session, {loop, loop, timer, logger});
-    ASSERT_TRUE(testing::processEventsUntil([&] {
+    ASSERT_TRUE(test::processEventsUntil([&] {
         loop.runOnce(std::chrono::milliseconds{0});
         return controller->status() == HelperStatus::ready();
     }));
@@ -302,7 +302,7 @@ TEST_F(ClosedLidServicesFixture, theWiredControllerWithoutSystemdSaysClosedLidNe
     ASSERT_TRUE(upower) << upower.error();
     PollLoop loop;
     FakeContinuousTimer timer;
-    tarnel::testing::RecordingLogger logger;
+    tarnel::test::RecordingLogger logger;
     ClosedLidConfiguration configuration;
     configuration.socketPath = folder.file("helper.sock");
     configuration.helperUid = ::getuid();
@@ -315,7 +315,7 @@ TEST_F(ClosedLidServicesFixture, theWiredControllerWithoutSystemdSaysClosedLidNe
 
     auto controller = makeClosedLidController(configuration, session, {loop, loop, timer, logger});
     const auto settles = [&](std::size_t updates) {
-        return testing::processEventsUntil([&] {
+        return test::processEventsUntil([&] {
             loop.runOnce(std::chrono::milliseconds{0});
             return session->updates.size() >= updates && controller->status() == kNeedsSystemd;
         });

@@ -22,7 +22,7 @@ protected:
     TemporaryFolder folder;
     PollLoop loop;
     FakeContinuousTimer timer;
-    testing::RecordingLogger logger;
+    test::RecordingLogger logger;
     std::shared_ptr<FakeSession> session = std::make_shared<FakeSession>();
     std::shared_ptr<FakeRegistration> registration = std::make_shared<FakeRegistration>(loop);
     std::shared_ptr<FakeSleeper> sleeper = std::make_shared<FakeSleeper>();

@@ -6,9 +6,9 @@
 namespace tarnel {
 namespace {
 
-using testing::BusKind;
-using testing::DesktopService;
-using testing::PrivateBus;
+using test::BusKind;
+using test::DesktopService;
+using test::PrivateBus;
 
 const InhibitorIdentity kIdentity{"Tarnel", "Tarnel: keeping the computer awake"};
 
@@ -29,7 +29,7 @@ protected:
         ASSERT_TRUE(started) << started.error();
         bus_ = std::move(*started);
         for (auto service : GetParam().running) {
-            auto* mock = testing::startDesktopService(*bus_, service);
+            auto* mock = test::startDesktopService(*bus_, service);
             ASSERT_NE(mock, nullptr);
             mocks_[service] = mock;
         }
@@ -46,16 +46,16 @@ protected:
         std::optional<Inhibitor::Result> result;
         inhibitor.acquire([&](Inhibitor::Result answer) { result = std::move(answer); });
         EXPECT_FALSE(result) << "answered inside the call";
-        EXPECT_TRUE(testing::processEventsUntil([&] { return result.has_value(); }));
+        EXPECT_TRUE(test::processEventsUntil([&] { return result.has_value(); }));
         return result ? std::move(*result) : std::unexpected(std::string("no answer"));
     }
 
     std::unique_ptr<PrivateBus> bus_;
-    std::map<DesktopService, testing::DBusMock*> mocks_;
+    std::map<DesktopService, test::DBusMock*> mocks_;
 };
 
 // What the granting service must have been asked, and how the release reaches it.
-void expectInhibitCall(testing::DBusMock& mock, DesktopService service, Chain chain) {
+void expectInhibitCall(test::DBusMock& mock, DesktopService service, Chain chain) {
     const auto calls = mock.methodCalls("Inhibit");
     ASSERT_TRUE(calls) << calls.error();
     ASSERT_EQ(calls->size(), 1u);
@@ -76,32 +76,32 @@ void expectInhibitCall(testing::DBusMock& mock, DesktopService service, Chain ch
     }
 }
 
-bool released(testing::DBusMock& mock, DesktopService service) {
+bool released(test::DBusMock& mock, DesktopService service) {
     switch (service) {
     case DesktopService::portal: {
         const auto calls = mock.methodCalls("Inhibit");
         if (!calls || calls->empty()) {
             return false;
         }
-        return testing::callCount(
+        return test::callCount(
                    mock, "Close",
-                   testing::portalRequestPath(qdbus_cast<QVariantMap>(calls->front().args.value(2))
+                   test::portalRequestPath(qdbus_cast<QVariantMap>(calls->front().args.value(2))
                                                   .value("handle_token")
                                                   .toString())) == 1;
     }
     case DesktopService::gnomeSession: {
-        const auto calls = mock.methodCalls("Uninhibit").value_or(std::vector<testing::MockCall>{});
-        return calls.size() == 1 && calls.front().args.value(0).toUInt() == testing::kGnomeCookie;
+        const auto calls = mock.methodCalls("Uninhibit").value_or(std::vector<test::MockCall>{});
+        return calls.size() == 1 && calls.front().args.value(0).toUInt() == test::kGnomeCookie;
     }
     case DesktopService::powerManagement: {
-        const auto calls = mock.methodCalls("UnInhibit").value_or(std::vector<testing::MockCall>{});
+        const auto calls = mock.methodCalls("UnInhibit").value_or(std::vector<test::MockCall>{});
         return calls.size() == 1 &&
-               calls.front().args.value(0).toUInt() == testing::kPowerManagementCookie;
+               calls.front().args.value(0).toUInt() == test::kPowerManagementCookie;
     }
     case DesktopService::screenSaver: {
-        const auto calls = mock.methodCalls("UnInhibit").value_or(std::vector<testing::MockCall>{});
+        const auto calls = mock.methodCalls("UnInhibit").value_or(std::vector<test::MockCall>{});
         return calls.size() == 1 &&
-               calls.front().args.value(0).toUInt() == testing::kScreenSaverCookie;
+               calls.front().args.value(0).toUInt() == test::kScreenSaverCookie;
     }
     case DesktopService::mutter:
         break;
@@ -123,12 +123,12 @@ TEST_P(InhibitorChainTest, theFirstServiceThatRunsGrantsAndTheHoldReleasesItOnce
     expectInhibitCall(mock, *granter, GetParam().chain);
     for (const auto& [service, other] : mocks_) {
         if (service != *granter) {
-            EXPECT_EQ(testing::callCount(*other, "Inhibit"), 0u);
+            EXPECT_EQ(test::callCount(*other, "Inhibit"), 0u);
         }
     }
     EXPECT_FALSE(released(mock, *granter));
     result->reset();
-    EXPECT_TRUE(testing::processEventsUntil([&] { return released(mock, *granter); }));
+    EXPECT_TRUE(test::processEventsUntil([&] { return released(mock, *granter); }));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -162,35 +162,35 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(InhibitorFallbackTest, aPortalThatAnswersAnErrorGivesWayToTheSessionManager) {
     auto bus = PrivateBus::start();
     ASSERT_TRUE(bus) << bus.error();
-    auto portal = (*bus)->startMock(testing::desktopServiceSpec(DesktopService::portal));
+    auto portal = (*bus)->startMock(test::desktopServiceSpec(DesktopService::portal));
     ASSERT_TRUE(portal) << portal.error();
     ASSERT_TRUE((*portal)->addMethod("org.freedesktop.portal.Inhibit", "Inhibit", "sua{sv}", "o",
                                      "raise dbus.exceptions.DBusException('no', "
                                      "name='org.freedesktop.portal.Error.NotAllowed')"));
-    auto* gnome = testing::startDesktopService(**bus, DesktopService::gnomeSession);
+    auto* gnome = test::startDesktopService(**bus, DesktopService::gnomeSession);
     ASSERT_NE(gnome, nullptr);
     auto inhibitors = desktopInhibitors((*bus)->connect(BusKind::session),
                                         (*bus)->connect(BusKind::system), kIdentity);
     std::optional<Inhibitor::Result> result;
     inhibitors.idleSuspend->acquire([&](Inhibitor::Result answer) { result = std::move(answer); });
-    ASSERT_TRUE(testing::processEventsUntil([&] { return result.has_value(); }));
+    ASSERT_TRUE(test::processEventsUntil([&] { return result.has_value(); }));
     EXPECT_TRUE(*result);
-    EXPECT_EQ(testing::callCount(*gnome, "Inhibit"), 1u);
+    EXPECT_EQ(test::callCount(*gnome, "Inhibit"), 1u);
 }
 
 TEST(LogindIdleAssertionTest, holdsAnIdleSleepBlockUntilTheHoldIsGone) {
     auto bus = PrivateBus::start();
     ASSERT_TRUE(bus) << bus.error();
-    auto logind = (*bus)->startMock(testing::MockSpec::logind());
+    auto logind = (*bus)->startMock(test::MockSpec::logind());
     ASSERT_TRUE(logind) << logind.error();
     auto inhibitors = desktopInhibitors((*bus)->connect(BusKind::session),
                                         (*bus)->connect(BusKind::system), kIdentity);
     std::optional<Inhibitor::Result> result;
     inhibitors.logindIdleSleep->acquire(
         [&](Inhibitor::Result answer) { result = std::move(answer); });
-    ASSERT_TRUE(testing::processEventsUntil([&] { return result.has_value(); }));
+    ASSERT_TRUE(test::processEventsUntil([&] { return result.has_value(); }));
     ASSERT_TRUE(*result) << result->error();
-    const auto listed = testing::logindInhibitors(**logind);
+    const auto listed = test::logindInhibitors(**logind);
     ASSERT_EQ(listed.size(), 1u);
     EXPECT_EQ(listed.front().what, "idle:sleep");
     EXPECT_EQ(listed.front().mode, "block");
@@ -198,7 +198,7 @@ TEST(LogindIdleAssertionTest, holdsAnIdleSleepBlockUntilTheHoldIsGone) {
     EXPECT_EQ(listed.front().why, kIdentity.reason);
     result.reset();
     EXPECT_TRUE(
-        testing::processEventsUntil([&] { return testing::logindInhibitors(**logind).empty(); }));
+        test::processEventsUntil([&] { return test::logindInhibitors(**logind).empty(); }));
 }
 
 } // namespace

@@ -8,9 +8,9 @@
 namespace tarnel {
 namespace {
 
-using testing::BusKind;
-using testing::DesktopService;
-using testing::PrivateBus;
+using test::BusKind;
+using test::DesktopService;
+using test::PrivateBus;
 
 enum class Action { turnOff, wake };
 
@@ -43,14 +43,14 @@ protected:
     }
 
     std::unique_ptr<PrivateBus> bus_;
-    testing::TempTree tree_;
+    test::TempTree tree_;
 };
 
 TEST_P(DesktopDisplayPowerTest, usesWhatTheDesktopOffers) {
     const auto& param = GetParam();
-    std::map<DesktopService, testing::DBusMock*> mocks;
+    std::map<DesktopService, test::DBusMock*> mocks;
     for (auto service : param.running) {
-        mocks[service] = testing::startDesktopService(*bus_, service);
+        mocks[service] = test::startDesktopService(*bus_, service);
         ASSERT_NE(mocks[service], nullptr);
     }
     DesktopDisplayPower display(bus_->connect(BusKind::session),
@@ -60,14 +60,14 @@ TEST_P(DesktopDisplayPowerTest, usesWhatTheDesktopOffers) {
         result = answer;
     };
     param.action == Action::turnOff ? display.turnOff(done) : display.wake(done);
-    ASSERT_TRUE(testing::processEventsUntil([&] { return result.has_value(); }));
+    ASSERT_TRUE(test::processEventsUntil([&] { return result.has_value(); }));
     EXPECT_TRUE(*result);
 
     if (param.xsetArguments) {
-        EXPECT_TRUE(testing::processEventsUntil([&] { return !recordedArguments().empty(); }));
+        EXPECT_TRUE(test::processEventsUntil([&] { return !recordedArguments().empty(); }));
         EXPECT_EQ(recordedArguments(), *param.xsetArguments);
     } else {
-        testing::processEventsFor(std::chrono::milliseconds(200));
+        test::processEventsFor(std::chrono::milliseconds(200));
         EXPECT_EQ(recordedArguments(), "");
     }
     if (param.powerSaveMode) {
@@ -78,7 +78,7 @@ TEST_P(DesktopDisplayPowerTest, usesWhatTheDesktopOffers) {
     }
     if (mocks.contains(DesktopService::screenSaver)) {
         EXPECT_EQ(
-            testing::callCount(*mocks.at(DesktopService::screenSaver), "SimulateUserActivity"),
+            test::callCount(*mocks.at(DesktopService::screenSaver), "SimulateUserActivity"),
             param.simulatesActivity ? 1u : 0u);
     }
 }
@@ -116,7 +116,7 @@ TEST(DesktopDisplayPowerLaunchTest, aProgramThatCannotStartGivesItsErrorDescript
     DesktopDisplayPower display((*bus)->connect(BusKind::session), "/nonexistent/xset");
     std::optional<std::expected<void, std::string>> result;
     display.turnOff([&](std::expected<void, std::string> answer) { result = answer; });
-    ASSERT_TRUE(testing::processEventsUntil([&] { return result.has_value(); }));
+    ASSERT_TRUE(test::processEventsUntil([&] { return result.has_value(); }));
     ASSERT_FALSE(*result);
     EXPECT_EQ(result->error(), "No such file or directory");
 }
@@ -137,7 +137,7 @@ TEST_P(DesktopScreensWakeTest, announcesScreensThatCameBackOn) {
     const auto& param = GetParam();
     auto bus = PrivateBus::start();
     ASSERT_TRUE(bus) << bus.error();
-    auto* mock = testing::startDesktopService(**bus, param.service);
+    auto* mock = test::startDesktopService(**bus, param.service);
     ASSERT_NE(mock, nullptr);
     auto connection = (*bus)->connect(BusKind::session);
     DesktopDisplayPower display(connection, "/nonexistent/xset");
@@ -148,9 +148,9 @@ TEST_P(DesktopScreensWakeTest, announcesScreensThatCameBackOn) {
     connection.interface()->isServiceRegistered("org.example.Nobody");
     ASSERT_TRUE(mock->emitSignal(param.interface, param.signal, param.signature, param.arguments));
     if (param.wakes) {
-        EXPECT_TRUE(testing::processEventsUntil([&] { return wakes == 1; }));
+        EXPECT_TRUE(test::processEventsUntil([&] { return wakes == 1; }));
     } else {
-        testing::processEventsFor(std::chrono::milliseconds(300));
+        test::processEventsFor(std::chrono::milliseconds(300));
         EXPECT_EQ(wakes, 0);
     }
 }

@@ -17,11 +17,11 @@
 namespace tarnel {
 namespace {
 
-using testing::BusKind;
+using test::BusKind;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
-using testing::MockSpec;
-using testing::processEventsUntil;
+using test::MockSpec;
+using test::processEventsUntil;
 
 // dbusmock's default capabilities have markup but no buttons.
 const QString kWithoutActions = QStringLiteral(R"({"capabilities": "body body-markup"})");
@@ -58,12 +58,12 @@ QVariantMap variantMap(const QVariant& value) {
 
 class Server {
 public:
-    explicit Server(testing::DBusMock* mock) : mock_(mock) {}
+    explicit Server(test::DBusMock* mock) : mock_(mock) {}
 
     std::vector<Sent> notified() const {
         std::vector<Sent> sent;
         for (const auto& call : mock_->methodCalls(QStringLiteral("Notify"))
-                                    .value_or(std::vector<testing::MockCall>{})) {
+                                    .value_or(std::vector<test::MockCall>{})) {
             sent.push_back({call.args.value(0).toString(), call.args.value(1).toUInt(),
                             call.args.value(2).toString(), call.args.value(3).toString(),
                             call.args.value(4).toString(), stringList(call.args.value(5)),
@@ -74,7 +74,7 @@ public:
     std::vector<uint> closed() const {
         std::vector<uint> ids;
         for (const auto& call : mock_->methodCalls(QStringLiteral("CloseNotification"))
-                                    .value_or(std::vector<testing::MockCall>{})) {
+                                    .value_or(std::vector<test::MockCall>{})) {
             ids.push_back(call.args.value(0).toUInt());
         }
         return ids;
@@ -95,10 +95,10 @@ public:
                                       QStringLiteral("NotificationClosed"), QStringLiteral("uu"),
                                       {id, 2U}));
     }
-    testing::DBusMock* mock() const { return mock_; }
+    test::DBusMock* mock() const { return mock_; }
 
 private:
-    testing::DBusMock* mock_;
+    test::DBusMock* mock_;
 };
 
 NotificationRequest request(std::string identifier, std::string body = "Body") {
@@ -108,8 +108,8 @@ NotificationRequest request(std::string identifier, std::string body = "Body") {
 class FreedesktopNotifierTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        testing::ensureQtApplication();
-        auto started = testing::PrivateBus::start();
+        test::ensureQtApplication();
+        auto started = test::PrivateBus::start();
         ASSERT_TRUE(started) << started.error();
         bus = std::move(*started);
     }
@@ -160,7 +160,7 @@ protected:
         });
     }
 
-    std::unique_ptr<testing::PrivateBus> bus;
+    std::unique_ptr<test::PrivateBus> bus;
     QDBusConnection connection{QString{}};
     std::unique_ptr<FreedesktopNotifier> notifier;
     std::vector<std::string> responses;

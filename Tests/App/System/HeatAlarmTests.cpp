@@ -18,8 +18,8 @@ public:
 
 class HeatAlarmTest : public ::testing::Test {
 protected:
-    testing::ManualExecutor mainThread;
-    testing::FakeContinuousTimer timer;
+    test::ManualExecutor mainThread;
+    test::FakeContinuousTimer timer;
     RecordingPlayer player;
     std::optional<HeatAlarm> alarm{std::in_place, mainThread, timer, player};
 

@@ -16,11 +16,11 @@
 namespace tarnel {
 namespace {
 
-using testing::BusKind;
-using testing::DBusMock;
-using testing::DesktopService;
-using testing::MockSpec;
-using testing::PrivateBus;
+using test::BusKind;
+using test::DBusMock;
+using test::DesktopService;
+using test::MockSpec;
+using test::PrivateBus;
 
 enum class Restarted { logind, portal };
 
@@ -65,7 +65,7 @@ protected:
     bool startPortal() {
         const auto path = bus_->folder() / "portal_template.py";
         std::ofstream(path) << kPortalTemplate;
-        auto spec = testing::desktopServiceSpec(DesktopService::portal);
+        auto spec = test::desktopServiceSpec(DesktopService::portal);
         spec.templateName = QString::fromStdString(path.string());
         auto portal = bus_->startMock(spec);
         EXPECT_TRUE(portal) << portal.error();
@@ -86,7 +86,7 @@ protected:
         const auto spec = mock->spec();
         mock->kill();
         ASSERT_TRUE(
-            testing::processEventsUntil([&] { return !bus_->hasOwner(spec.bus, spec.busName); }));
+            test::processEventsUntil([&] { return !bus_->hasOwner(spec.bus, spec.busName); }));
         if (which == Restarted::logind) {
             ASSERT_TRUE(startLogind());
         } else {
@@ -95,14 +95,14 @@ protected:
     }
 
     bool logindLists(const QString& what, const QString& mode) {
-        const auto listed = testing::logindInhibitors(*logind_);
+        const auto listed = test::logindInhibitors(*logind_);
         return std::ranges::any_of(
             listed, [&](const auto& entry) { return entry.what == what && entry.mode == mode; });
     }
 
     bool portalWasAskedFor(unsigned flags) {
         const auto calls =
-            portal_->methodCalls("Inhibit").value_or(std::vector<testing::MockCall>{});
+            portal_->methodCalls("Inhibit").value_or(std::vector<test::MockCall>{});
         return std::ranges::any_of(
             calls, [&](const auto& call) { return call.args.value(1).toUInt() == flags; });
     }
@@ -127,7 +127,7 @@ protected:
     std::unique_ptr<PrivateBus> bus_;
     DBusMock* logind_ = nullptr;
     DBusMock* portal_ = nullptr;
-    testing::RecordingLogger logger_;
+    test::RecordingLogger logger_;
 };
 
 class InhibitorsAfterServiceRestartTest : public ServiceRestartFixture,
@@ -139,14 +139,14 @@ TEST_P(InhibitorsAfterServiceRestartTest, theNewOwnerIsAskedAgainAndTheLogSaysSo
     const auto system = bus_->connect(BusKind::system);
     auto inhibitors = desktopInhibitors(session, system, {"Tarnel", "reason"});
     DesktopDisplayPower display(session, "/nonexistent/xset");
-    testing::FakeContinuousTimer timer;
+    test::FakeContinuousTimer timer;
     PowerAssertionController controller(
         {std::move(inhibitors.idleSuspend), std::move(inhibitors.logindIdleSleep),
          std::move(inhibitors.displayIdle)},
         display, timer, [] { return false; }, logger_);
     LogindSleepWatcher sleepWatcher(system, "Tarnel", "why", logger_, [] {});
     controller.apply(kSession);
-    ASSERT_TRUE(testing::processEventsUntil([&] {
+    ASSERT_TRUE(test::processEventsUntil([&] {
         return controller.holdsSystemAssertion() && controller.holdsDisplayAssertion() &&
                sleepWatcher.holdsDelay();
     }));
@@ -155,7 +155,7 @@ TEST_P(InhibitorsAfterServiceRestartTest, theNewOwnerIsAskedAgainAndTheLogSaysSo
 
     restart(param.restarted);
 
-    EXPECT_TRUE(testing::processEventsUntil([&] {
+    EXPECT_TRUE(test::processEventsUntil([&] {
         return newOwnerHoldsEverything(param.restarted) && logger_.lines.size() >= param.log.size();
     })) << "the restarted service was never asked again";
     EXPECT_TRUE(controller.holdsSystemAssertion());
@@ -195,22 +195,22 @@ INSTANTIATE_TEST_SUITE_P(
 // lost: before, the inhibition waited for the next change of the session's requirements.
 TEST_F(ServiceRestartFixture, aLogindThatArrivesLateIsAskedForTheSessionsHold) {
     logind_->kill();
-    ASSERT_TRUE(testing::processEventsUntil(
+    ASSERT_TRUE(test::processEventsUntil(
         [&] { return !bus_->hasOwner(BusKind::system, "org.freedesktop.login1"); }));
     const auto session = bus_->connect(BusKind::session);
     const auto system = bus_->connect(BusKind::system);
     auto inhibitors = desktopInhibitors(session, system, {"Tarnel", "reason"});
     DesktopDisplayPower display(session, "/nonexistent/xset");
-    testing::FakeContinuousTimer timer;
+    test::FakeContinuousTimer timer;
     PowerAssertionController controller(
         {std::move(inhibitors.idleSuspend), std::move(inhibitors.logindIdleSleep),
          std::move(inhibitors.displayIdle)},
         display, timer, [] { return false; }, logger_);
     controller.apply(kSession);
-    ASSERT_TRUE(testing::processEventsUntil([&] { return !logger_.lines.empty(); }));
+    ASSERT_TRUE(test::processEventsUntil([&] { return !logger_.lines.empty(); }));
 
     ASSERT_TRUE(startLogind());
-    EXPECT_TRUE(testing::processEventsUntil([&] { return controller.holdsSystemAssertion(); }));
+    EXPECT_TRUE(test::processEventsUntil([&] { return controller.holdsSystemAssertion(); }));
     EXPECT_TRUE(logindLists("idle:sleep", "block"));
     EXPECT_EQ(sortedLog(), std::vector<std::string>{
                                "assertions: Création de l'assertion PreventUserIdleSystemSleep "

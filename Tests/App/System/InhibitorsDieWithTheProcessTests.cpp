@@ -33,21 +33,21 @@ constexpr auto kPatience = std::chrono::seconds(20);
 // The child's whole life: take everything, say so on standard output, wait to be killed.
 [[noreturn]] void runHolder() {
     ::prctl(PR_SET_PDEATHSIG, SIGKILL);
-    testing::ensureQtApplication();
+    test::ensureQtApplication();
     const InhibitorIdentity identity{"Tarnel", "Tarnel: keeping the computer awake"};
     auto session =
         QDBusConnection::connectToBus(std::getenv("DBUS_SESSION_BUS_ADDRESS"), "holder-s");
     auto system = QDBusConnection::connectToBus(std::getenv("DBUS_SYSTEM_BUS_ADDRESS"), "holder-y");
     auto inhibitors = desktopInhibitors(session, system, identity);
     DesktopDisplayPower display(session, "/nonexistent/xset");
-    testing::FakeContinuousTimer timer;
-    testing::RecordingLogger logger;
+    test::FakeContinuousTimer timer;
+    test::RecordingLogger logger;
     PowerAssertionController controller(
         {std::move(inhibitors.idleSuspend), std::move(inhibitors.logindIdleSleep),
          std::move(inhibitors.displayIdle)},
         display, timer, [] { return false; }, logger);
     controller.apply({true, true, false, false});
-    const bool holding = testing::processEventsUntil(
+    const bool holding = test::processEventsUntil(
         [&] { return controller.holdsSystemAssertion() && controller.holdsDisplayAssertion(); });
     if (!holding) {
         // Standard error is the test's own: the failure shows there.
@@ -162,21 +162,21 @@ private:
 };
 
 TEST(InhibitorsDieWithTheProcessTest, aKilledHolderLeavesNoInhibitorAndNoConnection) {
-    auto bus = testing::PrivateBus::start();
+    auto bus = test::PrivateBus::start();
     ASSERT_TRUE(bus) << bus.error();
-    auto logind = (*bus)->startMock(testing::MockSpec::logind());
+    auto logind = (*bus)->startMock(test::MockSpec::logind());
     ASSERT_TRUE(logind) << logind.error();
-    ASSERT_NE(testing::startDesktopService(**bus, testing::DesktopService::gnomeSession), nullptr);
-    ASSERT_NE(testing::startDesktopService(**bus, testing::DesktopService::screenSaver), nullptr);
+    ASSERT_NE(test::startDesktopService(**bus, test::DesktopService::gnomeSession), nullptr);
+    ASSERT_NE(test::startDesktopService(**bus, test::DesktopService::screenSaver), nullptr);
 
     Holder holder;
     ASSERT_GT(holder.pid(), 0);
     ASSERT_TRUE(holder.waitUntilHolding());
-    const auto listed = testing::logindInhibitors(**logind);
+    const auto listed = test::logindInhibitors(**logind);
     ASSERT_EQ(listed.size(), 1u);
     EXPECT_EQ(listed.front().what, "idle:sleep");
-    const auto session = (*bus)->control(testing::BusKind::session);
-    const auto system = (*bus)->control(testing::BusKind::system);
+    const auto session = (*bus)->control(test::BusKind::session);
+    const auto system = (*bus)->control(test::BusKind::system);
     const auto sessionNames = namesOf(session, holder.pid());
     const auto systemNames = namesOf(system, holder.pid());
     ASSERT_FALSE(sessionNames.empty());
@@ -184,12 +184,12 @@ TEST(InhibitorsDieWithTheProcessTest, aKilledHolderLeavesNoInhibitorAndNoConnect
 
     const auto pid = holder.pid();
     holder.kill();
-    EXPECT_TRUE(testing::processEventsUntil(
-        [&] { return testing::logindInhibitors(**logind).empty(); }, kPatience));
-    EXPECT_TRUE(testing::processEventsUntil(
+    EXPECT_TRUE(test::processEventsUntil(
+        [&] { return test::logindInhibitors(**logind).empty(); }, kPatience));
+    EXPECT_TRUE(test::processEventsUntil(
         [&] { return namesOf(session, pid).empty() && namesOf(system, pid).empty(); }, kPatience));
     for (const auto& name : sessionNames) {
-        EXPECT_FALSE((*bus)->hasOwner(testing::BusKind::session, name)) << name.toStdString();
+        EXPECT_FALSE((*bus)->hasOwner(test::BusKind::session, name)) << name.toStdString();
     }
 }
 

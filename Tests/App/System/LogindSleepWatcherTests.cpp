@@ -7,9 +7,9 @@
 namespace tarnel {
 namespace {
 
-using testing::BusKind;
-using testing::MockSpec;
-using testing::PrivateBus;
+using test::BusKind;
+using test::MockSpec;
+using test::PrivateBus;
 
 class LogindSleepWatcherTest : public ::testing::Test {
 protected:
@@ -24,7 +24,7 @@ protected:
 
     std::size_t delayInhibitors() {
         std::size_t count = 0;
-        for (const auto& inhibitor : testing::logindInhibitors(*logind_)) {
+        for (const auto& inhibitor : test::logindInhibitors(*logind_)) {
             count += inhibitor.what == "sleep" && inhibitor.mode == "delay" ? 1 : 0;
         }
         return count;
@@ -36,8 +36,8 @@ protected:
     }
 
     std::unique_ptr<PrivateBus> bus_;
-    testing::DBusMock* logind_ = nullptr;
-    testing::RecordingLogger logger_;
+    test::DBusMock* logind_ = nullptr;
+    test::RecordingLogger logger_;
 };
 
 TEST_F(LogindSleepWatcherTest, holdsADelayWhileAwakeAndLetsGoOnlyAfterTheCallbackRan) {
@@ -50,19 +50,19 @@ TEST_F(LogindSleepWatcherTest, holdsADelayWhileAwakeAndLetsGoOnlyAfterTheCallbac
                                                  ++sleeps;
                                                  heldDuringCallback = watcher->holdsDelay();
                                              });
-    ASSERT_TRUE(testing::processEventsUntil([&] { return delayInhibitors() == 1; }));
-    const auto listed = testing::logindInhibitors(*logind_);
+    ASSERT_TRUE(test::processEventsUntil([&] { return delayInhibitors() == 1; }));
+    const auto listed = test::logindInhibitors(*logind_);
     EXPECT_EQ(listed.front().who, "Tarnel");
     EXPECT_EQ(listed.front().why, "Stopping the session before sleep");
 
     prepareForSleep(true);
-    ASSERT_TRUE(testing::processEventsUntil([&] { return sleeps == 1; }));
+    ASSERT_TRUE(test::processEventsUntil([&] { return sleeps == 1; }));
     EXPECT_TRUE(heldDuringCallback);
     EXPECT_FALSE(watcher->holdsDelay());
-    EXPECT_TRUE(testing::processEventsUntil([&] { return delayInhibitors() == 0; }));
+    EXPECT_TRUE(test::processEventsUntil([&] { return delayInhibitors() == 0; }));
 
     prepareForSleep(false);
-    EXPECT_TRUE(testing::processEventsUntil([&] { return delayInhibitors() == 1; }));
+    EXPECT_TRUE(test::processEventsUntil([&] { return delayInhibitors() == 1; }));
     EXPECT_EQ(sleeps, 1);
     EXPECT_TRUE(logger_.lines.empty());
 }
@@ -70,17 +70,17 @@ TEST_F(LogindSleepWatcherTest, holdsADelayWhileAwakeAndLetsGoOnlyAfterTheCallbac
 TEST_F(LogindSleepWatcherTest, destroyingTheWatcherLetsGoOfTheDelay) {
     auto watcher = std::make_unique<LogindSleepWatcher>(bus_->connect(BusKind::system), "Tarnel",
                                                         "why", logger_, [] {});
-    ASSERT_TRUE(testing::processEventsUntil([&] { return delayInhibitors() == 1; }));
+    ASSERT_TRUE(test::processEventsUntil([&] { return delayInhibitors() == 1; }));
     watcher.reset();
-    EXPECT_TRUE(testing::processEventsUntil([&] { return delayInhibitors() == 0; }));
+    EXPECT_TRUE(test::processEventsUntil([&] { return delayInhibitors() == 0; }));
 }
 
 TEST(LogindSleepWatcherWithoutLogindTest, logsTheRefusalAndStillReportsNothingHeld) {
     auto bus = PrivateBus::start();
     ASSERT_TRUE(bus) << bus.error();
-    testing::RecordingLogger logger;
+    test::RecordingLogger logger;
     LogindSleepWatcher watcher((*bus)->connect(BusKind::system), "Tarnel", "why", logger, [] {});
-    ASSERT_TRUE(testing::processEventsUntil([&] { return !logger.lines.empty(); }));
+    ASSERT_TRUE(test::processEventsUntil([&] { return !logger.lines.empty(); }));
     EXPECT_EQ(logger.lines.front().message,
               "Verrou de mise en veille impossible : org.freedesktop.DBus.Error.ServiceUnknown");
     EXPECT_FALSE(watcher.holdsDelay());

@@ -114,8 +114,8 @@ protected:
     FakeInhibitor* logindIdle_;
     FakeInhibitor* displayIdle_;
     FakeDisplayPower display_;
-    testing::FakeContinuousTimer timer_;
-    testing::RecordingLogger logger_;
+    test::FakeContinuousTimer timer_;
+    test::RecordingLogger logger_;
     bool lidClosed_ = true;
     std::unique_ptr<PowerAssertionController> controller_;
 };

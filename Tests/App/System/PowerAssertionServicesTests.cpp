@@ -13,8 +13,8 @@
 namespace tarnel {
 namespace {
 
-using testing::BusKind;
-using testing::DesktopService;
+using test::BusKind;
+using test::DesktopService;
 
 enum class Behaviour { absent, refuses, hangs };
 
@@ -36,14 +36,14 @@ class PowerAssertionFailureTest : public ::testing::TestWithParam<FailureCase> {
 
 TEST_P(PowerAssertionFailureTest, logsTheErrorAndKeepsWhatItCould) {
     const auto& param = GetParam();
-    auto bus = testing::PrivateBus::start();
+    auto bus = test::PrivateBus::start();
     ASSERT_TRUE(bus) << bus.error();
-    ASSERT_NE(testing::startDesktopService(**bus, DesktopService::gnomeSession), nullptr);
+    ASSERT_NE(test::startDesktopService(**bus, DesktopService::gnomeSession), nullptr);
     if (param.logindRuns) {
-        ASSERT_TRUE((*bus)->startMock(testing::MockSpec::logind()));
+        ASSERT_TRUE((*bus)->startMock(test::MockSpec::logind()));
     }
     if (param.screenSaver != Behaviour::absent) {
-        auto mock = (*bus)->startMock(testing::desktopServiceSpec(DesktopService::screenSaver));
+        auto mock = (*bus)->startMock(test::desktopServiceSpec(DesktopService::screenSaver));
         ASSERT_TRUE(mock) << mock.error();
         ASSERT_TRUE((*mock)->addMethod("org.freedesktop.ScreenSaver", "Inhibit", "ss", "u",
                                        param.screenSaver == Behaviour::hangs
@@ -55,17 +55,17 @@ TEST_P(PowerAssertionFailureTest, logsTheErrorAndKeepsWhatItCould) {
     const auto system = (*bus)->connect(BusKind::system);
     auto inhibitors = desktopInhibitors(session, system, {"Tarnel", "reason"});
     DesktopDisplayPower display(session, "/nonexistent/xset");
-    testing::FakeContinuousTimer timer;
-    testing::RecordingLogger logger;
+    test::FakeContinuousTimer timer;
+    test::RecordingLogger logger;
     PowerAssertionController controller(
         {std::move(inhibitors.idleSuspend), std::move(inhibitors.logindIdleSleep),
          std::move(inhibitors.displayIdle)},
         display, timer, [] { return false; }, logger);
     controller.apply({true, true, false, false});
     EXPECT_TRUE(
-        testing::processEventsUntil([&] { return logger.lines.size() >= param.log.size(); }));
+        test::processEventsUntil([&] { return logger.lines.size() >= param.log.size(); }));
     // Whatever answered is held, even while another service still keeps us waiting.
-    EXPECT_TRUE(testing::processEventsUntil(
+    EXPECT_TRUE(test::processEventsUntil(
         [&] { return controller.holdsSystemAssertion() == param.holdsSystem; }));
     std::vector<std::string> messages;
     for (const auto& line : logger.lines) {

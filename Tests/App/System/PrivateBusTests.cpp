@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
-namespace tarnel::testing {
+namespace tarnel::test {
 namespace {
 
 struct TemplateCase {
@@ -143,4 +143,4 @@ TEST(PrivateBusTest, killedMockLeavesTheBus) {
 }
 
 } // namespace
-} // namespace tarnel::testing
+} // namespace tarnel::test

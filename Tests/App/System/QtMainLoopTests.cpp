@@ -21,13 +21,13 @@
 namespace tarnel {
 namespace {
 
-using testing::runQtLoopUntil;
+using test::runQtLoopUntil;
 
 class QtMainLoopTest : public ::testing::Test {
 protected:
-    QCoreApplication& application = testing::qtApplication();
+    QCoreApplication& application = test::qtApplication();
     QtMainLoop loop;
-    testing::RecordingLogger logger;
+    test::RecordingLogger logger;
 };
 
 TEST_F(QtMainLoopTest, postedTasksRunLaterInPostingOrder) {
@@ -137,7 +137,7 @@ bool sendLine(const std::string& path, const std::string& line) {
 }
 
 TEST_F(QtMainLoopTest, theAgentSocketServerHandsEachEventToTheLoopThread) {
-    testing::ScratchFolder folder;
+    test::ScratchFolder folder;
     const auto path = (folder.path() / "agent.sock").string();
     SystemClock clock;
     std::vector<AgentEvent> received;

@@ -26,15 +26,15 @@
 namespace tarnel {
 namespace {
 
-using testing::BusKind;
+using test::BusKind;
 using ::testing::Contains;
 using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
-using testing::MockSpec;
-using testing::processEventsUntil;
+using test::MockSpec;
+using test::processEventsUntil;
 
 const QString kWithActions = QStringLiteral(R"({"capabilities": "actions body"})");
-const Date kStart = testing::at(10, 0);
+const Date kStart = test::at(10, 0);
 
 struct Notified {
     uint replaces;
@@ -46,8 +46,8 @@ struct Notified {
 class SessionEventHandlerBusTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        testing::ensureQtApplication();
-        auto started = testing::PrivateBus::start();
+        test::ensureQtApplication();
+        auto started = test::PrivateBus::start();
         ASSERT_TRUE(started) << started.error();
         bus = std::move(*started);
     }
@@ -81,12 +81,12 @@ protected:
                 .has_value());
     }
     // The planned end is 11:00; the ending-soon warning comes five minutes before.
-    void reachEndingSoon() { scheduler.advance(clock, testing::at(10, 55)); }
+    void reachEndingSoon() { scheduler.advance(clock, test::at(10, 55)); }
 
     std::vector<Notified> notified() const {
         std::vector<Notified> sent;
         for (const auto& call : server->methodCalls(QStringLiteral("Notify"))
-                                    .value_or(std::vector<testing::MockCall>{})) {
+                                    .value_or(std::vector<test::MockCall>{})) {
             sent.push_back(
                 {call.args.value(1).toUInt(), call.args.value(3).toString().toStdString(),
                  call.args.value(4).toString().toStdString(), call.args.value(5).toStringList()});
@@ -96,7 +96,7 @@ protected:
     std::vector<uint> closed() const {
         std::vector<uint> ids;
         for (const auto& call : server->methodCalls(QStringLiteral("CloseNotification"))
-                                    .value_or(std::vector<testing::MockCall>{})) {
+                                    .value_or(std::vector<test::MockCall>{})) {
             ids.push_back(call.args.value(0).toUInt());
         }
         return ids;
@@ -123,18 +123,18 @@ protected:
         return waitForNotified(count + 1);
     }
 
-    std::unique_ptr<testing::PrivateBus> bus;
+    std::unique_ptr<test::PrivateBus> bus;
     QDBusConnection connection{QString{}};
-    testing::DBusMock* server = nullptr;
-    testing::ManualClock clock{kStart};
-    testing::FakeDeadlineScheduler scheduler;
-    testing::FakeContinuousTimer continuous;
-    testing::ManualExecutor mainThread;
-    testing::CountingPlayer player;
+    test::DBusMock* server = nullptr;
+    test::ManualClock clock{kStart};
+    test::FakeDeadlineScheduler scheduler;
+    test::FakeContinuousTimer continuous;
+    test::ManualExecutor mainThread;
+    test::CountingPlayer player;
     std::shared_ptr<SessionCoordinator> coordinator =
-        testing::makeTestCoordinator(clock, scheduler);
-    std::shared_ptr<testing::FakeSessionEventModel> model =
-        std::make_shared<testing::FakeSessionEventModel>(coordinator, continuous);
+        test::makeTestCoordinator(clock, scheduler);
+    std::shared_ptr<test::FakeSessionEventModel> model =
+        std::make_shared<test::FakeSessionEventModel>(coordinator, continuous);
     // Owned by the session notifier.
     FreedesktopNotifier* center = nullptr;
     std::shared_ptr<SessionEventHandler> handler;
@@ -226,7 +226,7 @@ TEST_F(SessionEventHandlerBusTest, theServersExtendAnswerExtendsTheRunningSessio
                                    {1U, QStringLiteral("session.extend")}));
     ASSERT_TRUE(processEventsUntil([&] {
         const auto* session = coordinator->state().activeSession();
-        return session && session->endsAt == testing::at(11, 15);
+        return session && session->endsAt == test::at(11, 15);
     }));
     ASSERT_TRUE(settle());
     EXPECT_THAT(closed(), ElementsAre(1U)) << "the ending-soon notification no longer applies";

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-namespace tarnel::testing {
+namespace tarnel::test {
 
 class FakeSessionEventModel final : public SessionEventModel {
 public:
@@ -56,4 +56,4 @@ std::shared_ptr<SessionCoordinator> makeTestCoordinator(Clock& clock, Scheduler&
                                       HelperStatus::notInstalled());
 }
 
-} // namespace tarnel::testing
+} // namespace tarnel::test

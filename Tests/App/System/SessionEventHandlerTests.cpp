@@ -26,11 +26,11 @@ class RecordingNotifier final : public SessionNotifying {
 public:
     void requestAuthorizationIfNeeded() override { calls.push_back("requestAuthorization"); }
     void postEndingSoon(Date endsAt) override {
-        calls.push_back("postEndingSoon " + testing::timeText(endsAt));
+        calls.push_back("postEndingSoon " + test::timeText(endsAt));
     }
     void postHeatWarning() override { calls.push_back("postHeatWarning"); }
     void postEnded(const SessionEnd& end) override {
-        calls.push_back("postEnded " + testing::endReasonText(end.reason));
+        calls.push_back("postEnded " + test::endReasonText(end.reason));
     }
     void postAgentsFinished(std::string title, std::string body, bool isCancellable) override {
         calls.push_back("postAgentsFinished " + title + " | " + body +
@@ -56,7 +56,7 @@ public:
     std::function<void()> onOpenUpdate;
 };
 
-const Date kStart = testing::at(10, 0);
+const Date kStart = test::at(10, 0);
 
 class SessionEventHandlerTest : public ::testing::Test {
 protected:
@@ -81,18 +81,18 @@ protected:
         continuous.advance(Seconds{10});
     }
 
-    testing::ManualClock clock{kStart};
-    testing::FakeDeadlineScheduler scheduler;
-    testing::FakeContinuousTimer continuous;
-    testing::ManualExecutor mainThread;
-    testing::CountingPlayer player;
+    test::ManualClock clock{kStart};
+    test::FakeDeadlineScheduler scheduler;
+    test::FakeContinuousTimer continuous;
+    test::ManualExecutor mainThread;
+    test::CountingPlayer player;
     std::shared_ptr<SessionCoordinator> coordinator =
-        testing::makeTestCoordinator(clock, scheduler);
+        test::makeTestCoordinator(clock, scheduler);
     std::shared_ptr<RecordingNotifier> notifier = std::make_shared<RecordingNotifier>();
-    std::shared_ptr<testing::FakeSessionEventModel> model =
-        std::make_shared<testing::FakeSessionEventModel>(coordinator, continuous);
-    std::shared_ptr<testing::RecordingRestoreHold> hold =
-        std::make_shared<testing::RecordingRestoreHold>();
+    std::shared_ptr<test::FakeSessionEventModel> model =
+        std::make_shared<test::FakeSessionEventModel>(coordinator, continuous);
+    std::shared_ptr<test::RecordingRestoreHold> hold =
+        std::make_shared<test::RecordingRestoreHold>();
     std::shared_ptr<SessionEventHandler> handler;
 };
 
@@ -167,8 +167,8 @@ TEST_F(SessionEventHandlerTest, startAsksPermissionAndEndsTheCountdownLeftFromBe
 }
 
 TEST_F(SessionEventHandlerTest, endingSoonPostsThePlannedEndAndExtendingWithdrawsIt) {
-    deliver(SessionEvent::endingSoon(testing::at(11, 0)));
-    deliver(SessionEvent::extended(testing::at(11, 15)));
+    deliver(SessionEvent::endingSoon(test::at(11, 0)));
+    deliver(SessionEvent::extended(test::at(11, 15)));
     EXPECT_THAT(notifier->calls, ElementsAre("postEndingSoon 11:00", "clearEndingSoon"));
 }
 
@@ -218,7 +218,7 @@ class SessionEventHandlerAgentsTest : public SessionEventHandlerTest,
 TEST_P(SessionEventHandlerAgentsTest, postsTheActionsNotificationAndStartsItsCountdown) {
     setEndAction(GetParam().configured);
     model->skips = GetParam().skips;
-    clock.set(testing::at(12, 0));
+    clock.set(test::at(12, 0));
     end(EndReason::agentsFinished());
     EXPECT_THAT(notifier->calls,
                 ElementsAre("postAgentsFinished Codex finished in MyProject | " + GetParam().body +
@@ -227,7 +227,7 @@ TEST_P(SessionEventHandlerAgentsTest, postsTheActionsNotificationAndStartsItsCou
     ASSERT_EQ(pending.has_value(), GetParam().countdown.has_value());
     if (pending) {
         EXPECT_EQ(pending->action, *GetParam().countdown);
-        EXPECT_EQ(testing::timeText(pending->deadline), "12:01");
+        EXPECT_EQ(test::timeText(pending->deadline), "12:01");
     }
 }
 

@@ -20,16 +20,16 @@
 namespace tarnel {
 namespace {
 
-using testing::BusKind;
-using testing::DesktopService;
-using testing::MockSpec;
+using test::BusKind;
+using test::DesktopService;
+using test::MockSpec;
 
 const std::string kName = powerAssertionName("Tarnel");
 
 class SessionOnPrivateBusTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        auto started = testing::PrivateBus::start();
+        auto started = test::PrivateBus::start();
         ASSERT_TRUE(started) << started.error();
         bus_ = std::move(*started);
         auto upower = bus_->startMock(MockSpec::upower(R"({"LidIsClosed": false})"));
@@ -42,7 +42,7 @@ protected:
         auto logind = bus_->startMock(MockSpec::logind());
         ASSERT_TRUE(logind) << logind.error();
         logind_ = *logind;
-        portal_ = testing::startDesktopService(*bus_, DesktopService::portal);
+        portal_ = test::startDesktopService(*bus_, DesktopService::portal);
         ASSERT_NE(portal_, nullptr);
         buildApplication();
     }
@@ -53,7 +53,7 @@ protected:
         const auto session = bus_->connect(BusKind::session);
         const auto system = bus_->connect(BusKind::system);
         power_ = std::make_shared<UPowerPowerSource>(system);
-        ASSERT_TRUE(testing::processEventsUntil([&] {
+        ASSERT_TRUE(test::processEventsUntil([&] {
             return power_->snapshot() == PowerSnapshot{true, 80};
         }));
         thermal_ = std::make_shared<SysfsThermalSensor>(tree_.root());
@@ -68,8 +68,8 @@ protected:
             *display_, timer_, [this] { return lid_->isLidClosed(); }, logger_);
         coordinator_ = SessionCoordinator::create(
             SessionSettings::defaults(), Calendar::current(),
-            {std::make_shared<testing::ManualClock>(),
-             std::make_shared<testing::FakeDeadlineScheduler>(), power_, thermal_},
+            {std::make_shared<test::ManualClock>(),
+             std::make_shared<test::FakeDeadlineScheduler>(), power_, thermal_},
             HelperStatus::notInstalled());
         coordinator_->setOnEvent([this](const SessionEvent& event) {
             if (const auto* ended = event.as<SessionEvent::Ended>()) {
@@ -80,7 +80,7 @@ protected:
         sleepWatcher_ = std::make_unique<LogindSleepWatcher>(
             system, "Tarnel", "Ending the session before the computer sleeps", logger_,
             [this] { coordinator_->stop(EndReason::systemSleep()); });
-        ASSERT_TRUE(testing::processEventsUntil([&] { return sleepWatcher_->holdsDelay(); }));
+        ASSERT_TRUE(test::processEventsUntil([&] { return sleepWatcher_->holdsDelay(); }));
     }
 
     void startSession() {
@@ -94,10 +94,10 @@ protected:
     std::multiset<unsigned> portalFlags() {
         std::multiset<unsigned> flags;
         for (const auto& call :
-             portal_->methodCalls("Inhibit").value_or(std::vector<testing::MockCall>{})) {
+             portal_->methodCalls("Inhibit").value_or(std::vector<test::MockCall>{})) {
             const auto token =
                 qdbus_cast<QVariantMap>(call.args.value(2)).value("handle_token").toString();
-            if (testing::callCount(*portal_, "Close", testing::portalRequestPath(token)) == 0) {
+            if (test::callCount(*portal_, "Close", test::portalRequestPath(token)) == 0) {
                 flags.insert(call.args.value(1).toUInt());
             }
         }
@@ -105,7 +105,7 @@ protected:
     }
     std::multiset<std::string> logindBlocks() {
         std::multiset<std::string> blocks;
-        for (const auto& inhibitor : testing::logindInhibitors(*logind_)) {
+        for (const auto& inhibitor : test::logindInhibitors(*logind_)) {
             blocks.insert((inhibitor.what + "/" + inhibitor.mode).toStdString());
         }
         return blocks;
@@ -119,13 +119,13 @@ protected:
         return portalFlags().empty() && logindBlocks() == std::multiset<std::string>{"sleep/delay"};
     }
 
-    std::unique_ptr<testing::PrivateBus> bus_;
-    testing::DBusMock* upower_ = nullptr;
-    testing::DBusMock* logind_ = nullptr;
-    testing::DBusMock* portal_ = nullptr;
-    testing::TempTree tree_;
-    testing::FakeContinuousTimer timer_;
-    testing::RecordingLogger logger_;
+    std::unique_ptr<test::PrivateBus> bus_;
+    test::DBusMock* upower_ = nullptr;
+    test::DBusMock* logind_ = nullptr;
+    test::DBusMock* portal_ = nullptr;
+    test::TempTree tree_;
+    test::FakeContinuousTimer timer_;
+    test::RecordingLogger logger_;
     std::shared_ptr<UPowerPowerSource> power_;
     std::shared_ptr<SysfsThermalSensor> thermal_;
     std::unique_ptr<UPowerLidMonitor> lid_;
@@ -139,40 +139,40 @@ protected:
 TEST_F(SessionOnPrivateBusTest, aSessionHoldsExactlyItsInhibitionsUntilItEnds) {
     ASSERT_TRUE(holdsOnlyTheSleepDelay());
     startSession();
-    ASSERT_TRUE(testing::processEventsUntil([&] { return holdsEverything(); }));
-    const auto listed = testing::logindInhibitors(*logind_);
+    ASSERT_TRUE(test::processEventsUntil([&] { return holdsEverything(); }));
+    const auto listed = test::logindInhibitors(*logind_);
     for (const auto& inhibitor : listed) {
         if (inhibitor.what == "idle:sleep") {
             EXPECT_EQ(inhibitor.why.toStdString(), kName);
         }
     }
     coordinator_->stop(EndReason::stoppedByUser());
-    EXPECT_TRUE(testing::processEventsUntil([&] { return holdsOnlyTheSleepDelay(); }));
+    EXPECT_TRUE(test::processEventsUntil([&] { return holdsOnlyTheSleepDelay(); }));
     EXPECT_EQ(ends_, (std::vector<EndReason>{EndReason::stoppedByUser()}));
     EXPECT_TRUE(logger_.lines.empty());
 }
 
 TEST_F(SessionOnPrivateBusTest, theMachineGoingToSleepEndsTheSessionBeforeTheDelayIsLetGo) {
     startSession();
-    ASSERT_TRUE(testing::processEventsUntil([&] { return holdsEverything(); }));
+    ASSERT_TRUE(test::processEventsUntil([&] { return holdsEverything(); }));
     ASSERT_TRUE(
         logind_->emitSignal("org.freedesktop.login1.Manager", "PrepareForSleep", "b", {true}));
-    ASSERT_TRUE(testing::processEventsUntil([&] { return !ends_.empty(); }));
+    ASSERT_TRUE(test::processEventsUntil([&] { return !ends_.empty(); }));
     EXPECT_EQ(ends_, (std::vector<EndReason>{EndReason::systemSleep()}));
-    EXPECT_TRUE(testing::processEventsUntil(
+    EXPECT_TRUE(test::processEventsUntil(
         [&] { return portalFlags().empty() && logindBlocks().empty(); }));
     ASSERT_TRUE(
         logind_->emitSignal("org.freedesktop.login1.Manager", "PrepareForSleep", "b", {false}));
-    EXPECT_TRUE(testing::processEventsUntil([&] { return holdsOnlyTheSleepDelay(); }));
+    EXPECT_TRUE(test::processEventsUntil([&] { return holdsOnlyTheSleepDelay(); }));
 }
 
 TEST_F(SessionOnPrivateBusTest, unpluggingTheChargerEndsTheSessionAndReleasesEverything) {
     startSession();
-    ASSERT_TRUE(testing::processEventsUntil([&] { return holdsEverything(); }));
+    ASSERT_TRUE(test::processEventsUntil([&] { return holdsEverything(); }));
     ASSERT_TRUE(upower_->setProperty("org.freedesktop.UPower", "OnBattery", true));
-    ASSERT_TRUE(testing::processEventsUntil([&] { return !ends_.empty(); }));
+    ASSERT_TRUE(test::processEventsUntil([&] { return !ends_.empty(); }));
     EXPECT_EQ(ends_, (std::vector<EndReason>{EndReason::chargerDisconnected()}));
-    EXPECT_TRUE(testing::processEventsUntil([&] { return holdsOnlyTheSleepDelay(); }));
+    EXPECT_TRUE(test::processEventsUntil([&] { return holdsOnlyTheSleepDelay(); }));
 }
 
 } // namespace

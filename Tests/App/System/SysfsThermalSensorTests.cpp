@@ -74,7 +74,7 @@ protected:
         tree_.write(zone + "/trip_point_1_temp", "105000");
     }
 
-    testing::TempTree tree_;
+    test::TempTree tree_;
 };
 
 TEST_F(SysfsThermalSensorTest, readsTheZonesAndTheirTripPointsFromTheTree) {
@@ -120,14 +120,14 @@ class ThermalSensorInModelTest : public SysfsThermalSensorTest {
 protected:
     static constexpr std::chrono::milliseconds kQuickPoll{5};
 
-    testing::LiveModel liveModel(std::shared_ptr<SysfsThermalSensor> sensor) {
-        return testing::liveModel(testing::liveModelConfiguration(
+    test::LiveModel liveModel(std::shared_ptr<SysfsThermalSensor> sensor) {
+        return test::liveModel(test::liveModelConfiguration(
             folder_.path(), std::make_shared<FixedPowerSource>(PowerSnapshot::desktop), nullptr,
             std::move(sensor)));
     }
 
-    QCoreApplication& application_ = testing::qtApplication();
-    testing::ScratchFolder folder_;
+    QCoreApplication& application_ = test::qtApplication();
+    test::ScratchFolder folder_;
 };
 
 TEST_F(ThermalSensorInModelTest, readsTheZonesOnlyWhileASessionRuns) {
@@ -145,7 +145,7 @@ TEST_F(ThermalSensorInModelTest, readsTheZonesOnlyWhileASessionRuns) {
     EXPECT_EQ(model->coordinator().conditions().thermal, ThermalLevel::serious);
     EXPECT_TRUE(sensor->isPolling());
     writeZone(0, 106'000);
-    ASSERT_TRUE(testing::runQtLoopUntil(
+    ASSERT_TRUE(test::runQtLoopUntil(
         [&] { return model->coordinator().conditions().thermal == ThermalLevel::critical; }));
 
     model->stop();

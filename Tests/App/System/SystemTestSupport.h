@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-namespace tarnel::testing {
+namespace tarnel::test {
 
 class TempTree {
 public:
@@ -157,4 +157,4 @@ inline std::size_t callCount(DBusMock& mock, const QString& method, const QStrin
     return mock.methodCalls(method, path).value_or(std::vector<MockCall>{}).size();
 }
 
-} // namespace tarnel::testing
+} // namespace tarnel::test

@@ -6,9 +6,9 @@
 namespace tarnel {
 namespace {
 
-using testing::BusKind;
-using testing::MockSpec;
-using testing::PrivateBus;
+using test::BusKind;
+using test::MockSpec;
+using test::PrivateBus;
 
 struct ConnectorNameCase {
     const char* name;
@@ -51,7 +51,7 @@ class UPowerLidMonitorCaseTest : public ::testing::TestWithParam<LidCase> {};
 
 TEST_P(UPowerLidMonitorCaseTest, readsClosedWithoutExternalDisplay) {
     const auto& param = GetParam();
-    testing::TempTree drm;
+    test::TempTree drm;
     for (const auto& [folder, status, enabled] : param.connectors) {
         drm.write(folder + "/status", status);
         if (!enabled.empty()) {
@@ -68,9 +68,9 @@ TEST_P(UPowerLidMonitorCaseTest, readsClosedWithoutExternalDisplay) {
     bool answered = false;
     monitor.setOnChange([&](bool) { answered = true; });
     if (param.expected) {
-        EXPECT_TRUE(testing::processEventsUntil([&] { return answered; }));
+        EXPECT_TRUE(test::processEventsUntil([&] { return answered; }));
     } else {
-        testing::processEventsFor(std::chrono::milliseconds(300));
+        test::processEventsFor(std::chrono::milliseconds(300));
         EXPECT_FALSE(answered);
     }
     EXPECT_EQ(monitor.isClosedWithoutExternalDisplay(), param.expected);
@@ -106,7 +106,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(UPowerLidMonitorTest, unpluggingTheExternalDisplayWithTheLidShutIsAnnouncedOnce) {
-    testing::TempTree drm;
+    test::TempTree drm;
     drm.write("card0-eDP-1/status", "connected");
     drm.write("card0-HDMI-A-1/status", "connected");
     auto bus = PrivateBus::start();
@@ -119,7 +119,7 @@ TEST(UPowerLidMonitorTest, unpluggingTheExternalDisplayWithTheLidShutIsAnnounced
         EXPECT_EQ(monitor.isClosedWithoutExternalDisplay(), value);
         seen.push_back(value);
     });
-    testing::processEventsFor(std::chrono::milliseconds(300));
+    test::processEventsFor(std::chrono::milliseconds(300));
     ASSERT_TRUE(seen.empty());
 
     drm.write("card0-HDMI-A-1/status", "disconnected");
@@ -129,18 +129,18 @@ TEST(UPowerLidMonitorTest, unpluggingTheExternalDisplayWithTheLidShutIsAnnounced
 }
 
 TEST(UPowerLidMonitorTest, openingTheLidIsAnnouncedFromUPowersChange) {
-    testing::TempTree drm;
+    test::TempTree drm;
     auto bus = PrivateBus::start();
     ASSERT_TRUE(bus) << bus.error();
     auto upower = (*bus)->startMock(MockSpec::upower(R"({"LidIsClosed": true})"));
     ASSERT_TRUE(upower) << upower.error();
     UPowerLidMonitor monitor((*bus)->connect(BusKind::system), DrmDisplays(drm.root()));
     ASSERT_TRUE(
-        testing::processEventsUntil([&] { return monitor.isClosedWithoutExternalDisplay(); }));
+        test::processEventsUntil([&] { return monitor.isClosedWithoutExternalDisplay(); }));
     std::vector<bool> seen;
     monitor.setOnChange([&](bool value) { seen.push_back(value); });
     ASSERT_TRUE((*upower)->setProperty("org.freedesktop.UPower", "LidIsClosed", false));
-    EXPECT_TRUE(testing::processEventsUntil([&] { return !seen.empty(); }));
+    EXPECT_TRUE(test::processEventsUntil([&] { return !seen.empty(); }));
     EXPECT_EQ(seen, (std::vector<bool>{false}));
     EXPECT_FALSE(monitor.isLidClosed());
 }

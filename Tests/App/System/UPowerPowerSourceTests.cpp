@@ -9,9 +9,9 @@
 namespace tarnel {
 namespace {
 
-using testing::BusKind;
-using testing::MockSpec;
-using testing::PrivateBus;
+using test::BusKind;
+using test::MockSpec;
+using test::PrivateBus;
 
 struct ReadingCase {
     const char* name;
@@ -53,14 +53,14 @@ protected:
         bus_ = std::move(*started);
     }
 
-    testing::DBusMock& startUPower() {
+    test::DBusMock& startUPower() {
         auto mock = bus_->startMock(MockSpec::upower());
         EXPECT_TRUE(mock) << mock.error();
         return **mock;
     }
 
     // A battery that powers the machine, and the display device showing its charge.
-    static void addBattery(testing::DBusMock& upower, double percent) {
+    static void addBattery(test::DBusMock& upower, double percent) {
         ASSERT_TRUE(upower.call("org.freedesktop.DBus.Mock", "AddDischargingBattery",
                                 {"BAT0", "Battery", percent, qlonglong(3600)}));
         ASSERT_TRUE(upower.setProperty("org.freedesktop.UPower.Device", "Percentage", percent,
@@ -69,7 +69,7 @@ protected:
 
     // Waits for the monitor's reading to settle on `expected`.
     static bool settlesOn(const UPowerPowerSource& source, const PowerSnapshot& expected) {
-        return testing::processEventsUntil([&] { return source.snapshot() == expected; });
+        return test::processEventsUntil([&] { return source.snapshot() == expected; });
     }
 
     std::unique_ptr<PrivateBus> bus_;
@@ -79,7 +79,7 @@ TEST_F(UPowerPowerSourceTest, withoutUPowerTheMachineIsADesktopAndNothingIsAnnou
     UPowerPowerSource source(bus_->connect(BusKind::system));
     int changes = 0;
     source.setOnChange([&](const PowerSnapshot&) { ++changes; });
-    testing::processEventsFor(std::chrono::milliseconds(300));
+    test::processEventsFor(std::chrono::milliseconds(300));
     EXPECT_EQ(source.snapshot(), PowerSnapshot::desktop);
     EXPECT_EQ(changes, 0);
 }
@@ -108,7 +108,7 @@ TEST_F(UPowerPowerSourceTest, unpluggingTheChargerIsAnnouncedOnceWithTheNewReadi
     // A change that leaves the reading alone announces nothing.
     ASSERT_TRUE(upower.setProperty("org.freedesktop.UPower.Device", "EnergyRate", 12.5,
                                    "/org/freedesktop/UPower/devices/DisplayDevice"));
-    testing::processEventsFor(std::chrono::milliseconds(300));
+    test::processEventsFor(std::chrono::milliseconds(300));
     EXPECT_EQ(seen, (std::vector<PowerSnapshot>{{false, 80}}));
 }
 
@@ -117,7 +117,7 @@ TEST_F(UPowerPowerSourceTest, aBatteryThatAppearsOrGoesChangesTheLevel) {
     ASSERT_TRUE(upower.setProperty("org.freedesktop.UPower.Device", "Percentage", 42.0,
                                    "/org/freedesktop/UPower/devices/DisplayDevice"));
     UPowerPowerSource source(bus_->connect(BusKind::system));
-    testing::processEventsFor(std::chrono::milliseconds(300));
+    test::processEventsFor(std::chrono::milliseconds(300));
     ASSERT_EQ(source.snapshot(), (PowerSnapshot{true, std::nullopt}));
     int changes = 0;
     source.setOnChange([&](const PowerSnapshot&) { ++changes; });

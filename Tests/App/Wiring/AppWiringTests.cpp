@@ -27,9 +27,9 @@ namespace tarnel {
 namespace {
 
 using namespace std::chrono_literals;
-using testing::BusKind;
-using testing::MockSpec;
-using testing::PrivateBus;
+using test::BusKind;
+using test::MockSpec;
+using test::PrivateBus;
 
 // The whole application in this process: a GUI application object on the offscreen platform, so
 // no display is needed, made before anything asks for a plain core application.
@@ -114,7 +114,7 @@ protected:
     test::TemporaryFolder home_;
     test::TemporaryFolder runtime_;
     std::unique_ptr<PrivateBus> bus_;
-    testing::DBusMock* logind_ = nullptr;
+    test::DBusMock* logind_ = nullptr;
 };
 
 TEST_F(AppWiringTest, startsListeningAndQuitsCleanlyOnSigterm) {
@@ -154,7 +154,7 @@ TEST_F(AppWiringTest, aSecondStartAsksTheRunningInstanceAndExits) {
 
     EXPECT_EQ(runApplication(config), EXIT_SUCCESS);
 
-    EXPECT_TRUE(testing::processEventsUntil([&] { return received.endsWith('\n'); }));
+    EXPECT_TRUE(test::processEventsUntil([&] { return received.endsWith('\n'); }));
     EXPECT_FALSE(std::filesystem::exists(config.agentSocketPath));
 }
 

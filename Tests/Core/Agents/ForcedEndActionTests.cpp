@@ -28,7 +28,7 @@ protected:
 
     void advance(double seconds) { timer.advance(Seconds{seconds}); }
 
-    testing::FakeContinuousTimer timer;
+    test::FakeContinuousTimer timer;
     std::unique_ptr<ForcedEndAction> action = std::make_unique<ForcedEndAction>(timer);
     std::vector<AgentEndAction> performed;
     int cancels = 0;

@@ -43,7 +43,7 @@ protected:
         return reason && reason->kind() == EndReason::Kind::agentsFinished;
     }
 
-    testing::ManualClock clock{kStart};
+    test::ManualClock clock{kStart};
     std::shared_ptr<AgentTracker> tracker = std::make_shared<AgentTracker>();
     std::shared_ptr<AgentEndCondition> condition;
     int changes = 0;

@@ -11,8 +11,8 @@
 namespace tarnel {
 namespace {
 
-using testing::hookFixture;
-using testing::readBytes;
+using test::hookFixture;
+using test::readBytes;
 using State = HookInstaller::State;
 using Failure = HookInstaller::Failure;
 
@@ -75,7 +75,7 @@ TEST(HookInstallerTest, PreviewIsTheDocumentOfOurHooksAlone) {
 
 TEST(HookInstallerTest, PreviewListsEveryEventOfEachAgentInOrder) {
     for (const std::string_view agent : {"claude", "codex"}) {
-        const HookInstaller installer = testing::hookInstaller(agent, "/s");
+        const HookInstaller installer = test::hookInstaller(agent, "/s");
         const auto parsed = OrderedJSON::parse(installer.preview());
         ASSERT_TRUE(parsed);
         const OrderedJSON::Object& events = *parsed->find("hooks")->objectMembers();
@@ -91,7 +91,7 @@ TEST(HookInstallerTest, PreviewListsEveryEventOfEachAgentInOrder) {
 
 TEST(HookInstallerTest, GroupLine5EscapesTheCommandsQuotes) {
     const HookInstaller installer =
-        testing::hookInstaller("claude", "/home/ada/.local/share/Tarnel");
+        test::hookInstaller("claude", "/home/ada/.local/share/Tarnel");
     EXPECT_NE(installer.preview().find(
                   "            \"command\": \"\\\"/home/ada/.local/share/Tarnel/tarnel-agent\\\" "
                   "claude\",\n            \"timeout\": 5\n"),
@@ -101,7 +101,7 @@ TEST(HookInstallerTest, GroupLine5EscapesTheCommandsQuotes) {
 // Codex clamps the timeout of its session-closing hooks to three seconds and warns on every run
 // when a hook asks for more; its other events keep the general timeout.
 TEST(HookInstallerTest, CodexClosingHooksGetTheTimeoutCodexAllows) {
-    const HookInstaller installer = testing::hookInstaller("codex", "/s");
+    const HookInstaller installer = test::hookInstaller("codex", "/s");
     const auto preview = OrderedJSON::parse(installer.preview());
     ASSERT_TRUE(preview);
     for (const OrderedJSON::Member& event : *preview->find("hooks")->objectMembers()) {
@@ -110,7 +110,7 @@ TEST(HookInstallerTest, CodexClosingHooksGetTheTimeoutCodexAllows) {
             (*event.value.arrayElements())[0].find("hooks")->arrayElements()->at(0);
         EXPECT_EQ(hook.find("timeout")->integerValue(), closing ? 3 : 5) << event.key;
     }
-    const auto claude = OrderedJSON::parse(testing::hookInstaller("claude", "/s").preview());
+    const auto claude = OrderedJSON::parse(test::hookInstaller("claude", "/s").preview());
     ASSERT_TRUE(claude);
     for (const OrderedJSON::Member& event : *claude->find("hooks")->objectMembers()) {
         EXPECT_NE(event.value.compact().find("\"timeout\":5"), std::string::npos) << event.key;
@@ -349,7 +349,7 @@ protected:
         return readBytes(hookFixture(std::string(GetParam().name) + std::string(suffix)));
     }
     HookInstaller installer() const {
-        return testing::hookInstaller(GetParam().agent, testing::kGoldenSupportFolder);
+        return test::hookInstaller(GetParam().agent, test::kGoldenSupportFolder);
     }
 };
 
@@ -456,7 +456,7 @@ TEST(HookInstallerLayoutTest, AnyLayoutSurvivesInstallingAndUninstalling) {
     for (const char* name : {"claude-typical", "claude-numbers-unicode", "claude-crlf",
                              "claude-minified", "codex-tabs"}) {
         const HookInstaller installer =
-            testing::hookInstaller("claude", testing::kGoldenSupportFolder);
+            test::hookInstaller("claude", test::kGoldenSupportFolder);
         const std::string fixture = readBytes(hookFixture(std::string(name) + ".json"));
         for (int variant = 0; variant < kVariantsPerFixture; ++variant) {
             const std::string text = withExtraSpace(fixture, random);
@@ -495,7 +495,7 @@ class HookCommandOwnerTest : public ::testing::TestWithParam<CommandCase> {};
 
 TEST_P(HookCommandOwnerTest, OursOnlyWhenItRunsTheRelayTool) {
     const CommandCase& c = GetParam();
-    const HookInstaller installer = testing::hookInstaller("claude", kOddFolder);
+    const HookInstaller installer = test::hookInstaller("claude", kOddFolder);
     const OrderedJSON hook = OrderedJSON::object(
         {{"type", OrderedJSON::string("command")}, {"command", OrderedJSON::string(c.command)}});
     EXPECT_EQ(installer.isOurs(hook), c.ours) << c.command;

@@ -9,7 +9,7 @@
 namespace tarnel {
 namespace {
 
-using testing::ManualExecutor;
+using test::ManualExecutor;
 
 class ObservationLoopTest : public ::testing::Test {
 protected:

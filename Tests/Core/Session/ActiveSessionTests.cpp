@@ -6,7 +6,7 @@
 namespace tarnel {
 namespace {
 
-using testing::utcDate;
+using test::utcDate;
 
 Date at(int hour, int minute, double second = 0) {
     return utcDate(2024, 6, 3, hour, minute, second);

@@ -14,16 +14,16 @@
 namespace tarnel {
 namespace {
 
-using testing::at;
-using testing::eventText;
-using testing::FakeDeadlineScheduler;
-using testing::FakeEndCondition;
-using testing::FakePowerSourceMonitor;
-using testing::FakeThermalMonitor;
-using testing::ManualClock;
-using testing::onBattery;
-using testing::onCharger;
-using testing::SettingsBuilder;
+using test::at;
+using test::eventText;
+using test::FakeDeadlineScheduler;
+using test::FakeEndCondition;
+using test::FakePowerSourceMonitor;
+using test::FakeThermalMonitor;
+using test::ManualClock;
+using test::onBattery;
+using test::onCharger;
+using test::SettingsBuilder;
 using Texts = std::vector<std::string>;
 
 const SessionOptions kPlain{false, false};
@@ -198,7 +198,7 @@ TEST_F(SessionCoordinatorTest, timerSessionEndsWhenItsTimerFires) {
 TEST_F(SessionCoordinatorTest, timerIsRearmedBeforeTheEventsAreHandedOn) {
     coordinator->setOnEvent([this](const SessionEvent& event) {
         const auto armed = scheduler->nextDeadline();
-        journal.push_back(eventText(event) + " / " + (armed ? testing::timeText(*armed) : "none"));
+        journal.push_back(eventText(event) + " / " + (armed ? test::timeText(*armed) : "none"));
     });
     start(SessionPlan::timer(Seconds{3600}));
     advanceTo(at(10, 58));

@@ -47,8 +47,8 @@ TEST(SessionEndConditionTest, listenerMayReleaseTheConditionFromInsideTheChange)
 }
 
 TEST(MonitoringTest, listenerMayReplaceItselfDuringTheCall) {
-    testing::FakePowerSourceMonitor power;
-    testing::FakeThermalMonitor thermal;
+    test::FakePowerSourceMonitor power;
+    test::FakeThermalMonitor thermal;
     std::vector<std::string> seen;
     power.setOnChange([&](const PowerSnapshot& snapshot) {
         seen.push_back(snapshot.isOnACPower ? "charger" : "battery");

@@ -10,12 +10,12 @@
 namespace tarnel {
 namespace {
 
-using testing::at;
-using testing::ConditionsBuilder;
-using testing::eventTexts;
-using testing::onBattery;
-using testing::onCharger;
-using testing::SettingsBuilder;
+using test::at;
+using test::ConditionsBuilder;
+using test::eventTexts;
+using test::onBattery;
+using test::onCharger;
+using test::SettingsBuilder;
 using Texts = std::vector<std::string>;
 
 const SessionOptions kPlain{false, false};

@@ -12,7 +12,7 @@
 namespace tarnel {
 namespace {
 
-using testing::utcDate;
+using test::utcDate;
 
 struct ClampCase {
     double input;

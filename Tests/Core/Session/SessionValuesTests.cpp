@@ -11,7 +11,7 @@
 namespace tarnel {
 namespace {
 
-using testing::utcDate;
+using test::utcDate;
 
 ActiveSession runningSession() {
     return ActiveSession{.plan = SessionPlan::unlimited(),

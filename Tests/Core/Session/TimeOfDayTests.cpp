@@ -13,7 +13,7 @@
 namespace tarnel {
 namespace {
 
-using testing::utcDate;
+using test::utcDate;
 
 Calendar zone(const char* name) {
     const std::optional<Calendar> calendar = Calendar::named(name);

@@ -13,9 +13,9 @@ namespace tarnel {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::fileContents;
-using testing::permissionBits;
-using testing::writeFileContents;
+using test::fileContents;
+using test::permissionBits;
+using test::writeFileContents;
 using Step = AtomicWriteFailure::Step;
 
 // Everything in `folder` but the named file.
@@ -51,7 +51,7 @@ TARNEL_PRINTS_CASE_NAME(ModeCase)
 
 class AtomicWriteModeTest : public ::testing::TestWithParam<ModeCase> {
 protected:
-    testing::ScratchFolder scratch;
+    test::ScratchFolder scratch;
 };
 
 TEST_P(AtomicWriteModeTest, makesTheFoldersAndTheFileWithExactlyTheModesAskedFor) {
@@ -82,7 +82,7 @@ class AtomicWriteTest : public ::testing::Test {
 protected:
     void SetUp() override { writeFileContents(file, "old bytes"); }
 
-    testing::ScratchFolder scratch;
+    test::ScratchFolder scratch;
     fs::path file = scratch.path() / "file.json";
 };
 

@@ -50,7 +50,7 @@ int listenAsJournal(const std::filesystem::path& path) {
 
 class JournalLoggerTest : public ::testing::Test {
 protected:
-    testing::TemporaryFolder folder;
+    test::TemporaryFolder folder;
     std::filesystem::path journal = folder.path() / "journal.sock";
     std::filesystem::path errors = folder.path() / "stderr.txt";
 };
@@ -61,7 +61,7 @@ TEST_F(JournalLoggerTest, WithoutAJournalTheLineGoesToStandardError) {
         JournalLogger logger("com.vornstead.helper", LogDestination::journal, journal);
         logger.log(LogLevel::error, "closedLid", "Restauration impossible");
     }
-    EXPECT_EQ(testing::readBytes(errors),
+    EXPECT_EQ(test::readBytes(errors),
               "com.vornstead.helper[closedLid]: Restauration impossible\n");
 }
 
@@ -81,7 +81,7 @@ TEST_F(JournalLoggerTest, AListeningJournalGetsTheFieldsAndStandardErrorNothing)
     EXPECT_NE(text.find("MESSAGE=Restauration impossible\n"), std::string::npos) << text;
     EXPECT_NE(text.find("SYSLOG_IDENTIFIER=com.vornstead.helper\n"), std::string::npos) << text;
     EXPECT_NE(text.find("CATEGORY=closedLid\n"), std::string::npos) << text;
-    EXPECT_EQ(testing::readBytes(errors), "");
+    EXPECT_EQ(test::readBytes(errors), "");
 }
 
 } // namespace

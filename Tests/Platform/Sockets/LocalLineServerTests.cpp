@@ -12,11 +12,11 @@ namespace tarnel {
 namespace {
 
 using namespace std::chrono_literals;
-using testing::Collector;
-using testing::connectTo;
-using testing::sendAll;
-using testing::sendToSocket;
-using testing::TemporaryFolder;
+using test::Collector;
+using test::connectTo;
+using test::sendAll;
+using test::sendToSocket;
+using test::TemporaryFolder;
 
 using Lines = std::vector<std::string>;
 

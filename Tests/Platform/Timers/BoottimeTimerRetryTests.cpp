@@ -26,7 +26,7 @@ int failFirstCreates(int clockID, int flags) {
 
 TEST(BoottimeTimerRetry, aWaitThatCouldNotBeArmedIsArmedAgainAndFires) {
     PollLoop loop;
-    testing::RecordingLogger logger;
+    test::RecordingLogger logger;
     failuresLeft = 3;
     BoottimeTimer timer(loop, logger, failFirstCreates,
                         RetryBackoff{.first = Seconds{0.01}, .longest = Seconds{0.02}});
@@ -40,7 +40,7 @@ TEST(BoottimeTimerRetry, aWaitThatCouldNotBeArmedIsArmedAgainAndFires) {
 
 TEST(BoottimeTimerRetry, aReleasedWaitIsNotArmedAgain) {
     PollLoop loop;
-    testing::RecordingLogger logger;
+    test::RecordingLogger logger;
     failuresLeft = 1;
     BoottimeTimer timer(loop, logger, failFirstCreates,
                         RetryBackoff{.first = Seconds{0.01}, .longest = Seconds{0.01}});

@@ -20,11 +20,11 @@ constexpr auto kPatience = 10s;
 
 TEST(SessionCoordinatorRealTimeTest, timerSessionOnBatteryEndsOnTimeAtItsBatteryTimeLimit) {
     PollLoop loop;
-    testing::RecordingLogger logger;
+    test::RecordingLogger logger;
     auto clock = std::make_shared<SystemClock>();
     auto scheduler = std::make_shared<TimerfdDeadlineScheduler>(loop, logger);
-    auto power = std::make_shared<testing::FakePowerSourceMonitor>(PowerSnapshot{false, 90});
-    auto thermal = std::make_shared<testing::FakeThermalMonitor>();
+    auto power = std::make_shared<test::FakePowerSourceMonitor>(PowerSnapshot{false, 90});
+    auto thermal = std::make_shared<test::FakeThermalMonitor>();
     auto settings = SessionSettings::defaults();
     settings.energy.requiresACPower = false;
     settings.energy.batteryTimeLimit = kBatteryTimeLimit;

@@ -18,7 +18,7 @@ namespace tarnel {
 namespace {
 
 using namespace std::chrono_literals;
-using testing::RecordingLogger;
+using test::RecordingLogger;
 
 // Generous bounds: these tests check order and counts, never precise latency.
 constexpr auto kPatience = 5s;
@@ -268,8 +268,8 @@ TEST(SessionCoordinatorUnarmableDeadline, isTriedAgainOnlyAfterAPause) {
     auto coordinator = SessionCoordinator::create(
         settings, Calendar::current(),
         {std::make_shared<SystemClock>(), scheduler,
-         std::make_shared<testing::FakePowerSourceMonitor>(PowerSnapshot{false, 90}),
-         std::make_shared<testing::FakeThermalMonitor>()},
+         std::make_shared<test::FakePowerSourceMonitor>(PowerSnapshot{false, 90}),
+         std::make_shared<test::FakeThermalMonitor>()},
         HelperStatus::notInstalled());
     ASSERT_TRUE(coordinator->start(SessionPlan::timer(Seconds{3600}), SessionOptions{false, false})
                     .has_value());
