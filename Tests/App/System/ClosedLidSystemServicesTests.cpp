@@ -269,6 +269,19 @@ TEST_F(ClosedLidServicesFixture, sleepingWithoutTheHelperAsksLogindToSuspend) {
     EXPECT_EQ(suspends.front().args.value(0).toBool(), false);
 }
 
+// The configuration the application wires: every service on the private system bus, this test
+// program as the installed and the running copy.
+ClosedLidConfiguration wiredConfiguration(const TemporaryFolder& folder,
+                                          const std::string& systemBus) {
+    ClosedLidConfiguration configuration;
+    configuration.socketPath = folder.file("helper.sock");
+    configuration.helperUid = ::getuid();
+    configuration.unitName = kUnit;
+    configuration.systemdBus = configuration.upowerBus = configuration.logindBus = systemBus;
+    configuration.installedExecutable = configuration.runningExecutable = currentExecutablePath();
+    return configuration;
+}
+
 // The controller as the application builds it, on the poll loop beside Qt's, finds an enabled
 // unit, a lid and a helper answering the right version.
 TEST_F(ClosedLidServicesFixture, theWiredControllerFindsAReadyHelper) {
@@ -278,12 +291,7 @@ TEST_F(ClosedLidServicesFixture, theWiredControllerFindsAReadyHelper) {
     PollLoop loop;
     FakeContinuousTimer timer;
     tarnel::test::RecordingLogger logger;
-    ClosedLidConfiguration configuration;
-    configuration.socketPath = folder.file("helper.sock");
-    configuration.helperUid = ::getuid();
-    configuration.unitName = kUnit;
-    configuration.systemdBus = configuration.upowerBus = configuration.logindBus = systemBus();
-    configuration.installedExecutable = configuration.runningExecutable = currentExecutablePath();
+    const ClosedLidConfiguration configuration = wiredConfiguration(folder, systemBus());
     ScriptedHelper helper{configuration.socketPath, loop};
     auto session = std::make_shared<FakeSession>();
 
@@ -303,12 +311,7 @@ TEST_F(ClosedLidServicesFixture, theWiredControllerWithoutSystemdSaysClosedLidNe
     PollLoop loop;
     FakeContinuousTimer timer;
     tarnel::test::RecordingLogger logger;
-    ClosedLidConfiguration configuration;
-    configuration.socketPath = folder.file("helper.sock");
-    configuration.helperUid = ::getuid();
-    configuration.unitName = kUnit;
-    configuration.systemdBus = configuration.upowerBus = configuration.logindBus = systemBus();
-    configuration.installedExecutable = configuration.runningExecutable = currentExecutablePath();
+    const ClosedLidConfiguration configuration = wiredConfiguration(folder, systemBus());
     auto session = std::make_shared<FakeSession>();
     const auto kNeedsSystemd =
         HelperStatus::unsupported(ClosedLidUnsupportedReason::noServiceManager);
