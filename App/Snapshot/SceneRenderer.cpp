@@ -189,7 +189,6 @@ std::expected<std::unique_ptr<QQuickView>, SceneError> SceneRenderer::load(const
     if (!hasView(scene.view)) {
         return std::unexpected(SceneError::unknownView);
     }
-    registerDesignSystemTypes();
     settleEarlierScenes();
     auto view = std::make_unique<QQuickView>();
     view->setColor(Qt::transparent);

@@ -1,6 +1,5 @@
 #include "QuickTestSupport.h"
 
-#include "DesignSystem/DesignSystemQml.h"
 #include "SceneRenderer.h"
 #include "VirtualDisplay.h"
 
@@ -95,7 +94,6 @@ bool ensureQuickApplication() {
     qputenv("XDG_RUNTIME_DIR", QByteArray::fromStdString(::testing::TempDir()));
     prepareSnapshotEnvironment(state.display->name());
     state.application = std::make_unique<QGuiApplication>(gArgc, gArgv);
-    registerDesignSystemTypes();
     return true;
 }
 

@@ -45,7 +45,8 @@ Item {
     }
 
     // Only while on screen: a hidden window would otherwise keep the application waking every frame.
-    SequentialAnimation on glowFactor {
+    // Qt 6.4's qmllint takes the start value for a binding the animation would fight.
+    SequentialAnimation on glowFactor { // qmllint disable property
         running: backdrop.breathes && backdrop.visible && backdrop.Window.window !== null
                  && backdrop.Window.window.visible
         loops: Animation.Infinite

@@ -101,6 +101,7 @@ CardSurface {
                     Repeater {
                         model: options.detail.checklist || []
                         delegate: Row {
+                            id: checklistRow
                             required property var modelData
                             spacing: 4
                             Accessible.role: Accessible.StaticText
@@ -110,16 +111,16 @@ CardSurface {
                                 anchors.verticalCenter: parent.verticalCenter
                                 width: 11
                                 height: 11
-                                name: modelData.systemImage
+                                name: checklistRow.modelData.systemImage
                                 pointSize: 11
                                 weight: 2
-                                color: options.colour(modelData.tint) || options.palette.textSecondary
+                                color: options.colour(checklistRow.modelData.tint) || options.palette.textSecondary
                                 Accessible.ignored: true
                             }
                             Text {
                                 anchors.verticalCenter: parent.verticalCenter
                                 textFormat: Text.PlainText
-                                text: modelData.title
+                                text: checklistRow.modelData.title
                                 font: DS.typo.caption
                                 color: options.palette.textSecondary
                                 Accessible.ignored: true

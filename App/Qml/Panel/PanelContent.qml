@@ -250,7 +250,8 @@ FocusScope {
 
             // Both titles at once, so that the button keeps the wider one's size and the title
             // cross-fades when a session starts or stops.
-            contentItem: Item {
+            // The ids inside are read by the control's own bindings, so the item is made at once on purpose.
+            contentItem: Item { // qmllint disable deferred-property-id
                 implicitWidth: Math.max(startTitle.implicitWidth, stopTitle.implicitWidth)
                 implicitHeight: Math.max(startTitle.implicitHeight, stopTitle.implicitHeight)
 

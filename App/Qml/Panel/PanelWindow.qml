@@ -32,7 +32,8 @@ Window {
         exit.stop()
         entrance.stop()
         presence = 0
-        Qt.callLater(window.playEntrance)
+        // Qt 6.4's qmllint takes Qt.callLater, a method, for a property.
+        Qt.callLater(window.playEntrance) // qmllint disable type
     }
 
     function playEntrance() {

@@ -19,7 +19,8 @@ Column {
             objectName: "applicationIcon"
             width: 64
             height: 64
-            sourceSize: Qt.size(128, 128)
+            sourceSize.width: 128
+            sourceSize.height: 128
             source: "qrc:/Tarnel/tarnel.svg"
             smooth: true
             Accessible.ignored: true

@@ -18,34 +18,36 @@ Column {
         Repeater {
             model: page.view.rows || []
             SettingsRow {
+                id: agentRow
+                required property var modelData
                 objectName: "agentRow_" + modelData.agent
                 title: modelData.name
                 Row {
                     spacing: 12
                     Text {
-                        objectName: "agentStatus_" + modelData.agent
+                        objectName: "agentStatus_" + agentRow.modelData.agent
                         Accessible.role: Accessible.StaticText
                         Accessible.name: text
                         anchors.verticalCenter: parent.verticalCenter
-                        text: modelData.status
+                        text: agentRow.modelData.status
                         textFormat: Text.PlainText
                         font: DS.typo.body
                         color: DS.palette.textSecondary
                     }
                     ActionButton {
-                        objectName: "agentButton_" + modelData.agent
-                        visible: modelData.button.length > 0
+                        objectName: "agentButton_" + agentRow.modelData.agent
+                        visible: agentRow.modelData.button.length > 0
                         isCompact: true
                         width: implicitWidth
-                        kind: modelData.buttonIsConnect ? ActionButton.Kind.Primary : ActionButton.Kind.Secondary
-                        text: modelData.button
+                        kind: agentRow.modelData.buttonIsConnect ? ActionButton.Kind.Primary : ActionButton.Kind.Secondary
+                        text: agentRow.modelData.button
                         onClicked: {
                             if (!page.actions)
                                 return
-                            if (modelData.buttonIsConnect)
-                                page.actions.openConnectSheet(modelData.agent)
+                            if (agentRow.modelData.buttonIsConnect)
+                                page.actions.openConnectSheet(agentRow.modelData.agent)
                             else
-                                page.actions.disconnect(modelData.agent)
+                                page.actions.disconnect(agentRow.modelData.agent)
                         }
                     }
                 }

@@ -45,6 +45,7 @@ Column {
                     // Each cell keeps its natural width: the second column starts after the
                     // first one's longest title, not at half the page.
                     InfoLine {
+                        required property var modelData
                         systemImage: modelData.systemImage
                         text: modelData.title
                         tint: modelData.tint ? DS.palette[modelData.tint] : undefined

@@ -15,6 +15,8 @@ Row {
         model: bar.tabs
         Rectangle {
             id: tabItem
+            required property var modelData
+            required property int index
             objectName: "tab_" + index
             readonly property bool selected: index === bar.currentTab
             width: Math.max(76, tabTitle.implicitWidth + 20)
@@ -33,7 +35,7 @@ Row {
                 y: 8
                 width: 18
                 height: 18
-                name: modelData.systemImage
+                name: tabItem.modelData.systemImage
                 pointSize: 18
                 weight: 1
                 color: tabItem.selected ? DS.palette.accent : DS.palette.textSecondary
@@ -43,7 +45,7 @@ Row {
                 id: tabTitle
                 anchors.horizontalCenter: parent.horizontalCenter
                 y: 30
-                text: modelData.title
+                text: tabItem.modelData.title
                 textFormat: Text.PlainText
                 font: DS.typo.caption
                 color: DS.palette.labelPrimary
@@ -52,7 +54,7 @@ Row {
                 id: area
                 anchors.fill: parent
                 hoverEnabled: true
-                onClicked: bar.tabChosen(index)
+                onClicked: bar.tabChosen(tabItem.index)
             }
         }
     }

@@ -10,12 +10,14 @@
 #include <QFont>
 #include <QObject>
 #include <QVariantMap>
+#include <QtQml/qqmlregistration.h>
 
 namespace tarnel {
 
 // One animation: duration and delay in milliseconds and its easing.
 class MotionToken : public QObject {
     Q_OBJECT
+    QML_ANONYMOUS
     Q_PROPERTY(int duration READ duration CONSTANT)
     Q_PROPERTY(int delay READ delay CONSTANT)
     Q_PROPERTY(QEasingCurve easing READ easing CONSTANT)
@@ -34,6 +36,7 @@ private:
 
 class MotionTokens : public QObject {
     Q_OBJECT
+    QML_ANONYMOUS
     Q_PROPERTY(tarnel::MotionToken* panelIn MEMBER panelIn CONSTANT)
     Q_PROPERTY(tarnel::MotionToken* panelOut MEMBER panelOut CONSTANT)
     Q_PROPERTY(tarnel::MotionToken* micro MEMBER micro CONSTANT)
@@ -61,6 +64,7 @@ public:
 
 class TypoTokens : public QObject {
     Q_OBJECT
+    QML_ANONYMOUS
     Q_PROPERTY(QFont caption READ caption CONSTANT)
     Q_PROPERTY(QFont body READ body CONSTANT)
     Q_PROPERTY(QFont label READ label CONSTANT)
@@ -81,6 +85,7 @@ public:
 // The catalogue colours of one appearance.
 class PaletteTokens : public QObject {
     Q_OBJECT
+    QML_ANONYMOUS
     Q_PROPERTY(bool dark READ dark CONSTANT)
     Q_PROPERTY(QColor accent READ accent CONSTANT)
     Q_PROPERTY(QColor textSecondary READ textSecondary CONSTANT)
@@ -119,6 +124,7 @@ private:
 
 class ImmersiveTokens : public QObject {
     Q_OBJECT
+    QML_ANONYMOUS
     Q_PROPERTY(QColor ivory READ ivory CONSTANT)
     Q_PROPERTY(QColor ivoryMuted READ ivoryMuted CONSTANT)
     Q_PROPERTY(QColor charcoal READ charcoal CONSTANT)
@@ -140,6 +146,8 @@ public:
 
 class DesignSystemObject : public QObject {
     Q_OBJECT
+    QML_NAMED_ELEMENT(DS)
+    QML_SINGLETON
     Q_PROPERTY(bool dark READ dark WRITE setDark NOTIFY appearanceChanged)
     Q_PROPERTY(bool reduceMotion READ reduceMotion WRITE setReduceMotion NOTIFY reduceMotionChanged)
     Q_PROPERTY(tarnel::PaletteTokens* palette READ palette NOTIFY appearanceChanged)

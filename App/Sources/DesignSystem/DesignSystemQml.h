@@ -1,5 +1,5 @@
-// Makes the design system known to QML: the `DS` singleton and the drawing items under
-// "Tarnel.DesignSystem". The controls themselves are QML files of the application's resources.
+// Finds the design system's `DS` singleton of an engine, for the application's code that sets its
+// appearance and reduce-motion flags. The QML module Tarnel.DesignSystem declares the types.
 #pragma once
 
 class QQmlEngine;
@@ -7,9 +7,6 @@ class QQmlEngine;
 namespace tarnel {
 
 class DesignSystemObject;
-
-// Safe to call more than once; the first call registers.
-void registerDesignSystemTypes();
 
 // The engine's `DS` instance, made on first use.
 DesignSystemObject* designSystemOf(QQmlEngine& engine);

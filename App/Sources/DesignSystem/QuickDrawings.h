@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QQuickPaintedItem>
 #include <QVariantList>
+#include <QtQml/qqmlregistration.h>
 
 namespace tarnel {
 
@@ -13,6 +14,7 @@ namespace tarnel {
 // are drawn as circular ones.
 class CornerRect : public QQuickPaintedItem {
     Q_OBJECT
+    QML_ELEMENT
     Q_PROPERTY(QColor color MEMBER color_ WRITE setColor NOTIFY changed)
     Q_PROPERTY(double topLeftRadius MEMBER topLeft_ NOTIFY changed)
     Q_PROPERTY(double topRightRadius MEMBER topRight_ NOTIFY changed)
@@ -42,6 +44,7 @@ private:
 // needs no rounded clip.
 class DiagonalGradientRect : public QQuickPaintedItem {
     Q_OBJECT
+    QML_ELEMENT
     Q_PROPERTY(QVariantList colors MEMBER colors_ NOTIFY changed)
     Q_PROPERTY(double radius MEMBER radius_ NOTIFY changed)
 public:
@@ -63,6 +66,7 @@ private:
 // clipping layer. Only the drawing's own inputs repaint it: its opacity moves for free.
 class SoftShadow : public QQuickPaintedItem {
     Q_OBJECT
+    QML_ELEMENT
     Q_PROPERTY(QVariantList shadows MEMBER shadows_ NOTIFY changed)
     Q_PROPERTY(QColor color MEMBER color_ NOTIFY changed)
     Q_PROPERTY(double margin MEMBER margin_ NOTIFY changed)
@@ -93,6 +97,7 @@ private:
 // The wordmark fitted into the item, in one colour.
 class BrandLogoItem : public QQuickPaintedItem {
     Q_OBJECT
+    QML_NAMED_ELEMENT(BrandLogo)
     Q_PROPERTY(QColor color MEMBER color_ NOTIFY changed)
 public:
     explicit BrandLogoItem(QQuickItem* parent = nullptr);
@@ -108,6 +113,7 @@ private:
 // The brand mark at the item's width, vertically centred, in one colour.
 class BrandMarkItem : public QQuickPaintedItem {
     Q_OBJECT
+    QML_NAMED_ELEMENT(BrandMark)
     Q_PROPERTY(QColor color MEMBER color_ NOTIFY changed)
 public:
     explicit BrandMarkItem(QQuickItem* parent = nullptr);
@@ -124,6 +130,7 @@ private:
 // one, otherwise the application's own drawing.
 class SymbolIcon : public QQuickPaintedItem {
     Q_OBJECT
+    QML_ELEMENT
     Q_PROPERTY(QString name MEMBER name_ NOTIFY changed)
     Q_PROPERTY(QColor color MEMBER color_ NOTIFY changed)
     Q_PROPERTY(double pointSize MEMBER pointSize_ NOTIFY changed)

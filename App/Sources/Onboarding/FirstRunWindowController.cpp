@@ -68,7 +68,6 @@ void FirstRunWindowController::show() {
 
 void FirstRunWindowController::createWindow() {
     QQmlEngine& engine = engine_();
-    registerDesignSystemTypes();
     designSystemOf(engine);
     QPointer<FirstRunWindowController> self{this};
     steps_ = new FirstRunAdapter(model_, appName_, [self] {

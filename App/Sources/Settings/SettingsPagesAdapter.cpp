@@ -13,7 +13,6 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
-#include <QQmlEngine>
 #include <QSet>
 #include <QVariantList>
 #include <algorithm>
@@ -48,19 +47,11 @@ void writeSettings(AppModel& model, const std::function<void(SessionSettings&)>&
 
 } // namespace
 
-void registerSettingsTypes() {
-    static const int registered = qmlRegisterSingletonType<SettingsTexts>(
-        "Tarnel.Settings", 1, 0, "SettingsTexts",
-        [](QQmlEngine*, QJSEngine*) -> QObject* { return new SettingsTexts; });
-    (void)registered;
-}
-
 SettingsPagesAdapter::SettingsPagesAdapter(AppModel& model, GlobalShortcut* shortcut,
                                            const Format& format, std::string home,
                                            std::string appName, QObject* parent)
     : ViewModelAdapter(parent), model_(model), shortcut_(shortcut), format_(format),
       home_(std::move(home)), appName_(std::move(appName)) {
-    registerSettingsTypes();
     refresh();
 }
 

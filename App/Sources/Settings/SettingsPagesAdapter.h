@@ -7,6 +7,7 @@
 #include "Panel/Views/Texts.h"
 
 #include <QString>
+#include <QtQml/qqmlregistration.h>
 #include <optional>
 #include <string>
 
@@ -19,6 +20,8 @@ class GlobalShortcut;
 // `SettingsTexts` singleton of Tarnel.Settings, which exists before any page binding runs.
 class SettingsTexts final : public QObject {
     Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
     Q_PROPERTY(QString windowTitle MEMBER windowTitle CONSTANT)
     Q_PROPERTY(QString startupSection MEMBER startupSection CONSTANT)
     Q_PROPERTY(QString openAtLogin MEMBER openAtLogin CONSTANT)
@@ -106,9 +109,6 @@ public:
     const QString checkForUpdates = qtText(texts::kCheckForUpdates);
     const QString acknowledgementsSection = qtText(texts::kAcknowledgementsSection);
 };
-
-// Makes `SettingsTexts` known to QML; every settings pages adapter does it, once is enough.
-void registerSettingsTypes();
 
 class SettingsPagesAdapter final : public ViewModelAdapter {
     Q_OBJECT

@@ -135,7 +135,6 @@ bool SettingsWindowController::isVisible() const {
 
 void SettingsWindowController::createWindow() {
     QQmlEngine& engine = engine_();
-    registerDesignSystemTypes();
     designSystemOf(engine);
     pages_ = new SettingsPagesAdapter(model_, shortcut_, *format_, home_.string(), appName_);
     QQmlComponent component{&engine, kWindowUrl};

@@ -87,7 +87,6 @@ protected:
 };
 
 TEST_P(SettingsTextsTest, qmlReadsTheTextTablesText) {
-    registerSettingsTypes();
     QQmlEngine engine;
     EXPECT_EQ(readInQml(engine, GetParam().name).toStdString(), GetParam().text);
 }

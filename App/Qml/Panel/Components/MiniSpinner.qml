@@ -14,7 +14,8 @@ Item {
     Accessible.role: Accessible.ProgressBar
 
     // Only while on screen: a hidden window would otherwise keep the application waking every frame.
-    NumberAnimation on step {
+    // Qt 6.4's qmllint takes the start value for a binding the animation would fight.
+    NumberAnimation on step { // qmllint disable property
         running: spinner.visible && spinner.Window.window !== null && spinner.Window.window.visible
         from: 0
         to: spinner.spokes
@@ -26,6 +27,7 @@ Item {
         model: spinner.spokes
 
         Rectangle {
+            id: spoke
             required property int index
             x: spinner.width / 2 - width / 2
             y: 0
@@ -38,7 +40,7 @@ Item {
             transform: Rotation {
                 origin.x: 0.75
                 origin.y: spinner.height / 2
-                angle: index * 360 / spinner.spokes
+                angle: spoke.index * 360 / spinner.spokes
             }
         }
     }

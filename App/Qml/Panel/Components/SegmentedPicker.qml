@@ -34,7 +34,7 @@ Item {
     // exist.
     function naturalWidthOf(index) {
         const segment = segments.count > index ? segments.itemAt(index) : null
-        return segment ? segment.naturalWidth : 0
+        return segment ? segment.implicitWidth : 0
     }
 
     // Segments share the row's width equally, whatever their titles; a title too long for its
@@ -95,7 +95,8 @@ Item {
         Rectangle {
             anchors.fill: parent
             radius: DS.nested(12, picker.inset)
-            color: DS.segmentLook(picker.style, true, false, picker.darkAppearance).pill
+            // The control's look is a map of the design system's values, read by key.
+            color: DS.segmentLook(picker.style, true, false, picker.darkAppearance).pill // qmllint disable type
         }
     }
 
@@ -103,7 +104,8 @@ Item {
     // animated.
     onSelectedIndexChanged: {
         pill.moves = false
-        Qt.callLater(() => pill.moves = picker.selectedIndex >= 0)
+        // Qt 6.4's qmllint takes Qt.callLater, a method, for a property.
+        Qt.callLater(() => pill.moves = picker.selectedIndex >= 0) // qmllint disable type
     }
     Component.onCompleted: pill.moves = selectedIndex >= 0
 

@@ -39,7 +39,8 @@ PressScaleButton {
         text: control.label
     }
 
-    contentItem: Item {
+    // The ids inside are read by the control's own bindings, so the item is made at once on purpose.
+    contentItem: Item { // qmllint disable deferred-property-id
         CornerRect {
             id: shape
             objectName: "stepperHalfShape"

@@ -1,6 +1,5 @@
 #include "Panel/Adapters/PanelTypes.h"
 
-#include "DesignSystem/DesignSystemQml.h"
 #include "Panel/Adapters/ActiveContentAdapter.h"
 #include "Panel/Adapters/AgentViewsAdapter.h"
 #include "Panel/Adapters/IdleContentAdapter.h"
@@ -28,7 +27,6 @@ void registerAdapter(const char* name) {
 
 void registerPanelTypes() {
     static const bool isRegistered = [] {
-        registerDesignSystemTypes();
         registerAdapter<PanelViewAdapter>("PanelViewAdapter");
         registerAdapter<IdleContentAdapter>("IdleContentAdapter");
         registerAdapter<SessionHeroAdapter>("SessionHeroAdapter");

@@ -1,0 +1,68 @@
+# The QML modules under App/Qml, one per import URI, compiled ahead of time by the cache compiler.
+# Their files sit in the resources below ":/qt-project.org/imports/Tarnel", one of the engine's
+# default import paths, so `import Tarnel.Panel` finds them in every program that links the
+# library; the build tree's "qml" folder holds their qmldir and type descriptions for the tools.
+set(QT_QML_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/qml)
+set(TARNEL_QML_IMPORT_DIR ${QT_QML_OUTPUT_DIRECTORY} CACHE INTERNAL "The build tree's QML import path")
+
+# tarnel_qml_module(<backing target> <URI> <folder under App/Qml> [INTERNAL <type>...]
+#                   [DEPENDENCIES <URI>...] [TYPES_FOLDER <folder of the C++ types' headers>])
+# Every .qml and .js file of the folder is a type of the module (INTERNAL ones are hidden from
+# importers), and every file of its Symbols folder a resource beside them.
+function(tarnel_qml_module target uri folder)
+    cmake_parse_arguments(PARSE_ARGV 3 arg "" "TYPES_FOLDER" "INTERNAL;DEPENDENCIES")
+    set(dir ${CMAKE_CURRENT_LIST_DIR}/${folder})
+    file(GLOB qml_files CONFIGURE_DEPENDS ${dir}/*.qml ${dir}/*.js)
+    file(GLOB_RECURSE resources CONFIGURE_DEPENDS ${dir}/Symbols/*)
+    foreach(file IN LISTS qml_files resources)
+        file(RELATIVE_PATH alias ${dir} ${file})
+        set_source_files_properties(${file} PROPERTIES QT_RESOURCE_ALIAS ${alias})
+    endforeach()
+    foreach(type IN LISTS arg_INTERNAL)
+        set_source_files_properties(${dir}/${type}.qml PROPERTIES QT_QML_INTERNAL_TYPE TRUE)
+    endforeach()
+    # The plugin is static like the backing library; QmlModules.cpp imports it.
+    qt_add_qml_module(${target} URI ${uri} VERSION 1.0 PLUGIN_TARGET ${target}Plugin
+                      RESOURCE_PREFIX /qt-project.org/imports
+                      DEPENDENCIES QtQuick ${arg_DEPENDENCIES}
+                      QML_FILES ${qml_files} RESOURCES ${resources})
+    # The registrar's generated source names the C++ types' headers without their folder.
+    if(arg_TYPES_FOLDER)
+        string(TOLOWER ${target} lower_target)
+        set_source_files_properties(${CMAKE_CURRENT_BINARY_DIR}/${lower_target}_qmltyperegistrations.cpp
+            TARGET_DIRECTORY ${target} PROPERTIES INCLUDE_DIRECTORIES ${arg_TYPES_FOLDER})
+    endif()
+endfunction()
+
+tarnel_qml_module(TarnelDesignSystem Tarnel.DesignSystem DesignSystem
+                  TYPES_FOLDER ${CMAKE_CURRENT_SOURCE_DIR}/Sources/DesignSystem)
+
+add_library(TarnelPanelComponentsQml STATIC)
+target_link_libraries(TarnelPanelComponentsQml PUBLIC TarnelDesignSystem Qt6::Quick)
+tarnel_qml_module(TarnelPanelComponentsQml Tarnel.Panel.Components Panel/Components
+                  INTERNAL StepperHalf StepButton SmallSwitch SubtitleView
+                  DEPENDENCIES Tarnel.DesignSystem)
+
+add_library(TarnelPanelQml STATIC)
+target_link_libraries(TarnelPanelQml PUBLIC TarnelPanelComponentsQml)
+tarnel_qml_module(TarnelPanelQml Tarnel.Panel Panel
+                  DEPENDENCIES Tarnel.DesignSystem Tarnel.Panel.Components)
+
+add_library(TarnelOnboardingQml STATIC)
+target_link_libraries(TarnelOnboardingQml PUBLIC TarnelPanelComponentsQml)
+tarnel_qml_module(TarnelOnboardingQml Tarnel.Onboarding Onboarding
+                  DEPENDENCIES Tarnel.DesignSystem Tarnel.Panel.Components)
+
+# The settings pages read the `SettingsTexts` singleton, which the application library declares.
+tarnel_qml_module(TarnelApp Tarnel.Settings Settings
+                  TYPES_FOLDER ${CMAKE_CURRENT_SOURCE_DIR}/Sources/Settings
+                  DEPENDENCIES Tarnel.DesignSystem Tarnel.Panel.Components)
+target_link_libraries(TarnelApp PUBLIC TarnelPanelQml TarnelOnboardingQml)
+
+# Compiled into every program that links the application library, so that each static module's
+# plugin is linked in and known to the engine: see QmlModules.cpp.
+add_library(TarnelQmlModules INTERFACE)
+target_sources(TarnelQmlModules INTERFACE ${CMAKE_CURRENT_LIST_DIR}/QmlModules.cpp)
+target_link_libraries(TarnelQmlModules INTERFACE TarnelDesignSystemPlugin TarnelPanelComponentsQmlPlugin
+                      TarnelPanelQmlPlugin TarnelOnboardingQmlPlugin TarnelAppPlugin)
+target_link_libraries(TarnelApp INTERFACE TarnelQmlModules)
