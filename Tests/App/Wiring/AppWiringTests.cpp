@@ -182,7 +182,7 @@ protected:
     static constexpr const char* kPolkitAction = "com.vornstead.helper.control";
     static constexpr const char* kManager = "org.freedesktop.systemd1.Manager";
     // Far longer than the test: the helper never restores on its own, only when asked.
-    static constexpr const char* kLongLeaseMs = "120000";
+    static constexpr const char* kLongLease = "TARNEL_HELPER_TEST_LEASE_MS=120000";
     // How often the test looks at the model while the application runs.
     static constexpr int kPollMilliseconds = 20;
 
@@ -203,17 +203,17 @@ protected:
         ASSERT_TRUE(
             (*systemd)->addMethod(kManager, "GetUnitFileState", "s", "s", "ret = 'enabled'"));
 
-        const std::string self = currentExecutablePath();
-        activator_.emplace(
-            helperSocket(), std::vector<std::string>{TARNEL_HELPER_TEST_EXECUTABLE},
-            std::vector<std::string>{
-                "TARNEL_HELPER_TEST_STATE=" + (home_.path() / "helper-state.json").string(),
-                "TARNEL_HELPER_TEST_BUS=" + bus_->address(BusKind::system).toStdString(),
-                "TARNEL_HELPER_TEST_SHUTDOWN_TOOL=" + (home_.path() / "no-shutdown").string(),
-                "TARNEL_HELPER_TEST_CLIENT=" + self,
-                std::string("TARNEL_HELPER_TEST_LEASE_MS=") + kLongLeaseMs,
-            },
-            helperLog().string());
+        std::vector<std::string> environment;
+        environment.push_back("TARNEL_HELPER_TEST_STATE=" +
+                              (home_.path() / "helper-state.json").string());
+        environment.push_back("TARNEL_HELPER_TEST_BUS=" +
+                              bus_->address(BusKind::system).toStdString());
+        environment.push_back("TARNEL_HELPER_TEST_SHUTDOWN_TOOL=" +
+                              (home_.path() / "no-shutdown").string());
+        environment.push_back("TARNEL_HELPER_TEST_CLIENT=" + currentExecutablePath());
+        environment.emplace_back(kLongLease);
+        activator_.emplace(helperSocket(), std::vector<std::string>{TARNEL_HELPER_TEST_EXECUTABLE},
+                           std::move(environment), helperLog().string());
     }
 
     void TearDown() override { activator_.reset(); }
