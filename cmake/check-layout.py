@@ -46,6 +46,7 @@ LEVELS = {
     "App/Sources/System/Monitors": 11,
     "App/Sources/System/Notifications": 11,
     "App/Sources/System/ClosedLid": 11,
+    "App/Sources/Windows": 11,
     "App/Sources/Model": 12,
     "App/Sources/Panel": 13,
     "App/Sources/Settings": 13,

@@ -1,14 +1,12 @@
 #include "Onboarding/FirstRunWindowController.h"
 
-#include "DesignSystem/DesignSystemQml.h"
 #include "Model/AppModel.h"
 #include "Onboarding/FirstRunAdapter.h"
 #include "Onboarding/FirstRunSteps.h"
 
 #include <QGuiApplication>
 #include <QMetaObject>
-#include <QQmlComponent>
-#include <QQmlEngine>
+#include <QPointer>
 #include <QScreen>
 
 namespace tarnel {
@@ -29,18 +27,14 @@ FirstRunWindowController::FirstRunWindowController(AppModel& model,
                                                    std::function<void()> openPanel,
                                                    std::string appName, Logger& logger,
                                                    QObject* parent)
-    : QObject(parent), model_(model), engine_(std::move(engine)), appName_(std::move(appName)),
-      logger_(logger), openPanel_(std::move(openPanel)) {}
+    : QObject(parent), model_(model), appName_(std::move(appName)),
+      openPanel_(std::move(openPanel)),
+      window_({kWindowUrl, "onboarding", "First-run window could not be made"}, std::move(engine),
+              *this, logger) {}
 
-FirstRunWindowController::~FirstRunWindowController() {
-    // Going away with the application is not the user closing the window: nothing is recorded
-    // and no panel opens.
-    if (window_) {
-        window_->disconnect(this);
-    }
-    delete window_.data();
-    delete steps_.data();
-}
+// Going away with the application is not the user closing the window: the window goes without a
+// word to this, so nothing is recorded and no panel opens.
+FirstRunWindowController::~FirstRunWindowController() = default;
 
 void FirstRunWindowController::showIfNeeded() {
     if (hasFinished_ || model_.didFinishOnboarding()) {
@@ -50,59 +44,55 @@ void FirstRunWindowController::showIfNeeded() {
 }
 
 bool FirstRunWindowController::isVisible() const {
-    return window_ && window_->isVisible();
+    const QQuickWindow* shown = window_.window();
+    return shown != nullptr && shown->isVisible();
 }
 
 void FirstRunWindowController::show() {
-    if (!window_) {
-        createWindow();
-    }
-    if (!window_) {
+    QQuickWindow* window = makeWindow();
+    if (window == nullptr) {
         return;
     }
     centre();
-    window_->show();
-    window_->raise();
-    window_->requestActivate();
+    window->show();
+    window->raise();
+    window->requestActivate();
 }
 
-void FirstRunWindowController::createWindow() {
-    QQmlEngine& engine = engine_();
-    designSystemOf(engine);
-    QPointer<FirstRunWindowController> self{this};
-    steps_ = new FirstRunAdapter(model_, appName_, [self] {
-        if (self) {
-            self->finish();
-        }
-    });
-    QQmlComponent component{&engine, kWindowUrl};
-    QObject* made = component.createWithInitialProperties(
-        {{"steps", QVariant::fromValue<QObject*>(steps_.data())},
-         {"title", qtString(firstRunWindowTitle(appName_))}});
-    auto* window = qobject_cast<QQuickWindow*>(made);
-    if (window == nullptr) {
-        delete made;
-        delete steps_.data();
-        logger_.log(LogLevel::error, "onboarding",
-                    "First-run window could not be made: " + component.errorString().toStdString());
-        return;
+QQuickWindow* FirstRunWindowController::makeWindow() {
+    if (window_.isMade()) {
+        return window_.window();
     }
-    window_ = window;
-    QObject::connect(window, &QQuickWindow::visibleChanged, this, [this](bool visible) {
-        if (!visible) {
-            finish();
-        }
+    QQuickWindow* window = window_.make([this](QQmlEngine&) {
+        QPointer<FirstRunWindowController> self{this};
+        auto steps = std::make_unique<FirstRunAdapter>(model_, appName_, [self] {
+            if (self) {
+                self->finish();
+            }
+        });
+        QVariantMap properties{{"steps", QVariant::fromValue<QObject*>(steps.get())},
+                               {"title", qtString(firstRunWindowTitle(appName_))}};
+        return QmlWindow::Contents{std::move(steps), std::move(properties)};
     });
+    if (window != nullptr) {
+        QObject::connect(window, &QQuickWindow::visibleChanged, this, [this](bool visible) {
+            if (!visible) {
+                finish();
+            }
+        });
+    }
+    return window;
 }
 
 void FirstRunWindowController::centre() {
-    QScreen* screen = window_->screen() ? window_->screen() : QGuiApplication::primaryScreen();
+    QQuickWindow& window = *window_.window();
+    QScreen* screen = window.screen() ? window.screen() : QGuiApplication::primaryScreen();
     if (screen == nullptr) {
         return;
     }
     const QRect area = screen->availableGeometry();
-    window_->setPosition(area.x() + (area.width() - window_->width()) / 2,
-                         area.y() + (area.height() - window_->height()) / 2);
+    window.setPosition(area.x() + (area.width() - window.width()) / 2,
+                       area.y() + (area.height() - window.height()) / 2);
 }
 
 void FirstRunWindowController::finish() {
@@ -124,14 +114,8 @@ void FirstRunWindowController::finish() {
 }
 
 void FirstRunWindowController::release() {
-    if (window_) {
-        window_->disconnect(this);
-        window_->close();
-        window_->deleteLater();
-    }
-    if (steps_) {
-        steps_->deleteLater();
-    }
+    // From inside the window's own signal, or its last step's button.
+    window_.release(QmlWindow::Release::onNextTurn);
 }
 
 } // namespace tarnel

@@ -6,9 +6,9 @@
 
 #include "Logging/Logger.h"
 #include "Onboarding/FirstRunAdapter.h"
+#include "Windows/QmlWindow.h"
 
 #include <QObject>
-#include <QPointer>
 #include <QQuickWindow>
 #include <functional>
 #include <string>
@@ -35,23 +35,21 @@ public:
 
     bool isVisible() const;
     // The window and its steps while it is shown; for tests.
-    QQuickWindow* window() const { return window_; }
-    FirstRunAdapter* steps() const { return steps_; }
+    QQuickWindow* window() const { return window_.window(); }
+    FirstRunAdapter* steps() const { return window_.view<FirstRunAdapter>(); }
 
 private:
     void show();
-    void createWindow();
+    QQuickWindow* makeWindow();
     void centre();
     void finish();
     void release();
 
     AppModel& model_;
-    std::function<QQmlEngine&()> engine_;
     std::string appName_;
-    Logger& logger_;
     std::function<void()> openPanel_;
-    QPointer<QQuickWindow> window_;
-    QPointer<FirstRunAdapter> steps_;
+    // With the steps' adapter.
+    QmlWindow window_;
     bool hasFinished_ = false;
 };
 

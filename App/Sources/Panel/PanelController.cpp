@@ -11,7 +11,7 @@
 #include <QCursor>
 #include <QGuiApplication>
 #include <QPainterPath>
-#include <QQmlComponent>
+#include <QPointer>
 #include <QQmlEngine>
 #include <QQuickWindow>
 #include <QRegion>
@@ -102,39 +102,32 @@ bool displayComposites() {
 PanelController::PanelController(AppModel& model, std::function<QQmlEngine&()> engine,
                                  const WallClock& clock, Logger& logger, QObject* parent,
                                  std::chrono::milliseconds releaseDelay)
-    : QObject(parent), model_(model), engine_(std::move(engine)), clock_(clock), logger_(logger) {
+    : QObject(parent), model_(model), clock_(clock),
+      window_({QUrl(kPanelQml), "panel", "The panel could not be made"}, std::move(engine), *this,
+              logger) {
     releaseTimer_.setSingleShot(true);
     releaseTimer_.setInterval(releaseDelay);
     connect(&releaseTimer_, &QTimer::timeout, this, &PanelController::release);
 }
 
-PanelController::~PanelController() {
-    delete window_.data();
-    delete models_;
-}
+PanelController::~PanelController() = default;
 
 QQuickWindow* PanelController::window() {
-    if (window_) {
-        return window_;
+    if (window_.isMade()) {
+        return window_.window();
     }
     registerPanelTypes();
-    QQmlEngine& engine = engine_();
-    DesignSystemObject* designSystem = designSystemOf(engine);
-    QPointer<DesignSystemObject> ds{designSystem};
-    if (models_ == nullptr) {
-        models_ = new PanelModels(model_, std::make_unique<QLocaleShortTime>(),
-                                  [ds] { return ds && ds->reduceMotion(); });
-    }
-    QQmlComponent component(&engine, QUrl(kPanelQml));
     const bool composites = displayComposites();
     const int margin = composites ? kShadowMargin : 0;
-    QObject* made = component.createWithInitialProperties(
-        {{"models", QVariant::fromValue<QObject*>(models_)}, {"margin", margin}});
-    auto* window = qobject_cast<QQuickWindow*>(made);
+    QQuickWindow* window = window_.make([this, margin](QQmlEngine& engine) {
+        QPointer<DesignSystemObject> ds{designSystemOf(engine)};
+        auto models = std::make_unique<PanelModels>(model_, std::make_unique<QLocaleShortTime>(),
+                                                    [ds] { return ds && ds->reduceMotion(); });
+        QVariantMap properties{{"models", QVariant::fromValue<QObject*>(models.get())},
+                               {"margin", margin}};
+        return QmlWindow::Contents{std::move(models), std::move(properties)};
+    });
     if (window == nullptr) {
-        logger_.log(LogLevel::error, "panel",
-                    "The panel could not be made: " + component.errorString().toStdString());
-        delete made;
         return nullptr;
     }
     // A tool window stays out of the task bar and the window switcher.
@@ -159,8 +152,11 @@ QQuickWindow* PanelController::window() {
         connect(window, &QWindow::heightChanged, window, shape);
         shape();
     }
-    window_ = window;
     return window;
+}
+
+PanelModels* PanelController::models() const {
+    return window_.view<PanelModels>();
 }
 
 void PanelController::toggle(std::optional<QPoint> anchor) {
@@ -199,7 +195,7 @@ void PanelController::present(std::optional<QPoint> anchor) {
     // The heat shown beside the start (its refusal, the closed-lid checklist) is not polled while
     // no session runs.
     model_.coordinator().refreshReadings();
-    models_->refreshAll();
+    models()->refreshAll();
     place();
     if (ClosedLidControlling* closedLid = model_.closedLid()) {
         closedLid->refreshStatus();
@@ -216,11 +212,12 @@ void PanelController::place() {
     if (anchor_) {
         point = ScreenPoint{anchor_->x(), anchor_->y()};
     }
-    const int margin = window_->property("margin").toInt();
+    QQuickWindow& window = *window_.window();
+    const int margin = window.property("margin").toInt();
     const std::vector<ScreenAreas> screens = screenAreas();
     const ScreenPoint origin = panelOrigin(
-        point, PanelSize{window_->width() - 2 * margin, window_->height() - 2 * margin}, screens);
-    window_->setPosition(origin.x - margin, origin.y - margin);
+        point, PanelSize{window.width() - 2 * margin, window.height() - 2 * margin}, screens);
+    window.setPosition(origin.x - margin, origin.y - margin);
 }
 
 void PanelController::hide() {
@@ -228,34 +225,34 @@ void PanelController::hide() {
         return;
     }
     isVisible_ = false;
-    if (window_) {
-        QMetaObject::invokeMethod(window_, "dismiss");
+    if (QQuickWindow* window = window_.window()) {
+        QMetaObject::invokeMethod(window, "dismiss");
     }
 }
 
 void PanelController::exitFinished() {
     // An opening during the exit keeps the window on the screen.
-    if (window_ && !isVisible_) {
-        window_->hide();
+    QQuickWindow* window = window_.window();
+    if (window != nullptr && !isVisible_) {
+        window->hide();
         releaseTimer_.start();
     }
 }
 
 void PanelController::release() {
-    if (isVisible_ || !window_) {
+    if (isVisible_ || !window_.isMade()) {
         return;
     }
-    // The window first: its bindings read the view models.
-    delete window_.data();
-    delete models_;
-    models_ = nullptr;
+    // At once: the owner may drop the engine next.
+    window_.release(QmlWindow::Release::now);
     if (onReleased_) {
         onReleased_();
     }
 }
 
 void PanelController::windowActiveChanged() {
-    if (window_ && !window_->isActive() && isVisible_) {
+    QQuickWindow* window = window_.window();
+    if (window != nullptr && !window->isActive() && isVisible_) {
         hiddenByFocusLoss_ = clock_.now();
         hide();
     }

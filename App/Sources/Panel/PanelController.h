@@ -7,10 +7,10 @@
 
 #include "Logging/Logger.h"
 #include "Time/WallClock.h"
+#include "Windows/QmlWindow.h"
 
 #include <QObject>
 #include <QPoint>
-#include <QPointer>
 #include <QQuickWindow>
 #include <QTimer>
 #include <chrono>
@@ -61,8 +61,8 @@ public:
     void setOnReleased(std::function<void()> released) { onReleased_ = std::move(released); }
 
     // The window once made, for tests.
-    QQuickWindow* windowIfMade() const { return window_; }
-    PanelModels* models() const { return models_; }
+    QQuickWindow* windowIfMade() const { return window_.window(); }
+    PanelModels* models() const;
 
 private Q_SLOTS:
     void exitFinished();
@@ -76,11 +76,9 @@ private:
     void release();
 
     AppModel& model_;
-    std::function<QQmlEngine&()> engine_;
     const WallClock& clock_;
-    Logger& logger_;
-    QPointer<QQuickWindow> window_;
-    PanelModels* models_ = nullptr;
+    // With the panel's view models.
+    QmlWindow window_;
     bool isVisible_ = false;
     // Where the panel hangs from, kept to place it again when its height changes while open; none
     // for the tray's corner.

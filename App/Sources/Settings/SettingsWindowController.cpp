@@ -1,7 +1,6 @@
 #include "Settings/SettingsWindowController.h"
 
 #include "Agents/AgentIntegration.h"
-#include "DesignSystem/DesignSystemQml.h"
 #include "Model/AppModel.h"
 #include "Panel/Adapters/QLocaleShortTime.h"
 #include "Panel/Views/Format.h"
@@ -10,7 +9,6 @@
 
 #include <QFile>
 #include <QGuiApplication>
-#include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -79,20 +77,13 @@ SettingsWindowController::SettingsWindowController(AppModel& model,
                                                    GlobalShortcut* shortcut,
                                                    std::filesystem::path home, std::string appName,
                                                    Logger& logger, QObject* parent)
-    : QObject(parent), model_(model), engine_(std::move(engine)), home_(std::move(home)),
-      appName_(std::move(appName)), logger_(logger), shortcut_(shortcut),
-      shortTime_(std::make_unique<QLocaleShortTime>()),
-      format_(std::make_unique<Format>(*shortTime_, systemLanguageCode())) {}
+    : QObject(parent), model_(model), home_(std::move(home)), appName_(std::move(appName)),
+      shortcut_(shortcut), shortTime_(std::make_unique<QLocaleShortTime>()),
+      format_(std::make_unique<Format>(*shortTime_, systemLanguageCode())),
+      window_({kWindowUrl, "settings", "Settings window could not be made"}, std::move(engine),
+              *this, logger) {}
 
-SettingsWindowController::~SettingsWindowController() {
-    // A window on its way out says it is hidden from its base class's destructor; nothing here
-    // may listen then.
-    if (window_) {
-        QObject::disconnect(window_.data(), nullptr, this, nullptr);
-    }
-    delete window_.data();
-    delete pages_.data();
-}
+SettingsWindowController::~SettingsWindowController() = default;
 
 void SettingsWindowController::show() {
     open(std::nullopt);
@@ -109,69 +100,60 @@ void SettingsWindowController::open(std::optional<SettingsTab> requested) {
     const SettingsTab tab = model_.settingsTab();
     // The window reads the agents' files each time it is shown, so hand edits show at once.
     model_.agentIntegration().refresh();
-    const bool isNew = !window_;
-    if (isNew) {
-        createWindow();
-    }
-    if (!window_) {
+    const bool isNew = !window_.isMade();
+    QQuickWindow* window = makeWindow();
+    if (window == nullptr) {
         return;
     }
-    window_->setProperty("tab", static_cast<int>(tab));
-    pages_->pageShown(static_cast<int>(tab));
+    window->setProperty("tab", static_cast<int>(tab));
+    pages()->pageShown(static_cast<int>(tab));
     if (isNew) {
         // The window is made again at every opening; after the first it goes where the user
         // left it, which the model does not keep past this run.
-        settleHeight(*window_);
-        window_->setPosition(lastPosition_.value_or(centredPosition(*window_)));
+        settleHeight(*window);
+        window->setPosition(lastPosition_.value_or(centredPosition(*window)));
     }
-    window_->show();
-    window_->raise();
-    window_->requestActivate();
+    window->show();
+    window->raise();
+    window->requestActivate();
 }
 
 bool SettingsWindowController::isVisible() const {
-    return window_ && window_->isVisible();
+    const QQuickWindow* shown = window_.window();
+    return shown != nullptr && shown->isVisible();
 }
 
-void SettingsWindowController::createWindow() {
-    QQmlEngine& engine = engine_();
-    designSystemOf(engine);
-    pages_ = new SettingsPagesAdapter(model_, shortcut_, *format_, home_.string(), appName_);
-    QQmlComponent component{&engine, kWindowUrl};
-    QObject* made = component.createWithInitialProperties(
-        {{"pages", QVariant::fromValue<QObject*>(pages_.data())},
-         {"acknowledgements", acknowledgementsText()}});
-    auto* window = qobject_cast<QQuickWindow*>(made);
-    if (window == nullptr) {
-        delete made;
-        delete pages_.data();
-        logger_.log(LogLevel::error, "settings",
-                    "Settings window could not be made: " + component.errorString().toStdString());
-        return;
+QQuickWindow* SettingsWindowController::makeWindow() {
+    if (window_.isMade()) {
+        return window_.window();
     }
-    window_ = window;
-    QObject::connect(window, &QQuickWindow::visibleChanged, this, [this](bool visible) {
-        if (!visible) {
-            windowClosed();
-        }
+    QQuickWindow* window = window_.make([this](QQmlEngine&) {
+        auto pages = std::make_unique<SettingsPagesAdapter>(model_, shortcut_, *format_,
+                                                            home_.string(), appName_);
+        QVariantMap properties{{"pages", QVariant::fromValue<QObject*>(pages.get())},
+                               {"acknowledgements", acknowledgementsText()}};
+        return QmlWindow::Contents{std::move(pages), std::move(properties)};
     });
+    if (window != nullptr) {
+        QObject::connect(window, &QQuickWindow::visibleChanged, this, [this](bool visible) {
+            if (!visible) {
+                windowClosed();
+            }
+        });
+    }
+    return window;
 }
 
 void SettingsWindowController::windowClosed() {
-    if (window_) {
-        lastPosition_ = window_->position();
+    if (QQuickWindow* window = window_.window()) {
+        lastPosition_ = window->position();
     }
-    if (pages_) {
-        pages_->cancelConnectSheet();
-        pages_->dismissFailure();
+    if (SettingsPagesAdapter* adapter = pages()) {
+        adapter->cancelConnectSheet();
+        adapter->dismissFailure();
     }
-    if (window_) {
-        QObject::disconnect(window_.data(), nullptr, this, nullptr);
-        window_->deleteLater();
-    }
-    if (pages_) {
-        pages_->deleteLater();
-    }
+    // From inside the window's own signal.
+    window_.release(QmlWindow::Release::onNextTurn);
 }
 
 } // namespace tarnel

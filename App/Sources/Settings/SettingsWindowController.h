@@ -7,10 +7,10 @@
 #include "Logging/Logger.h"
 #include "Model/SettingsTab.h"
 #include "Settings/SettingsPagesAdapter.h"
+#include "Windows/QmlWindow.h"
 
 #include <QObject>
 #include <QPoint>
-#include <QPointer>
 #include <QQuickWindow>
 #include <filesystem>
 #include <functional>
@@ -45,24 +45,22 @@ public:
 
     bool isVisible() const;
     // The window while it is shown; for tests.
-    QQuickWindow* window() const { return window_; }
-    SettingsPagesAdapter* pages() const { return pages_; }
+    QQuickWindow* window() const { return window_.window(); }
+    SettingsPagesAdapter* pages() const { return window_.view<SettingsPagesAdapter>(); }
 
 private:
     void open(std::optional<SettingsTab> requested);
-    void createWindow();
+    QQuickWindow* makeWindow();
     void windowClosed();
 
     AppModel& model_;
-    std::function<QQmlEngine&()> engine_;
     std::filesystem::path home_;
     std::string appName_;
-    Logger& logger_;
     GlobalShortcut* shortcut_;
     std::unique_ptr<ShortTimeFormatting> shortTime_;
     std::unique_ptr<Format> format_;
-    QPointer<QQuickWindow> window_;
-    QPointer<SettingsPagesAdapter> pages_;
+    // With the pages' adapter; declared after the format the adapter reads.
+    QmlWindow window_;
     // Where the window was when last closed; the first opening centres it.
     std::optional<QPoint> lastPosition_;
 };
