@@ -7,16 +7,14 @@ import Tarnel.Panel.Components
 Column {
     id: idle
 
-    // IdleContentAdapter and AgentIdleAdapter (or objects with the same `view` and operations).
-    property var model
-    property var agentModel
-    readonly property var view: model ? model.view : ({})
+    property IdleContentAdapter model
+    property AgentIdleAdapter agentModel
 
     spacing: 16
 
     CardSurface {
         objectName: "forcedActionBanner"
-        visible: !!idle.view.forcedActionBanner
+        visible: idle.model.hasForcedActionBanner
         darkAppearance: true
         width: parent.width
         implicitHeight: forcedColumn.implicitHeight + 2 * padding
@@ -28,7 +26,7 @@ Column {
 
             NoticeCardContent {
                 width: parent.width
-                notice: idle.view.forcedActionBanner || ({})
+                notice: idle.model.forcedActionNotice
             }
             Item {
                 width: parent.width
@@ -42,7 +40,7 @@ Column {
                     darkAppearance: true
                     kind: ActionButton.Kind.Primary
                     isCompact: true
-                    text: idle.view.forcedActionBanner ? idle.view.forcedActionBanner.cancelTitle || "" : ""
+                    text: idle.model.forcedActionCancelTitle
                     Accessible.name: text
                     onClicked: idle.model.cancelForcedAction()
                 }
@@ -52,10 +50,10 @@ Column {
 
     NoticeCard {
         objectName: "endBanner"
-        visible: !!idle.view.endBanner
+        visible: idle.model.hasEndBanner
         width: parent.width
-        notice: idle.view.endBanner || ({})
-        dismissLabel: idle.view.endBanner ? idle.view.endBanner.dismissLabel || "" : ""
+        notice: idle.model.endNotice
+        dismissLabel: idle.model.endDismissLabel
         dismissButtonName: "dismissEndBannerButton"
         onDismissed: idle.model.dismissEndBanner()
     }
@@ -63,14 +61,14 @@ Column {
     ModePicker {
         objectName: "modePicker"
         width: parent.width
-        selection: idle.view.selectedMode
-        options: (idle.view.modeTitles || []).map((title, index) => ({ "value": index, "title": title }))
+        selection: idle.model.selectedMode
+        options: Array.from(idle.model.modeTitles, (title, index) => ({ "value": index, "title": title }))
         onSelectionWritten: value => idle.model.selectMode(value)
     }
 
     Column {
         objectName: "unlimitedBlock"
-        visible: idle.view.modeBlock === "unlimited"
+        visible: idle.model.modeBlock === IdleContentAdapter.Unlimited
         width: parent.width
         topPadding: 8
         bottomPadding: 8
@@ -80,7 +78,7 @@ Column {
             anchors.horizontalCenter: parent.horizontalCenter
             width: 40
             height: 34
-            name: idle.view.unlimitedSymbol || ""
+            name: idle.model.unlimitedSymbol
             pointSize: 34
             weight: 2
             color: DS.immersive.ivory
@@ -92,7 +90,7 @@ Column {
             Accessible.name: text
             width: parent.width
             textFormat: Text.PlainText
-            text: idle.view.unlimitedText || ""
+            text: idle.model.unlimitedText
             font: DS.typo.caption
             color: DS.immersive.ivoryMuted
             wrapMode: Text.Wrap
@@ -101,7 +99,7 @@ Column {
     }
 
     AgentIdleView {
-        visible: idle.view.modeBlock === "agent"
+        visible: idle.model.modeBlock === IdleContentAdapter.Agent
         width: parent.width
         model: idle.agentModel
     }

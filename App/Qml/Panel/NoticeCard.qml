@@ -7,8 +7,7 @@ import Tarnel.Panel.Components
 CardSurface {
     id: card
 
-    // The map the view models give: systemImage, title, detail, tint.
-    property var notice: ({})
+    property noticeValue notice
     // The dismiss button's spoken label; no button when empty.
     property string dismissLabel: ""
     property alias dismissButtonName: dismissButton.objectName
