@@ -43,7 +43,9 @@ tarnel_qml_module(TarnelPanelComponentsQml Tarnel.Panel.Components Panel/Compone
                   INTERNAL StepperHalf StepButton SmallSwitch SubtitleView
                   DEPENDENCIES Tarnel.DesignSystem)
 
-# The panel's QML over the panel's views, whose adapters the library declares.
+# The panel's QML over the panel's views, whose adapters the library declares. Its files import
+# Tarnel.Panel themselves: under Qt 6.4 the implicit import of a file's own module brings the
+# module's QML files but not its C++ types.
 target_link_libraries(TarnelPanelViews PUBLIC TarnelPanelComponentsQml)
 set_source_files_properties(${CMAKE_CURRENT_LIST_DIR}/Panel/Tints.qml PROPERTIES QT_QML_SINGLETON_TYPE TRUE)
 tarnel_qml_module(TarnelPanelViews Tarnel.Panel Panel

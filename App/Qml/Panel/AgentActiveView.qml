@@ -1,5 +1,6 @@
 import QtQuick
 import Tarnel.DesignSystem
+import Tarnel.Panel
 import Tarnel.Panel.Components
 
 // The running agent session's block: a card with one row per agent session, then the phase of

@@ -1,5 +1,6 @@
 import QtQuick
 import Tarnel.DesignSystem
+import Tarnel.Panel
 import Tarnel.Panel.Components
 
 // The agent mode's idle block: while some agent is connected, a card with each agent's hook

@@ -1,5 +1,6 @@
 import QtQuick
 import Tarnel.DesignSystem
+import Tarnel.Panel
 import Tarnel.Panel.Components
 
 // The options group on the card surface: the closed-lid card (switch, status line and the detail

@@ -1,5 +1,6 @@
 import QtQuick
 import Tarnel.DesignSystem
+import Tarnel.Panel
 import Tarnel.Panel.Components
 
 // The idle card: the forced-action and end banners, the mode picker and the chosen mode's block.

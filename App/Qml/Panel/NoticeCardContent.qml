@@ -1,5 +1,6 @@
 import QtQuick
 import Tarnel.DesignSystem
+import Tarnel.Panel
 
 // A notice's row: its symbol in the notice's tint (the warning colour unless it names another),
 // then the title over the detail, which wraps onto as many lines as it needs. The symbol stays

@@ -1,5 +1,6 @@
 import QtQuick
 import Tarnel.DesignSystem
+import Tarnel.Panel
 import Tarnel.Panel.Components
 
 // The large numeral of the card: the setting to start with while idle, the running session's

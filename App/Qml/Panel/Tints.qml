@@ -1,6 +1,7 @@
 pragma Singleton
 import QtQuick
 import Tarnel.DesignSystem
+import Tarnel.Panel
 
 // The colours of the tints the panel's views ask for, on the panel's dark surfaces.
 QtObject {
