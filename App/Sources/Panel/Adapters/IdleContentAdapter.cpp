@@ -31,8 +31,7 @@ int modeIndex(SessionMode mode) {
 
 IdleContentAdapter::IdleContentAdapter(std::function<IdleContentInput()> read, const Format& format,
                                        Actions actions, QObject* parent)
-    : ViewAdapter(parent), read_(std::move(read)), format_(format),
-      actions_(std::move(actions)) {
+    : ViewAdapter(parent), read_(std::move(read)), format_(format), actions_(std::move(actions)) {
     refresh();
 }
 

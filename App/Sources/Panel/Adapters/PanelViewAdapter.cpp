@@ -18,8 +18,8 @@ void run(const std::function<void()>& action) {
 
 PanelViewAdapter::PanelViewAdapter(std::function<PanelInput()> read, const Format& format,
                                    std::string appName, Actions actions, QObject* parent)
-    : ViewAdapter(parent), read_(std::move(read)), format_(format),
-      appName_(std::move(appName)), actions_(std::move(actions)) {
+    : ViewAdapter(parent), read_(std::move(read)), format_(format), appName_(std::move(appName)),
+      actions_(std::move(actions)) {
     refresh();
 }
 

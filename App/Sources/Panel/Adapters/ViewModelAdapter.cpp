@@ -22,17 +22,4 @@ QString tintName(Tint tint) {
     return {};
 }
 
-QVariantMap noticeMap(const NoticeCardContent& notice) {
-    return {{"systemImage", qtText(notice.systemImage)},
-            {"title", qtText(notice.title)},
-            {"detail", qtText(notice.detail)},
-            {"tint", tintName(notice.tint)}};
-}
-
-QVariantMap infoLineMap(const InfoLineContent& line) {
-    return {{"systemImage", qtText(line.systemImage)},
-            {"text", qtText(line.text)},
-            {"tint", tintName(line.tint)}};
-}
-
 } // namespace tarnel

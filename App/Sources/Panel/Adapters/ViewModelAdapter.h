@@ -1,5 +1,5 @@
 // A view whose values reach QML as one untyped map, for the windows that do not yet give their
-// values as typed properties; the texts and tints they share with the panel's typed views.
+// values as typed properties, and the map's forms of an optional text and of a tint.
 #pragma once
 
 #include "Panel/Adapters/ViewAdapter.h"
@@ -36,8 +36,5 @@ private:
 QVariant qtOptionalText(const std::optional<std::string>& text);
 // The design token's name of a tint ("statusWarning"); empty for no tint.
 QString tintName(Tint tint);
-// A notice's symbol, title, detail and tint under the keys of the same names.
-QVariantMap noticeMap(const NoticeCardContent& notice);
-QVariantMap infoLineMap(const InfoLineContent& line);
 
 } // namespace tarnel

@@ -4,8 +4,8 @@
 
 #include "Panel/Views/NoticeCards.h"
 
-#include <QObject>
 #include <QList>
+#include <QObject>
 #include <QString>
 #include <QVariantList>
 #include <QtQmlIntegration>
