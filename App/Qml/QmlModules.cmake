@@ -43,9 +43,13 @@ tarnel_qml_module(TarnelPanelComponentsQml Tarnel.Panel.Components Panel/Compone
                   INTERNAL StepperHalf StepButton SmallSwitch SubtitleView
                   DEPENDENCIES Tarnel.DesignSystem)
 
-add_library(TarnelPanelQml STATIC)
-target_link_libraries(TarnelPanelQml PUBLIC TarnelPanelComponentsQml)
-tarnel_qml_module(TarnelPanelQml Tarnel.Panel Panel
+# The panel's QML over the panel's views, whose adapters the library declares. Its files import
+# Tarnel.Panel themselves: under Qt 6.4 the implicit import of a file's own module brings the
+# module's QML files but not its C++ types.
+target_link_libraries(TarnelPanelViews PUBLIC TarnelPanelComponentsQml)
+set_source_files_properties(${CMAKE_CURRENT_LIST_DIR}/Panel/Tints.qml PROPERTIES QT_QML_SINGLETON_TYPE TRUE)
+tarnel_qml_module(TarnelPanelViews Tarnel.Panel Panel
+                  TYPES_FOLDER ${CMAKE_CURRENT_SOURCE_DIR}/Sources/Panel/Adapters
                   DEPENDENCIES Tarnel.DesignSystem Tarnel.Panel.Components)
 
 add_library(TarnelOnboardingQml STATIC)
@@ -57,12 +61,12 @@ tarnel_qml_module(TarnelOnboardingQml Tarnel.Onboarding Onboarding
 tarnel_qml_module(TarnelApp Tarnel.Settings Settings
                   TYPES_FOLDER ${CMAKE_CURRENT_SOURCE_DIR}/Sources/Settings
                   DEPENDENCIES Tarnel.DesignSystem Tarnel.Panel.Components)
-target_link_libraries(TarnelApp PUBLIC TarnelPanelQml TarnelOnboardingQml)
+target_link_libraries(TarnelApp PUBLIC TarnelPanelViews TarnelOnboardingQml)
 
 # Compiled into every program that links the application library, so that each static module's
 # plugin is linked in and known to the engine: see QmlModules.cpp.
 add_library(TarnelQmlModules INTERFACE)
 target_sources(TarnelQmlModules INTERFACE ${CMAKE_CURRENT_LIST_DIR}/QmlModules.cpp)
 target_link_libraries(TarnelQmlModules INTERFACE TarnelDesignSystemPlugin TarnelPanelComponentsQmlPlugin
-                      TarnelPanelQmlPlugin TarnelOnboardingQmlPlugin TarnelAppPlugin)
+                      TarnelPanelViewsPlugin TarnelOnboardingQmlPlugin TarnelAppPlugin)
 target_link_libraries(TarnelApp INTERFACE TarnelQmlModules)

@@ -6,7 +6,6 @@
 #include "MenuBar/StatusNotifierItem.h"
 #include "Model/AppModel.h"
 #include "Onboarding/FirstRunAdapter.h"
-#include "Panel/Adapters/PanelTypes.h"
 #include "Panel/Adapters/QLocaleShortTime.h"
 #include "Panel/PanelModels.h"
 #include "SceneModel.h"
@@ -61,7 +60,6 @@ bool setUpPanel(QQuickView& view, const Scene& scene) {
     if (scenery == nullptr) {
         return false;
     }
-    registerPanelTypes();
     QPointer<DesignSystemObject> ds{designSystemOf(*view.engine())};
     // The wordmark is the application's name, which the panel reads from the application.
     const QString ownName = QCoreApplication::applicationName();

@@ -1,5 +1,6 @@
 import QtQuick
 import Tarnel.DesignSystem
+import Tarnel.Panel
 import Tarnel.Panel.Components
 
 // The running session's controls: "+15 min" (its tooltip shows also while it is disabled), the
@@ -7,14 +8,13 @@ import Tarnel.Panel.Components
 Column {
     id: active
 
-    property var model
-    property var agentModel
-    readonly property var view: model ? model.view : ({})
+    property ActiveContentAdapter model
+    property AgentActiveAdapter agentModel
 
     spacing: 16
 
     Item {
-        visible: !!active.view.extendButton
+        visible: active.model.hasExtendButton
         width: parent.width
         height: visible ? extendButton.implicitHeight : 0
 
@@ -22,10 +22,10 @@ Column {
             id: extendButton
             objectName: "extendButton"
             width: parent.width
-            enabled: active.view.extendButton ? active.view.extendButton.isEnabled : false
-            text: active.view.extendButton ? active.view.extendButton.title : ""
+            enabled: active.model.isExtendEnabled
+            text: active.model.extendTitle
             Accessible.name: text
-            Accessible.description: active.view.extendButton ? active.view.extendButton.help : ""
+            Accessible.description: active.model.extendHelp
             onClicked: active.model.extend()
         }
         // A disabled button takes no hover, so the help follows the pointer over its place.
@@ -35,20 +35,20 @@ Column {
         HelpTip {
             objectName: "extendHelp"
             visible: extendHover.hovered && text.length > 0
-            text: active.view.extendButton ? active.view.extendButton.help : ""
+            text: active.model.extendHelp
         }
     }
 
     AgentActiveView {
-        visible: !!active.view.showsAgentContent
+        visible: active.model.showsAgentContent
         width: parent.width
         model: active.agentModel
     }
 
     NoticeCard {
         objectName: "heatNotice"
-        visible: !!active.view.heatNotice
+        visible: active.model.hasHeatNotice
         width: parent.width
-        notice: active.view.heatNotice || ({})
+        notice: active.model.heatNotice
     }
 }

@@ -1,5 +1,6 @@
 import QtQuick
 import Tarnel.DesignSystem
+import Tarnel.Panel
 import Tarnel.Panel.Components
 
 // The running agent session's block: a card with one row per agent session, then the phase of
@@ -8,24 +9,18 @@ import Tarnel.Panel.Components
 Column {
     id: agentActive
 
-    property var model
-    readonly property var view: model ? model.view : ({})
+    property AgentActiveAdapter model
     readonly property var palette: DS.paletteFor(true)
-    readonly property var sessions: view.sessions || []
     readonly property real symbolFrame: 20
     readonly property real symbolSize: 15
     // The finishing card's buttons line up with its text rather than its symbol.
     readonly property real actionsIndent: 32
 
-    function tintColour(name) {
-        return name ? palette[name] : undefined
-    }
-
     spacing: 8
 
     CardSurface {
         objectName: "agentSessionList"
-        visible: agentActive.sessions.length > 0
+        visible: agentActive.model.sessions.length > 0
         darkAppearance: true
         width: parent.width
         implicitHeight: sessionRows.implicitHeight + 2 * padding
@@ -36,16 +31,16 @@ Column {
             spacing: 12
 
             Repeater {
-                model: agentActive.sessions
+                model: agentActive.model.sessions
                 delegate: Item {
                     id: row
-                    required property var modelData
+                    required property agentSessionRow modelData
                     objectName: "agentSessionRow"
                     width: sessionRows.width
                     implicitHeight: Math.max(agentActive.symbolFrame, rowTexts.implicitHeight)
                     Accessible.role: Accessible.StaticText
                     Accessible.name: modelData.name
-                                     + (modelData.folderName ? ", " + modelData.folderName : "")
+                                     + (modelData.folderName.length > 0 ? ", " + modelData.folderName : "")
                                      + ", " + modelData.status
 
                     Item {
@@ -57,13 +52,12 @@ Column {
 
                         SymbolIcon {
                             objectName: "agentSessionStatusSymbol"
-                            visible: !!row.modelData.statusSymbol
+                            visible: row.modelData.statusSymbol.length > 0
                             anchors.fill: parent
-                            name: row.modelData.statusSymbol || ""
+                            name: row.modelData.statusSymbol
                             pointSize: agentActive.symbolSize
                             weight: 0
-                            color: agentActive.tintColour(row.modelData.statusTint)
-                                   || agentActive.palette.textSecondary
+                            color: Tints.colour(row.modelData.statusTint) || agentActive.palette.textSecondary
                         }
                         MiniSpinner {
                             objectName: "agentSessionSpinner"
@@ -71,7 +65,7 @@ Column {
                             width: 16
                             height: 16
                             anchors.centerIn: parent
-                            visible: !row.modelData.statusSymbol
+                            visible: row.modelData.statusSymbol.length === 0
                             color: agentActive.palette.textSecondary
                         }
                     }
@@ -93,10 +87,10 @@ Column {
                         }
                         Text {
                             objectName: "agentFolderName"
-                            visible: !!row.modelData.folderName
+                            visible: row.modelData.folderName.length > 0
                             width: parent.width
                             textFormat: Text.PlainText
-                            text: row.modelData.folderName || ""
+                            text: row.modelData.folderName
                             font: DS.typo.caption
                             color: agentActive.palette.textSecondary
                             maximumLineCount: 1
@@ -113,7 +107,7 @@ Column {
                         font.family: DS.typo.caption.family
                         font.pixelSize: DS.typo.caption.pixelSize
                         font.weight: Font.Medium
-                        color: row.modelData.isStatusEmphasized === true
+                        color: row.modelData.isStatusEmphasized
                                ? agentActive.palette.labelPrimary : agentActive.palette.textSecondary
                         Accessible.ignored: true
                     }
@@ -125,19 +119,17 @@ Column {
     InfoLine {
         objectName: "agentPhaseLine"
         darkAppearance: true
-        visible: !!agentActive.view.phaseLine
+        visible: agentActive.model.hasPhaseLine
         width: parent.width
-        systemImage: agentActive.view.phaseLine ? agentActive.view.phaseLine.systemImage : ""
-        text: agentActive.view.phaseLine ? agentActive.view.phaseLine.text : ""
-        tint: agentActive.view.phaseLine ? agentActive.tintColour(agentActive.view.phaseLine.tint)
-                                         : undefined
+        systemImage: agentActive.model.phaseLine.systemImage
+        text: agentActive.model.phaseLine.text
+        tint: Tints.colour(agentActive.model.phaseLine.tint)
     }
 
     CardSurface {
         id: finishing
         objectName: "finishingCard"
-        readonly property var card: agentActive.view.finishingCard || ({})
-        visible: !!agentActive.view.finishingCard
+        visible: agentActive.model.hasFinishingCard
         darkAppearance: true
         width: parent.width
         implicitHeight: finishingContent.implicitHeight + 2 * padding
@@ -150,7 +142,7 @@ Column {
             NoticeCardContent {
                 objectName: "finishingNotice"
                 width: parent.width
-                notice: finishing.card
+                notice: agentActive.model.finishingNotice
             }
 
             // Side by side, sharing the width, while both fit on one line; stacked otherwise.
@@ -178,27 +170,27 @@ Column {
                         kind: ActionButton.Kind.Secondary
                         isCompact: true
                         width: actions.buttonWidth
-                        text: finishing.card.stayAwakeTitle || ""
+                        text: agentActive.model.stayAwakeTitle
                         onClicked: agentActive.model.stayAwake()
                     }
                     ActionButton {
                         id: skip
                         objectName: "skipForcedActionButton"
                         darkAppearance: true
-                        visible: !!finishing.card.skipTitle
+                        visible: agentActive.model.skipTitle.length > 0
                         kind: ActionButton.Kind.Secondary
                         isCompact: true
                         x: actions.isRow ? stay.width + actions.gap : 0
                         y: actions.isRow ? 0 : stay.height + actions.gap
                         width: actions.buttonWidth
-                        text: finishing.card.skipTitle || ""
-                        Accessible.description: finishing.card.skipHelp || ""
+                        text: agentActive.model.skipTitle
+                        Accessible.description: agentActive.model.skipHelp
                         onClicked: agentActive.model.skipForcedAction()
 
                         HelpTip {
                             objectName: "skipForcedActionHelp"
                             visible: skip.hovered && text.length > 0
-                            text: finishing.card.skipHelp || ""
+                            text: agentActive.model.skipHelp
                         }
                     }
                 }

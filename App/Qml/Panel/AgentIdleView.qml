@@ -1,5 +1,6 @@
 import QtQuick
 import Tarnel.DesignSystem
+import Tarnel.Panel
 import Tarnel.Panel.Components
 
 // The agent mode's idle block: while some agent is connected, a card with each agent's hook
@@ -8,9 +9,8 @@ import Tarnel.Panel.Components
 Item {
     id: agentIdle
 
-    property var model
-    readonly property var view: model ? model.view : ({})
-    readonly property bool showsConnections: view.showsConnections === true
+    property AgentIdleAdapter model
+    readonly property bool showsConnections: model.showsConnections
     readonly property var palette: DS.paletteFor(true)
     readonly property real symbolFrame: 20
     readonly property real symbolSize: 15
@@ -35,10 +35,10 @@ Item {
                 spacing: 12
 
                 Repeater {
-                    model: agentIdle.showsConnections ? agentIdle.view.rows || [] : []
+                    model: agentIdle.showsConnections ? agentIdle.model.rows : []
                     delegate: Item {
                         id: row
-                        required property var modelData
+                        required property agentConnectionRow modelData
                         objectName: "agentConnectionRow"
                         width: rows.width
                         implicitHeight: Math.max(agentIdle.symbolSize, texts.implicitHeight)
@@ -49,7 +49,7 @@ Item {
                             width: agentIdle.symbolFrame
                             height: agentIdle.symbolFrame
                             anchors.verticalCenter: parent.verticalCenter
-                            name: row.modelData.systemImage || ""
+                            name: row.modelData.systemImage
                             pointSize: agentIdle.symbolSize
                             weight: 0
                             color: agentIdle.palette.textSecondary
@@ -97,7 +97,7 @@ Item {
                 objectName: "endActionCaption"
                 width: parent.width
                 textFormat: Text.PlainText
-                text: agentIdle.view.pickerCaption || ""
+                text: agentIdle.model.pickerCaption
                 font: DS.typo.caption
                 color: agentIdle.palette.textSecondary
                 Accessible.ignored: true
@@ -107,20 +107,20 @@ Item {
                 darkAppearance: true
                 style: SegmentedPicker.Style.Card
                 width: parent.width
-                label: agentIdle.view.pickerCaption || ""
-                selection: agentIdle.view.selectedEndAction
-                options: (agentIdle.view.endActionTitles || []).map((title, index) => ({ "value": index, "title": title }))
+                label: agentIdle.model.pickerCaption
+                selection: agentIdle.model.selectedEndAction
+                options: Array.from(agentIdle.model.endActionTitles,
+                                    (title, index) => ({ "value": index, "title": title }))
                 onSelectionWritten: value => agentIdle.model.selectEndAction(value)
             }
             InfoLine {
                 objectName: "endActionWarning"
                 darkAppearance: true
-                visible: !!agentIdle.view.warning
+                visible: agentIdle.model.hasWarning
                 width: parent.width
-                systemImage: agentIdle.view.warning ? agentIdle.view.warning.systemImage : ""
-                text: agentIdle.view.warning ? agentIdle.view.warning.text : ""
-                tint: agentIdle.view.warning && agentIdle.view.warning.tint
-                      ? agentIdle.palette[agentIdle.view.warning.tint] : undefined
+                systemImage: agentIdle.model.warning.systemImage
+                text: agentIdle.model.warning.text
+                tint: Tints.colour(agentIdle.model.warning.tint)
             }
         }
     }
@@ -132,9 +132,8 @@ Item {
         darkAppearance: true
         width: parent.width
         implicitHeight: emptyContent.implicitHeight + 2 * padding
-        readonly property var notice: agentIdle.view.emptyState || ({})
         Accessible.role: Accessible.StaticText
-        Accessible.name: (notice.title || "") + ", " + (notice.detail || "")
+        Accessible.name: agentIdle.model.emptyTitle + ", " + agentIdle.model.emptyDetail
 
         Item {
             id: emptyContent
@@ -146,7 +145,7 @@ Item {
                 width: agentIdle.symbolFrame
                 height: agentIdle.symbolFrame
                 anchors.verticalCenter: parent.verticalCenter
-                name: emptyState.notice.systemImage || ""
+                name: agentIdle.model.emptySymbol
                 pointSize: agentIdle.symbolSize
                 weight: 0
                 color: agentIdle.palette.textSecondary
@@ -163,7 +162,7 @@ Item {
                 Text {
                     width: parent.width
                     textFormat: Text.PlainText
-                    text: emptyState.notice.title || ""
+                    text: agentIdle.model.emptyTitle
                     font: DS.typo.label
                     color: agentIdle.palette.labelPrimary
                     wrapMode: Text.Wrap
@@ -171,7 +170,7 @@ Item {
                 Text {
                     width: parent.width
                     textFormat: Text.PlainText
-                    text: emptyState.notice.detail || ""
+                    text: agentIdle.model.emptyDetail
                     font: DS.typo.caption
                     color: agentIdle.palette.textSecondary
                     wrapMode: Text.Wrap

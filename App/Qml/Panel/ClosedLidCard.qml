@@ -1,5 +1,6 @@
 import QtQuick
 import Tarnel.DesignSystem
+import Tarnel.Panel
 import Tarnel.Panel.Components
 
 // The options group on the card surface: the closed-lid card (switch, status line and the detail
@@ -9,20 +10,13 @@ import Tarnel.Panel.Components
 CardSurface {
     id: options
 
-    property var model
-    readonly property var view: model ? model.view : ({})
-    readonly property var card: view.closedLid || ({})
-    readonly property var detail: card.detail || ({})
+    property OptionsGroupAdapter model
     readonly property var palette: DS.paletteFor(true)
     // The checklist's cells, the lid message and the set-up buttons sit under the row's title.
     readonly property real detailIndent: 44
 
     darkAppearance: true
     implicitHeight: rows.implicitHeight + 2 * padding
-
-    function colour(tint) {
-        return tint ? palette[tint] : undefined
-    }
 
     Column {
         id: rows
@@ -31,19 +25,19 @@ CardSurface {
 
         ToggleRow {
             objectName: "closedLidRow"
-            visible: !!options.card.isPresent
+            visible: options.model.showsClosedLid
             width: parent.width
-            systemImage: options.card.systemImage || ""
-            title: options.card.title || ""
-            subtitle: options.card.subtitle ? {
-                "text": options.card.subtitle.text || "",
-                "systemImage": options.card.subtitle.systemImage || "",
-                "tint": options.colour(options.card.subtitle.tint),
+            systemImage: options.model.closedLidSymbol
+            title: options.model.closedLidTitle
+            subtitle: options.model.hasClosedLidSubtitle ? {
+                "text": options.model.closedLidSubtitle.text,
+                "systemImage": options.model.closedLidSubtitle.systemImage,
+                "tint": Tints.colour(options.model.closedLidSubtitle.tint),
                 "isEmphasized": false,
                 "showsProgress": false
             } : null
-            isOn: !!options.card.isOn
-            isToggleVisible: !!options.card.isToggleVisible
+            isOn: options.model.isClosedLidOn
+            isToggleVisible: options.model.isClosedLidToggleVisible
             darkAppearance: true
             Accessible.name: title
             onFlipRequested: isOn => options.model.setClosedLid(isOn)
@@ -51,14 +45,13 @@ CardSurface {
             Column {
                 x: options.detailIndent
                 width: parent ? parent.width - options.detailIndent : 0
-                spacing: options.detail.kind === "engaged" ? 12 : 8
+                spacing: options.model.detailKind === OptionsGroupAdapter.Engaged ? 12 : 8
 
                 Row {
                     objectName: "closedLidLidMessage"
-                    visible: !!options.detail.lidMessage
+                    visible: options.model.hasLidMessage
                     spacing: 8
-                    readonly property bool isReady: !!options.detail.lidMessage
-                                                    && options.detail.lidMessage.isReady
+                    readonly property bool isReady: options.model.isLidReady
                     Accessible.role: Accessible.StaticText
                     Accessible.name: lidText.text
 
@@ -86,7 +79,7 @@ CardSurface {
                         id: lidText
                         anchors.verticalCenter: parent.verticalCenter
                         textFormat: Text.PlainText
-                        text: options.detail.lidMessage ? options.detail.lidMessage.text : ""
+                        text: options.model.lidMessage
                         font: parent.isReady ? DS.typo.label : DS.typo.body
                         color: parent.isReady ? options.palette.labelPrimary : options.palette.textSecondary
                         Accessible.ignored: true
@@ -94,15 +87,15 @@ CardSurface {
                 }
                 Grid {
                     objectName: "closedLidChecklist"
-                    visible: (options.detail.checklist || []).length > 0
+                    visible: options.model.checklist.length > 0
                     columns: 2
                     columnSpacing: 16
                     rowSpacing: 8
                     Repeater {
-                        model: options.detail.checklist || []
+                        model: options.model.checklist
                         delegate: Row {
                             id: checklistRow
-                            required property var modelData
+                            required property checklistCell modelData
                             spacing: 4
                             Accessible.role: Accessible.StaticText
                             Accessible.name: modelData.accessibilityLabel
@@ -114,7 +107,7 @@ CardSurface {
                                 name: checklistRow.modelData.systemImage
                                 pointSize: 11
                                 weight: 2
-                                color: options.colour(checklistRow.modelData.tint) || options.palette.textSecondary
+                                color: Tints.colour(checklistRow.modelData.tint) || options.palette.textSecondary
                                 Accessible.ignored: true
                             }
                             Text {
@@ -132,11 +125,12 @@ CardSurface {
                     objectName: "closedLidDetail"
                     Accessible.role: Accessible.StaticText
                     Accessible.name: text
-                    visible: !!options.detail.text && options.detail.kind !== "refusalLine"
-                             && options.detail.kind !== "engaged"
+                    visible: options.model.detailText.length > 0
+                             && options.model.detailKind !== OptionsGroupAdapter.RefusalLine
+                             && options.model.detailKind !== OptionsGroupAdapter.Engaged
                     width: parent.width
                     textFormat: Text.PlainText
-                    text: options.detail.text || ""
+                    text: options.model.detailText
                     font: DS.typo.caption
                     color: options.palette.textSecondary
                     wrapMode: Text.Wrap
@@ -144,20 +138,20 @@ CardSurface {
                 InfoLine {
                     objectName: "closedLidRefusal"
                     darkAppearance: true
-                    visible: !!options.detail.refusal
+                    visible: options.model.hasRefusal
                     width: parent.width
-                    systemImage: options.detail.refusal ? options.detail.refusal.systemImage : ""
-                    text: options.detail.refusal ? options.detail.refusal.text : ""
-                    tint: options.detail.refusal ? options.colour(options.detail.refusal.tint) : undefined
+                    systemImage: options.model.refusal.systemImage
+                    text: options.model.refusal.text
+                    tint: Tints.colour(options.model.refusal.tint)
                 }
                 ActionButton {
                     objectName: "closedLidButton"
-                    visible: !!options.detail.buttonTitle
+                    visible: options.model.detailButtonTitle.length > 0
                     width: parent.width
                     darkAppearance: true
                     kind: ActionButton.Kind.Secondary
                     isCompact: true
-                    text: options.detail.buttonTitle || ""
+                    text: options.model.detailButtonTitle
                     Accessible.name: text
                     onClicked: options.model.pressClosedLidButton()
                 }
@@ -167,9 +161,9 @@ CardSurface {
         ToggleRow {
             objectName: "displayRow"
             width: parent.width
-            systemImage: options.view.display ? options.view.display.systemImage || "" : ""
-            title: options.view.display ? options.view.display.title || "" : ""
-            isOn: options.view.display ? options.view.display.isOn : false
+            systemImage: options.model.displaySymbol
+            title: options.model.displayTitle
+            isOn: options.model.isDisplayOn
             darkAppearance: true
             Accessible.name: title
             onFlipRequested: isOn => options.model.setKeepsDisplayAwake(isOn)

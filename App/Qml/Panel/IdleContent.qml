@@ -1,5 +1,6 @@
 import QtQuick
 import Tarnel.DesignSystem
+import Tarnel.Panel
 import Tarnel.Panel.Components
 
 // The idle card: the forced-action and end banners, the mode picker and the chosen mode's block.
@@ -7,16 +8,14 @@ import Tarnel.Panel.Components
 Column {
     id: idle
 
-    // IdleContentAdapter and AgentIdleAdapter (or objects with the same `view` and operations).
-    property var model
-    property var agentModel
-    readonly property var view: model ? model.view : ({})
+    property IdleContentAdapter model
+    property AgentIdleAdapter agentModel
 
     spacing: 16
 
     CardSurface {
         objectName: "forcedActionBanner"
-        visible: !!idle.view.forcedActionBanner
+        visible: idle.model.hasForcedActionBanner
         darkAppearance: true
         width: parent.width
         implicitHeight: forcedColumn.implicitHeight + 2 * padding
@@ -28,7 +27,7 @@ Column {
 
             NoticeCardContent {
                 width: parent.width
-                notice: idle.view.forcedActionBanner || ({})
+                notice: idle.model.forcedActionNotice
             }
             Item {
                 width: parent.width
@@ -42,7 +41,7 @@ Column {
                     darkAppearance: true
                     kind: ActionButton.Kind.Primary
                     isCompact: true
-                    text: idle.view.forcedActionBanner ? idle.view.forcedActionBanner.cancelTitle || "" : ""
+                    text: idle.model.forcedActionCancelTitle
                     Accessible.name: text
                     onClicked: idle.model.cancelForcedAction()
                 }
@@ -52,10 +51,10 @@ Column {
 
     NoticeCard {
         objectName: "endBanner"
-        visible: !!idle.view.endBanner
+        visible: idle.model.hasEndBanner
         width: parent.width
-        notice: idle.view.endBanner || ({})
-        dismissLabel: idle.view.endBanner ? idle.view.endBanner.dismissLabel || "" : ""
+        notice: idle.model.endNotice
+        dismissLabel: idle.model.endDismissLabel
         dismissButtonName: "dismissEndBannerButton"
         onDismissed: idle.model.dismissEndBanner()
     }
@@ -63,14 +62,14 @@ Column {
     ModePicker {
         objectName: "modePicker"
         width: parent.width
-        selection: idle.view.selectedMode
-        options: (idle.view.modeTitles || []).map((title, index) => ({ "value": index, "title": title }))
+        selection: idle.model.selectedMode
+        options: Array.from(idle.model.modeTitles, (title, index) => ({ "value": index, "title": title }))
         onSelectionWritten: value => idle.model.selectMode(value)
     }
 
     Column {
         objectName: "unlimitedBlock"
-        visible: idle.view.modeBlock === "unlimited"
+        visible: idle.model.modeBlock === IdleContentAdapter.Unlimited
         width: parent.width
         topPadding: 8
         bottomPadding: 8
@@ -80,7 +79,7 @@ Column {
             anchors.horizontalCenter: parent.horizontalCenter
             width: 40
             height: 34
-            name: idle.view.unlimitedSymbol || ""
+            name: idle.model.unlimitedSymbol
             pointSize: 34
             weight: 2
             color: DS.immersive.ivory
@@ -92,7 +91,7 @@ Column {
             Accessible.name: text
             width: parent.width
             textFormat: Text.PlainText
-            text: idle.view.unlimitedText || ""
+            text: idle.model.unlimitedText
             font: DS.typo.caption
             color: DS.immersive.ivoryMuted
             wrapMode: Text.Wrap
@@ -101,7 +100,7 @@ Column {
     }
 
     AgentIdleView {
-        visible: idle.view.modeBlock === "agent"
+        visible: idle.model.modeBlock === IdleContentAdapter.Agent
         width: parent.width
         model: idle.agentModel
     }

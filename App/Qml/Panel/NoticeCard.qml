@@ -1,5 +1,6 @@
 import QtQuick
 import Tarnel.DesignSystem
+import Tarnel.Panel
 import Tarnel.Panel.Components
 
 // A notice on the card surface, with a dismiss button reaching into the surface's padding when
@@ -7,8 +8,7 @@ import Tarnel.Panel.Components
 CardSurface {
     id: card
 
-    // The map the view models give: systemImage, title, detail, tint.
-    property var notice: ({})
+    property noticeValue notice
     // The dismiss button's spoken label; no button when empty.
     property string dismissLabel: ""
     property alias dismissButtonName: dismissButton.objectName

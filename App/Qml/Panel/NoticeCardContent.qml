@@ -1,5 +1,6 @@
 import QtQuick
 import Tarnel.DesignSystem
+import Tarnel.Panel
 
 // A notice's row: its symbol in the notice's tint (the warning colour unless it names another),
 // then the title over the detail, which wraps onto as many lines as it needs. The symbol stays
@@ -7,10 +8,9 @@ import Tarnel.DesignSystem
 Item {
     id: content
 
-    // The map the view models give: systemImage, title, detail, tint (a palette token's name).
-    property var notice: ({})
+    property noticeValue notice
     readonly property var palette: DS.paletteFor(true)
-    readonly property color tintColor: notice.tint ? palette[notice.tint] : palette.statusWarning
+    readonly property color tintColor: Tints.colour(notice.tint) || palette.statusWarning
 
     implicitHeight: Math.max(symbol.height, texts.implicitHeight)
 
@@ -20,7 +20,7 @@ Item {
         width: 20
         height: 15
         anchors.verticalCenter: parent.verticalCenter
-        name: content.notice.systemImage || ""
+        name: content.notice.systemImage
         pointSize: 15
         color: content.tintColor
         Accessible.ignored: true
@@ -33,13 +33,15 @@ Item {
         anchors.verticalCenter: parent.verticalCenter
         spacing: 2
         Accessible.role: Accessible.StaticText
-        Accessible.name: [content.notice.title, content.notice.detail].filter(part => !!part).join(". ")
+        Accessible.name: content.notice.title.length > 0 && content.notice.detail.length > 0
+                         ? content.notice.title + ". " + content.notice.detail
+                         : content.notice.title + content.notice.detail
 
         Text {
             objectName: "noticeTitle"
             width: parent.width
             textFormat: Text.PlainText
-            text: content.notice.title || ""
+            text: content.notice.title
             font: DS.typo.label
             color: DS.immersive.ivory
             wrapMode: Text.Wrap
@@ -50,7 +52,7 @@ Item {
             visible: text.length > 0
             width: parent.width
             textFormat: Text.PlainText
-            text: content.notice.detail || ""
+            text: content.notice.detail
             font: DS.typo.caption
             color: content.palette.textSecondary
             wrapMode: Text.Wrap

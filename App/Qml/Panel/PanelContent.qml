@@ -1,5 +1,6 @@
 import QtQuick
 import Tarnel.DesignSystem
+import Tarnel.Panel
 import Tarnel.Panel.Components
 
 // The panel's content: the header with the wordmark and the settings button, the card (idle
@@ -12,17 +13,14 @@ FocusScope {
 
     objectName: "panelContent"
 
-    // The view models (PanelViewAdapter, IdleContentAdapter, SessionHeroAdapter,
-    // ActiveContentAdapter, AgentIdleAdapter, AgentActiveAdapter, OptionsGroupAdapter).
-    property var panelModel
-    property var idleModel
-    property var heroModel
-    property var activeModel
-    property var agentIdleModel
-    property var agentActiveModel
-    property var optionsModel
+    property PanelViewAdapter panelModel
+    property IdleContentAdapter idleModel
+    property SessionHeroAdapter heroModel
+    property ActiveContentAdapter activeModel
+    property AgentIdleAdapter agentIdleModel
+    property AgentActiveAdapter agentActiveModel
+    property OptionsGroupAdapter optionsModel
 
-    readonly property var view: panelModel ? panelModel.view : ({})
     // The panel is 340 wide with 6 around and between the card and the primary action; the card
     // keeps 16 inside.
     readonly property real outerMargin: 6
@@ -37,8 +35,7 @@ FocusScope {
     Keys.onReturnPressed: event => panel.pressDefault(event)
     Keys.onEnterPressed: event => panel.pressDefault(event)
     Keys.onEscapePressed: event => {
-        const idle = panel.idleModel ? panel.idleModel.view : null
-        if (panel.view.showsIdleContent && idle && idle.forcedActionBanner) {
+        if (panel.panelModel.showsIdleContent && panel.idleModel.hasForcedActionBanner) {
             panel.idleModel.cancelForcedAction()
             event.accepted = true
         } else {
@@ -47,7 +44,7 @@ FocusScope {
     }
 
     function pressDefault(event) {
-        if (view.primaryIsDefault && view.primaryEnabled) {
+        if (panelModel.primaryIsDefault && panelModel.primaryEnabled) {
             panelModel.pressPrimary()
             event.accepted = true
         } else {
@@ -78,7 +75,7 @@ FocusScope {
             ImmersiveBackdrop {
                 radius: 18
                 anchors.fill: parent
-                isActive: !!panel.view.isActive
+                isActive: panel.panelModel.isActive
             }
 
             Column {
@@ -109,22 +106,22 @@ FocusScope {
                         width: 16 * 1300 / 255
                         color: DS.immersive.ivory
                         Accessible.role: Accessible.Heading
-                        Accessible.name: panel.view.wordmarkLabel || ""
+                        Accessible.name: panel.panelModel.wordmarkLabel
                     }
                     GlassIconButton {
                         id: settingsButton
                         objectName: "settingsButton"
                         anchors.right: parent.right
                         size: 32
-                        systemImage: panel.view.settingsSymbol || ""
-                        label: panel.view.settingsLabel || ""
+                        systemImage: panel.panelModel.settingsSymbol
+                        label: panel.panelModel.settingsLabel
                         Accessible.name: label
                         onClicked: panel.panelModel.openSettings()
                     }
                 }
                 PanelSlot {
                     width: parent.width
-                    shown: !!panel.view.showsIdleContent
+                    shown: panel.panelModel.showsIdleContent
 
                     IdleContent {
                         objectName: "idleContent"
@@ -136,7 +133,7 @@ FocusScope {
                 PanelSlot {
                     id: heroSlot
                     width: parent.width
-                    shown: !!panel.view.showsSessionHero
+                    shown: panel.panelModel.showsSessionHero
 
                     Loader {
                         // Made anew each time it enters the card, so its numeral starts from the
@@ -152,7 +149,7 @@ FocusScope {
                 }
                 PanelSlot {
                     width: parent.width
-                    shown: !!panel.view.showsActiveContent
+                    shown: panel.panelModel.showsActiveContent
 
                     ActiveContent {
                         objectName: "activeContent"
@@ -170,7 +167,7 @@ FocusScope {
 
                 PanelSlot {
                     width: parent.width
-                    shown: !!panel.view.guardrailSummary
+                    shown: panel.panelModel.guardrailSummary.length > 0
 
                     Text {
                         objectName: "guardrailSummary"
@@ -178,7 +175,7 @@ FocusScope {
                         Accessible.name: text
                         width: parent.width
                         textFormat: Text.PlainText
-                        text: panel.view.guardrailSummary || ""
+                        text: panel.panelModel.guardrailSummary
                         font: DS.typo.caption
                         color: DS.immersive.ivoryMuted
                         wrapMode: Text.Wrap
@@ -188,7 +185,7 @@ FocusScope {
 
                 PanelSlot {
                     width: parent.width
-                    shown: !!panel.view.startBlocker
+                    shown: panel.panelModel.hasStartBlocker
 
                     // Why "Start Session" is disabled, on a warning-tinted surface.
                     Rectangle {
@@ -214,7 +211,7 @@ FocusScope {
                                 anchors.centerIn: parent
                                 width: 13
                                 height: 13
-                                name: panel.view.startBlocker ? panel.view.startBlocker.systemImage : ""
+                                name: panel.panelModel.startBlocker.systemImage
                                 pointSize: 13
                                 weight: 2
                                 color: DS.immersive.charcoal
@@ -227,7 +224,7 @@ FocusScope {
                             width: parent.width - x - 12
                             anchors.verticalCenter: parent.verticalCenter
                             textFormat: Text.PlainText
-                            text: panel.view.startBlocker ? panel.view.startBlocker.text : ""
+                            text: panel.panelModel.startBlocker.text
                             font: DS.typo.label
                             color: DS.immersive.ivory
                             wrapMode: Text.Wrap
@@ -242,9 +239,10 @@ FocusScope {
             id: primaryButton
             objectName: "primaryButton"
             width: parent.width
-            kind: panel.view.primaryKind === "stop" ? PanelCTAButton.Kind.Stop : PanelCTAButton.Kind.Start
-            enabled: !!panel.view.primaryEnabled
-            text: panel.view.primaryTitle || ""
+            kind: panel.panelModel.primaryKind === PanelViewAdapter.Stop ? PanelCTAButton.Kind.Stop
+                                                                     : PanelCTAButton.Kind.Start
+            enabled: panel.panelModel.primaryEnabled
+            text: panel.panelModel.primaryTitle
             Accessible.name: text
             onClicked: panel.panelModel.pressPrimary()
 
@@ -259,8 +257,8 @@ FocusScope {
                     id: startTitle
                     objectName: "primaryStartTitle"
                     anchors.fill: parent
-                    text: panel.view.startTitle || ""
-                    opacity: panel.view.isActive ? 0 : 1
+                    text: panel.panelModel.startTitle
+                    opacity: panel.panelModel.isActive ? 0 : 1
                     textFormat: Text.PlainText
                     font: primaryButton.font
                     color: primaryButton.look.foreground
@@ -279,8 +277,8 @@ FocusScope {
                     id: stopTitle
                     objectName: "primaryStopTitle"
                     anchors.fill: parent
-                    text: panel.view.stopTitle || ""
-                    opacity: panel.view.isActive ? 1 : 0
+                    text: panel.panelModel.stopTitle
+                    opacity: panel.panelModel.isActive ? 1 : 0
                     textFormat: Text.PlainText
                     font: primaryButton.font
                     color: primaryButton.look.foreground

@@ -26,7 +26,7 @@ Window {
     width: panelWidth + 2 * margin
     height: content.implicitHeight + 2 * margin
     color: "transparent"
-    title: models && models.panelModel ? (models.panelModel.view.wordmarkLabel || "") : ""
+    title: content.panelModel ? content.panelModel.wordmarkLabel : ""
 
     function present() {
         exit.stop()
@@ -76,12 +76,11 @@ Window {
         repeat: true
         running: window.visible && !!window.models
         onTriggered: {
-            const models = window.models
-            models.panelModel.refresh()
-            models.idleModel.refresh()
-            models.heroModel.refresh()
-            models.activeModel.refresh()
-            models.agentActiveModel.refresh()
+            content.panelModel.refresh()
+            content.idleModel.refresh()
+            content.heroModel.refresh()
+            content.activeModel.refresh()
+            content.agentActiveModel.refresh()
         }
     }
 

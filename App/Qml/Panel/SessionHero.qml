@@ -1,5 +1,6 @@
 import QtQuick
 import Tarnel.DesignSystem
+import Tarnel.Panel
 import Tarnel.Panel.Components
 
 // The large numeral of the card: the setting to start with while idle, the running session's
@@ -8,19 +9,31 @@ import Tarnel.Panel.Components
 Column {
     id: hero
 
-    property var model
-    readonly property var view: model ? model.view : ({})
+    property SessionHeroAdapter model
 
     // The value block above its control, both centred.
-    readonly property bool showsClock: view.style === "clock"
+    readonly property bool showsClock: model.style === SessionHeroAdapter.Clock
     readonly property real heroPixelSize: 52
+
+    // The digit cells' name of how the numeral changes.
+    function transitionName(transition: int): string {
+        switch (transition) {
+        case SessionHeroAdapter.CrossFade:
+            return "crossFade"
+        case SessionHeroAdapter.CountingDown:
+            return "countingDown"
+        case SessionHeroAdapter.CountingUp:
+            return "countingUp"
+        }
+        return "none"
+    }
 
     spacing: 12
     Component.onCompleted: if (model) model.heroShown()
 
-    Accessible.role: view.isAdjustable ? Accessible.Slider : Accessible.StaticText
-    Accessible.name: view.accessibilityLabel || ""
-    Accessible.description: view.accessibilityValue || ""
+    Accessible.role: model.isAdjustable ? Accessible.Slider : Accessible.StaticText
+    Accessible.name: model.accessibilityLabel
+    Accessible.description: model.accessibilityValue
     Accessible.onIncreaseAction: model.increment()
     Accessible.onDecreaseAction: model.decrement()
 
@@ -31,11 +44,11 @@ Column {
 
         Text {
             objectName: "heroLabel"
-            visible: !!hero.view.label
+            visible: hero.model.label.length > 0
             width: parent.width
             horizontalAlignment: Text.AlignHCenter
             textFormat: Text.PlainText
-            text: hero.view.label || ""
+            text: hero.model.label
             font: DS.typo.caption
             color: DS.immersive.ivoryMuted
         }
@@ -44,7 +57,7 @@ Column {
             objectName: "heroValue"
             width: parent.width
             height: hero.heroPixelSize * 1.2
-            text: hero.view.value || ""
+            text: hero.model.value
             font: Qt.font({
                 family: DS.typo.value.family,
                 pixelSize: hero.heroPixelSize,
@@ -52,28 +65,28 @@ Column {
                 letterSpacing: hero.showsClock ? -2 : -1.5
             })
             minimumScale: hero.showsClock ? 0.6 : 0.55
-            transition: DS.reduceMotion ? "none" : (hero.view.transition || "none")
+            transition: DS.reduceMotion ? "none" : hero.transitionName(hero.model.transition)
             color: DS.immersive.ivory
         }
 
         Text {
             objectName: "heroDetail"
-            visible: !!hero.view.detail
+            visible: hero.model.detail.length > 0
             width: parent.width
             horizontalAlignment: Text.AlignHCenter
             textFormat: Text.PlainText
-            text: hero.view.detail || ""
+            text: hero.model.detail
             font: DS.typo.caption
             color: DS.immersive.ivoryMuted
         }
 
         Text {
             objectName: "heroSubtitle"
-            visible: !!hero.view.subtitle
+            visible: hero.model.subtitle.length > 0
             width: parent.width
             horizontalAlignment: Text.AlignHCenter
             textFormat: Text.PlainText
-            text: hero.view.subtitle || ""
+            text: hero.model.subtitle
             font: DS.typo.body
             color: DS.immersive.ivoryMuted
             wrapMode: Text.Wrap
@@ -83,10 +96,10 @@ Column {
     ModeStepper {
         id: stepper
         anchors.horizontalCenter: parent.horizontalCenter
-        visible: hero.view.control === "stepper"
+        visible: hero.model.control === SessionHeroAdapter.Stepper
         setting: QtObject {
-            readonly property bool canDecrement: !!hero.view.canDecrement
-            readonly property bool canIncrement: !!hero.view.canIncrement
+            readonly property bool canDecrement: hero.model.canDecrement
+            readonly property bool canIncrement: hero.model.canIncrement
             function decrement() { hero.model.decrement() }
             function increment() { hero.model.increment() }
         }
@@ -95,7 +108,7 @@ Column {
     // Two capsules: the track, and the fill at the remaining fraction, never under 4 wide.
     Rectangle {
         objectName: "heroProgress"
-        visible: hero.view.control === "progress"
+        visible: hero.model.control === SessionHeroAdapter.Progress
         width: parent.width
         height: 4
         radius: 2
@@ -103,7 +116,7 @@ Column {
         Accessible.ignored: true
 
         Rectangle {
-            width: Math.max(4, parent.width * Math.max(0, Math.min(1, hero.view.remainingFraction || 0)))
+            width: Math.max(4, parent.width * Math.max(0, Math.min(1, hero.model.remainingFraction)))
             height: parent.height
             radius: 2
             color: DS.immersive.ivory

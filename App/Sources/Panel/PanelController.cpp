@@ -3,7 +3,6 @@
 #include "DesignSystem/DesignSystemObject.h"
 #include "DesignSystem/DesignSystemQml.h"
 #include "Model/AppModel.h"
-#include "Panel/Adapters/PanelTypes.h"
 #include "Panel/Adapters/QLocaleShortTime.h"
 #include "Panel/PanelModels.h"
 #include "Panel/PanelPlacement.h"
@@ -116,7 +115,6 @@ QQuickWindow* PanelController::window() {
     if (window_.isMade()) {
         return window_.window();
     }
-    registerPanelTypes();
     const bool composites = displayComposites();
     const int margin = composites ? kShadowMargin : 0;
     QQuickWindow* window = window_.make([this, margin](QQmlEngine& engine) {

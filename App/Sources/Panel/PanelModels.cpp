@@ -173,7 +173,7 @@ PanelModels::PanelModels(AppModel& model, std::unique_ptr<ShortTimeFormatting> s
 PanelModels::~PanelModels() = default;
 
 void PanelModels::refreshAll() {
-    for (ViewModelAdapter* adapter : std::initializer_list<ViewModelAdapter*>{
+    for (ViewAdapter* adapter : std::initializer_list<ViewAdapter*>{
              panel_, idle_, hero_, active_, agentIdle_, agentActive_, options_}) {
         adapter->refresh();
     }

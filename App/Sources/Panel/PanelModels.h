@@ -23,13 +23,13 @@ class ShortTimeFormatting;
 
 class PanelModels final : public QObject {
     Q_OBJECT
-    Q_PROPERTY(QObject* panelModel READ panelModel CONSTANT)
-    Q_PROPERTY(QObject* idleModel READ idleModel CONSTANT)
-    Q_PROPERTY(QObject* heroModel READ heroModel CONSTANT)
-    Q_PROPERTY(QObject* activeModel READ activeModel CONSTANT)
-    Q_PROPERTY(QObject* agentIdleModel READ agentIdleModel CONSTANT)
-    Q_PROPERTY(QObject* agentActiveModel READ agentActiveModel CONSTANT)
-    Q_PROPERTY(QObject* optionsModel READ optionsModel CONSTANT)
+    Q_PROPERTY(tarnel::PanelViewAdapter* panelModel READ panelModel CONSTANT)
+    Q_PROPERTY(tarnel::IdleContentAdapter* idleModel READ idleModel CONSTANT)
+    Q_PROPERTY(tarnel::SessionHeroAdapter* heroModel READ heroModel CONSTANT)
+    Q_PROPERTY(tarnel::ActiveContentAdapter* activeModel READ activeModel CONSTANT)
+    Q_PROPERTY(tarnel::AgentIdleAdapter* agentIdleModel READ agentIdleModel CONSTANT)
+    Q_PROPERTY(tarnel::AgentActiveAdapter* agentActiveModel READ agentActiveModel CONSTANT)
+    Q_PROPERTY(tarnel::OptionsGroupAdapter* optionsModel READ optionsModel CONSTANT)
 
 public:
     // `reduceMotion` is read at each computation of the hero, whose numeral changes without
@@ -38,13 +38,13 @@ public:
                 std::function<bool()> reduceMotion, QObject* parent = nullptr);
     ~PanelModels() override;
 
-    QObject* panelModel() const { return panel_; }
-    QObject* idleModel() const { return idle_; }
-    QObject* heroModel() const { return hero_; }
-    QObject* activeModel() const { return active_; }
-    QObject* agentIdleModel() const { return agentIdle_; }
-    QObject* agentActiveModel() const { return agentActive_; }
-    QObject* optionsModel() const { return options_; }
+    PanelViewAdapter* panelModel() const { return panel_; }
+    IdleContentAdapter* idleModel() const { return idle_; }
+    SessionHeroAdapter* heroModel() const { return hero_; }
+    ActiveContentAdapter* activeModel() const { return active_; }
+    AgentIdleAdapter* agentIdleModel() const { return agentIdle_; }
+    AgentActiveAdapter* agentActiveModel() const { return agentActive_; }
+    OptionsGroupAdapter* optionsModel() const { return options_; }
 
     // Computes every view again, as the panel does when it opens after a while hidden.
     void refreshAll();

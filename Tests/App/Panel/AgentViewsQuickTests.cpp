@@ -1,9 +1,10 @@
 #include "CaseName.h"
 #include "Panel/Adapters/AgentViewsAdapter.h"
-#include "Panel/Adapters/PanelTypes.h"
 #include "QuickTestSupport.h"
 #include "TestDates.h"
 
+#include <QQmlContext>
+#include <QQmlEngine>
 #include <QTest>
 #include <gtest/gtest.h>
 #include <memory>
@@ -24,17 +25,17 @@ std::unique_ptr<QuickScene> makeView(const QString& view, QObject* adapter) {
     if (!ensureQuickApplication()) {
         return nullptr;
     }
-    registerPanelTypes();
     auto scene = std::make_unique<QuickScene>(
-        QStringLiteral("import Tarnel.Panel\n%1 {\n width: 360\n"
+        QStringLiteral("import Tarnel.Panel\n%1 {\n width: 360\n model: testModel\n"
                        " readonly property var tints: DS.paletteFor(true)\n}")
             .arg(view),
-        400, 500);
+        400, 500, [adapter](QQmlEngine& engine) {
+            engine.rootContext()->setContextProperty("testModel", adapter);
+        });
     if (!scene->ok()) {
         ADD_FAILURE() << scene->errors().toStdString();
         return nullptr;
     }
-    scene->root()->setProperty("model", QVariant::fromValue(adapter));
     return scene;
 }
 

@@ -26,8 +26,10 @@
 #include <cstdlib>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <initializer_list>
 #include <sstream>
 #include <string_view>
+#include <utility>
 #include <xcb/xcb.h>
 
 namespace tarnel::test {
@@ -106,8 +108,7 @@ protected:
             waitUntil([this] { return window().isActive() && window().activeFocusItem(); }));
     }
 
-    QVariantMap view(QObject* adapter) { return adapter->property("view").toMap(); }
-    QVariantMap panelView() { return view(panel->models()->panelModel()); }
+    PanelViewAdapter& panelView() { return *panel->models()->panelModel(); }
 
     // Clicks the centre of a visible item, or of a point within it given as shares of its size.
     void click(QQuickItem* target, QPointF share = {0.5, 0.5}) {
@@ -238,7 +239,7 @@ TEST_F(PanelControllerTest, IsMadeOnTheFirstOpeningAndHangsUnderTheTrayPoint) {
     EXPECT_EQ(cardTopLeft.x() + 170, anchor.x());
     EXPECT_GT(cardTopLeft.y(), anchor.y());
     EXPECT_TRUE(panel->isVisible());
-    EXPECT_EQ(panelView()["primaryTitle"].toString(), "Start Session");
+    EXPECT_EQ(panelView().primaryTitle(), "Start Session");
 }
 
 // The card's rounded corners and its breathing glow cost no offscreen drawing: nothing of the
@@ -277,7 +278,7 @@ TEST_F(PanelControllerTest, ClosedForTheReleaseDelayItLetsGoOfItsWindowAndMakesI
 
     open();
     EXPECT_TRUE(panel->isVisible());
-    EXPECT_EQ(panelView()["primaryTitle"].toString(), "Start Session");
+    EXPECT_EQ(panelView().primaryTitle(), "Start Session");
     click(item("primaryButton"));
     EXPECT_TRUE(model->isActive());
     // Open, it is kept however long it stays open.
@@ -361,7 +362,7 @@ TEST_F(PanelControllerTest, StartsExtendsAndStopsASessionFromItsButtons) {
     open();
     click(item("primaryButton"));
     ASSERT_TRUE(model->isActive());
-    ASSERT_TRUE(waitUntil([this] { return panelView()["primaryTitle"].toString() == "Stop"; }));
+    ASSERT_TRUE(waitUntil([this] { return panelView().primaryTitle() == "Stop"; }));
     ASSERT_TRUE(waitUntil([this] { return item("activeContent")->isVisible(); }));
 
     // A one-hour timer can take another quarter of an hour.
@@ -393,7 +394,7 @@ TEST_F(PanelControllerTest, TheModePickerAndTheStepperWriteTheStoredPreferences)
     click(item("modePicker"), {2.5 / 4, 0.5});
     EXPECT_EQ(model->preferences().mode, SessionMode::unlimited);
     settle();
-    EXPECT_FALSE(panelView()["showsSessionHero"].toBool());
+    EXPECT_FALSE(panelView().showsSessionHero());
 
     // What the panel wrote is what the next launch reads.
     const SessionPreferences written = model->preferences();
@@ -434,13 +435,11 @@ TEST_F(PanelControllerTest, TimesOfDayShowNoSecondsInTheCLocale) {
     preferences.untilTime = TimeOfDay(18, 0);
     model->setPreferences(preferences);
     open();
-    const auto hero = [this] {
-        return item("sessionHero")->property("view").toMap();
-    };
+    const SessionHeroAdapter& hero = *panel->models()->heroModel();
     ASSERT_TRUE(waitUntil([&] { return item("heroValue")->property("text") == "18:00"; }))
         << item("heroValue")->property("text").toString().toStdString();
     EXPECT_EQ(item("heroLabel")->property("text").toString(), "Ends at");
-    EXPECT_EQ(hero()["accessibilityValue"].toString(), "18:00");
+    EXPECT_EQ(hero.accessibilityValue(), "18:00");
 
     click(item("modePicker"), {0.5 / 4, 0.5});
     ASSERT_EQ(model->preferences().mode, SessionMode::timer);
@@ -452,10 +451,13 @@ TEST_F(PanelControllerTest, TimesOfDayShowNoSecondsInTheCLocale) {
         << until.toStdString();
     // The value itself is the countdown, a duration with its seconds; the texts around it
     // name times of day.
-    for (const char* key :
-         {"label", "detail", "subtitle", "accessibilityLabel", "accessibilityValue"}) {
-        const QString text = hero()[QString::fromLatin1(key)].toString();
-        EXPECT_FALSE(withSeconds.match(text).hasMatch()) << key << ": " << text.toStdString();
+    for (const auto& [name, text] : std::initializer_list<std::pair<const char*, QString>>{
+             {"label", hero.label()},
+             {"detail", hero.detail()},
+             {"subtitle", hero.subtitle()},
+             {"accessibilityLabel", hero.accessibilityLabel()},
+             {"accessibilityValue", hero.accessibilityValue()}}) {
+        EXPECT_FALSE(withSeconds.match(text).hasMatch()) << name << ": " << text.toStdString();
     }
 }
 
@@ -463,7 +465,7 @@ TEST_F(PanelControllerTest, AgentModeWithoutAnAgentLeadsToTheAgentSettings) {
     model->modifyPreferences(
         [](SessionPreferences& preferences) { preferences.mode = SessionMode::agent; });
     open();
-    EXPECT_EQ(panelView()["primaryTitle"].toString(), "Connect an Agent…");
+    EXPECT_EQ(panelView().primaryTitle(), "Connect an Agent…");
     click(item("primaryButton"));
     EXPECT_FALSE(model->isActive());
     ASSERT_EQ(settingsOpenings.size(), 1u);
@@ -520,9 +522,9 @@ TEST_F(PanelControllerTest, TheBannerOfASessionAGuardrailEndedIsDismissed) {
 
 TEST_F(PanelControllerTest, AFloodOfAgentEventsComputesTheAgentViewsOnce) {
     open();
-    auto* agentsView = static_cast<ViewModelAdapter*>(panel->models()->agentActiveModel());
+    AgentActiveAdapter* agentsView = panel->models()->agentActiveModel();
     int changes = 0;
-    QObject::connect(agentsView, &ViewModelAdapter::changed, [&changes] { ++changes; });
+    QObject::connect(agentsView, &ViewAdapter::changed, [&changes] { ++changes; });
     constexpr int kEvents = 2000;
     for (int index = 0; index < kEvents; ++index) {
         model->agents().record(AgentEvent{AgentKind::claudeCode, "session-" + std::to_string(index),
@@ -530,7 +532,7 @@ TEST_F(PanelControllerTest, AFloodOfAgentEventsComputesTheAgentViewsOnce) {
     }
     settle();
     EXPECT_EQ(changes, 1);
-    EXPECT_EQ(view(agentsView)["sessions"].toList().size(), kEvents);
+    EXPECT_EQ(agentsView->sessions().size(), kEvents);
 }
 
 TEST_F(PanelControllerTest, AnAgentSessionStartsFromThePanelOnceAnAgentIsConnected) {
@@ -542,8 +544,7 @@ TEST_F(PanelControllerTest, AnAgentSessionStartsFromThePanelOnceAnAgentIsConnect
     open();
     click(item("modePicker"), {3.5 / 4, 0.5});
     ASSERT_EQ(model->preferences().mode, SessionMode::agent);
-    ASSERT_TRUE(
-        waitUntil([this] { return panelView()["primaryTitle"].toString() == "Start Session"; }));
+    ASSERT_TRUE(waitUntil([this] { return panelView().primaryTitle() == "Start Session"; }));
 
     click(item("primaryButton"));
     ASSERT_TRUE(model->isActive());

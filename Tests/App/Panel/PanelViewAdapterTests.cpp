@@ -44,17 +44,17 @@ protected:
 };
 
 TEST_F(PanelViewAdapterTest, FollowsObservedChangesOnALaterTurnOfTheLoop) {
-    EXPECT_EQ(adapter.view().value("primaryTitle").toString(), "Start Session");
+    EXPECT_EQ(adapter.primaryTitle(), "Start Session");
     int changes = 0;
-    QObject::connect(&adapter, &ViewModelAdapter::changed, [&changes] { ++changes; });
+    QObject::connect(&adapter, &ViewAdapter::changed, [&changes] { ++changes; });
 
     model.isActive.set(true);
     // Never inside the model's write: the new state is read once the loop turns.
     EXPECT_EQ(changes, 0);
     QCoreApplication::processEvents();
     EXPECT_EQ(changes, 1);
-    EXPECT_EQ(adapter.view().value("primaryTitle").toString(), "Stop");
-    EXPECT_EQ(adapter.view().value("primaryKind").toString(), "stop");
+    EXPECT_EQ(adapter.primaryTitle(), "Stop");
+    EXPECT_EQ(adapter.primaryKind(), PanelViewAdapter::Kind::Stop);
 
     // A refresh that finds nothing new emits nothing.
     adapter.refresh();
@@ -79,9 +79,8 @@ TEST_F(PanelViewAdapterTest, PressActsOnTheShownStateAndTheAgentNeedAtThePress) 
 TEST_F(PanelViewAdapterTest, TextsReachQmlByteForByte) {
     model.mode.set(SessionMode::agent);
     QCoreApplication::processEvents();
-    EXPECT_EQ(adapter.view().value("primaryTitle").toString().toStdString(),
-              "Connect an Agent\u2026");
-    EXPECT_FALSE(adapter.view().contains("startBlocker"));
+    EXPECT_EQ(adapter.primaryTitle().toStdString(), "Connect an Agent\u2026");
+    EXPECT_FALSE(adapter.hasStartBlocker());
 }
 
 } // namespace

@@ -1,23 +1,37 @@
 #include "DesignSystem/DesignTokens.h"
-#include "Panel/Adapters/PanelTypes.h"
+#include "Panel/Adapters/ActiveContentAdapter.h"
+#include "Panel/Adapters/AgentViewsAdapter.h"
+#include "Panel/Adapters/IdleContentAdapter.h"
+#include "Panel/Adapters/OptionsGroupAdapter.h"
+#include "Panel/Adapters/PanelViewAdapter.h"
+#include "Panel/Adapters/SessionHeroAdapter.h"
+#include "Panel/Views/Texts.h"
+#include "PanelTestSupport.h"
 #include "QuickTestSupport.h"
 #include "SceneRenderer.h"
+#include "TestDates.h"
 
 #include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QQmlContext>
 #include <QQmlNetworkAccessManagerFactory>
 #include <QQuickView>
 #include <QTest>
 #include <atomic>
+#include <functional>
 #include <gtest/gtest.h>
+#include <map>
+#include <memory>
+#include <string>
 
 namespace tarnel::test {
 namespace {
 
-const QString kHostileFolder = QStringLiteral(R"(<b>x</b><img src="http://127.0.0.1:1/x">)");
+// A folder's name holds no slash, so the markup neither closes a tag nor names a path.
+const QString kHostileFolder = QStringLiteral(R"(<b>x<img src="https:127.0.0.1:1">)");
 
 // Counts every request the engine's network access would make.
 std::atomic<int> networkRequests{0};
@@ -40,72 +54,179 @@ public:
     }
 };
 
-// The panel's content on view models made in QML: each operation counts its calls in `calls`,
-// and the maps come from the test.
-QString panelBody(const QString& panelView, const QString& idleView, const QString& activeView,
-                  const QString& agentActiveView, const QString& optionsView) {
-    return QStringLiteral(R"(import Tarnel.Panel
-PanelContent {
-    width: 360
-    property var calls: ({})
-    function record(name) { const next = Object.assign({}, calls); next[name] = (next[name] || 0) + 1; calls = next }
-    panelModel: QtObject { property var view: %1
-        function pressPrimary() { record("pressPrimary") } function openSettings() { record("openSettings") } }
-    idleModel: QtObject { property var view: %2
-        function selectMode(i) { record("selectMode" + i) } function dismissEndBanner() { record("dismissEndBanner") }
-        function cancelForcedAction() { record("cancelForcedAction") } }
-    heroModel: QtObject { property var view: ({ "value": "1:00", "control": "stepper", "canIncrement": true, "canDecrement": true })
-        function heroShown() {} function increment() { record("increment") } function decrement() { record("decrement") } }
-    activeModel: QtObject { property var view: %3; function extend() { record("extend") } }
-    agentIdleModel: QtObject { property var view: ({}); function selectEndAction(i) { record("selectEndAction" + i) } }
-    agentActiveModel: QtObject { property var view: %4
-        function stayAwake() { record("stayAwake") } function skipForcedAction() { record("skipForcedAction") } }
-    optionsModel: QtObject { property var view: %5
-        function setClosedLid(isOn) { record("setClosedLid" + isOn) } function setKeepsDisplayAwake(isOn) { record("setKeepsDisplayAwake" + isOn) }
-        function pressClosedLidButton() { record("pressClosedLidButton") } }
-})")
-        .arg(panelView, idleView, activeView, agentActiveView, optionsView);
+// What each of the panel's views is computed from; the content shows what the real adapters make
+// of it.
+struct PanelInputs {
+    PanelInput panel;
+    IdleContentInput idle;
+    ActiveContentInput active;
+    AgentActiveInput agentActive;
+    OptionsGroupInput options;
+};
+
+const Date kNow = utcDate(2026, 5, 4, 12);
+const ActiveSession kTimerSession =
+    runningSession(SessionPlan::timer(Seconds{3600}), kNow - Seconds{60}, kNow + Seconds{3540});
+const ActiveSession kAgentSession =
+    runningSession(SessionPlan::agent(std::nullopt), kNow - Seconds{60}, std::nullopt);
+
+PanelInputs idlePanel() {
+    PanelInputs inputs;
+    inputs.idle.now = kNow;
+    inputs.agentActive.now = kNow;
+    inputs.options.closedLid.status = ClosedLidStatus::off();
+    return inputs;
 }
 
-const QString kIdlePanel = QStringLiteral(
-    R"(({ "showsIdleContent": true, "showsSessionHero": true, "primaryTitle": "Start", "primaryKind": "start", "primaryEnabled": true, "primaryIsDefault": true, "wordmarkLabel": "Tarnel" }))");
-const QString kActivePanel = QStringLiteral(
-    R"(({ "showsActiveContent": true, "showsSessionHero": true, "primaryTitle": "Stop", "primaryKind": "stop", "primaryEnabled": true, "primaryIsDefault": false }))");
-const QString kRefusedPanel = QStringLiteral(
-    R"(({ "showsIdleContent": true, "primaryTitle": "Start", "primaryKind": "start", "primaryEnabled": false, "primaryIsDefault": true }))");
-const QString kIdle = QStringLiteral(
-    R"(({ "modeTitles": ["Timer", "Until", "Unlimited", "Agent"], "selectedMode": 0, "modeBlock": "timer" }))");
-const QString kIdleWithForcedAction = QStringLiteral(
-    R"(({ "modeTitles": ["Timer", "Until", "Unlimited", "Agent"], "selectedMode": 3, "modeBlock": "agent", "forcedActionBanner": { "title": "The computer will sleep in 1 minute.", "cancelTitle": "Cancel" } }))");
-const QString kNoActive = QStringLiteral("({})");
-const QString kOptionsOff = QStringLiteral(
-    R"(({ "closedLid": { "isPresent": true, "title": "Closed-Lid Mode", "isToggleVisible": true, "isOn": false, "detail": {} }, "display": { "title": "Keep Display On", "isOn": false } }))");
+PanelInputs activePanel(const ActiveSession& session) {
+    PanelInputs inputs = idlePanel();
+    inputs.panel.isActive = true;
+    inputs.panel.mode = session.mode();
+    inputs.active.session = session;
+    return inputs;
+}
 
-std::unique_ptr<QuickScene> makePanel(const QString& panelView, const QString& idleView,
-                                      const QString& activeView = kNoActive,
-                                      const QString& agentActiveView = kNoActive) {
+// Idle, with the start refused for want of a charger.
+PanelInputs refusedPanel() {
+    PanelInputs inputs = idlePanel();
+    inputs.panel.startRefusal = StartRefusal::chargerRequired();
+    return inputs;
+}
+
+// Idle in agent mode, with a forced sleep counting down.
+PanelInputs forcedActionPanel() {
+    PanelInputs inputs = idlePanel();
+    inputs.idle.mode = SessionMode::agent;
+    inputs.idle.forcedPending =
+        ForcedEndAction::Pending{AgentEndAction::sleepNow, kNow + Seconds{60}};
+    return inputs;
+}
+
+PanelInputs extendablePanel(bool canExtend) {
+    PanelInputs inputs = activePanel(kTimerSession);
+    inputs.active.canExtend = canExtend;
+    return inputs;
+}
+
+// An agent session whose agents are done, with a forced sleep to skip.
+PanelInputs finishingPanel() {
+    PanelInputs inputs = activePanel(kAgentSession);
+    inputs.agentActive.phase = AgentEndCondition::Phase::finishing(kNow + Seconds{90});
+    inputs.agentActive.endActionForCurrentSession = AgentEndAction::sleepNow;
+    return inputs;
+}
+
+// The panel's content on the real view models, each reading its fixed input; their operations
+// count their calls by name.
+class TestPanel {
+public:
+    explicit TestPanel(PanelInputs inputs, const std::function<void(QQmlEngine&)>& prepare = {})
+        : inputs_(std::move(inputs)) {
+        scene_ = std::make_unique<QuickScene>(
+            QStringLiteral(R"(import Tarnel.Panel
+PanelContent {
+    width: 360
+    panelModel: testPanel
+    idleModel: testIdle
+    heroModel: testHero
+    activeModel: testActive
+    agentIdleModel: testAgentIdle
+    agentActiveModel: testAgentActive
+    optionsModel: testOptions
+})"),
+            400, 700, [this, &prepare](QQmlEngine& engine) {
+                QQmlContext& context = *engine.rootContext();
+                context.setContextProperty("testPanel", &panel_);
+                context.setContextProperty("testIdle", &idle_);
+                context.setContextProperty("testHero", &hero_);
+                context.setContextProperty("testActive", &active_);
+                context.setContextProperty("testAgentIdle", &agentIdle_);
+                context.setContextProperty("testAgentActive", &agentActive_);
+                context.setContextProperty("testOptions", &options_);
+                if (prepare) {
+                    prepare(engine);
+                }
+            });
+    }
+
+    QuickScene& scene() { return *scene_; }
+    int callsOf(const std::string& name) const {
+        const auto found = calls_.find(name);
+        return found == calls_.end() ? 0 : found->second;
+    }
+    const std::map<std::string, int>& calls() const { return calls_; }
+    std::string callNames() const {
+        std::string names;
+        for (const auto& [name, count] : calls_) {
+            names += name + " ";
+        }
+        return names;
+    }
+
+private:
+    std::function<void()> record(std::string name) {
+        return [this, name] {
+            ++calls_[name];
+        };
+    }
+
+    PanelInputs inputs_;
+    std::map<std::string, int> calls_;
+    EnglishFormat english_;
+    PanelViewAdapter panel_{[this] { return inputs_.panel; }, english_.format, "Tarnel",
+                            PanelViewAdapter::Actions{record("start"), record("stop"),
+                                                      record("openAgentSettings"),
+                                                      record("openSettings")}};
+    IdleContentAdapter idle_{
+        [this] { return inputs_.idle; }, english_.format,
+        IdleContentAdapter::Actions{
+            [this](SessionMode mode) { ++calls_["selectMode" + std::to_string(int(mode))]; },
+            record("dismissEndBanner"), record("cancelForcedAction")}};
+    SessionHeroAdapter hero_{[this] {
+                                 SessionHeroInput input;
+                                 input.session = inputs_.active.session;
+                                 input.now = kNow;
+                                 return input;
+                             },
+                             english_.format};
+    ActiveContentAdapter active_{[this] { return inputs_.active; }, record("extend")};
+    AgentIdleAdapter agentIdle_{[] { return AgentIdleInput{}; },
+                                [this](AgentEndAction) {
+                                    ++calls_["selectEndAction"];
+                                }};
+    AgentActiveAdapter agentActive_{
+        [this] { return inputs_.agentActive; },
+        AgentActiveAdapter::Actions{record("stayAwake"), record("skipForcedAction")}};
+    OptionsGroupAdapter options_{
+        [this] { return inputs_.options; },
+        OptionsGroupAdapter::Actions{
+            [this](bool isOn) { ++calls_[isOn ? "setClosedLidtrue" : "setClosedLidfalse"]; },
+            [this](bool isOn) {
+                ++calls_[isOn ? "setKeepsDisplayAwaketrue" : "setKeepsDisplayAwakefalse"];
+            },
+            [this](ClosedLidButtonAction) {
+                ++calls_["pressClosedLidButton"];
+            }}};
+    // Made last and gone first: its bindings read the view models.
+    std::unique_ptr<QuickScene> scene_;
+};
+
+std::unique_ptr<TestPanel> makePanel(const PanelInputs& inputs) {
     if (!ensureQuickApplication()) {
         return nullptr;
     }
-    registerPanelTypes();
-    auto scene = std::make_unique<QuickScene>(
-        panelBody(panelView, idleView, activeView, agentActiveView, kOptionsOff), 400, 700);
-    if (!scene->ok()) {
-        ADD_FAILURE() << scene->errors().toStdString();
+    auto panel = std::make_unique<TestPanel>(inputs);
+    if (!panel->scene().ok()) {
+        ADD_FAILURE() << panel->scene().errors().toStdString();
         return nullptr;
     }
-    scene->root()->forceActiveFocus();
-    return scene;
-}
-
-int callsOf(QuickScene& scene, const char* name) {
-    return scene.root()->property("calls").toMap().value(name).toInt();
+    panel->scene().root()->forceActiveFocus();
+    return panel;
 }
 
 struct KeyCase {
     std::string name;
-    QString panelView;
-    QString idleView;
+    PanelInputs inputs;
     Qt::Key key;
     const char* expectedCall; // nullptr: the key goes on to the panel
 };
@@ -114,36 +235,32 @@ class PanelViewsKeyTest : public ::testing::TestWithParam<KeyCase> {};
 
 TEST_P(PanelViewsKeyTest, KeyReachesOnlyTheOperationItStandsFor) {
     const KeyCase& c = GetParam();
-    auto scene = makePanel(c.panelView, c.idleView);
-    ASSERT_NE(scene, nullptr);
-    QTest::keyClick(&scene->window(), c.key);
-    const QVariantMap calls = scene->root()->property("calls").toMap();
+    auto panel = makePanel(c.inputs);
+    ASSERT_NE(panel, nullptr);
+    QTest::keyClick(&panel->scene().window(), c.key);
     if (c.expectedCall) {
-        EXPECT_EQ(calls.value(c.expectedCall).toInt(), 1);
-        EXPECT_EQ(calls.size(), 1) << "other operations ran too";
+        EXPECT_EQ(panel->callsOf(c.expectedCall), 1);
+        EXPECT_EQ(panel->calls().size(), 1) << "other operations ran too: " << panel->callNames();
     } else {
-        EXPECT_TRUE(calls.isEmpty()) << calls.keys().join(",").toStdString();
+        EXPECT_TRUE(panel->calls().empty()) << panel->callNames();
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Keys, PanelViewsKeyTest,
     ::testing::Values(
-        KeyCase{"ReturnStartsWhileIdle", kIdlePanel, kIdle, Qt::Key_Return, "pressPrimary"},
-        KeyCase{"ReturnDoesNothingWhileStartIsRefused", kRefusedPanel, kIdle, Qt::Key_Return,
+        KeyCase{"ReturnStartsWhileIdle", idlePanel(), Qt::Key_Return, "start"},
+        KeyCase{"ReturnDoesNothingWhileStartIsRefused", refusedPanel(), Qt::Key_Return, nullptr},
+        KeyCase{"ReturnDoesNotStopARunningSession", activePanel(kTimerSession), Qt::Key_Return,
                 nullptr},
-        KeyCase{"ReturnDoesNotStopARunningSession", kActivePanel, kIdle, Qt::Key_Return, nullptr},
-        KeyCase{"EscapeCancelsAPendingForcedAction", kIdlePanel, kIdleWithForcedAction,
-                Qt::Key_Escape, "cancelForcedAction"},
-        KeyCase{"EscapeGoesOnToThePanelOtherwise", kIdlePanel, kIdle, Qt::Key_Escape, nullptr}),
+        KeyCase{"EscapeCancelsAPendingForcedAction", forcedActionPanel(), Qt::Key_Escape,
+                "cancelForcedAction"},
+        KeyCase{"EscapeGoesOnToThePanelOtherwise", idlePanel(), Qt::Key_Escape, nullptr}),
     [](const auto& info) { return info.param.name; });
 
 struct ClickCase {
     std::string name;
-    QString panelView;
-    QString idleView;
-    QString activeView;
-    QString agentActiveView;
+    PanelInputs inputs;
     QString target;
     const char* expectedCall;
 };
@@ -152,92 +269,73 @@ class PanelViewsClickTest : public ::testing::TestWithParam<ClickCase> {};
 
 TEST_P(PanelViewsClickTest, ClickCallsTheModelsOperation) {
     const ClickCase& c = GetParam();
-    auto scene = makePanel(c.panelView, c.idleView, c.activeView, c.agentActiveView);
-    ASSERT_NE(scene, nullptr);
-    QQuickItem* target = scene->item(c.target);
+    auto panel = makePanel(c.inputs);
+    ASSERT_NE(panel, nullptr);
+    QuickScene& scene = panel->scene();
+    QQuickItem* target = scene.item(c.target);
     ASSERT_NE(target, nullptr) << c.target.toStdString();
     ASSERT_TRUE(waitUntil([&] { return target->isVisible() && target->width() > 0; }));
-    QTest::mouseClick(&scene->window(), Qt::LeftButton, Qt::NoModifier, scene->centreOf(target));
-    EXPECT_TRUE(waitUntil([&] { return callsOf(*scene, c.expectedCall) == 1; }))
-        << scene->root()->property("calls").toMap().keys().join(",").toStdString();
+    QTest::mouseClick(&scene.window(), Qt::LeftButton, Qt::NoModifier, scene.centreOf(target));
+    EXPECT_TRUE(waitUntil([&] { return panel->callsOf(c.expectedCall) == 1; }))
+        << panel->callNames();
 }
-
-const QString kActiveExtend = QStringLiteral(
-    R"(({ "extendButton": { "title": "+15 min", "isEnabled": true, "help": "Adds 15 minutes" } }))");
-const QString kFinishing = QStringLiteral(
-    R"(({ "sessions": [], "finishingCard": { "title": "Agents finished", "detail": "", "stayAwakeTitle": "Keep Awake", "skipTitle": "Skip This Time", "skipHelp": "" } }))");
-const QString kAgentPanel = QStringLiteral(
-    R"(({ "showsActiveContent": true, "primaryTitle": "Stop", "primaryKind": "stop", "primaryEnabled": true }))");
 
 INSTANTIATE_TEST_SUITE_P(
     Clicks, PanelViewsClickTest,
-    ::testing::Values(ClickCase{"PrimaryStarts", kIdlePanel, kIdle, kNoActive, kNoActive,
-                                "primaryButton", "pressPrimary"},
-                      ClickCase{"PrimaryStops", kActivePanel, kIdle, kNoActive, kNoActive,
-                                "primaryButton", "pressPrimary"},
-                      ClickCase{"SettingsButtonOpensSettings", kIdlePanel, kIdle, kNoActive,
-                                kNoActive, "settingsButton", "openSettings"},
-                      ClickCase{"ForcedActionCancelButtonCancels", kIdlePanel,
-                                kIdleWithForcedAction, kNoActive, kNoActive,
-                                "cancelForcedActionButton", "cancelForcedAction"},
-                      ClickCase{"ExtendButtonExtends", kActivePanel, kIdle, kActiveExtend,
-                                kNoActive, "extendButton", "extend"},
-                      ClickCase{"FinishingCardKeepsAwake", kAgentPanel, kIdle,
-                                R"(({ "showsAgentContent": true }))", kFinishing, "stayAwakeButton",
-                                "stayAwake"},
-                      ClickCase{"FinishingCardSkipsTheForcedAction", kAgentPanel, kIdle,
-                                R"(({ "showsAgentContent": true }))", kFinishing,
-                                "skipForcedActionButton", "skipForcedAction"}),
+    ::testing::Values(
+        ClickCase{"PrimaryStarts", idlePanel(), "primaryButton", "start"},
+        ClickCase{"PrimaryStops", activePanel(kTimerSession), "primaryButton", "stop"},
+        ClickCase{"SettingsButtonOpensSettings", idlePanel(), "settingsButton", "openSettings"},
+        ClickCase{"ForcedActionCancelButtonCancels", forcedActionPanel(),
+                  "cancelForcedActionButton", "cancelForcedAction"},
+        ClickCase{"ExtendButtonExtends", extendablePanel(true), "extendButton", "extend"},
+        ClickCase{"FinishingCardKeepsAwake", finishingPanel(), "stayAwakeButton", "stayAwake"},
+        ClickCase{"FinishingCardSkipsTheForcedAction", finishingPanel(), "skipForcedActionButton",
+                  "skipForcedAction"}),
     [](const auto& info) { return info.param.name; });
 
 TEST(PanelViewsClosedLidTest, RefusedSwitchFallsBackToOff) {
-    auto scene = makePanel(kIdlePanel, kIdle);
-    ASSERT_NE(scene, nullptr);
-    QQuickItem* row = scene->item("closedLidRow");
+    auto panel = makePanel(idlePanel());
+    ASSERT_NE(panel, nullptr);
+    QQuickItem* row = panel->scene().item("closedLidRow");
     ASSERT_NE(row, nullptr);
     // The model refuses: it records the request and its view stays off.
     QMetaObject::invokeMethod(row, "flipRequested", Q_ARG(bool, true));
-    EXPECT_EQ(callsOf(*scene, "setClosedLidtrue"), 1);
+    EXPECT_EQ(panel->callsOf("setClosedLidtrue"), 1);
     EXPECT_FALSE(row->property("isOn").toBool());
 }
 
 TEST(PanelViewsExtendTest, TheHelpOfADisabledExtendButtonShowsUnderThePointer) {
-    const QString disabled = QStringLiteral(
-        R"(({ "extendButton": { "title": "+15 min", "isEnabled": false, "help": "The session can't be extended past the 24-hour limit" } }))");
-    auto scene = makePanel(kActivePanel, kIdle, disabled);
-    ASSERT_NE(scene, nullptr);
-    QQuickItem* button = scene->item("extendButton");
+    auto panel = makePanel(extendablePanel(false));
+    ASSERT_NE(panel, nullptr);
+    QuickScene& scene = panel->scene();
+    QQuickItem* button = scene.item("extendButton");
     // A tooltip is a popup, found among the objects rather than the items.
-    QObject* help = scene->root()->findChild<QObject*>(QStringLiteral("extendHelp"));
+    QObject* help = scene.root()->findChild<QObject*>(QStringLiteral("extendHelp"));
     ASSERT_NE(button, nullptr);
     ASSERT_NE(help, nullptr);
     ASSERT_TRUE(waitUntil([&] { return button->isVisible() && button->width() > 0; }));
     EXPECT_FALSE(button->isEnabled());
     EXPECT_FALSE(help->property("visible").toBool());
 
-    QTest::mouseMove(&scene->window(), scene->centreOf(button));
+    QTest::mouseMove(&scene.window(), scene.centreOf(button));
     EXPECT_TRUE(waitUntil([&] { return help->property("visible").toBool(); }));
-    EXPECT_EQ(help->property("text").toString(),
-              "The session can't be extended past the 24-hour limit");
-    QTest::mouseClick(&scene->window(), Qt::LeftButton, Qt::NoModifier, scene->centreOf(button));
-    EXPECT_EQ(callsOf(*scene, "extend"), 0);
+    EXPECT_EQ(help->property("text").toString().toStdString(), texts::kExtendLimitHelp);
+    QTest::mouseClick(&scene.window(), Qt::LeftButton, Qt::NoModifier, scene.centreOf(button));
+    EXPECT_EQ(panel->callsOf("extend"), 0);
 }
 
 TEST(PanelViewsAgentFolderTest, MarkupInAFolderNameShowsAsCharactersAndLoadsNothing) {
     ASSERT_TRUE(ensureQuickApplication());
-    registerPanelTypes();
     static CountingFactory factory;
     networkRequests = 0;
-    const QString quoted =
-        QString::fromUtf8(QJsonDocument(QJsonArray{kHostileFolder}).toJson(QJsonDocument::Compact));
-    const QString agentActive =
-        QStringLiteral(
-            R"(({ "sessions": [{ "id": "a", "name": "Claude Code", "folderName": %1[0], "status": "Working" }] }))")
-            .arg(quoted);
-    QuickScene scene(panelBody(kAgentPanel, kIdle, R"(({ "showsAgentContent": true }))",
-                               agentActive, kOptionsOff),
-                     400, 700,
-                     [](QQmlEngine& engine) { engine.setNetworkAccessManagerFactory(&factory); });
+    PanelInputs inputs = activePanel(kAgentSession);
+    inputs.agentActive.sessions = {AgentSession{"claudeCode:a", AgentKind::claudeCode,
+                                                "/home/u/" + kHostileFolder.toStdString(),
+                                                AgentActivity::working, kNow}};
+    TestPanel panel(inputs,
+                    [](QQmlEngine& engine) { engine.setNetworkAccessManagerFactory(&factory); });
+    QuickScene& scene = panel.scene();
     ASSERT_TRUE(scene.ok()) << scene.errors().toStdString();
     QQuickItem* folder = scene.item("agentFolderName");
     ASSERT_NE(folder, nullptr);
@@ -253,15 +351,16 @@ QRectF sceneRect(const QQuickItem* item) {
     return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
 }
 
-const QString kOptionsSetUp = QStringLiteral(
-    R"(({ "closedLid": { "isPresent": true, "title": "Closed-Lid Mode", "isToggleVisible": true, "isOn": false, "detail": { "kind": "setup", "text": "Installs a small system component once.", "buttonTitle": "Set Up…" } }, "display": { "title": "Keep Display On", "isOn": false } }))");
+// Idle, with the closed-lid component still to be set up.
+PanelInputs setUpPanel() {
+    PanelInputs inputs = idlePanel();
+    inputs.options.closedLid.status = ClosedLidStatus::notConfigured();
+    return inputs;
+}
 
 struct WidthCase {
     std::string name;
-    QString panelView;
-    QString idleView;
-    QString activeView;
-    QString optionsView;
+    PanelInputs inputs;
     QString button;
     // The button spans this item's width less `inset`.
     QString container;
@@ -272,13 +371,10 @@ class PanelViewsWidthTest : public ::testing::TestWithParam<WidthCase> {};
 
 TEST_P(PanelViewsWidthTest, TextButtonsTakeTheWholeWidthOfTheirPlace) {
     const WidthCase& c = GetParam();
-    ASSERT_TRUE(ensureQuickApplication());
-    registerPanelTypes();
-    QuickScene scene(panelBody(c.panelView, c.idleView, c.activeView, kNoActive, c.optionsView),
-                     400, 700);
-    ASSERT_TRUE(scene.ok()) << scene.errors().toStdString();
-    QQuickItem* button = scene.item(c.button);
-    QQuickItem* container = scene.item(c.container);
+    auto panel = makePanel(c.inputs);
+    ASSERT_NE(panel, nullptr);
+    QQuickItem* button = panel->scene().item(c.button);
+    QQuickItem* container = panel->scene().item(c.container);
     ASSERT_NE(button, nullptr) << c.button.toStdString();
     ASSERT_NE(container, nullptr) << c.container.toStdString();
     ASSERT_TRUE(waitUntil([&] { return button->isVisible() && button->width() > 0; }));
@@ -289,41 +385,42 @@ TEST_P(PanelViewsWidthTest, TextButtonsTakeTheWholeWidthOfTheirPlace) {
 
 INSTANTIATE_TEST_SUITE_P(
     Buttons, PanelViewsWidthTest,
-    ::testing::Values(WidthCase{"ExtendSpansTheCard", kActivePanel, kIdle, kActiveExtend,
-                                kOptionsOff, "extendButton", "activeContent", 0},
+    ::testing::Values(WidthCase{"ExtendSpansTheCard", extendablePanel(true), "extendButton",
+                                "activeContent", 0},
                       // The set-up button sits under the row's title, 44 in from the row's edge.
-                      WidthCase{"ClosedLidSetUpSpansTheDetail", kIdlePanel, kIdle, kNoActive,
-                                kOptionsSetUp, "closedLidButton", "closedLidRow", 44},
+                      WidthCase{"ClosedLidSetUpSpansTheDetail", setUpPanel(), "closedLidButton",
+                                "closedLidRow", 44},
                       // The banner pads 12 on each side, and its button is indented by 32 more.
-                      WidthCase{"ForcedActionCancelSpansTheBanner", kIdlePanel,
-                                kIdleWithForcedAction, kNoActive, kOptionsOff,
+                      WidthCase{"ForcedActionCancelSpansTheBanner", forcedActionPanel(),
                                 "cancelForcedActionButton", "forcedActionBanner", 56}),
     [](const auto& info) { return info.param.name; });
 
 TEST(PanelViewsModePickerTest, SegmentsAreEquallyWide) {
-    auto scene = makePanel(kIdlePanel, kIdle);
-    ASSERT_NE(scene, nullptr);
-    QQuickItem* picker = scene->item("modePicker");
+    auto panel = makePanel(idlePanel());
+    ASSERT_NE(panel, nullptr);
+    QuickScene& scene = panel->scene();
+    QQuickItem* picker = scene.item("modePicker");
     ASSERT_NE(picker, nullptr);
-    ASSERT_TRUE(waitUntil([&] { return scene->item("modePicker/segment_3") != nullptr; }));
+    ASSERT_TRUE(waitUntil([&] { return scene.item("modePicker/segment_3") != nullptr; }));
     for (int index = 0; index < 4; ++index) {
-        QQuickItem* segment = scene->item(QStringLiteral("modePicker/segment_%1").arg(index));
+        QQuickItem* segment = scene.item(QStringLiteral("modePicker/segment_%1").arg(index));
         ASSERT_NE(segment, nullptr);
         EXPECT_NEAR(segment->width(), picker->width() / 4, 0.5) << "segment " << index;
     }
 }
 
 TEST(PanelViewsStepperHelpTest, TheHelpOfAStepperHalfLeavesTheValueInView) {
-    auto scene = makePanel(kIdlePanel, kIdle);
-    ASSERT_NE(scene, nullptr);
-    QQuickItem* half = scene->item("modeStepperIncrease");
-    QQuickItem* value = scene->item("heroValueBlock");
+    auto panel = makePanel(idlePanel());
+    ASSERT_NE(panel, nullptr);
+    QuickScene& scene = panel->scene();
+    QQuickItem* half = scene.item("modeStepperIncrease");
+    QQuickItem* value = scene.item("heroValueBlock");
     ASSERT_NE(half, nullptr);
     ASSERT_NE(value, nullptr);
     QObject* help = half->findChild<QObject*>(QStringLiteral("stepperHalfHelp"));
     ASSERT_NE(help, nullptr);
     ASSERT_TRUE(waitUntil([&] { return half->isVisible() && half->width() > 0; }));
-    QTest::mouseMove(&scene->window(), scene->centreOf(half));
+    QTest::mouseMove(&scene.window(), scene.centreOf(half));
     ASSERT_TRUE(waitUntil([&] { return help->property("opened").toBool(); }));
     const QRectF tip = half->mapRectToScene(
         QRectF(help->property("x").toReal(), help->property("y").toReal(),
@@ -363,15 +460,9 @@ class PanelViewsSymbolSizeTest : public ::testing::TestWithParam<SymbolSizeCase>
 // A 14-point tile symbol spans about 18 to 20 pixels, the 12-point gear about 15.
 TEST_P(PanelViewsSymbolSizeTest, SymbolsAreDrawnAtTheirDesignedSize) {
     const SymbolSizeCase& c = GetParam();
-    ASSERT_TRUE(ensureQuickApplication());
-    registerPanelTypes();
-    const QString panelView = QStringLiteral(
-        R"(({ "showsIdleContent": true, "primaryTitle": "Start", "primaryKind": "start", "primaryEnabled": true, "settingsSymbol": "gearshape", "settingsLabel": "Settings" }))");
-    const QString optionsView = QStringLiteral(
-        R"(({ "closedLid": { "isPresent": true, "systemImage": "laptopcomputer", "title": "Closed Lid", "isToggleVisible": true, "isOn": false, "detail": {} }, "display": { "systemImage": "display", "title": "Keep Display On", "isOn": false } }))");
-    auto scene = std::make_unique<QuickScene>(
-        panelBody(panelView, kIdle, kNoActive, kNoActive, optionsView), 400, 700);
-    ASSERT_TRUE(scene->ok()) << scene->errors().toStdString();
+    auto panel = makePanel(idlePanel());
+    ASSERT_NE(panel, nullptr);
+    QuickScene* scene = &panel->scene();
     QQuickItem* symbol = scene->item(c.symbol);
     ASSERT_NE(symbol, nullptr) << c.symbol.toStdString();
     ASSERT_TRUE(waitUntil([&] { return symbol->isVisible() && symbol->width() > 0; }));
@@ -418,7 +509,6 @@ class PanelViewsPixelTest : public ::testing::TestWithParam<PanelPixelCase> {};
 TEST_P(PanelViewsPixelTest, ShowsTheDesignedColourAtTheDecisivePoint) {
     const PanelPixelCase& pixel = GetParam();
     ASSERT_TRUE(ensureQuickApplication());
-    registerPanelTypes();
     const auto scene = readScene(kScenes + "/" + pixel.scene + ".json");
     ASSERT_TRUE(scene.has_value()) << describe(scene.error()).toStdString();
     auto staged = sharedRenderer().stage(*scene);

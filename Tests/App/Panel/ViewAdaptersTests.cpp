@@ -17,6 +17,7 @@ using test::runningSession;
 using test::utcDate;
 
 const Date kStart = utcDate(2026, 5, 4, 9);
+using Transition = SessionHeroAdapter::Transition;
 
 class SessionHeroAdapterTest : public ::testing::Test {
 protected:
@@ -34,7 +35,7 @@ protected:
         return input;
     }
 
-    QString transition() const { return adapter.view().value("transition").toString(); }
+    SessionHeroAdapter::Transition transition() const { return adapter.transition(); }
 
     Observable<std::optional<ActiveSession>> session;
     std::vector<SessionPreferences> writes;
@@ -43,18 +44,18 @@ protected:
 };
 
 TEST_F(SessionHeroAdapterTest, NumeralCrossFadesOnceRightAfterTheSessionEnds) {
-    EXPECT_EQ(transition(), "countingUp");
+    EXPECT_EQ(transition(), Transition::CountingUp);
     session.set(runningSession(SessionPlan::timer(Seconds{600}), kStart, kStart + Seconds{600}));
     QCoreApplication::processEvents();
-    EXPECT_EQ(transition(), "countingDown");
-    EXPECT_EQ(adapter.view().value("value").toString(), "9:00");
+    EXPECT_EQ(transition(), Transition::CountingDown);
+    EXPECT_EQ(adapter.value(), "9:00");
 
     session.set(std::nullopt);
     QCoreApplication::processEvents();
-    EXPECT_EQ(transition(), "crossFade");
-    EXPECT_EQ(adapter.view().value("value").toString(), "10m");
+    EXPECT_EQ(transition(), Transition::CrossFade);
+    EXPECT_EQ(adapter.value(), "10m");
     adapter.refresh();
-    EXPECT_EQ(transition(), "countingUp");
+    EXPECT_EQ(transition(), Transition::CountingUp);
 }
 
 TEST_F(SessionHeroAdapterTest, StepperStepsTheShownSettingOnly) {
@@ -78,7 +79,7 @@ TEST(IdleContentAdapterTest, PickerIndexesFollowTheModeOrder) {
         english.format,
         IdleContentAdapter::Actions{
             [&chosen](SessionMode mode) { chosen.push_back(mode); }, {}, {}}};
-    EXPECT_EQ(adapter.view().value("selectedMode").toInt(), 1);
+    EXPECT_EQ(adapter.selectedMode(), 1);
     adapter.selectMode(3);
     adapter.selectMode(4);
     adapter.selectMode(-1);
@@ -108,7 +109,7 @@ TEST(OptionsGroupAdapterTest, ClosedLidButtonAsksForWhatTheCardShowed) {
     adapter.pressClosedLidButton();
     EXPECT_EQ(asked, (std::vector<ClosedLidButtonAction>{ClosedLidButtonAction::install,
                                                          ClosedLidButtonAction::retry}));
-    EXPECT_TRUE(adapter.view().value("display").toMap().value("isOn").toBool());
+    EXPECT_TRUE(adapter.isDisplayOn());
 }
 
 } // namespace

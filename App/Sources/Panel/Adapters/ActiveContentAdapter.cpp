@@ -6,22 +6,24 @@ namespace tarnel {
 
 ActiveContentAdapter::ActiveContentAdapter(std::function<ActiveContentInput()> read,
                                            std::function<void()> extend, QObject* parent)
-    : ViewModelAdapter(parent), read_(std::move(read)), extend_(std::move(extend)) {
+    : ViewAdapter(parent), read_(std::move(read)), extend_(std::move(extend)) {
     refresh();
 }
 
-QVariantMap ActiveContentAdapter::compute() {
+bool ActiveContentAdapter::update() {
     const ActiveContent content = activeContent(read_());
-    QVariantMap view{{"showsAgentContent", content.showsAgentContent}};
+    Values next{.showsAgentContent = content.showsAgentContent};
     if (content.extendButton) {
-        view.insert("extendButton", QVariantMap{{"title", qtText(content.extendButton->title)},
-                                                {"isEnabled", content.extendButton->isEnabled},
-                                                {"help", qtText(content.extendButton->help)}});
+        next.hasExtendButton = true;
+        next.extendTitle = qtText(content.extendButton->title);
+        next.isExtendEnabled = content.extendButton->isEnabled;
+        next.extendHelp = qtText(content.extendButton->help);
     }
     if (content.heatNotice) {
-        view.insert("heatNotice", noticeMap(content.heatNotice->content));
+        next.hasHeatNotice = true;
+        next.heatNotice = noticeValue(content.heatNotice->content);
     }
-    return view;
+    return keep(values_, std::move(next));
 }
 
 void ActiveContentAdapter::extend() {

@@ -1,6 +1,5 @@
 #include "Panel/Adapters/AgentViewsAdapter.h"
 
-#include <QStringList>
 #include <utility>
 
 namespace tarnel {
@@ -16,36 +15,15 @@ int endActionIndex(AgentEndAction action) {
     return 0;
 }
 
-QString iconName(SessionActivityIcon icon) {
-    switch (icon) {
-    case SessionActivityIcon::done:
-        return QStringLiteral("done");
-    case SessionActivityIcon::progress:
-        return QStringLiteral("progress");
-    case SessionActivityIcon::needsApproval:
-        return QStringLiteral("needsApproval");
-    }
-    return {};
-}
-
-QVariantMap sessionRowMap(const AgentSessionRow& row) {
+AgentSessionRowValue sessionRowValue(const AgentSessionRow& row) {
     const std::optional<StatusSymbol> symbol = statusSymbol(row.icon);
-    return {{"id", qtText(row.id)},
-            {"name", qtText(row.name)},
-            {"folderName", qtOptionalText(row.folderName)},
-            {"icon", iconName(row.icon)},
-            {"statusSymbol", symbol ? qtText(symbol->systemImage) : QString{}},
-            {"statusTint", symbol ? tintName(symbol->tint) : QString{}},
-            {"status", qtText(row.status)},
-            {"isStatusEmphasized", row.isStatusEmphasized}};
-}
-
-QVariantMap finishingMap(const FinishingCard& card) {
-    QVariantMap map = noticeMap(card.notice);
-    map.insert("stayAwakeTitle", qtText(card.stayAwakeTitle));
-    map.insert("skipTitle", qtOptionalText(card.skipTitle));
-    map.insert("skipHelp", qtText(card.skipHelp));
-    return map;
+    return {qtText(row.id),
+            qtText(row.name),
+            qtTextOrEmpty(row.folderName),
+            symbol ? qtText(symbol->systemImage) : QString{},
+            symbol ? viewTint(symbol->tint) : ViewTint::None,
+            qtText(row.status),
+            row.isStatusEmphasized};
 }
 
 void run(const std::function<void()>& action) {
@@ -59,36 +37,35 @@ void run(const std::function<void()>& action) {
 AgentIdleAdapter::AgentIdleAdapter(std::function<AgentIdleInput()> read,
                                    std::function<void(AgentEndAction)> setEndAction,
                                    QObject* parent)
-    : ViewModelAdapter(parent), read_(std::move(read)), setEndAction_(std::move(setEndAction)) {
+    : ViewAdapter(parent), read_(std::move(read)), setEndAction_(std::move(setEndAction)) {
     refresh();
 }
 
-QVariantMap AgentIdleAdapter::compute() {
+QVariantList AgentIdleAdapter::rows() const {
+    return variantList(values_.rows);
+}
+
+bool AgentIdleAdapter::update() {
     const AgentIdleView idle = agentIdleView(read_());
-    QVariantList rows;
-    for (const AgentConnectionRow& row : idle.rows) {
-        rows.append(QVariantMap{{"name", qtText(row.name)},
-                                {"status", qtText(row.status)},
-                                {"systemImage", qtText(row.systemImage)}});
-    }
-    QStringList titles;
-    for (const EndActionOption& option : idle.picker.options) {
-        titles.append(qtText(option.title));
-    }
-    QVariantMap view{
-        {"showsConnections", idle.showsConnections},
-        {"rows", rows},
-        {"pickerCaption", qtText(idle.picker.caption)},
-        {"endActionTitles", titles},
-        {"selectedEndAction", endActionIndex(idle.picker.selected)},
-        {"emptyState", QVariantMap{{"systemImage", qtText(idle.emptyState.systemImage)},
-                                   {"title", qtText(idle.emptyState.title)},
-                                   {"detail", qtText(idle.emptyState.detail)}}},
+    Values next{
+        .showsConnections = idle.showsConnections,
+        .pickerCaption = qtText(idle.picker.caption),
+        .selectedEndAction = endActionIndex(idle.picker.selected),
+        .emptySymbol = qtText(idle.emptyState.systemImage),
+        .emptyTitle = qtText(idle.emptyState.title),
+        .emptyDetail = qtText(idle.emptyState.detail),
     };
-    if (idle.picker.warning) {
-        view.insert("warning", infoLineMap(*idle.picker.warning));
+    for (const AgentConnectionRow& row : idle.rows) {
+        next.rows.append({qtText(row.name), qtText(row.status), qtText(row.systemImage)});
     }
-    return view;
+    for (const EndActionOption& option : idle.picker.options) {
+        next.endActionTitles.append(qtText(option.title));
+    }
+    if (idle.picker.warning) {
+        next.hasWarning = true;
+        next.warning = infoLineValue(*idle.picker.warning);
+    }
+    return keep(values_, std::move(next));
 }
 
 void AgentIdleAdapter::selectEndAction(int index) {
@@ -101,24 +78,32 @@ void AgentIdleAdapter::selectEndAction(int index) {
 
 AgentActiveAdapter::AgentActiveAdapter(std::function<AgentActiveInput()> read, Actions actions,
                                        QObject* parent)
-    : ViewModelAdapter(parent), read_(std::move(read)), actions_(std::move(actions)) {
+    : ViewAdapter(parent), read_(std::move(read)), actions_(std::move(actions)) {
     refresh();
 }
 
-QVariantMap AgentActiveAdapter::compute() {
+QVariantList AgentActiveAdapter::sessions() const {
+    return variantList(values_.sessions);
+}
+
+bool AgentActiveAdapter::update() {
     const AgentActiveView active = agentActiveView(read_());
-    QVariantList sessions;
+    Values next;
     for (const AgentSessionRow& row : active.sessions) {
-        sessions.append(sessionRowMap(row));
+        next.sessions.append(sessionRowValue(row));
     }
-    QVariantMap view{{"sessions", sessions}};
     if (active.phase.line) {
-        view.insert("phaseLine", infoLineMap(*active.phase.line));
+        next.hasPhaseLine = true;
+        next.phaseLine = infoLineValue(*active.phase.line);
     }
-    if (active.phase.finishing) {
-        view.insert("finishingCard", finishingMap(*active.phase.finishing));
+    if (const std::optional<FinishingCard>& card = active.phase.finishing) {
+        next.hasFinishingCard = true;
+        next.finishingNotice = noticeValue(card->notice);
+        next.stayAwakeTitle = qtText(card->stayAwakeTitle);
+        next.skipTitle = qtTextOrEmpty(card->skipTitle);
+        next.skipHelp = qtText(card->skipHelp);
     }
-    return view;
+    return keep(values_, std::move(next));
 }
 
 void AgentActiveAdapter::stayAwake() {

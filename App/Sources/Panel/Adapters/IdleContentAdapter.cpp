@@ -1,22 +1,21 @@
 #include "Panel/Adapters/IdleContentAdapter.h"
 
-#include <QStringList>
 #include <utility>
 
 namespace tarnel {
 
 namespace {
 
-QString modeBlockName(ModeBlock block) {
+IdleContentAdapter::Block blockOf(ModeBlock block) {
     switch (block) {
     case ModeBlock::nothing:
-        return {};
+        return IdleContentAdapter::Block::Nothing;
     case ModeBlock::unlimited:
-        return QStringLiteral("unlimited");
+        return IdleContentAdapter::Block::Unlimited;
     case ModeBlock::agent:
-        return QStringLiteral("agent");
+        return IdleContentAdapter::Block::Agent;
     }
-    return {};
+    return IdleContentAdapter::Block::Nothing;
 }
 
 int modeIndex(SessionMode mode) {
@@ -32,35 +31,32 @@ int modeIndex(SessionMode mode) {
 
 IdleContentAdapter::IdleContentAdapter(std::function<IdleContentInput()> read, const Format& format,
                                        Actions actions, QObject* parent)
-    : ViewModelAdapter(parent), read_(std::move(read)), format_(format),
-      actions_(std::move(actions)) {
+    : ViewAdapter(parent), read_(std::move(read)), format_(format), actions_(std::move(actions)) {
     refresh();
 }
 
-QVariantMap IdleContentAdapter::compute() {
+bool IdleContentAdapter::update() {
     const IdleContent content = idleContent(read_(), format_);
-    QStringList modeTitles;
-    for (const ModeOption& option : content.modes) {
-        modeTitles.append(qtText(option.title));
-    }
-    QVariantMap view{
-        {"modeTitles", modeTitles},
-        {"selectedMode", modeIndex(content.selectedMode)},
-        {"modeBlock", modeBlockName(content.modeBlock)},
-        {"unlimitedSymbol", qtText(content.unlimited.systemImage)},
-        {"unlimitedText", qtText(content.unlimited.text)},
+    Values next{
+        .selectedMode = modeIndex(content.selectedMode),
+        .modeBlock = blockOf(content.modeBlock),
+        .unlimitedSymbol = qtText(content.unlimited.systemImage),
+        .unlimitedText = qtText(content.unlimited.text),
     };
+    for (const ModeOption& option : content.modes) {
+        next.modeTitles.append(qtText(option.title));
+    }
     if (content.forcedActionBanner) {
-        QVariantMap banner = noticeMap(content.forcedActionBanner->notice);
-        banner.insert("cancelTitle", qtText(content.forcedActionBanner->cancelTitle));
-        view.insert("forcedActionBanner", banner);
+        next.hasForcedActionBanner = true;
+        next.forcedActionNotice = noticeValue(content.forcedActionBanner->notice);
+        next.forcedActionCancelTitle = qtText(content.forcedActionBanner->cancelTitle);
     }
     if (content.endBanner) {
-        QVariantMap banner = noticeMap(content.endBanner->content);
-        banner.insert("dismissLabel", qtText(content.endBanner->dismissLabel));
-        view.insert("endBanner", banner);
+        next.hasEndBanner = true;
+        next.endNotice = noticeValue(content.endBanner->content);
+        next.endDismissLabel = qtText(content.endBanner->dismissLabel);
     }
-    return view;
+    return keep(values_, std::move(next));
 }
 
 void IdleContentAdapter::selectMode(int index) {

@@ -6,86 +6,79 @@ namespace tarnel {
 
 namespace {
 
-QString detailName(ClosedLidDetail::Kind kind) {
+OptionsGroupAdapter::DetailKind detailKindOf(ClosedLidDetail::Kind kind) {
+    using Kind = OptionsGroupAdapter::DetailKind;
     switch (kind) {
     case ClosedLidDetail::Kind::nothing:
-        return {};
+        return Kind::Nothing;
     case ClosedLidDetail::Kind::explanation:
-        return QStringLiteral("explanation");
+        return Kind::Explanation;
     case ClosedLidDetail::Kind::setUp:
-        return QStringLiteral("setUp");
+        return Kind::SetUp;
     case ClosedLidDetail::Kind::approval:
-        return QStringLiteral("approval");
+        return Kind::Approval;
     case ClosedLidDetail::Kind::tryAgain:
-        return QStringLiteral("tryAgain");
+        return Kind::TryAgain;
     case ClosedLidDetail::Kind::engaged:
-        return QStringLiteral("engaged");
+        return Kind::Engaged;
     case ClosedLidDetail::Kind::refusalLine:
-        return QStringLiteral("refusalLine");
+        return Kind::RefusalLine;
     }
-    return {};
-}
-
-QVariantMap detailMap(const ClosedLidDetail& detail) {
-    QVariantMap map{{"kind", detailName(detail.kind)}, {"text", qtText(detail.text)}};
-    if (detail.button) {
-        map.insert("buttonTitle", qtText(detail.button->title));
-    }
-    if (detail.lidMessage) {
-        map.insert("lidMessage", QVariantMap{{"isReady", detail.lidMessage->isReady},
-                                             {"text", qtText(detail.lidMessage->text)}});
-    }
-    QVariantList cells;
-    for (const ChecklistCell& cell : detail.checklist) {
-        cells.append(QVariantMap{{"title", qtText(cell.title)},
-                                 {"systemImage", qtText(cell.systemImage)},
-                                 {"tint", tintName(cell.tint)},
-                                 {"accessibilityLabel", qtText(cell.accessibilityLabel)}});
-    }
-    map.insert("checklist", cells);
-    if (detail.refusal) {
-        map.insert("refusal", infoLineMap(*detail.refusal));
-    }
-    return map;
-}
-
-QVariantMap closedLidMap(const ClosedLidCardView& card) {
-    QVariantMap map{
-        {"isPresent", card.isPresent}, {"systemImage", qtText(card.systemImage)},
-        {"title", qtText(card.title)}, {"isToggleVisible", card.isToggleVisible},
-        {"isOn", card.isOn},           {"detail", detailMap(card.detail)},
-    };
-    if (card.subtitle) {
-        map.insert("subtitle",
-                   QVariantMap{{"text", qtText(card.subtitle->text)},
-                               {"systemImage", qtOptionalText(card.subtitle->systemImage)},
-                               {"tint", tintName(card.subtitle->tint)}});
-    }
-    return map;
+    return Kind::Nothing;
 }
 
 } // namespace
 
 OptionsGroupAdapter::OptionsGroupAdapter(std::function<OptionsGroupInput()> read, Actions actions,
                                          QObject* parent)
-    : ViewModelAdapter(parent), read_(std::move(read)), actions_(std::move(actions)) {
+    : ViewAdapter(parent), read_(std::move(read)), actions_(std::move(actions)) {
     refresh();
 }
 
-QVariantMap OptionsGroupAdapter::compute() {
+bool OptionsGroupAdapter::update() {
     const OptionsGroupInput input = read_();
     const ClosedLidCardView card = closedLidCard(input.closedLid);
+    const ClosedLidDetail& detail = card.detail;
     const DisplayRow display = displayRow(input.keepsDisplayAwake);
     shownButton_.reset();
-    if (card.detail.button) {
-        shownButton_ = card.detail.button->action;
+    if (detail.button) {
+        shownButton_ = detail.button->action;
     }
-    return QVariantMap{
-        {"closedLid", closedLidMap(card)},
-        {"display", QVariantMap{{"systemImage", qtText(display.systemImage)},
-                                {"title", qtText(display.title)},
-                                {"isOn", display.isOn}}},
+    Values next{
+        .showsClosedLid = card.isPresent,
+        .closedLidSymbol = qtText(card.systemImage),
+        .closedLidTitle = qtText(card.title),
+        .isClosedLidToggleVisible = card.isToggleVisible,
+        .isClosedLidOn = card.isOn,
+        .detailKind = detailKindOf(detail.kind),
+        .detailText = qtText(detail.text),
+        .displaySymbol = qtText(display.systemImage),
+        .displayTitle = qtText(display.title),
+        .isDisplayOn = display.isOn,
     };
+    if (card.subtitle) {
+        next.hasClosedLidSubtitle = true;
+        next.closedLidSubtitle = {qtText(card.subtitle->text),
+                                  qtTextOrEmpty(card.subtitle->systemImage),
+                                  viewTint(card.subtitle->tint)};
+    }
+    if (detail.button) {
+        next.detailButtonTitle = qtText(detail.button->title);
+    }
+    if (detail.lidMessage) {
+        next.hasLidMessage = true;
+        next.isLidReady = detail.lidMessage->isReady;
+        next.lidMessage = qtText(detail.lidMessage->text);
+    }
+    for (const ChecklistCell& cell : detail.checklist) {
+        next.checklist.append({qtText(cell.title), qtText(cell.systemImage), viewTint(cell.tint),
+                               qtText(cell.accessibilityLabel)});
+    }
+    if (detail.refusal) {
+        next.hasRefusal = true;
+        next.refusal = infoLineValue(*detail.refusal);
+    }
+    return keep(values_, std::move(next));
 }
 
 void OptionsGroupAdapter::setClosedLid(bool isOn) {

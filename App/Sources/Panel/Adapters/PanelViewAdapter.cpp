@@ -1,5 +1,7 @@
 #include "Panel/Adapters/PanelViewAdapter.h"
 
+#include "Panel/Adapters/ViewValues.h"
+
 #include <utility>
 
 namespace tarnel {
@@ -16,38 +18,38 @@ void run(const std::function<void()>& action) {
 
 PanelViewAdapter::PanelViewAdapter(std::function<PanelInput()> read, const Format& format,
                                    std::string appName, Actions actions, QObject* parent)
-    : ViewModelAdapter(parent), read_(std::move(read)), format_(format),
-      appName_(std::move(appName)), actions_(std::move(actions)) {
+    : ViewAdapter(parent), read_(std::move(read)), format_(format), appName_(std::move(appName)),
+      actions_(std::move(actions)) {
     refresh();
 }
 
-QVariantMap PanelViewAdapter::compute() {
+bool PanelViewAdapter::update() {
     const PanelInput input = read_();
     const PanelCardSlots card = panelCardSlots(input, format_);
     const PanelHeader header = panelHeader(appName_);
     const PrimaryAction primary = primaryAction(input);
     shownActive_ = input.isActive;
-    QVariantMap view{
-        {"isActive", input.isActive},
-        {"showsIdleContent", card.showsIdleContent},
-        {"showsSessionHero", card.showsSessionHero},
-        {"showsActiveContent", card.showsActiveContent},
-        {"guardrailSummary", qtOptionalText(card.guardrailSummary)},
-        {"wordmarkLabel", qtText(header.wordmarkLabel)},
-        {"settingsSymbol", qtText(header.settingsSymbol)},
-        {"settingsLabel", qtText(header.settingsLabel)},
-        {"startTitle", qtText(primary.startTitle)},
-        {"stopTitle", qtText(primary.stopTitle)},
-        {"primaryTitle", qtText(primary.title)},
-        {"primaryKind", primary.kind == PrimaryKind::stop ? "stop" : "start"},
-        {"primaryEnabled", primary.isEnabled},
-        {"primaryIsDefault", primary.isDefaultAction},
+    Values next{
+        .isActive = input.isActive,
+        .showsIdleContent = card.showsIdleContent,
+        .showsSessionHero = card.showsSessionHero,
+        .showsActiveContent = card.showsActiveContent,
+        .guardrailSummary = qtTextOrEmpty(card.guardrailSummary),
+        .wordmarkLabel = qtText(header.wordmarkLabel),
+        .settingsSymbol = qtText(header.settingsSymbol),
+        .settingsLabel = qtText(header.settingsLabel),
+        .startTitle = qtText(primary.startTitle),
+        .stopTitle = qtText(primary.stopTitle),
+        .primaryTitle = qtText(primary.title),
+        .primaryKind = primary.kind == PrimaryKind::stop ? Kind::Stop : Kind::Start,
+        .primaryEnabled = primary.isEnabled,
+        .primaryIsDefault = primary.isDefaultAction,
     };
     if (card.startBlocker) {
-        view.insert("startBlocker", QVariantMap{{"systemImage", qtText(card.startBlocker->symbol)},
-                                                {"text", qtText(card.startBlocker->text)}});
+        next.hasStartBlocker = true;
+        next.startBlocker = {qtText(card.startBlocker->symbol), qtText(card.startBlocker->text)};
     }
-    return view;
+    return keep(values_, std::move(next));
 }
 
 void PanelViewAdapter::pressPrimary() {

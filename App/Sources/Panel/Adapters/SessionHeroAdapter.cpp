@@ -1,50 +1,48 @@
 #include "Panel/Adapters/SessionHeroAdapter.h"
 
+#include "Panel/Adapters/ViewValues.h"
+
 #include <utility>
 
 namespace tarnel {
 
 namespace {
 
-QString styleName(NumeralStyle style) {
-    return style == NumeralStyle::clock ? QStringLiteral("clock") : QStringLiteral("setting");
-}
-
-QString transitionName(NumeralTransition transition) {
+SessionHeroAdapter::Transition transitionOf(NumeralTransition transition) {
     switch (transition) {
     case NumeralTransition::none:
-        return QStringLiteral("none");
+        return SessionHeroAdapter::Transition::None;
     case NumeralTransition::crossFade:
-        return QStringLiteral("crossFade");
+        return SessionHeroAdapter::Transition::CrossFade;
     case NumeralTransition::countingDown:
-        return QStringLiteral("countingDown");
+        return SessionHeroAdapter::Transition::CountingDown;
     case NumeralTransition::countingUp:
-        return QStringLiteral("countingUp");
+        return SessionHeroAdapter::Transition::CountingUp;
     }
-    return {};
+    return SessionHeroAdapter::Transition::None;
 }
 
-QString controlName(HeroControl control) {
+SessionHeroAdapter::Control controlOf(HeroControl control) {
     switch (control) {
     case HeroControl::nothing:
-        return {};
+        return SessionHeroAdapter::Control::Nothing;
     case HeroControl::stepper:
-        return QStringLiteral("stepper");
+        return SessionHeroAdapter::Control::Stepper;
     case HeroControl::progress:
-        return QStringLiteral("progress");
+        return SessionHeroAdapter::Control::Progress;
     }
-    return {};
+    return SessionHeroAdapter::Control::Nothing;
 }
 
 } // namespace
 
 SessionHeroAdapter::SessionHeroAdapter(std::function<SessionHeroInput()> read, const Format& format,
                                        QObject* parent)
-    : ViewModelAdapter(parent), read_(std::move(read)), format_(format) {
+    : ViewAdapter(parent), read_(std::move(read)), format_(format) {
     refresh();
 }
 
-QVariantMap SessionHeroAdapter::compute() {
+bool SessionHeroAdapter::update() {
     SessionHeroInput input = read_();
     const bool isActive = input.session.has_value();
     if (!lastActive_) {
@@ -59,24 +57,22 @@ QVariantMap SessionHeroAdapter::compute() {
     lastActive_ = isActive;
 
     const SessionHero& hero = *hero_;
-    QVariantMap view{
-        {"label", qtOptionalText(hero.label)},
-        {"value", qtText(hero.value)},
-        {"detail", qtOptionalText(hero.detail)},
-        {"subtitle", qtOptionalText(hero.subtitle)},
-        {"style", styleName(hero.style)},
-        {"transition", transitionName(hero.transition)},
-        {"control", controlName(hero.control)},
-        {"accessibilityLabel", qtText(hero.accessibilityLabel)},
-        {"accessibilityValue", qtText(hero.accessibilityValue)},
-        {"isAdjustable", hero.isAdjustable},
-        {"canDecrement", hero.setting && hero.setting->canDecrement},
-        {"canIncrement", hero.setting && hero.setting->canIncrement},
-    };
-    if (hero.remainingFraction) {
-        view.insert("remainingFraction", *hero.remainingFraction);
-    }
-    return view;
+    return keep(values_,
+                Values{
+                    .label = qtTextOrEmpty(hero.label),
+                    .value = qtText(hero.value),
+                    .detail = qtTextOrEmpty(hero.detail),
+                    .subtitle = qtTextOrEmpty(hero.subtitle),
+                    .style = hero.style == NumeralStyle::clock ? Style::Clock : Style::Setting,
+                    .transition = transitionOf(hero.transition),
+                    .control = controlOf(hero.control),
+                    .accessibilityLabel = qtText(hero.accessibilityLabel),
+                    .accessibilityValue = qtText(hero.accessibilityValue),
+                    .isAdjustable = hero.isAdjustable,
+                    .canDecrement = hero.setting && hero.setting->canDecrement,
+                    .canIncrement = hero.setting && hero.setting->canIncrement,
+                    .remainingFraction = hero.remainingFraction.value_or(0),
+                });
 }
 
 void SessionHeroAdapter::heroShown() {

@@ -1,11 +1,11 @@
-// The Qt side of one view model: it computes the view's values from the model, hands them to QML
-// as one map with a change signal, and computes again on a later turn of the event loop after any
-// observed value it read has changed (or when QML asks, as clocks do once a second).
+// A view whose values reach QML as one untyped map, for the windows that do not yet give their
+// values as typed properties, and the map's forms of an optional text and of a tint.
 #pragma once
 
+#include "Panel/Adapters/ViewAdapter.h"
+#include "Panel/Adapters/ViewValues.h"
 #include "Panel/Views/NoticeCards.h"
 
-#include <QObject>
 #include <QString>
 #include <QVariantList>
 #include <QVariantMap>
@@ -15,18 +15,12 @@
 
 namespace tarnel {
 
-class ViewModelAdapter : public QObject {
+class ViewModelAdapter : public ViewAdapter {
     Q_OBJECT
     Q_PROPERTY(QVariantMap view READ view NOTIFY changed)
 
 public:
     QVariantMap view() const { return view_; }
-
-    // Computes the view again now; `changed` is emitted only when a value differs.
-    Q_INVOKABLE void refresh();
-
-signals:
-    void changed();
 
 protected:
     explicit ViewModelAdapter(QObject* parent = nullptr);
@@ -34,19 +28,13 @@ protected:
     virtual QVariantMap compute() = 0;
 
 private:
-    void postRefresh();
+    bool update() final { return keep(view_, compute()); }
 
     QVariantMap view_;
-    bool isRefreshPosted_ = false;
 };
 
-// Texts go to QML as they are, never as markup.
-QString qtText(std::string_view text);
 QVariant qtOptionalText(const std::optional<std::string>& text);
 // The design token's name of a tint ("statusWarning"); empty for no tint.
 QString tintName(Tint tint);
-// A notice's symbol, title, detail and tint under the keys of the same names.
-QVariantMap noticeMap(const NoticeCardContent& notice);
-QVariantMap infoLineMap(const InfoLineContent& line);
 
 } // namespace tarnel

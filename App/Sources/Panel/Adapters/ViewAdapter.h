@@ -1,0 +1,47 @@
+// The Qt side of one view: it computes the view's values from the model, tells QML when they
+// changed, and computes again on a later turn of the event loop after any observed value it read
+// has changed (or when QML asks, as clocks do once a second).
+#pragma once
+
+#include <QObject>
+#include <QtQmlIntegration>
+#include <utility>
+
+namespace tarnel {
+
+// Subclasses name it with its namespace: Qt 6.4's QML type registrar finds a base class only by
+// its qualified name, and without it QML tools do not see `refresh` and `changed`.
+class ViewAdapter : public QObject {
+    Q_OBJECT
+    QML_ANONYMOUS
+
+public:
+    // Computes the view again now; `changed` is emitted only when a value differs.
+    Q_INVOKABLE void refresh();
+
+signals:
+    void changed();
+
+protected:
+    explicit ViewAdapter(QObject* parent = nullptr);
+    // Reads the model, computes the view's values and keeps them; true when any value differs
+    // from the kept ones. The observed values it reads are tracked.
+    virtual bool update() = 0;
+
+    // Keeps `next` in `kept`; true when it differs.
+    template <typename Values>
+    static bool keep(Values& kept, Values next) {
+        if (next == kept) {
+            return false;
+        }
+        kept = std::move(next);
+        return true;
+    }
+
+private:
+    void postRefresh();
+
+    bool isRefreshPosted_ = false;
+};
+
+} // namespace tarnel

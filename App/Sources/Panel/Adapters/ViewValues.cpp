@@ -1,0 +1,36 @@
+#include "Panel/Adapters/ViewValues.h"
+
+namespace tarnel {
+
+QString qtText(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+QString qtTextOrEmpty(const std::optional<std::string>& text) {
+    return text ? qtText(*text) : QString{};
+}
+
+ViewTint::Value viewTint(Tint tint) {
+    switch (tint) {
+    case Tint::none:
+        return ViewTint::None;
+    case Tint::statusWarning:
+        return ViewTint::StatusWarning;
+    case Tint::statusActive:
+        return ViewTint::StatusActive;
+    case Tint::textSecondary:
+        return ViewTint::TextSecondary;
+    }
+    return ViewTint::None;
+}
+
+NoticeValue noticeValue(const NoticeCardContent& notice) {
+    return {qtText(notice.systemImage), qtText(notice.title), qtText(notice.detail),
+            viewTint(notice.tint)};
+}
+
+InfoLineValue infoLineValue(const InfoLineContent& line) {
+    return {qtText(line.systemImage), qtText(line.text), viewTint(line.tint)};
+}
+
+} // namespace tarnel

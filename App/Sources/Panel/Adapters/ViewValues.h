@@ -1,0 +1,83 @@
+// The pieces the panel's views share, as QML reads them: texts, the tint of a symbol, a notice
+// and a one-line hint.
+#pragma once
+
+#include "Panel/Views/NoticeCards.h"
+
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QVariantList>
+#include <QtQmlIntegration>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace tarnel {
+
+// Texts go to QML as they are, never as markup; an absent text is empty.
+QString qtText(std::string_view text);
+QString qtTextOrEmpty(const std::optional<std::string>& text);
+
+// The colour a view asks for by the name of its design token; QML maps it to the palette.
+namespace ViewTint {
+Q_NAMESPACE
+QML_ELEMENT
+
+enum Value { None, StatusWarning, StatusActive, TextSecondary };
+Q_ENUM_NS(Value)
+
+} // namespace ViewTint
+
+ViewTint::Value viewTint(Tint tint);
+
+// A notice: its symbol in its tint, a title over a detail.
+struct NoticeValue {
+    Q_GADGET
+    QML_VALUE_TYPE(noticeValue)
+    Q_PROPERTY(QString systemImage MEMBER systemImage)
+    Q_PROPERTY(QString title MEMBER title)
+    Q_PROPERTY(QString detail MEMBER detail)
+    Q_PROPERTY(tarnel::ViewTint::Value tint MEMBER tint)
+
+public:
+    QString systemImage;
+    QString title;
+    QString detail;
+    ViewTint::Value tint = ViewTint::StatusWarning;
+
+    bool operator==(const NoticeValue&) const = default;
+};
+
+NoticeValue noticeValue(const NoticeCardContent& notice);
+
+// A one-line hint with a symbol.
+struct InfoLineValue {
+    Q_GADGET
+    QML_VALUE_TYPE(infoLineValue)
+    Q_PROPERTY(QString systemImage MEMBER systemImage)
+    Q_PROPERTY(QString text MEMBER text)
+    Q_PROPERTY(tarnel::ViewTint::Value tint MEMBER tint)
+
+public:
+    QString systemImage;
+    QString text;
+    ViewTint::Value tint = ViewTint::None;
+
+    bool operator==(const InfoLineValue&) const = default;
+};
+
+InfoLineValue infoLineValue(const InfoLineContent& line);
+
+// The values as a list QML iterates, each keeping its type.
+template <typename Value>
+QVariantList variantList(const QList<Value>& values) {
+    QVariantList list;
+    list.reserve(values.size());
+    for (const Value& value : values) {
+        list.append(QVariant::fromValue(value));
+    }
+    return list;
+}
+
+} // namespace tarnel
