@@ -52,9 +52,12 @@ tarnel_qml_module(TarnelPanelViews Tarnel.Panel Panel
                   TYPES_FOLDER ${CMAKE_CURRENT_SOURCE_DIR}/Sources/Panel/Adapters
                   DEPENDENCIES Tarnel.DesignSystem Tarnel.Panel.Components)
 
-add_library(TarnelOnboardingQml STATIC)
-target_link_libraries(TarnelOnboardingQml PUBLIC TarnelPanelComponentsQml)
+# The first-run window's value types live here, where the module's type registrar sees them; the
+# application library, which links this one, makes the steps.
+add_library(TarnelOnboardingQml STATIC ${CMAKE_CURRENT_SOURCE_DIR}/Sources/Onboarding/FirstRunValues.cpp)
+target_link_libraries(TarnelOnboardingQml PUBLIC TarnelPanelComponentsQml PRIVATE tarnel_warnings)
 tarnel_qml_module(TarnelOnboardingQml Tarnel.Onboarding Onboarding
+                  TYPES_FOLDER ${CMAKE_CURRENT_SOURCE_DIR}/Sources/Onboarding
                   DEPENDENCIES Tarnel.DesignSystem Tarnel.Panel.Components)
 
 # The settings pages read the `SettingsTexts` singleton, which the application library declares.

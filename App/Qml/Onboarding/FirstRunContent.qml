@@ -1,5 +1,6 @@
 import QtQuick
 import Tarnel.DesignSystem
+import Tarnel.Onboarding
 
 // The first-run window's content: the step dots over the current step. A new step replaces the
 // old one by sliding in from the right while the old one slides out to the left, or by a plain
@@ -7,24 +8,26 @@ import Tarnel.DesignSystem
 FocusScope {
     id: root
 
-    // The steps' values as the adapter hands them over; see StepLayout for one step's keys.
-    property var view: ({})
+    // The current step as the adapter hands it over.
+    property firstRunStep view
     // Receives `press(action)`.
-    property var actions: null
+    property FirstRunSteps actions
     property int shownStep: -1
-    property var leavingContent: null
+    // The step sliding out while a new one slides in.
+    property firstRunStep leavingContent
+    property bool isLeaving: false
     readonly property var motion: DS.motion.resolved(DS.motion.morph, DS.reduceMotion)
     readonly property real slide: DS.reduceMotion ? 0 : 12
     readonly property real padding: 32
     readonly property real stepTop: padding + dots.height + 24
 
-    function press(action) {
+    function press(action: int) {
         if (actions)
             actions.press(action)
     }
 
     function pressPrimary() {
-        const buttons = view && view.buttons ? view.buttons : []
+        const buttons = view.buttons
         for (let index = 0; index < buttons.length; ++index) {
             if (buttons[index].isPrimary) {
                 press(buttons[index].action)
@@ -36,13 +39,14 @@ FocusScope {
     // A change within the step (the login item, the closed-lid status) shows at once; only a
     // new step is animated.
     function followStep() {
-        if (!view || view.step === undefined || view.step === shownStep)
+        if (view.stepIndex === shownStep)
             return
         if (shownStep >= 0) {
             leavingContent = current.content
+            isLeaving = true
             stepChange.restart()
         }
-        shownStep = view.step
+        shownStep = view.stepIndex
         current.content = view
     }
 
@@ -54,7 +58,7 @@ FocusScope {
 
     onViewChanged: {
         followStep()
-        if (view && view.step === shownStep)
+        if (view.stepIndex === shownStep)
             current.content = view
     }
     Component.onCompleted: followStep()
@@ -67,20 +71,20 @@ FocusScope {
         objectName: "stepDots"
         anchors.horizontalCenter: parent.horizontalCenter
         y: root.padding
-        current: root.view && root.view.step !== undefined ? root.view.step : 0
-        count: root.view && root.view.stepCount !== undefined ? root.view.stepCount : 0
-        label: root.view && root.view.stepLabel ? root.view.stepLabel : ""
+        current: root.view.stepIndex
+        count: root.view.stepCount
+        label: root.view.stepLabel
     }
 
     StepLayout {
         id: leaving
         objectName: "leavingStep"
-        visible: root.leavingContent !== null
+        visible: root.isLeaving
         x: root.padding
         y: root.stepTop
         width: root.width - 2 * root.padding
         height: root.height - root.stepTop - root.padding
-        content: root.leavingContent || ({})
+        content: root.leavingContent
         acceptsInput: false
     }
 
@@ -96,7 +100,7 @@ FocusScope {
 
     ParallelAnimation {
         id: stepChange
-        onStopped: root.leavingContent = null
+        onStopped: root.isLeaving = false
 
         NumberAnimation {
             target: current; property: "opacity"; from: 0; to: 1

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Window
 import Tarnel.DesignSystem
+import Tarnel.Onboarding
 
 // The first-run window: titled and closable, neither resizable nor minimisable, as large as its
 // content.
@@ -8,7 +9,7 @@ Window {
     id: window
     objectName: "firstRunWindow"
     property alias content: content
-    required property var steps
+    required property FirstRunSteps steps
 
     flags: Qt.Window | Qt.CustomizeWindowHint | Qt.WindowTitleHint | Qt.WindowCloseButtonHint
     color: DS.palette.panelBackground
@@ -21,7 +22,7 @@ Window {
 
     FirstRunContent {
         id: content
-        view: window.steps ? window.steps.view : ({})
+        view: window.steps.view
         actions: window.steps
         focus: true
     }

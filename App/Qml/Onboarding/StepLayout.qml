@@ -1,20 +1,21 @@
 import QtQuick
 import Tarnel.DesignSystem
 import Tarnel.Panel.Components
+import Tarnel.Onboarding
 
 // One step of the first-run window: its symbol, title and message with an optional status or
 // waiting line, centred in the space above its buttons, which share the width at the bottom.
 Item {
     id: layout
 
-    // One step's values: symbol, title, message, statusLine, statusSymbol, infoLine, infoSymbol,
-    // buttons ([{ title, isPrimary, action }]).
-    property var content: ({})
+    // One step's values.
+    property firstRunStep content
     // A step leaving the window still draws its buttons but no longer acts on them.
     property bool acceptsInput: true
-    readonly property var buttons: content && content.buttons ? content.buttons : []
-    readonly property bool hasStatusLine: !!content && typeof content.statusLine === "string"
-    readonly property bool hasInfoLine: !!content && typeof content.infoLine === "string"
+    // firstRunButton values
+    readonly property var buttons: content.buttons
+    readonly property bool hasStatusLine: content.hasStatusLine
+    readonly property bool hasInfoLine: content.hasInfoLine
     readonly property real blockHeight: header.height
                                         + (lines.height > 0 ? 24 + lines.height : 0)
     // Two flexible spaces share what is left, the lower one keeping at least 24.
@@ -23,7 +24,7 @@ Item {
     readonly property font titleFont: DS.systemFont(20, 2)
     readonly property real upperSpace: Math.max(0, freeHeight - lowerSpace)
 
-    signal pressed(string action)
+    signal pressed(int action)
 
     implicitWidth: 396
     implicitHeight: blockHeight + 24 + actions.height
@@ -39,7 +40,7 @@ Item {
             anchors.horizontalCenter: parent.horizontalCenter
             width: 40
             height: 40
-            name: layout.content.symbol || ""
+            name: layout.content.symbol
             pointSize: 32
             weight: 0
             color: DS.palette.accent
@@ -49,7 +50,7 @@ Item {
         Text {
             objectName: "stepTitle"
             width: parent.width
-            text: layout.content.title || ""
+            text: layout.content.title
             textFormat: Text.PlainText
             font.family: layout.titleFont.family
             font.pixelSize: layout.titleFont.pixelSize
@@ -67,7 +68,7 @@ Item {
             Accessible.role: Accessible.StaticText
             Accessible.name: text
             width: parent.width
-            text: layout.content.message || ""
+            text: layout.content.message
             textFormat: Text.PlainText
             font: DS.typo.body
             color: DS.palette.textSecondary
@@ -88,8 +89,8 @@ Item {
             objectName: "statusLine"
             visible: layout.hasStatusLine
             anchors.horizontalCenter: parent.horizontalCenter
-            systemImage: layout.content.statusSymbol || "checkmark.circle.fill"
-            text: layout.hasStatusLine ? layout.content.statusLine : ""
+            systemImage: layout.content.statusSymbol
+            text: layout.content.statusLine
         }
 
         InfoLine {
@@ -99,8 +100,8 @@ Item {
             anchors.horizontalCenter: parent.horizontalCenter
             width: Math.min(implicitWidth, parent.width)
             height: implicitHeight
-            systemImage: layout.content.infoSymbol || ""
-            text: layout.hasInfoLine ? layout.content.infoLine : ""
+            systemImage: layout.content.infoSymbol
+            text: layout.content.infoLine
         }
     }
 
@@ -116,8 +117,8 @@ Item {
             model: layout.buttons
 
             ActionButton {
-                required property var modelData
-                objectName: modelData.action + "Button"
+                required property firstRunButton modelData
+                objectName: modelData.actionName + "Button"
                 width: (actions.width - actions.spacing * (layout.buttons.length - 1))
                        / Math.max(1, layout.buttons.length)
                 kind: modelData.isPrimary ? ActionButton.Kind.Primary : ActionButton.Kind.Secondary

@@ -7,8 +7,8 @@ import Tarnel.Settings
 // About: name and version, the update settings and check, and the acknowledgements.
 Column {
     id: page
-    property var view: ({})
-    property var actions: null
+    property aboutPage view
+    property SettingsPages actions
     property string acknowledgements
 
     spacing: 24
@@ -29,7 +29,7 @@ Column {
             anchors.verticalCenter: parent.verticalCenter
             spacing: 4
             Text {
-                text: page.view.appName || ""
+                text: page.view.appName
                 Accessible.role: Accessible.StaticText
                 Accessible.name: text
                 textFormat: Text.PlainText
@@ -42,7 +42,7 @@ Column {
                 Accessible.name: text
                 width: naturalWidth
                 height: implicitHeight
-                text: page.view.versionLine || ""
+                text: page.view.versionLine
                 font: DS.typo.caption
                 color: DS.palette.textSecondary
             }
@@ -50,14 +50,14 @@ Column {
     }
     SettingsSection {
         title: SettingsTexts.updatesSection
-        footer: page.view.updatesFooter || ""
+        footer: page.view.updatesFooter
         SettingsRow {
             id: checksRow
             title: SettingsTexts.checkAutomatically
             SettingsSwitch {
                 objectName: "checksSwitch"
                 label: checksRow.title
-                isOn: page.view.checksAutomatically === true
+                isOn: page.view.checksAutomatically
                 onFlipRequested: on => page.actions && page.actions.setChecksAutomatically(on)
             }
         }
@@ -67,8 +67,8 @@ Column {
             SettingsSwitch {
                 objectName: "installsSwitch"
                 label: installsRow.title
-                enabled: page.view.installSwitchEnabled === true
-                isOn: page.view.installsAutomatically === true
+                enabled: page.view.installSwitchEnabled
+                isOn: page.view.installsAutomatically
                 onFlipRequested: on => page.actions && page.actions.setInstallsAutomatically(on)
             }
         }
@@ -87,7 +87,7 @@ Column {
                 id: answer
                 objectName: "updateCheckAnswer"
                 width: parent.width
-                text: page.view.checkAnswer || ""
+                text: page.view.checkAnswer
                 textFormat: Text.PlainText
                 wrapMode: Text.WordWrap
                 font: DS.typo.caption

@@ -7,19 +7,19 @@ import Tarnel.Settings
 // agent timing.
 Column {
     id: page
-    property var view: ({})
-    property var actions: null
+    property agentPage view
+    property SettingsPages actions
 
     spacing: 24
 
     SettingsSection {
         title: SettingsTexts.agentsSection
-        footer: page.view.agentsFooter || ""
+        footer: page.view.agentsFooter
         Repeater {
-            model: page.view.rows || []
+            model: page.view.rows
             SettingsRow {
                 id: agentRow
-                required property var modelData
+                required property settingsAgentRow modelData
                 objectName: "agentRow_" + modelData.agent
                 title: modelData.name
                 Row {
@@ -36,15 +36,15 @@ Column {
                     }
                     ActionButton {
                         objectName: "agentButton_" + agentRow.modelData.agent
-                        visible: agentRow.modelData.button.length > 0
+                        visible: agentRow.modelData.button !== AgentButton.None
                         isCompact: true
                         width: implicitWidth
-                        kind: agentRow.modelData.buttonIsConnect ? ActionButton.Kind.Primary : ActionButton.Kind.Secondary
-                        text: agentRow.modelData.button
+                        kind: agentRow.modelData.button === AgentButton.Connect ? ActionButton.Kind.Primary : ActionButton.Kind.Secondary
+                        text: agentRow.modelData.buttonTitle
                         onClicked: {
                             if (!page.actions)
                                 return
-                            if (agentRow.modelData.buttonIsConnect)
+                            if (agentRow.modelData.button === AgentButton.Connect)
                                 page.actions.openConnectSheet(agentRow.modelData.agent)
                             else
                                 page.actions.disconnect(agentRow.modelData.agent)
@@ -57,30 +57,30 @@ Column {
     SettingsSection {
         objectName: "endActionSection"
         title: SettingsTexts.whenAgentsAreDone
-        footer: page.view.endActionFooter || ""
+        footer: page.view.endActionFooter
         SettingsBlock {
             SegmentedPicker {
                 objectName: "endActionPicker"
                 width: parent.width
                 label: SettingsTexts.whenAgentsAreDone
                 selection: page.view.selectedEndAction
-                options: (page.view.endActions || []).map((title, index) => ({ "value": index, "title": title }))
+                options: Array.from(page.view.endActions, (title, index) => ({ "value": index, "title": title }))
                 onSelectionWritten: value => page.actions && page.actions.selectEndAction(value)
             }
         }
     }
     SettingsSection {
         title: SettingsTexts.timingSection
-        footer: page.view.timingFooter || ""
+        footer: page.view.timingFooter
         SettingsRow {
             title: SettingsTexts.delayBeforeEnding
             ValueStepper {
                 objectName: "graceDelayStepper"
                 label: SettingsTexts.delayBeforeEnding
-                value: page.view.graceDelay ? page.view.graceDelay.value : ""
-                spokenValue: page.view.graceDelay ? page.view.graceDelay.spokenValue : ""
-                canDecrement: page.view.graceDelay ? page.view.graceDelay.canDecrement : false
-                canIncrement: page.view.graceDelay ? page.view.graceDelay.canIncrement : false
+                value: page.view.graceDelay.value
+                spokenValue: page.view.graceDelay.spokenValue
+                canDecrement: page.view.graceDelay.canDecrement
+                canIncrement: page.view.graceDelay.canIncrement
                 onDecrement: page.actions && page.actions.stepGraceDelay(false)
                 onIncrement: page.actions && page.actions.stepGraceDelay(true)
             }
@@ -91,7 +91,7 @@ Column {
             SettingsSwitch {
                 objectName: "waitingCountsSwitch"
                 label: waitingCountsRow.title
-                isOn: page.view.waitingCountsAsDone === true
+                isOn: page.view.waitingCountsAsDone
                 onFlipRequested: on => page.actions && page.actions.setWaitingCountsAsDone(on)
             }
         }
@@ -100,10 +100,10 @@ Column {
             ValueStepper {
                 objectName: "safetyCapStepper"
                 label: SettingsTexts.safetyLimit
-                value: page.view.safetyCap ? page.view.safetyCap.value : ""
-                spokenValue: page.view.safetyCap ? page.view.safetyCap.spokenValue : ""
-                canDecrement: page.view.safetyCap ? page.view.safetyCap.canDecrement : false
-                canIncrement: page.view.safetyCap ? page.view.safetyCap.canIncrement : false
+                value: page.view.safetyCap.value
+                spokenValue: page.view.safetyCap.spokenValue
+                canDecrement: page.view.safetyCap.canDecrement
+                canIncrement: page.view.safetyCap.canIncrement
                 onDecrement: page.actions && page.actions.stepSafetyCap(false)
                 onIncrement: page.actions && page.actions.stepSafetyCap(true)
             }

@@ -7,32 +7,46 @@ import Tarnel.Settings
 // choice and the fixed safeguards.
 Column {
     id: page
-    property var view: ({})
-    property var actions: null
+    property closedLidPage view
+    property SettingsPages actions
+
+    // The palette's colour of a checklist cell's tint; undefined for none, which leaves the cell
+    // its own colour.
+    function tintColour(tint: int): var {
+        switch (tint) {
+        case SettingsTint.StatusWarning:
+            return DS.palette.statusWarning
+        case SettingsTint.StatusActive:
+            return DS.palette.statusActive
+        case SettingsTint.TextSecondary:
+            return DS.palette.textSecondary
+        }
+        return undefined
+    }
 
     spacing: 24
 
     SettingsSection {
         title: SettingsTexts.componentSection
-        footer: page.view.componentFooter || ""
+        footer: page.view.componentFooter
         SettingsRow {
             objectName: "closedLidStatusRow"
             title: SettingsTexts.status
-            valueText: page.view.status || ""
+            valueText: page.view.status
         }
         SettingsBlock {
-            visible: (page.view.actionTitle || "").length > 0
+            visible: page.view.actionTitle.length > 0
             ActionButton {
                 objectName: "closedLidActionButton"
                 isCompact: true
                 kind: page.view.actionIsPrimary ? ActionButton.Kind.Primary : ActionButton.Kind.Secondary
-                text: page.view.actionTitle || ""
+                text: page.view.actionTitle
                 width: implicitWidth
                 onClicked: page.actions && page.actions.runClosedLidAction()
             }
         }
         SettingsBlock {
-            visible: page.view.showsChecklist === true
+            visible: page.view.showsChecklist
             Grid {
                 id: checklist
                 objectName: "closedLidChecklist"
@@ -41,14 +55,14 @@ Column {
                 rowSpacing: 6
                 width: parent.width
                 Repeater {
-                    model: page.view.checklist || []
+                    model: page.view.checklist
                     // Each cell keeps its natural width: the second column starts after the
                     // first one's longest title, not at half the page.
                     InfoLine {
-                        required property var modelData
+                        required property settingsChecklistCell modelData
                         systemImage: modelData.systemImage
                         text: modelData.title
-                        tint: modelData.tint ? DS.palette[modelData.tint] : undefined
+                        tint: page.tintColour(modelData.tint)
                         Accessible.name: modelData.accessibilityLabel
                     }
                 }
@@ -57,22 +71,22 @@ Column {
     }
     SettingsSection {
         title: SettingsTexts.onBatterySection
-        footer: page.view.onBatteryFooter || ""
+        footer: page.view.onBatteryFooter
         SettingsRow {
             id: continuesOnBatteryRow
             title: SettingsTexts.keepGoingOnBattery
             SettingsSwitch {
                 objectName: "continuesOnBatterySwitch"
                 label: continuesOnBatteryRow.title
-                isOn: page.view.continuesOnBattery === true
+                isOn: page.view.continuesOnBattery
                 onFlipRequested: on => page.actions && page.actions.setContinuesOnBattery(on)
             }
         }
     }
     SettingsSection {
         title: SettingsTexts.safeguardsSection
-        SettingsRow { title: SettingsTexts.continuousLimit; valueText: page.view.continuousLimit || "" }
-        SettingsRow { title: SettingsTexts.stopsWhenHot; valueText: page.view.always || "" }
-        SettingsRow { title: SettingsTexts.displayOffWithLidClosed; valueText: page.view.always || "" }
+        SettingsRow { title: SettingsTexts.continuousLimit; valueText: page.view.continuousLimit }
+        SettingsRow { title: SettingsTexts.stopsWhenHot; valueText: page.view.always }
+        SettingsRow { title: SettingsTexts.displayOffWithLidClosed; valueText: page.view.always }
     }
 }

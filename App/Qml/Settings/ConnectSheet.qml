@@ -8,8 +8,8 @@ import Tarnel.Settings
 // they go into. Escape cancels, Return connects.
 Rectangle {
     id: sheet
-    property var sheetView: ({})
-    property var actions: null
+    property connectSheet sheetView
+    property SettingsPages actions
 
     width: 480
     height: column.height + 48
@@ -65,7 +65,7 @@ Rectangle {
         spacing: 16
 
         Text {
-            text: sheet.sheetView.title || ""
+            text: sheet.sheetView.title
             Accessible.role: Accessible.StaticText
             Accessible.name: text
             textFormat: Text.PlainText
@@ -78,7 +78,7 @@ Rectangle {
             Accessible.name: text
             width: parent.width
             wrapMode: Text.WordWrap
-            text: sheet.sheetView.explanation || ""
+            text: sheet.sheetView.explanation
             textFormat: Text.PlainText
             font: DS.typo.body
             color: DS.palette.textSecondary
@@ -103,7 +103,7 @@ Rectangle {
                     // The text's own layout places the glyphs a little wider than the font's
                     // metrics measure them: a character's width is kept spare.
                     readonly property var wrapped: sheet.wrapped(
-                        sheet.sheetView.preview || "",
+                        sheet.sheetView.preview,
                         previewScroll.availableWidth - previewMetrics.averageCharacterWidth)
                     readOnly: true
                     selectByMouse: true
@@ -135,10 +135,10 @@ Rectangle {
         }
         InfoLine {
             objectName: "codexApprovalLine"
-            visible: (sheet.sheetView.approvalLine || "").length > 0
+            visible: sheet.sheetView.approvalLine.length > 0
             width: parent.width
             systemImage: "info.circle"
-            text: sheet.sheetView.approvalLine || ""
+            text: sheet.sheetView.approvalLine
         }
         Row {
             anchors.right: parent.right

@@ -6,8 +6,8 @@ import Tarnel.Settings
 // General: open at login, the session shortcut, and the display and sound preferences.
 Column {
     id: page
-    property var view: ({})
-    property var actions: null
+    property generalPage view
+    property SettingsPages actions
 
     spacing: 24
 
@@ -19,27 +19,27 @@ Column {
             SettingsSwitch {
                 objectName: "launchAtLoginSwitch"
                 label: launchAtLoginRow.title
-                isOn: page.view.launchAtLogin === true
+                isOn: page.view.launchAtLogin
                 onFlipRequested: on => page.actions && page.actions.setLaunchAtLogin(on)
             }
         }
         SettingsBlock {
             objectName: "loginApprovalBlock"
-            visible: page.view.requiresApproval === true
+            visible: page.view.requiresApproval
             Column {
                 width: parent.width
                 spacing: 8
                 InfoLine {
                     width: parent.width
-                    systemImage: page.view.approvalSymbol || ""
-                    text: page.view.approvalNotice || ""
+                    systemImage: page.view.approvalSymbol
+                    text: page.view.approvalNotice
                     tint: DS.palette.statusWarning
                 }
                 ActionButton {
                     objectName: "loginApprovalButton"
                     isCompact: true
                     width: implicitWidth
-                    text: page.view.approvalButton || ""
+                    text: page.view.approvalButton
                     onClicked: page.actions && page.actions.askLoginApprovalAgain()
                 }
             }
@@ -47,15 +47,15 @@ Column {
     }
     SettingsSection {
         title: SettingsTexts.keyboardShortcutSection
-        footer: page.view.shortcutFooter || ""
+        footer: page.view.shortcutFooter
         SettingsRow {
             id: shortcutRow
             title: SettingsTexts.startOrStopASession
             ShortcutRecorder {
                 objectName: "shortcutRecorder"
                 label: shortcutRow.title
-                text: page.view.shortcutText || ""
-                enabled: page.view.canRecordShortcut === true
+                text: page.view.shortcutText
+                enabled: page.view.canRecordShortcut
                 actions: page.actions
             }
         }
@@ -68,7 +68,7 @@ Column {
             SettingsSwitch {
                 objectName: "remainingTimeSwitch"
                 label: remainingTimeRow.title
-                isOn: page.view.showsRemainingTime === true
+                isOn: page.view.showsRemainingTime
                 onFlipRequested: on => page.actions && page.actions.setShowsRemainingTime(on)
             }
         }
@@ -78,7 +78,7 @@ Column {
             SettingsSwitch {
                 objectName: "keepDisplaySwitch"
                 label: keepDisplayRow.title
-                isOn: page.view.keepsDisplayAwake === true
+                isOn: page.view.keepsDisplayAwake
                 onFlipRequested: on => page.actions && page.actions.setKeepsDisplayAwake(on)
             }
         }
@@ -88,7 +88,7 @@ Column {
             SettingsSwitch {
                 objectName: "heatAlarmSwitch"
                 label: heatAlarmRow.title
-                isOn: page.view.playsHeatAlarm === true
+                isOn: page.view.playsHeatAlarm
                 onFlipRequested: on => page.actions && page.actions.setPlaysHeatAlarm(on)
             }
         }

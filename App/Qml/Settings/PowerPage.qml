@@ -6,49 +6,49 @@ import Tarnel.Settings
 // Battery & Power: the charger requirement, the low-battery stop and the time limit on battery.
 Column {
     id: page
-    property var view: ({})
-    property var actions: null
+    property powerPage view
+    property SettingsPages actions
 
     spacing: 24
 
     SettingsSection {
         title: SettingsTexts.chargerSection
-        footer: page.view.chargerFooter || ""
+        footer: page.view.chargerFooter
         SettingsRow {
             id: requireChargerRow
             title: SettingsTexts.requireTheCharger
             SettingsSwitch {
                 objectName: "requireChargerSwitch"
                 label: requireChargerRow.title
-                isOn: page.view.requiresCharger === true
+                isOn: page.view.requiresCharger
                 onFlipRequested: on => page.actions && page.actions.setRequiresCharger(on)
             }
         }
     }
     SettingsSection {
         title: SettingsTexts.batterySection
-        footer: page.view.batteryFooter || ""
+        footer: page.view.batteryFooter
         SettingsRow {
             id: lowBatteryRow
             title: SettingsTexts.stopOnLowBattery
             SettingsSwitch {
                 objectName: "lowBatterySwitch"
                 label: lowBatteryRow.title
-                isOn: page.view.stopsOnLowBattery === true
+                isOn: page.view.stopsOnLowBattery
                 onFlipRequested: on => page.actions && page.actions.setStopsOnLowBattery(on)
             }
         }
         SettingsRow {
             objectName: "thresholdRow"
-            visible: page.view.threshold !== undefined
+            visible: page.view.hasThreshold
             title: SettingsTexts.threshold
             ValueStepper {
                 objectName: "thresholdStepper"
                 label: SettingsTexts.threshold
-                value: page.view.threshold ? page.view.threshold.value : ""
-                spokenValue: page.view.threshold ? page.view.threshold.spokenValue : ""
-                canDecrement: page.view.threshold ? page.view.threshold.canDecrement : false
-                canIncrement: page.view.threshold ? page.view.threshold.canIncrement : false
+                value: page.view.threshold.value
+                spokenValue: page.view.threshold.spokenValue
+                canDecrement: page.view.threshold.canDecrement
+                canIncrement: page.view.threshold.canIncrement
                 onDecrement: page.actions && page.actions.stepThreshold(false)
                 onIncrement: page.actions && page.actions.stepThreshold(true)
             }
@@ -59,21 +59,21 @@ Column {
             SettingsSwitch {
                 objectName: "timeLimitSwitch"
                 label: timeLimitRow.title
-                isOn: page.view.limitsBatteryTime === true
+                isOn: page.view.limitsBatteryTime
                 onFlipRequested: on => page.actions && page.actions.setLimitsBatteryTime(on)
             }
         }
         SettingsRow {
             objectName: "timeLimitRow"
-            visible: page.view.timeLimit !== undefined
+            visible: page.view.hasTimeLimit
             title: SettingsTexts.atMost
             ValueStepper {
                 objectName: "timeLimitStepper"
                 label: SettingsTexts.atMost
-                value: page.view.timeLimit ? page.view.timeLimit.value : ""
-                spokenValue: page.view.timeLimit ? page.view.timeLimit.spokenValue : ""
-                canDecrement: page.view.timeLimit ? page.view.timeLimit.canDecrement : false
-                canIncrement: page.view.timeLimit ? page.view.timeLimit.canIncrement : false
+                value: page.view.timeLimit.value
+                spokenValue: page.view.timeLimit.spokenValue
+                canDecrement: page.view.timeLimit.canDecrement
+                canIncrement: page.view.timeLimit.canIncrement
                 onDecrement: page.actions && page.actions.stepBatteryTimeLimit(false)
                 onIncrement: page.actions && page.actions.stepBatteryTimeLimit(true)
             }

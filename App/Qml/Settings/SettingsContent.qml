@@ -1,17 +1,15 @@
 import QtQuick
 import Tarnel.DesignSystem
+import Tarnel.Settings
 
 // The settings window's content: the tab bar over the selected page, 560 wide (24 around the page's
-// sections) and as high as the page, with the connect sheet and the failure alert over it. `view` is the pages' values and
-// `actions` the object their controls write through (absent in pictures).
+// sections) and as high as the page, with the connect sheet and the failure alert over it. `pages`
+// holds the pages' values, and their controls write through it.
 Rectangle {
     id: content
     objectName: "settingsContent"
-    property var view: ({})
-    property var actions: null
+    required property SettingsPages pages
     property int tab: 3
-    property string connecting
-    property string failureMessage
     property string acknowledgements
     signal tabChosen(int tab)
 
@@ -29,7 +27,7 @@ Rectangle {
         anchors.horizontalCenter: parent.horizontalCenter
         y: 8
         currentTab: content.tab
-        tabs: content.view.tabs || []
+        tabs: content.pages.tabs
         onTabChosen: tab => content.tabChosen(tab)
     }
 
@@ -50,11 +48,11 @@ Rectangle {
         Item {
             id: stack
             anchors.fill: parent
-            GeneralPage { id: generalPage; objectName: "generalPage"; width: parent.width; visible: content.tab === 0; view: content.view.general || ({}); actions: content.actions }
-            PowerPage { id: powerPage; objectName: "powerPage"; width: parent.width; visible: content.tab === 1; view: content.view.power || ({}); actions: content.actions }
-            ClosedLidPage { id: closedLidPage; objectName: "closedLidPage"; width: parent.width; visible: content.tab === 2; view: content.view.closedLid || ({}); actions: content.actions }
-            AgentPage { id: agentPage; objectName: "agentPage"; width: parent.width; visible: content.tab === 3; view: content.view.agent || ({}); actions: content.actions }
-            AboutPage { id: aboutPage; objectName: "aboutPage"; width: parent.width; visible: content.tab === 4; view: content.view.about || ({}); actions: content.actions; acknowledgements: content.acknowledgements }
+            GeneralPage { id: generalPage; objectName: "generalPage"; width: parent.width; visible: content.tab === 0; view: content.pages.general; actions: content.pages }
+            PowerPage { id: powerPage; objectName: "powerPage"; width: parent.width; visible: content.tab === 1; view: content.pages.power; actions: content.pages }
+            ClosedLidPage { id: closedLidPage; objectName: "closedLidPage"; width: parent.width; visible: content.tab === 2; view: content.pages.closedLid; actions: content.pages }
+            AgentPage { id: agentPage; objectName: "agentPage"; width: parent.width; visible: content.tab === 3; view: content.pages.agent; actions: content.pages }
+            AboutPage { id: aboutPage; objectName: "aboutPage"; width: parent.width; visible: content.tab === 4; view: content.pages.about; actions: content.pages; acknowledgements: content.acknowledgements }
         }
     }
 
@@ -67,21 +65,21 @@ Rectangle {
     ConnectSheet {
         id: sheet
         objectName: "connectSheet"
-        visible: content.connecting.length > 0 && content.view.agent !== undefined && content.view.agent.sheet !== undefined
+        visible: content.pages.connecting.length > 0 && content.pages.agent.hasSheet
         anchors.horizontalCenter: parent.horizontalCenter
         y: 24
-        sheetView: content.view.agent && content.view.agent.sheet ? content.view.agent.sheet : ({})
-        actions: content.actions
+        sheetView: content.pages.agent.sheet
+        actions: content.pages
         onVisibleChanged: if (visible) forceActiveFocus()
     }
     FailureAlert {
         id: alert
         objectName: "failureAlert"
-        visible: !sheet.visible && content.failureMessage.length > 0
+        visible: !sheet.visible && content.pages.failureMessage.length > 0
         anchors.centerIn: parent
-        title: content.view.agent ? content.view.agent.failureTitle || "" : ""
-        message: content.failureMessage
-        actions: content.actions
+        title: content.pages.agent.failureTitle
+        message: content.pages.failureMessage
+        actions: content.pages
         onVisibleChanged: if (visible) forceActiveFocus()
     }
 }

@@ -1,11 +1,13 @@
 import QtQuick
 import Tarnel.DesignSystem
+import Tarnel.Settings
 
 // The window's five tabs across its top, each its symbol over its title, as the pages' view lists
 // them.
 Row {
     id: bar
     property int currentTab: 0
+    // settingsTab values
     property var tabs: []
     signal tabChosen(int tab)
 
@@ -15,7 +17,7 @@ Row {
         model: bar.tabs
         Rectangle {
             id: tabItem
-            required property var modelData
+            required property settingsTab modelData
             required property int index
             objectName: "tab_" + index
             readonly property bool selected: index === bar.currentTab

@@ -9,7 +9,7 @@ Window {
     id: window
     objectName: "settingsWindow"
     property alias content: content
-    required property var pages
+    required property SettingsPages pages
     property int tab: 3
     property string acknowledgements
 
@@ -29,11 +29,8 @@ Window {
 
     SettingsContent {
         id: content
-        view: window.pages.view
-        actions: window.pages
+        pages: window.pages
         tab: window.tab
-        connecting: window.pages.connecting
-        failureMessage: window.pages.failureMessage
         acknowledgements: window.acknowledgements
         onTabChosen: chosen => {
             window.tab = chosen

@@ -8,7 +8,7 @@ import Tarnel.Settings
 Row {
     id: recorder
     property string text
-    property var actions: null
+    property SettingsPages actions
     property bool recording: false
     // The row's title, which names the field for a screen reader.
     property string label

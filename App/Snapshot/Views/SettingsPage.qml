@@ -4,10 +4,7 @@ import Tarnel.Settings
 // The settings window's content on the tab it opened on, over the pages' view model built on the
 // scene's model (`settingsPages`), as the window shows it.
 SettingsContent {
-    view: settingsPages.view
-    actions: settingsPages
+    pages: settingsPages
     tab: sceneSettingsTab
-    connecting: settingsPages.connecting
-    failureMessage: settingsPages.failureMessage
     acknowledgements: sceneAcknowledgements
 }

@@ -3,6 +3,7 @@
 #include "General/Login/LoginItem.h"
 #include "Model/AppModel.h"
 #include "Model/ClosedLidControlling.h"
+#include "Panel/Adapters/ViewModelAdapter.h"
 
 #include <QVariantList>
 #include <algorithm>
@@ -30,23 +31,65 @@ std::optional<FirstRunAction> actionNamed(const QString& name) {
     return found != kActions.end() ? std::optional{*found} : std::nullopt;
 }
 
+FirstRunView::Action viewAction(FirstRunAction action) {
+    switch (action) {
+    case FirstRunAction::goToClosedLid:
+        return FirstRunView::GoToClosedLid;
+    case FirstRunAction::enableLoginItemThenGoToClosedLid:
+        return FirstRunView::EnableLoginItemThenGoToClosedLid;
+    case FirstRunAction::finish:
+        return FirstRunView::Finish;
+    case FirstRunAction::installClosedLid:
+        return FirstRunView::InstallClosedLid;
+    case FirstRunAction::askApprovalAgain:
+        return FirstRunView::AskApprovalAgain;
+    }
+    return FirstRunView::Finish;
+}
+
 QVariantList buttonList(const std::vector<FirstRunButton>& buttons) {
     QVariantList list;
     for (const FirstRunButton& button : buttons) {
-        list.append(QVariantMap{{"title", qtText(button.title)},
-                                {"isPrimary", button.isPrimary},
-                                {"action", FirstRunAdapter::actionName(button.action)}});
+        list.append(QVariant::fromValue(
+            FirstRunButtonValue{.title = qtText(button.title),
+                                .isPrimary = button.isPrimary,
+                                .action = viewAction(button.action),
+                                .actionName = FirstRunAdapter::actionName(button.action)}));
     }
     return list;
 }
+
+// The base class compares the maps it computes to tell of a change: the step's value is the map's
+// one entry.
+class StepTracker final : public ViewModelAdapter {
+public:
+    StepTracker(std::function<FirstRunStepValue()> compute, QObject* parent)
+        : ViewModelAdapter(parent), compute_(std::move(compute)) {}
+
+    FirstRunStepValue step() const { return view().value(kKey).value<FirstRunStepValue>(); }
+
+protected:
+    QVariantMap compute() override { return {{kKey, QVariant::fromValue(compute_())}}; }
+
+private:
+    static constexpr QLatin1String kKey{"step"};
+    std::function<FirstRunStepValue()> compute_;
+};
 
 } // namespace
 
 FirstRunAdapter::FirstRunAdapter(AppModel& model, std::string appName,
                                  std::function<void()> onFinish, QObject* parent)
-    : ViewModelAdapter(parent), model_(model), appName_(std::move(appName)),
+    : FirstRunSteps(parent), model_(model), appName_(std::move(appName)),
       onFinish_(std::move(onFinish)) {
+    auto* tracker = new StepTracker([this] { return compute(); }, this);
+    tracker_ = tracker;
+    connect(tracker, &ViewModelAdapter::changed, this, [this, tracker] { show(tracker->step()); });
     refresh();
+}
+
+void FirstRunAdapter::refresh() {
+    tracker_->refresh();
 }
 
 QString FirstRunAdapter::actionName(FirstRunAction action) {
@@ -66,32 +109,38 @@ QString FirstRunAdapter::actionName(FirstRunAction action) {
 }
 
 void FirstRunAdapter::press(const QString& action) {
-    if (hasFinished_) {
-        return;
-    }
-    const auto named = actionNamed(action);
-    const auto buttons = currentContent().buttons;
-    const bool offered = named && std::ranges::any_of(buttons, [&](const FirstRunButton& button) {
-                             return button.action == *named;
-                         });
-    if (offered) {
-        run(*named);
+    if (const auto named = actionNamed(action)) {
+        press(viewAction(*named));
     }
 }
 
-QVariantMap FirstRunAdapter::compute() {
+void FirstRunAdapter::press(FirstRunView::Action action) {
+    if (hasFinished_) {
+        return;
+    }
+    const auto buttons = currentContent().buttons;
+    const auto offered = std::ranges::find_if(
+        buttons, [&](const FirstRunButton& button) { return viewAction(button.action) == action; });
+    if (offered != buttons.end()) {
+        run(offered->action);
+    }
+}
+
+FirstRunStepValue FirstRunAdapter::compute() const {
     const FirstRunStepContent content = currentContent();
-    return {{"step", static_cast<int>(step_)},
-            {"stepCount", kFirstRunStepCount},
-            {"stepLabel", qtText(firstRunStepLabel(step_))},
-            {"symbol", qtText(content.symbol)},
-            {"title", qtText(content.title)},
-            {"message", qtText(content.message)},
-            {"statusLine", qtOptionalText(content.statusLine)},
-            {"statusSymbol", qtText(kStatusSymbol)},
-            {"infoLine", qtOptionalText(content.infoLine)},
-            {"infoSymbol", qtText(kWaitingSymbol)},
-            {"buttons", buttonList(content.buttons)}};
+    return {.stepIndex = static_cast<int>(step_),
+            .stepCount = kFirstRunStepCount,
+            .stepLabel = qtText(firstRunStepLabel(step_)),
+            .symbol = qtText(content.symbol),
+            .title = qtText(content.title),
+            .message = qtText(content.message),
+            .hasStatusLine = content.statusLine.has_value(),
+            .statusLine = qtText(content.statusLine.value_or("")),
+            .statusSymbol = qtText(kStatusSymbol),
+            .hasInfoLine = content.infoLine.has_value(),
+            .infoLine = qtText(content.infoLine.value_or("")),
+            .infoSymbol = qtText(kWaitingSymbol),
+            .buttons = buttonList(content.buttons)};
 }
 
 FirstRunStepContent FirstRunAdapter::currentContent() const {

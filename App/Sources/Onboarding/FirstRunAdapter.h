@@ -4,7 +4,7 @@
 #pragma once
 
 #include "Onboarding/FirstRunSteps.h"
-#include "Panel/Adapters/ViewModelAdapter.h"
+#include "Onboarding/FirstRunValues.h"
 
 #include <QString>
 #include <functional>
@@ -13,8 +13,9 @@
 namespace tarnel {
 
 class AppModel;
+class ViewModelAdapter;
 
-class FirstRunAdapter final : public ViewModelAdapter {
+class FirstRunAdapter final : public FirstRunSteps {
     Q_OBJECT
 
 public:
@@ -25,18 +26,21 @@ public:
     FirstRunStep step() const { return step_; }
     bool hasFinished() const { return hasFinished_; }
 
-    // Runs the button of the current step whose action has this name. A name the current step
-    // does not offer (a press on a view drawn before the status changed) does nothing, and so
-    // does every press once the user has finished.
-    Q_INVOKABLE void press(const QString& action);
+    // Runs the button of the current step with this action. An action the current step does not
+    // offer (a press on a view drawn before the status changed) does nothing, and so does every
+    // press once the user has finished.
+    void press(FirstRunView::Action action) override;
+    // The same by the action's name, as scenes and tests write it; an unknown name does nothing.
+    void press(const QString& action);
+
+    // Computes the step again now.
+    void refresh();
 
     // The name a button's action carries in the view.
     static QString actionName(FirstRunAction action);
 
-protected:
-    QVariantMap compute() override;
-
 private:
+    FirstRunStepValue compute() const;
     FirstRunStepContent currentContent() const;
     void run(FirstRunAction action);
     void goTo(FirstRunStep step);
@@ -47,6 +51,8 @@ private:
     std::function<void()> onFinish_;
     FirstRunStep step_ = FirstRunStep::launchAtLogin;
     bool hasFinished_ = false;
+    // Computes the step with the model's values it reads observed, and again after one changed.
+    ViewModelAdapter* tracker_;
 };
 
 } // namespace tarnel

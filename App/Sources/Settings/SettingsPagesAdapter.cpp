@@ -22,17 +22,24 @@ namespace tarnel {
 
 namespace {
 
-QVariantMap stepperMap(const std::string& value, const std::string& spoken, bool canDecrement,
-                       bool canIncrement) {
-    return {{"value", qtText(value)},
-            {"spokenValue", qtText(spoken)},
-            {"canDecrement", canDecrement},
-            {"canIncrement", canIncrement}};
+SettingsStepperValue stepperValue(const std::string& value, const std::string& spoken,
+                                  bool canDecrement, bool canIncrement) {
+    return {.value = qtText(value),
+            .spokenValue = qtText(spoken),
+            .canDecrement = canDecrement,
+            .canIncrement = canIncrement};
 }
 
 template <typename Value>
-QVariantMap stepperMap(const StepperState<Value>& state) {
-    return stepperMap(state.value, state.spokenValue, state.canDecrement(), state.canIncrement());
+SettingsStepperValue stepperValue(const StepperState<Value>& state) {
+    return stepperValue(state.value, state.spokenValue, state.canDecrement(), state.canIncrement());
+}
+
+// The map the base class compares to tell QML of a change holds each page's value under the name
+// of its property.
+template <typename Value>
+Value valueIn(const QVariantMap& view, const char* name) {
+    return view.value(QLatin1String(name)).value<Value>();
 }
 
 std::optional<AgentKind> agentNamed(const QString& rawName) {
@@ -55,6 +62,25 @@ SettingsPagesAdapter::SettingsPagesAdapter(AppModel& model, GlobalShortcut* shor
     refresh();
 }
 
+QVariantList SettingsPagesAdapter::tabs() const {
+    return view().value(QStringLiteral("tabs")).toList();
+}
+GeneralPageValue SettingsPagesAdapter::general() const {
+    return valueIn<GeneralPageValue>(view(), "general");
+}
+PowerPageValue SettingsPagesAdapter::power() const {
+    return valueIn<PowerPageValue>(view(), "power");
+}
+ClosedLidPageValue SettingsPagesAdapter::closedLid() const {
+    return valueIn<ClosedLidPageValue>(view(), "closedLid");
+}
+AgentPageValue SettingsPagesAdapter::agent() const {
+    return valueIn<AgentPageValue>(view(), "agent");
+}
+AboutPageValue SettingsPagesAdapter::about() const {
+    return valueIn<AboutPageValue>(view(), "about");
+}
+
 QString SettingsPagesAdapter::connecting() const {
     return connecting_;
 }
@@ -66,122 +92,135 @@ QString SettingsPagesAdapter::failureMessage() const {
 QVariantMap SettingsPagesAdapter::compute() {
     QVariantList tabs;
     for (const SettingsTab tab : allSettingsTabs) {
-        tabs.append(QVariantMap{{"title", qtText(title(tab))},
-                                {"systemImage", qtText(settings_window::systemImage(tab))}});
+        tabs.append(QVariant::fromValue(
+            SettingsTabValue{.title = qtText(title(tab)),
+                             .systemImage = qtText(settings_window::systemImage(tab))}));
     }
-    return {{"tabs", tabs},     {"general", general()},
-            {"power", power()}, {"closedLid", closedLid()},
-            {"agent", agent()}, {"about", about()}};
+    return {{"tabs", tabs},
+            {"general", QVariant::fromValue(computeGeneral())},
+            {"power", QVariant::fromValue(computePower())},
+            {"closedLid", QVariant::fromValue(computeClosedLid())},
+            {"agent", QVariant::fromValue(computeAgent())},
+            {"about", QVariant::fromValue(computeAbout())}};
 }
 
-QVariantMap SettingsPagesAdapter::general() {
+GeneralPageValue SettingsPagesAdapter::computeGeneral() {
     const LoginItem& login = model_.loginItem();
-    return {{"launchAtLogin", login.isEnabled()},
-            {"requiresApproval", login.requiresApproval()},
-            {"approvalNotice", qtText(general_page::kApprovalNotice)},
-            {"approvalButton", qtText(general_page::kApprovalButton)},
-            {"approvalSymbol", qtText(general_page::kApprovalSymbol)},
-            {"showsRemainingTime", model_.showsRemainingTimeInMenuBar()},
-            {"keepsDisplayAwake", model_.keepsDisplayAwake()},
-            {"playsHeatAlarm", model_.playsHeatAlarm()},
-            {"canRecordShortcut", shortcut_ != nullptr && shortcut_->canRecord()},
-            {"shortcutText", shortcut_ ? qtText(shortcut_->displayText()) : QString{}},
-            {"shortcutFooter", qtText(general_page::kShortcutFooter)}};
+    return {.launchAtLogin = login.isEnabled(),
+            .requiresApproval = login.requiresApproval(),
+            .approvalNotice = qtText(general_page::kApprovalNotice),
+            .approvalButton = qtText(general_page::kApprovalButton),
+            .approvalSymbol = qtText(general_page::kApprovalSymbol),
+            .showsRemainingTime = model_.showsRemainingTimeInMenuBar(),
+            .keepsDisplayAwake = model_.keepsDisplayAwake(),
+            .playsHeatAlarm = model_.playsHeatAlarm(),
+            .canRecordShortcut = shortcut_ != nullptr && shortcut_->canRecord(),
+            .shortcutText = shortcut_ ? qtText(shortcut_->displayText()) : QString{},
+            .shortcutFooter = qtText(general_page::kShortcutFooter)};
 }
 
-QVariantMap SettingsPagesAdapter::power() {
+PowerPageValue SettingsPagesAdapter::computePower() {
     const EnergyPolicy& energy = model_.coordinator().settings().energy;
-    QVariantMap map{{"requiresCharger", energy.requiresACPower},
-                    {"stopsOnLowBattery", energy.stopsOnLowBattery},
-                    {"limitsBatteryTime", energy.batteryTimeLimit.has_value()},
-                    {"chargerFooter", qtText(power_page::kChargerFooter)},
-                    {"batteryFooter", qtText(power_page::kBatteryFooter)}};
+    PowerPageValue page;
+    page.requiresCharger = energy.requiresACPower;
+    page.stopsOnLowBattery = energy.stopsOnLowBattery;
+    page.limitsBatteryTime = energy.batteryTimeLimit.has_value();
+    page.chargerFooter = qtText(power_page::kChargerFooter);
+    page.batteryFooter = qtText(power_page::kBatteryFooter);
     if (energy.stopsOnLowBattery) {
-        map.insert("threshold", stepperMap(power_page::threshold(energy.lowBatteryThreshold)));
+        page.hasThreshold = true;
+        page.threshold = stepperValue(power_page::threshold(energy.lowBatteryThreshold));
     }
     if (energy.batteryTimeLimit) {
-        map.insert("timeLimit",
-                   stepperMap(power_page::batteryTimeLimit(*energy.batteryTimeLimit, format_)));
+        page.hasTimeLimit = true;
+        page.timeLimit =
+            stepperValue(power_page::batteryTimeLimit(*energy.batteryTimeLimit, format_));
     }
-    return map;
+    return page;
 }
 
-QVariantMap SettingsPagesAdapter::closedLid() {
+ClosedLidPageValue SettingsPagesAdapter::computeClosedLid() {
     const ClosedLidStatus status = model_.closedLidStatus();
     const auto action = closed_lid_page::action(status);
     QVariantList checklist;
     if (closed_lid_page::showsChecklist(status)) {
         for (const ChecklistCell& cell :
              checklistCells(model_.coordinator().closedLidChecklist())) {
-            checklist.append(QVariantMap{{"title", qtText(cell.title)},
-                                         {"systemImage", qtText(cell.systemImage)},
-                                         {"tint", tintName(cell.tint)},
-                                         {"accessibilityLabel", qtText(cell.accessibilityLabel)}});
+            checklist.append(QVariant::fromValue(settingsChecklistCell(cell)));
         }
     }
-    return {
-        {"status", qtText(closed_lid_page::statusLabel(status))},
-        {"actionTitle", qtText(closed_lid_page::actionTitle(action))},
-        {"actionIsPrimary", closed_lid_page::actionIsPrimary(action)},
-        {"showsChecklist", closed_lid_page::showsChecklist(status)},
-        {"checklist", checklist},
-        {"componentFooter", qtText(closed_lid_page::componentFooter(appName_))},
-        {"onBatteryFooter", qtText(closed_lid_page::kOnBatteryFooter)},
-        {"continuesOnBattery", model_.coordinator().settings().closedLid.continuesOnBattery},
-        {"continuousLimit", qtText(format_.duration(ClosedLidPolicy::maximumContinuousDuration))},
-        {"always", qtText(closed_lid_page::kAlways)}};
+    return {.status = qtText(closed_lid_page::statusLabel(status)),
+            .actionTitle = qtText(closed_lid_page::actionTitle(action)),
+            .actionIsPrimary = closed_lid_page::actionIsPrimary(action),
+            .showsChecklist = closed_lid_page::showsChecklist(status),
+            .checklist = checklist,
+            .componentFooter = qtText(closed_lid_page::componentFooter(appName_)),
+            .onBatteryFooter = qtText(closed_lid_page::kOnBatteryFooter),
+            .continuesOnBattery = model_.coordinator().settings().closedLid.continuesOnBattery,
+            .continuousLimit = qtText(format_.duration(ClosedLidPolicy::maximumContinuousDuration)),
+            .always = qtText(closed_lid_page::kAlways)};
 }
 
-QVariantMap SettingsPagesAdapter::agent() {
+namespace {
+
+AgentButton::Value agentButton(agent_page::ConnectionButton button) {
+    switch (button) {
+    case agent_page::ConnectionButton::none:
+        return AgentButton::None;
+    case agent_page::ConnectionButton::connect:
+        return AgentButton::Connect;
+    case agent_page::ConnectionButton::disconnect:
+        return AgentButton::Disconnect;
+    }
+    return AgentButton::None;
+}
+
+} // namespace
+
+AgentPageValue SettingsPagesAdapter::computeAgent() {
     const SessionSettings& settings = model_.coordinator().settings();
     const auto& connections = model_.agentIntegration().connections();
-    QVariantList rows;
+    AgentPageValue page;
     for (const AgentKind kind : allAgentKinds) {
         const auto found = connections.find(kind);
         const auto row = agent_page::row(found == connections.end() ? std::nullopt
                                                                     : std::optional{found->second});
-        rows.append(
-            QVariantMap{{"agent", qtText(rawValue(kind))},
-                        {"name", qtText(displayName(kind))},
-                        {"status", qtText(row.status)},
-                        {"button", qtText(agent_page::buttonTitle(row.button))},
-                        {"buttonIsConnect", row.button == agent_page::ConnectionButton::connect}});
+        page.rows.append(QVariant::fromValue(
+            SettingsAgentRowValue{.agent = qtText(rawValue(kind)),
+                                  .name = qtText(displayName(kind)),
+                                  .status = qtText(row.status),
+                                  .button = agentButton(row.button),
+                                  .buttonTitle = qtText(agent_page::buttonTitle(row.button))}));
     }
-    QVariantList endActions;
-    int selected = 0;
     for (std::size_t i = 0; i < allAgentEndActions.size(); ++i) {
-        endActions.append(qtText(texts::title(allAgentEndActions[i])));
+        page.endActions.append(qtText(texts::title(allAgentEndActions[i])));
         if (allAgentEndActions[i] == settings.agents.endAction) {
-            selected = static_cast<int>(i);
+            page.selectedEndAction = static_cast<int>(i);
         }
     }
-    QVariantMap map{
-        {"rows", rows},
-        {"agentsFooter", qtText(agent_page::agentsFooter(appName_))},
-        {"endActions", endActions},
-        {"selectedEndAction", selected},
-        {"endActionFooter", qtText(texts::explanation(settings.agents.endAction))},
-        {"graceDelay",
-         stepperMap(agent_page::graceDelay(Seconds{settings.agents.graceDelay}, format_))},
-        {"waitingCountsAsDone", settings.agents.waitingCountsAsFinished},
-        {"safetyCap", stepperMap(agent_page::safetyCap(settings.agentSafetyCap, format_))},
-        {"timingFooter", qtText(agent_page::kTimingFooter)},
-        {"failureTitle", qtText(agent_page::kFailureAlertTitle)}};
+    page.agentsFooter = qtText(agent_page::agentsFooter(appName_));
+    page.endActionFooter = qtText(texts::explanation(settings.agents.endAction));
+    page.graceDelay =
+        stepperValue(agent_page::graceDelay(Seconds{settings.agents.graceDelay}, format_));
+    page.waitingCountsAsDone = settings.agents.waitingCountsAsFinished;
+    page.safetyCap = stepperValue(agent_page::safetyCap(settings.agentSafetyCap, format_));
+    page.timingFooter = qtText(agent_page::kTimingFooter);
+    page.failureTitle = qtText(agent_page::kFailureAlertTitle);
     if (const auto kind = agentNamed(connecting_)) {
         const auto path = model_.agentIntegration().settingsFile(*kind).string();
-        map.insert("sheet",
-                   QVariantMap{{"title", qtText(agent_page::connectSheetTitle(displayName(*kind)))},
-                               {"explanation", qtText(agent_page::connectSheetExplanation(
-                                                   agent_page::abbreviatedPath(path, home_)))},
-                               {"preview", qtText(model_.agentIntegration().preview(*kind))},
-                               {"approvalLine", *kind == AgentKind::codex
-                                                    ? qtText(agent_page::kCodexApprovalLine)
-                                                    : QString{}}});
+        page.hasSheet = true;
+        page.sheet = {.title = qtText(agent_page::connectSheetTitle(displayName(*kind))),
+                      .explanation = qtText(agent_page::connectSheetExplanation(
+                          agent_page::abbreviatedPath(path, home_))),
+                      .preview = qtText(model_.agentIntegration().preview(*kind)),
+                      .approvalLine = *kind == AgentKind::codex
+                                          ? qtText(agent_page::kCodexApprovalLine)
+                                          : QString{}};
     }
-    return map;
+    return page;
 }
 
-QVariantMap SettingsPagesAdapter::about() {
+AboutPageValue SettingsPagesAdapter::computeAbout() {
     const AppUpdates& updates = model_.updates();
     std::optional<std::string> lastChecked;
     if (updates.lastCheck()) {
@@ -190,14 +229,14 @@ QVariantMap SettingsPagesAdapter::about() {
     const auto footer = about_page::updatesFooter(
         updates.automaticallyChecks(), updates.automaticallyInstalls(),
         lastChecked ? std::optional<std::string_view>{*lastChecked} : std::nullopt);
-    return {{"appName", qtText(appName_)},
-            {"versionLine", qtText(about_page::versionLine(build_version::shortVersion(),
-                                                           build_version::buildVersion()))},
-            {"checksAutomatically", updates.automaticallyChecks()},
-            {"installsAutomatically", updates.automaticallyInstalls()},
-            {"installSwitchEnabled", updates.automaticallyChecks()},
-            {"updatesFooter", qtOptionalText(footer)},
-            {"checkAnswer", qtText(about_page::checkAnswer(updates.userCheck(), appName_))}};
+    return {.appName = qtText(appName_),
+            .versionLine = qtText(about_page::versionLine(build_version::shortVersion(),
+                                                          build_version::buildVersion())),
+            .checksAutomatically = updates.automaticallyChecks(),
+            .installsAutomatically = updates.automaticallyInstalls(),
+            .installSwitchEnabled = about_page::installSwitchEnabled(updates.automaticallyChecks()),
+            .updatesFooter = footer ? qtText(*footer) : QString{},
+            .checkAnswer = qtText(about_page::checkAnswer(updates.userCheck(), appName_))};
 }
 
 void SettingsPagesAdapter::setLaunchAtLogin(bool on) {

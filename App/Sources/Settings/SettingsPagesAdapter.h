@@ -5,6 +5,7 @@
 #include "Panel/Adapters/ViewModelAdapter.h"
 #include "Panel/Views/Format.h"
 #include "Panel/Views/Texts.h"
+#include "Settings/SettingsPageValues.h"
 
 #include <QString>
 #include <QtQml/qqmlregistration.h>
@@ -110,8 +111,18 @@ public:
     const QString acknowledgementsSection = qtText(texts::kAcknowledgementsSection);
 };
 
+// The window's pages read it as `SettingsPages`, made by the window's controller.
 class SettingsPagesAdapter final : public ViewModelAdapter {
     Q_OBJECT
+    QML_NAMED_ELEMENT(SettingsPages)
+    QML_UNCREATABLE("The settings window's controller makes the pages.")
+    // settingsTab values, in the order of `SettingsTab`
+    Q_PROPERTY(QVariantList tabs READ tabs NOTIFY changed)
+    Q_PROPERTY(tarnel::GeneralPageValue general READ general NOTIFY changed)
+    Q_PROPERTY(tarnel::PowerPageValue power READ power NOTIFY changed)
+    Q_PROPERTY(tarnel::ClosedLidPageValue closedLid READ closedLid NOTIFY changed)
+    Q_PROPERTY(tarnel::AgentPageValue agent READ agent NOTIFY changed)
+    Q_PROPERTY(tarnel::AboutPageValue about READ about NOTIFY changed)
     // The agent whose connect sheet is open ("" for none), and the failure alert's message.
     Q_PROPERTY(QString connecting READ connecting NOTIFY sheetChanged)
     Q_PROPERTY(QString failureMessage READ failureMessage NOTIFY sheetChanged)
@@ -122,6 +133,12 @@ public:
     SettingsPagesAdapter(AppModel& model, GlobalShortcut* shortcut, const Format& format,
                          std::string home, std::string appName, QObject* parent = nullptr);
 
+    QVariantList tabs() const;
+    GeneralPageValue general() const;
+    PowerPageValue power() const;
+    ClosedLidPageValue closedLid() const;
+    AgentPageValue agent() const;
+    AboutPageValue about() const;
     QString connecting() const;
     QString failureMessage() const;
 
@@ -177,11 +194,11 @@ protected:
     QVariantMap compute() override;
 
 private:
-    QVariantMap general();
-    QVariantMap power();
-    QVariantMap closedLid();
-    QVariantMap agent();
-    QVariantMap about();
+    GeneralPageValue computeGeneral();
+    PowerPageValue computePower();
+    ClosedLidPageValue computeClosedLid();
+    AgentPageValue computeAgent();
+    AboutPageValue computeAbout();
     void finishChange(std::optional<std::string> failure);
 
     AppModel& model_;

@@ -5,6 +5,7 @@
 #include "Onboarding/FirstRunAdapter.h"
 #include "QtTestLoop.h"
 
+#include <QMetaEnum>
 #include <QVariantList>
 #include <string>
 #include <vector>
@@ -19,10 +20,16 @@ protected:
         steps = std::make_unique<FirstRunAdapter>(*model, "Tarnel", [this] { ++finishes; });
     }
 
+    // The buttons' actions by name; each button's action is the one its name says.
     std::vector<std::string> buttonActions() const {
         std::vector<std::string> actions;
-        for (const QVariant& button : steps->view()["buttons"].toList()) {
-            actions.push_back(button.toMap()["action"].toString().toStdString());
+        const QMetaEnum actionEnum = QMetaEnum::fromType<FirstRunView::Action>();
+        for (const QVariant& entry : steps->view().buttons) {
+            const auto button = entry.value<FirstRunButtonValue>();
+            QString key = button.actionName;
+            key[0] = key[0].toUpper();
+            EXPECT_EQ(actionEnum.valueToKey(button.action), key.toStdString());
+            actions.push_back(button.actionName.toStdString());
         }
         return actions;
     }
@@ -59,8 +66,8 @@ TEST_P(FirstRunLoginStepTest, everyButtonMovesOnToTheClosedLidStepWhicheverWayTh
     steps->press(step.press);
 
     EXPECT_EQ(steps->step(), FirstRunStep::closedLid);
-    EXPECT_EQ(steps->view()["step"].toInt(), 1);
-    EXPECT_EQ(steps->view()["stepLabel"].toString(), "Step 2 of 2");
+    EXPECT_EQ(steps->view().stepIndex, 1);
+    EXPECT_EQ(steps->view().stepLabel, "Step 2 of 2");
     EXPECT_EQ(registration->registrations, step.expectedRegistrations);
     EXPECT_EQ(model->loginItem().isEnabled(), step.expectedEnabled);
     // Entering the closed-lid step asks for a fresh status.
@@ -77,12 +84,14 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return info.param.name; });
 
 TEST_F(FirstRunAdapterTest, theFirstStepFollowsTheLoginItemTurnedOnElsewhere) {
-    EXPECT_TRUE(steps->view()["statusLine"].isNull());
+    EXPECT_FALSE(steps->view().hasStatusLine);
+    EXPECT_TRUE(steps->view().statusLine.isEmpty());
     registration->current = LoginItemRegistration::Status::enabled;
     model->loginItem().refresh();
     ASSERT_TRUE(settlesOn({"goToClosedLid"}));
-    EXPECT_EQ(steps->view()["statusLine"].toString(), "Opens at login");
-    EXPECT_EQ(steps->view()["stepLabel"].toString(), "Step 1 of 2");
+    EXPECT_TRUE(steps->view().hasStatusLine);
+    EXPECT_EQ(steps->view().statusLine, "Opens at login");
+    EXPECT_EQ(steps->view().stepLabel, "Step 1 of 2");
 }
 
 TEST_F(FirstRunAdapterTest, setUpWaitsOnTheStepUntilTheControllerPublishesTheApprovalAndThenReady) {
@@ -95,19 +104,25 @@ TEST_F(FirstRunAdapterTest, setUpWaitsOnTheStepUntilTheControllerPublishesTheApp
 
     closedLid->answer(HelperStatus::awaitingApproval());
     ASSERT_TRUE(settlesOn({"askApprovalAgain", "finish"}));
-    EXPECT_EQ(steps->view()["infoLine"].toString(), "Waiting for your administrator password.");
+    EXPECT_TRUE(steps->view().hasInfoLine);
+    EXPECT_EQ(steps->view().infoLine, "Waiting for your administrator password.");
     steps->press("askApprovalAgain");
     EXPECT_EQ(closedLid->approvalRequests, 1);
 
     closedLid->answer(HelperStatus::ready());
     ASSERT_TRUE(settlesOn({"finish"}));
-    EXPECT_EQ(steps->view()["statusLine"].toString(), "Component installed");
-    EXPECT_TRUE(steps->view()["infoLine"].isNull());
+    EXPECT_TRUE(steps->view().hasStatusLine);
+    EXPECT_EQ(steps->view().statusLine, "Component installed");
+    EXPECT_FALSE(steps->view().hasInfoLine);
+    EXPECT_TRUE(steps->view().infoLine.isEmpty());
     EXPECT_EQ(finishes, 0);
 }
 
 TEST_F(FirstRunAdapterTest, aPressTheCurrentStepDoesNotOfferDoesNothing) {
-    // Buttons of a view drawn before the step or the status changed.
+    // Buttons of a view drawn before the step or the status changed, pressed as the window
+    // presses them and by name.
+    steps->press(FirstRunView::Finish);
+    steps->press(FirstRunView::InstallClosedLid);
     steps->press("finish");
     steps->press("installClosedLid");
     steps->press("noSuchAction");
@@ -147,9 +162,9 @@ TEST_F(FirstRunAdapterTest, anUnsupportedComputerGetsTheExplanationAndOnlyDone) 
     closedLid->answer(HelperStatus::unsupported(ClosedLidUnsupportedReason::noBuiltInDisplay));
     steps->press("goToClosedLid");
     EXPECT_EQ(buttonActions(), std::vector<std::string>{"finish"});
-    EXPECT_EQ(steps->view()["message"].toString(),
+    EXPECT_EQ(steps->view().message,
               "This computer has no built-in display, so closed-lid mode doesn't apply.");
-    EXPECT_TRUE(steps->view()["statusLine"].isNull());
+    EXPECT_FALSE(steps->view().hasStatusLine);
 }
 
 } // namespace

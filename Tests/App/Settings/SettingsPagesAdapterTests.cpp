@@ -48,8 +48,8 @@ protected:
         return std::make_unique<SettingsPagesAdapter>(model, nullptr, format, home().string(),
                                                       "Tarnel");
     }
-    static QVariantMap agentRow(SettingsPagesAdapter& pages, int index) {
-        return pages.view()["agent"].toMap()["rows"].toList().at(index).toMap();
+    static SettingsAgentRowValue agentRow(const SettingsPagesAdapter& pages, int index) {
+        return pages.agent().rows.at(index).value<SettingsAgentRowValue>();
     }
 
     QCoreApplication& application = test::qtApplication();
@@ -65,25 +65,26 @@ TEST_F(SettingsPagesAdapterTest, connectsAndDisconnectsARealAgentFileKeepingTheU
     auto pages = pagesOf(*model);
     model->agentIntegration().refresh();
     pages->refresh();
-    EXPECT_EQ(agentRow(*pages, 0)["status"].toString(), "Not connected");
+    EXPECT_EQ(agentRow(*pages, 0).status, "Not connected");
 
     pages->openConnectSheet("claude");
-    const auto sheet = pages->view()["agent"].toMap()["sheet"].toMap();
-    EXPECT_EQ(sheet["explanation"].toString(),
+    ASSERT_TRUE(pages->agent().hasSheet);
+    const ConnectSheetValue sheet = pages->agent().sheet;
+    EXPECT_EQ(sheet.explanation,
               "These lines will be added to ~/.claude/settings.json. A backup is made first, and "
               "nothing already there is changed.");
-    EXPECT_TRUE(sheet["approvalLine"].toString().isEmpty());
+    EXPECT_TRUE(sheet.approvalLine.isEmpty());
     pages->confirmConnect();
 
     EXPECT_TRUE(pages->connecting().isEmpty());
     EXPECT_TRUE(pages->failureMessage().isEmpty());
-    EXPECT_EQ(agentRow(*pages, 0)["status"].toString(), "Connected");
+    EXPECT_EQ(agentRow(*pages, 0).status, "Connected");
     const std::string connected = contentsOf(claudeFile());
     EXPECT_NE(connected.find("\"theme\": \"dark\""), std::string::npos);
     EXPECT_NE(connected.find("hooks"), std::string::npos);
 
     pages->disconnect("claude");
-    EXPECT_EQ(agentRow(*pages, 0)["status"].toString(), "Not connected");
+    EXPECT_EQ(agentRow(*pages, 0).status, "Not connected");
     EXPECT_EQ(contentsOf(claudeFile()), original);
 }
 
@@ -100,7 +101,7 @@ TEST_F(SettingsPagesAdapterTest, aFailedConnectShowsTheAlertAndLeavesTheFileAsIt
     EXPECT_EQ(pages->failureMessage(),
               "Its settings file couldn't be read, so it was left untouched. Fix the file, then "
               "try again.");
-    EXPECT_EQ(agentRow(*pages, 0)["status"].toString(), "Changed by hand");
+    EXPECT_EQ(agentRow(*pages, 0).status, "Changed by hand");
     EXPECT_EQ(contentsOf(claudeFile()), damaged);
     pages->dismissFailure();
     EXPECT_TRUE(pages->failureMessage().isEmpty());
@@ -111,7 +112,7 @@ TEST_F(SettingsPagesAdapterTest, cancellingTheSheetWritesNothing) {
     auto model = test::liveModel(configuration());
     auto pages = pagesOf(*model);
     pages->openConnectSheet("codex");
-    EXPECT_EQ(pages->view()["agent"].toMap()["sheet"].toMap()["approvalLine"].toString(),
+    EXPECT_EQ(pages->agent().sheet.approvalLine,
               "Next time you open Codex, approve the new hook with /hooks.");
     pages->cancelConnectSheet();
     EXPECT_TRUE(pages->connecting().isEmpty());
@@ -159,16 +160,18 @@ TEST_F(SettingsPagesAdapterTest, theRowsAppearWithTheirSwitches) {
     auto pages = pagesOf(*model);
     pages->setStopsOnLowBattery(false);
     pages->setLimitsBatteryTime(false);
-    test::runQtLoopUntil([&] { return !pages->view()["power"].toMap().contains("threshold"); });
-    EXPECT_FALSE(pages->view()["power"].toMap().contains("threshold"));
-    EXPECT_FALSE(pages->view()["power"].toMap().contains("timeLimit"));
+    test::runQtLoopUntil([&] { return !pages->power().hasThreshold; });
+    EXPECT_FALSE(pages->power().hasThreshold);
+    EXPECT_FALSE(pages->power().hasTimeLimit);
+    EXPECT_EQ(pages->power().threshold, SettingsStepperValue{});
+    EXPECT_EQ(pages->power().timeLimit, SettingsStepperValue{});
     pages->setStopsOnLowBattery(true);
     pages->setLimitsBatteryTime(true);
-    test::runQtLoopUntil([&] { return pages->view()["power"].toMap().contains("timeLimit"); });
-    const auto power = pages->view()["power"].toMap();
-    EXPECT_EQ(power["threshold"].toMap()["value"].toString(), "20 %");
-    EXPECT_EQ(power["timeLimit"].toMap()["value"].toString(),
-              QString::fromStdString(format.duration(Seconds{3600})));
+    test::runQtLoopUntil([&] { return pages->power().hasTimeLimit; });
+    const PowerPageValue power = pages->power();
+    EXPECT_TRUE(power.hasThreshold);
+    EXPECT_EQ(power.threshold.value, "20 %");
+    EXPECT_EQ(power.timeLimit.value, QString::fromStdString(format.duration(Seconds{3600})));
 }
 
 } // namespace

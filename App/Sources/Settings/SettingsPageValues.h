@@ -1,0 +1,285 @@
+// The settings pages' values as QML reads them: one value type per page and per repeated piece,
+// so that a read of a value the page does not have is an error of the QML tools, not empty text.
+#pragma once
+
+#include "Panel/Views/ClosedLidCard.h"
+#include "Panel/Views/NoticeCards.h"
+
+#include <QObject>
+#include <QString>
+#include <QVariantList>
+#include <QtQmlIntegration>
+#include <string>
+
+namespace tarnel {
+
+// The colour a checklist cell asks for by the name of its design token; QML maps it to the
+// palette of the window's appearance.
+namespace SettingsTint {
+Q_NAMESPACE
+QML_ELEMENT
+
+enum Value { None, StatusWarning, StatusActive, TextSecondary };
+Q_ENUM_NS(Value)
+
+} // namespace SettingsTint
+
+SettingsTint::Value settingsTint(Tint tint);
+
+// What an agent's row offers: nothing (the agent is not installed), to connect or to disconnect.
+namespace AgentButton {
+Q_NAMESPACE
+QML_ELEMENT
+
+enum Value { None, Connect, Disconnect };
+Q_ENUM_NS(Value)
+
+} // namespace AgentButton
+
+// One tab of the window's tab bar.
+struct SettingsTabValue {
+    Q_GADGET
+    QML_VALUE_TYPE(settingsTab)
+    Q_PROPERTY(QString title MEMBER title)
+    Q_PROPERTY(QString systemImage MEMBER systemImage)
+
+public:
+    QString title;
+    QString systemImage;
+
+    bool operator==(const SettingsTabValue&) const = default;
+};
+
+// A value stepper's texts and which of its buttons are enabled.
+struct SettingsStepperValue {
+    Q_GADGET
+    QML_VALUE_TYPE(settingsStepper)
+    Q_PROPERTY(QString value MEMBER value)
+    Q_PROPERTY(QString spokenValue MEMBER spokenValue)
+    Q_PROPERTY(bool canDecrement MEMBER canDecrement)
+    Q_PROPERTY(bool canIncrement MEMBER canIncrement)
+
+public:
+    QString value;
+    QString spokenValue;
+    bool canDecrement = false;
+    bool canIncrement = false;
+
+    bool operator==(const SettingsStepperValue&) const = default;
+};
+
+struct GeneralPageValue {
+    Q_GADGET
+    QML_VALUE_TYPE(generalPage)
+    Q_PROPERTY(bool launchAtLogin MEMBER launchAtLogin)
+    Q_PROPERTY(bool requiresApproval MEMBER requiresApproval)
+    Q_PROPERTY(QString approvalNotice MEMBER approvalNotice)
+    Q_PROPERTY(QString approvalButton MEMBER approvalButton)
+    Q_PROPERTY(QString approvalSymbol MEMBER approvalSymbol)
+    Q_PROPERTY(bool showsRemainingTime MEMBER showsRemainingTime)
+    Q_PROPERTY(bool keepsDisplayAwake MEMBER keepsDisplayAwake)
+    Q_PROPERTY(bool playsHeatAlarm MEMBER playsHeatAlarm)
+    Q_PROPERTY(bool canRecordShortcut MEMBER canRecordShortcut)
+    Q_PROPERTY(QString shortcutText MEMBER shortcutText)
+    Q_PROPERTY(QString shortcutFooter MEMBER shortcutFooter)
+
+public:
+    bool launchAtLogin = false;
+    // The login entry waits for the user's confirmation.
+    bool requiresApproval = false;
+    QString approvalNotice;
+    QString approvalButton;
+    QString approvalSymbol;
+    bool showsRemainingTime = false;
+    bool keepsDisplayAwake = false;
+    bool playsHeatAlarm = false;
+    bool canRecordShortcut = false;
+    // Empty without a shortcut.
+    QString shortcutText;
+    QString shortcutFooter;
+
+    bool operator==(const GeneralPageValue&) const = default;
+};
+
+struct PowerPageValue {
+    Q_GADGET
+    QML_VALUE_TYPE(powerPage)
+    Q_PROPERTY(bool requiresCharger MEMBER requiresCharger)
+    Q_PROPERTY(bool stopsOnLowBattery MEMBER stopsOnLowBattery)
+    Q_PROPERTY(bool limitsBatteryTime MEMBER limitsBatteryTime)
+    Q_PROPERTY(QString chargerFooter MEMBER chargerFooter)
+    Q_PROPERTY(QString batteryFooter MEMBER batteryFooter)
+    Q_PROPERTY(bool hasThreshold MEMBER hasThreshold)
+    Q_PROPERTY(tarnel::SettingsStepperValue threshold MEMBER threshold)
+    Q_PROPERTY(bool hasTimeLimit MEMBER hasTimeLimit)
+    Q_PROPERTY(tarnel::SettingsStepperValue timeLimit MEMBER timeLimit)
+
+public:
+    bool requiresCharger = false;
+    bool stopsOnLowBattery = false;
+    bool limitsBatteryTime = false;
+    QString chargerFooter;
+    QString batteryFooter;
+    // The steppers show only while their switch is on; otherwise they are empty.
+    bool hasThreshold = false;
+    SettingsStepperValue threshold;
+    bool hasTimeLimit = false;
+    SettingsStepperValue timeLimit;
+
+    bool operator==(const PowerPageValue&) const = default;
+};
+
+// One cell of the closed-lid readiness checklist.
+struct SettingsChecklistCellValue {
+    Q_GADGET
+    QML_VALUE_TYPE(settingsChecklistCell)
+    Q_PROPERTY(QString title MEMBER title)
+    Q_PROPERTY(QString systemImage MEMBER systemImage)
+    Q_PROPERTY(tarnel::SettingsTint::Value tint MEMBER tint)
+    Q_PROPERTY(QString accessibilityLabel MEMBER accessibilityLabel)
+
+public:
+    QString title;
+    QString systemImage;
+    SettingsTint::Value tint = SettingsTint::None;
+    QString accessibilityLabel;
+
+    bool operator==(const SettingsChecklistCellValue&) const = default;
+};
+
+SettingsChecklistCellValue settingsChecklistCell(const ChecklistCell& cell);
+
+struct ClosedLidPageValue {
+    Q_GADGET
+    QML_VALUE_TYPE(closedLidPage)
+    Q_PROPERTY(QString status MEMBER status)
+    Q_PROPERTY(QString actionTitle MEMBER actionTitle)
+    Q_PROPERTY(bool actionIsPrimary MEMBER actionIsPrimary)
+    Q_PROPERTY(bool showsChecklist MEMBER showsChecklist)
+    // settingsChecklistCell values
+    Q_PROPERTY(QVariantList checklist MEMBER checklist)
+    Q_PROPERTY(QString componentFooter MEMBER componentFooter)
+    Q_PROPERTY(QString onBatteryFooter MEMBER onBatteryFooter)
+    Q_PROPERTY(bool continuesOnBattery MEMBER continuesOnBattery)
+    Q_PROPERTY(QString continuousLimit MEMBER continuousLimit)
+    Q_PROPERTY(QString always MEMBER always)
+
+public:
+    QString status;
+    // Empty when the component offers no action.
+    QString actionTitle;
+    bool actionIsPrimary = false;
+    bool showsChecklist = false;
+    QVariantList checklist;
+    QString componentFooter;
+    QString onBatteryFooter;
+    bool continuesOnBattery = false;
+    QString continuousLimit;
+    QString always;
+
+    bool operator==(const ClosedLidPageValue&) const = default;
+};
+
+// One agent's connection and the button it offers.
+struct SettingsAgentRowValue {
+    Q_GADGET
+    QML_VALUE_TYPE(settingsAgentRow)
+    Q_PROPERTY(QString agent MEMBER agent)
+    Q_PROPERTY(QString name MEMBER name)
+    Q_PROPERTY(QString status MEMBER status)
+    Q_PROPERTY(tarnel::AgentButton::Value button MEMBER button)
+    Q_PROPERTY(QString buttonTitle MEMBER buttonTitle)
+
+public:
+    // The agent's raw name ("claude"), which the page's actions take.
+    QString agent;
+    QString name;
+    QString status;
+    AgentButton::Value button = AgentButton::None;
+    QString buttonTitle;
+
+    bool operator==(const SettingsAgentRowValue&) const = default;
+};
+
+// The confirmation before connecting an agent.
+struct ConnectSheetValue {
+    Q_GADGET
+    QML_VALUE_TYPE(connectSheet)
+    Q_PROPERTY(QString title MEMBER title)
+    Q_PROPERTY(QString explanation MEMBER explanation)
+    Q_PROPERTY(QString preview MEMBER preview)
+    Q_PROPERTY(QString approvalLine MEMBER approvalLine)
+
+public:
+    QString title;
+    QString explanation;
+    // The lines that will be added, as they will be written.
+    QString preview;
+    // Empty unless the agent asks the user to approve new hooks.
+    QString approvalLine;
+
+    bool operator==(const ConnectSheetValue&) const = default;
+};
+
+struct AgentPageValue {
+    Q_GADGET
+    QML_VALUE_TYPE(agentPage)
+    // settingsAgentRow values
+    Q_PROPERTY(QVariantList rows MEMBER rows)
+    Q_PROPERTY(QString agentsFooter MEMBER agentsFooter)
+    Q_PROPERTY(QStringList endActions MEMBER endActions)
+    Q_PROPERTY(int selectedEndAction MEMBER selectedEndAction)
+    Q_PROPERTY(QString endActionFooter MEMBER endActionFooter)
+    Q_PROPERTY(tarnel::SettingsStepperValue graceDelay MEMBER graceDelay)
+    Q_PROPERTY(bool waitingCountsAsDone MEMBER waitingCountsAsDone)
+    Q_PROPERTY(tarnel::SettingsStepperValue safetyCap MEMBER safetyCap)
+    Q_PROPERTY(QString timingFooter MEMBER timingFooter)
+    Q_PROPERTY(QString failureTitle MEMBER failureTitle)
+    Q_PROPERTY(bool hasSheet MEMBER hasSheet)
+    Q_PROPERTY(tarnel::ConnectSheetValue sheet MEMBER sheet)
+
+public:
+    QVariantList rows;
+    QString agentsFooter;
+    // The end actions' titles, in the picker's order.
+    QStringList endActions;
+    int selectedEndAction = 0;
+    QString endActionFooter;
+    SettingsStepperValue graceDelay;
+    bool waitingCountsAsDone = false;
+    SettingsStepperValue safetyCap;
+    QString timingFooter;
+    QString failureTitle;
+    // Whether an agent's connect sheet is open; `sheet` is empty otherwise.
+    bool hasSheet = false;
+    ConnectSheetValue sheet;
+
+    bool operator==(const AgentPageValue&) const = default;
+};
+
+struct AboutPageValue {
+    Q_GADGET
+    QML_VALUE_TYPE(aboutPage)
+    Q_PROPERTY(QString appName MEMBER appName)
+    Q_PROPERTY(QString versionLine MEMBER versionLine)
+    Q_PROPERTY(bool checksAutomatically MEMBER checksAutomatically)
+    Q_PROPERTY(bool installsAutomatically MEMBER installsAutomatically)
+    Q_PROPERTY(bool installSwitchEnabled MEMBER installSwitchEnabled)
+    Q_PROPERTY(QString updatesFooter MEMBER updatesFooter)
+    Q_PROPERTY(QString checkAnswer MEMBER checkAnswer)
+
+public:
+    QString appName;
+    QString versionLine;
+    bool checksAutomatically = false;
+    bool installsAutomatically = false;
+    bool installSwitchEnabled = false;
+    // Empty when there is nothing to say.
+    QString updatesFooter;
+    // The answer to the user's last check; empty before any.
+    QString checkAnswer;
+
+    bool operator==(const AboutPageValue&) const = default;
+};
+
+} // namespace tarnel
