@@ -22,10 +22,6 @@ bool ensureQuickApplication();
 // The renderer shared by the tests of one process; it ends before the application.
 SceneRenderer& sharedRenderer();
 
-// Processes events until `condition` holds; false when it still does not after a generous bound
-// (the bound only keeps a broken test from hanging, it measures nothing).
-bool waitUntil(const std::function<bool()>& condition);
-
 // A visual descendant of `root` by objectName, or by a "/"-separated path of objectNames.
 QQuickItem* findItem(QQuickItem* root, const QString& path);
 

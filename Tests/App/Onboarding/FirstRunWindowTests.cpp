@@ -6,6 +6,7 @@
 #include "FirstRunTestSupport.h"
 #include "Onboarding/FirstRunAdapter.h"
 #include "Onboarding/FirstRunWindowController.h"
+#include "QtTestLoop.h"
 
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -86,7 +87,7 @@ public:
         return leaving != nullptr && !leaving->isVisible() ? item("currentStep") : nullptr;
     }
     bool waitForButton(const QString& action) {
-        return waitUntil([&] {
+        return runQtLoopUntil([&] {
             QQuickItem* step = settledStep();
             return step != nullptr && descendant(step, action + "Button") != nullptr;
         });
@@ -99,7 +100,7 @@ public:
         const auto connection =
             QObject::connect(window, &QQuickWindow::frameSwapped, [&] { swapped = true; });
         window->update();
-        const bool shown = waitUntil([&] { return swapped; });
+        const bool shown = runQtLoopUntil([&] { return swapped; });
         QObject::disconnect(connection);
         return shown;
     }
@@ -128,7 +129,7 @@ public:
     // made it the active window; on a loaded machine that comes well after it is first drawn.
     bool waitForKeyboardFocus() {
         QQuickWindow* window = controller->window();
-        return waitUntil(
+        return runQtLoopUntil(
             [&] { return window->isActive() && window->activeFocusItem() != nullptr; });
     }
     QString shownTitle() const {
@@ -138,7 +139,7 @@ public:
     }
     // Lets the queued opening of the panel and the window's release happen.
     void letTheCloseFinish() {
-        ASSERT_TRUE(waitUntil([&] { return panelOpenings > 0; }));
+        ASSERT_TRUE(runQtLoopUntil([&] { return panelOpenings > 0; }));
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QCoreApplication::processEvents();
     }
@@ -188,7 +189,7 @@ TEST_F(FirstRunWindowTest, theButtonsDoWhatTheySayAndARefusedLoginItemStillMoves
     EXPECT_EQ(shownTitle(), "Closed-lid mode (optional)");
     EXPECT_EQ(registration->registrations, 1);
     EXPECT_FALSE(model->loginItem().isEnabled());
-    EXPECT_TRUE(waitUntil([&] { return item("stepDots/stepDot1")->width() == 20; }));
+    EXPECT_TRUE(runQtLoopUntil([&] { return item("stepDots/stepDot1")->width() == 20; }));
     EXPECT_EQ(item("stepDots")->property("label").toString(), "Step 2 of 2");
 
     click("installClosedLid");
