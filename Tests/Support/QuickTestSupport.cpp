@@ -99,6 +99,16 @@ bool ensureQuickApplication() {
     return true;
 }
 
+bool waitForFrame(QQuickWindow& window) {
+    bool swapped = false;
+    const auto connection =
+        QObject::connect(&window, &QQuickWindow::frameSwapped, [&swapped] { swapped = true; });
+    window.update();
+    const bool drawn = runQtLoopUntil([&swapped] { return swapped; });
+    QObject::disconnect(connection);
+    return drawn;
+}
+
 SceneRenderer& sharedRenderer() {
     if (!runtime().renderer) {
         runtime().renderer = std::make_unique<SceneRenderer>();

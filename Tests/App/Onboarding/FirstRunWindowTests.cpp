@@ -92,21 +92,11 @@ public:
             return step != nullptr && descendant(step, action + "Button") != nullptr;
         });
     }
-    // Buttons made for a new status are placed when the next frame is prepared; a click before
-    // that would land on whichever button still sits at the row's start.
-    bool waitForFrame() {
-        QQuickWindow* window = controller->window();
-        bool swapped = false;
-        const auto connection =
-            QObject::connect(window, &QQuickWindow::frameSwapped, [&] { swapped = true; });
-        window->update();
-        const bool shown = runQtLoopUntil([&] { return swapped; });
-        QObject::disconnect(connection);
-        return shown;
-    }
     void click(const QString& action) {
         ASSERT_TRUE(waitForButton(action)) << action.toStdString();
-        ASSERT_TRUE(waitForFrame());
+        // Buttons made for a new status are placed when the next frame is prepared; a click before
+        // that would land on whichever button still sits at the row's start.
+        ASSERT_TRUE(waitForFrame(*controller->window()));
         QQuickItem* button = descendant(item("currentStep"), action + "Button");
         const QPoint centre =
             button->mapToScene(QPointF(button->width() / 2, button->height() / 2)).toPoint();

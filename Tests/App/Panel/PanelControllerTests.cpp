@@ -111,10 +111,12 @@ protected:
 
     PanelViewAdapter& panelView() { return *panel->models()->panelModel(); }
 
-    // Clicks the centre of a visible item, or of a point within it given as shares of its size.
+    // Clicks the centre of a visible item, or of a point within it given as shares of its size,
+    // once a frame has placed it: an item just shown is laid out when the next frame is prepared.
     void click(QQuickItem* target, QPointF share = {0.5, 0.5}) {
         ASSERT_NE(target, nullptr);
         ASSERT_TRUE(target->isVisible());
+        ASSERT_TRUE(waitForFrame(window()));
         const QPointF local(target->width() * share.x(), target->height() * share.y());
         QTest::mouseClick(&window(), Qt::LeftButton, Qt::NoModifier,
                           target->mapToScene(local).toPoint());
