@@ -276,6 +276,8 @@ TEST_P(PanelViewsClickTest, ClickCallsTheModelsOperation) {
     QQuickItem* target = scene.item(c.target);
     ASSERT_NE(target, nullptr) << c.target.toStdString();
     ASSERT_TRUE(runQtLoopUntil([&] { return target->isVisible() && target->width() > 0; }));
+    // Placed by the next frame: a click before it may land beside the button.
+    ASSERT_TRUE(waitForFrame(scene.window()));
     QTest::mouseClick(&scene.window(), Qt::LeftButton, Qt::NoModifier, scene.centreOf(target));
     EXPECT_TRUE(runQtLoopUntil([&] { return panel->callsOf(c.expectedCall) == 1; }))
         << panel->callNames();
