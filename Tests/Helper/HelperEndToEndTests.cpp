@@ -1,6 +1,7 @@
 // The test build of the helper, started by socket activation against a private bus with mocked
 // logind and polkit, driven by a stand-in for the application over the real socket.
 #include "HelperTestSupport.h"
+#include "HelperUnderTest.h"
 
 #include <csignal>
 #include <cstring>
@@ -24,6 +25,7 @@ constexpr const char* kLidInhibitor = "sleep:handle-lid-switch/block";
 constexpr int kLeaseMs = 4000;
 constexpr int kIdleMs = 800;
 constexpr auto kReplyTimeout = 10s;
+constexpr auto kTick = 100ms;
 
 std::string request(int id, const char* selector) {
     return "{\"id\":" + std::to_string(id) + ",\"method\":\"" + selector + "\"}";
@@ -41,22 +43,22 @@ protected:
     std::string socketPath = folder.file("helper.sock");
     std::string statePath = folder.file("state/closed-lid-state.json");
     std::string logPath = folder.file("helper.log");
-    std::optional<test::SocketActivator> activator;
+    std::optional<test::HelperUnderTest> activator;
 
     void SetUp() override { caller.allowPolkitActions({kPolkitAction}); }
 
     void startActivator(std::string expectedClient = TARNEL_HELPER_TEST_CLIENT) {
-        activator.emplace(socketPath, std::vector<std::string>{TARNEL_HELPER_TEST_EXECUTABLE},
-                          std::vector<std::string>{
-                              "TARNEL_HELPER_TEST_STATE=" + statePath,
-                              "TARNEL_HELPER_TEST_BUS=" + bus.address(),
-                              "TARNEL_HELPER_TEST_SHUTDOWN_TOOL=" + folder.file("no-shutdown"),
-                              "TARNEL_HELPER_TEST_CLIENT=" + expectedClient,
-                              "TARNEL_HELPER_TEST_LEASE_MS=" + std::to_string(kLeaseMs),
-                              "TARNEL_HELPER_TEST_IDLE_MS=" + std::to_string(kIdleMs),
-                              "TARNEL_HELPER_TEST_TICK_MS=100",
-                          },
-                          logPath);
+        activator.emplace(test::HelperUnderTestSettings{
+            .socketPath = socketPath,
+            .statePath = statePath,
+            .busAddress = bus.address(),
+            .shutdownTool = folder.file("no-shutdown"),
+            .expectedClient = std::move(expectedClient),
+            .logFile = logPath,
+            .lease = std::chrono::milliseconds{kLeaseMs},
+            .idleLimit = std::chrono::milliseconds{kIdleMs},
+            .tick = kTick,
+        });
     }
 
     std::unique_ptr<ChildProcess> connectClient(std::vector<std::string> extra = {}) {

@@ -1,5 +1,7 @@
 #include "PrivateBus.h"
 
+#include "QtTestLoop.h"
+
 #include <QCoreApplication>
 #include <QDBusArgument>
 #include <QDBusConnectionInterface>
@@ -207,42 +209,6 @@ const QDBusArgument& operator>>(const QDBusArgument& argument, MockMethod& metho
     return argument;
 }
 
-void ensureQtApplication() {
-    if (QCoreApplication::instance() != nullptr) {
-        return;
-    }
-    static int argc = 1;
-    static char name[] = "tarnel-tests";
-    static char* argv[] = {name, nullptr};
-    // Kept until exit on purpose: Qt allows one application object per process.
-    static auto* application = new QCoreApplication(argc, argv);
-    (void)application;
-}
-
-bool processEventsUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout) {
-    ensureQtApplication();
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition()) {
-        if (timer.elapsed() > timeout.count()) {
-            return false;
-        }
-        QCoreApplication::processEvents(QEventLoop::AllEvents, kPollStep.count());
-        QThread::msleep(1);
-    }
-    return true;
-}
-
-void processEventsFor(std::chrono::milliseconds duration) {
-    ensureQtApplication();
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < duration.count()) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, kPollStep.count());
-        QThread::msleep(1);
-    }
-}
-
 MockSpec MockSpec::upower(QString parametersJSON) {
     return {BusKind::system,
             "org.freedesktop.UPower",
@@ -382,7 +348,7 @@ MockResult DBusMock::clearCalls(const QString& path) {
 }
 
 std::expected<std::unique_ptr<PrivateBus>, std::string> PrivateBus::start() {
-    ensureQtApplication();
+    qtApplication();
     std::unique_ptr<PrivateBus> bus(new PrivateBus);
     // A short folder: a socket path must fit in 108 bytes.
     char pattern[] = "/tmp/tarnel-bus-XXXXXX";
@@ -528,7 +494,7 @@ std::expected<DBusMock*, std::string> PrivateBus::startMock(const MockSpec& spec
     mocks_.push_back(std::make_unique<DBusMock>(spec, control(spec.bus), pid, logPath));
     auto* mock = mocks_.back().get();
     bool ended = false;
-    const bool up = processEventsUntil(
+    const bool up = runQtLoopUntil(
         [&] {
             ended = ::waitpid(pid, nullptr, WNOHANG) != 0;
             return ended || hasOwner(spec.bus, spec.busName);

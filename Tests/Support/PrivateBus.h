@@ -36,18 +36,6 @@ namespace tarnel::test {
 
 enum class BusKind { system, session };
 
-// QtDBus needs an application object; creates the process's one (kept until exit) if none exists.
-void ensureQtApplication();
-
-// Runs Qt's event loop until `condition` holds; false if it still does not after `timeout`. For
-// waiting on asynchronous answers, never for measuring time; the wide bound is for loaded machines,
-// where a mock service (a Python process) can take many seconds to start.
-bool processEventsUntil(const std::function<bool()>& condition,
-                        std::chrono::milliseconds timeout = std::chrono::seconds(60));
-
-// Runs Qt's event loop for a little while, for checking that something does NOT happen.
-void processEventsFor(std::chrono::milliseconds duration);
-
 // What to start: a dbusmock template, or an ad-hoc object with a name, a path and an interface.
 struct MockSpec {
     BusKind bus;

@@ -1,41 +1,28 @@
-// The one Qt application object of a test process, and a way to run its loop until something has
-// happened: Qt adapters under test need a loop on the test's thread.
+// The one Qt application object of a test process, and the one way to wait on Qt's loop: the
+// adapters under test run on it, so a test runs it until what it waits for has happened.
 #pragma once
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
-#include <QTimer>
 #include <chrono>
 #include <functional>
 
 namespace tarnel::test {
 
-// Made on first use and kept for the whole process, as Qt wants one application object only.
-inline QCoreApplication& qtApplication() {
-    static int argc = 1;
-    static char name[] = "tarnel-tests";
-    static char* argv[] = {name, nullptr};
-    // A suite that made its own (GUI) application first keeps it.
-    static QCoreApplication* application = QCoreApplication::instance() != nullptr
-                                               ? QCoreApplication::instance()
-                                               : new QCoreApplication(argc, argv);
-    return *application;
-}
+// The process's application: the one a suite made (a GUI one, for windows), else a plain one made
+// on first use and kept to the end, as Qt allows one application object per process.
+QCoreApplication& qtApplication();
 
-// Runs the loop until `done()` holds or `patience` has passed; answers `done()`. The patience only
-// bounds a failing test: nothing here measures time.
-inline bool runQtLoopUntil(const std::function<bool()>& done,
-                           std::chrono::milliseconds patience = std::chrono::seconds{20}) {
-    qtApplication();
-    QDeadlineTimer deadline(patience.count());
-    // Wakes the waiting loop now and then, so that the deadline is seen without other events.
-    constexpr int kSliceMilliseconds = 20;
-    QTimer tick;
-    tick.start(kSliceMilliseconds);
-    while (!done() && !deadline.hasExpired()) {
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    }
-    return done();
-}
+// Runs the loop until `done()` holds; answers `done()`. The patience only keeps a broken test from
+// hanging (a mock service, a Python process, can take many seconds to start on a loaded machine):
+// nothing here measures time.
+bool runQtLoopUntil(const std::function<bool()>& done,
+                    std::chrono::milliseconds patience = std::chrono::seconds{60});
+
+// Runs the loop until a wait of `quiet` brings nothing to do: enough when every party of the test
+// (a scripted peer, the timers) is on this loop, so that nothing more can come.
+void runQtLoopUntilQuiet(std::chrono::milliseconds quiet = std::chrono::milliseconds{50});
+
+// Runs the loop for `duration`, for checking that something does NOT happen.
+void runQtLoopFor(std::chrono::milliseconds duration);
 
 } // namespace tarnel::test

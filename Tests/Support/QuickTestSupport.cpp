@@ -1,7 +1,9 @@
 #include "QuickTestSupport.h"
 
+#include "QtTestLoop.h"
 #include "SceneRenderer.h"
 #include "VirtualDisplay.h"
+#include "Xvfb.h"
 
 #include <QElapsedTimer>
 #include <QGuiApplication>
@@ -23,7 +25,7 @@ namespace tarnel::test {
 namespace {
 
 struct QuickRuntime {
-    std::optional<VirtualDisplay> display;
+    std::optional<Xvfb> display;
     std::unique_ptr<QGuiApplication> application;
     std::unique_ptr<SceneRenderer> renderer;
 };
@@ -82,33 +84,29 @@ bool ensureQuickApplication() {
     }
     keepSoftwareDriverLoaded();
 #ifdef TARNEL_TEST_SCREEN_SIZE
-    auto display = VirtualDisplay::start(TARNEL_TEST_SCREEN_SIZE);
+    state.display.emplace(TARNEL_TEST_SCREEN_SIZE);
 #else
-    auto display = VirtualDisplay::start();
+    state.display.emplace(VirtualDisplay::kDefaultScreenSize);
 #endif
-    if (!display) {
-        ADD_FAILURE() << "Xvfb could not be started; the Qt Quick tests need /usr/bin/Xvfb";
+    if (state.display->display().empty()) {
+        ADD_FAILURE() << "The Qt Quick tests need an X server: " << state.display->failure();
+        state.display.reset();
         return false;
     }
-    state.display.emplace(std::move(*display));
     qputenv("XDG_RUNTIME_DIR", QByteArray::fromStdString(::testing::TempDir()));
-    prepareSnapshotEnvironment(state.display->name());
+    prepareSnapshotEnvironment(state.display->display());
     state.application = std::make_unique<QGuiApplication>(gArgc, gArgv);
     return true;
 }
 
-bool waitUntil(const std::function<bool()>& condition) {
-    constexpr int kBoundMilliseconds = 60000;
-    constexpr int kStepMilliseconds = 5;
-    QElapsedTimer elapsed;
-    elapsed.start();
-    while (!condition()) {
-        if (elapsed.elapsed() > kBoundMilliseconds) {
-            return false;
-        }
-        QTest::qWait(kStepMilliseconds);
-    }
-    return true;
+bool waitForFrame(QQuickWindow& window) {
+    bool swapped = false;
+    const auto connection =
+        QObject::connect(&window, &QQuickWindow::frameSwapped, [&swapped] { swapped = true; });
+    window.update();
+    const bool drawn = runQtLoopUntil([&swapped] { return swapped; });
+    QObject::disconnect(connection);
+    return drawn;
 }
 
 SceneRenderer& sharedRenderer() {

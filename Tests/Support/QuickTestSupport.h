@@ -22,9 +22,9 @@ bool ensureQuickApplication();
 // The renderer shared by the tests of one process; it ends before the application.
 SceneRenderer& sharedRenderer();
 
-// Processes events until `condition` holds; false when it still does not after a generous bound
-// (the bound only keeps a broken test from hanging, it measures nothing).
-bool waitUntil(const std::function<bool()>& condition);
+// Waits until `window` has drawn a frame begun after the call: items that a change made before it
+// places (a new button, a resized row) are then where a click lands.
+bool waitForFrame(QQuickWindow& window);
 
 // A visual descendant of `root` by objectName, or by a "/"-separated path of objectNames.
 QQuickItem* findItem(QQuickItem* root, const QString& path);

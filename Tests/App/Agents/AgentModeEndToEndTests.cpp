@@ -5,11 +5,12 @@
 #include "Agents/AgentTracker.h"
 #include "EndConditions/AgentEndCondition.h"
 #include "FakeMonitors.h"
-#include "PollLoop.h"
+#include "QtTestLoop.h"
 #include "RecordingLogger.h"
 #include "Scheduling/SystemClock.h"
 #include "Session/SessionCoordinator.h"
 #include "SocketTestSupport.h"
+#include "System/Loop/QtMainLoop.h"
 #include "Timers/TimerfdDeadlineScheduler.h"
 
 #include <algorithm>
@@ -113,7 +114,7 @@ protected:
     }
 
     bool runUntilActivity(const std::string& id, AgentActivity activity) {
-        return loop.runUntil(
+        return test::runQtLoopUntil(
             [&] {
                 const auto& sessions = tracker->sessions();
                 return std::ranges::any_of(sessions, [&](const AgentSession& session) {
@@ -125,7 +126,8 @@ protected:
 
     test::TemporaryFolder folder;
     fs::path socketPath = folder.path() / "Tarnel" / "agent.sock";
-    PollLoop loop;
+    QCoreApplication& application = test::qtApplication();
+    QtMainLoop loop;
     test::RecordingLogger logger;
     std::shared_ptr<SystemClock> clock = std::make_shared<SystemClock>();
     std::shared_ptr<TimerfdDeadlineScheduler> scheduler =
@@ -160,14 +162,14 @@ TEST_F(AgentModeEndToEndTest, ProcessesWritingEventsEndTheSessionAfterTheGraceDe
     EXPECT_FALSE(end.has_value());
 
     writeFromChildProcess(socketPath, wireLine(AgentSignal::sessionEnded, "two"));
-    ASSERT_TRUE(loop.runUntil([&] { return tracker->sessions().size() == 1; }, kPatience));
+    ASSERT_TRUE(test::runQtLoopUntil([&] { return tracker->sessions().size() == 1; }, kPatience));
     ASSERT_TRUE(condition->idleSince().has_value());
     const Date idleSince = *condition->idleSince();
     EXPECT_EQ(condition->phase(),
               AgentEndCondition::Phase::finishing(idleSince + Seconds{kGraceDelay}));
     EXPECT_FALSE(end.has_value());
 
-    ASSERT_TRUE(loop.runUntil([&] { return end.has_value(); }, kPatience));
+    ASSERT_TRUE(test::runQtLoopUntil([&] { return end.has_value(); }, kPatience));
     EXPECT_EQ(end->reason, EndReason::agentsFinished());
     EXPECT_GE(end->date, idleSince + Seconds{kGraceDelay});
     EXPECT_FALSE(coordinator->state().isActive());
@@ -184,7 +186,7 @@ TEST_F(AgentModeEndToEndTest, TheRelayToolRunAsAHookDrivesTheSession) {
     ASSERT_TRUE(runUntilActivity("claude:abc123", AgentActivity::working));
 
     runRelayTool(payloads / "claude-Stop.json", "claude", folder.path());
-    ASSERT_TRUE(loop.runUntil([&] { return end.has_value(); }, kPatience));
+    ASSERT_TRUE(test::runQtLoopUntil([&] { return end.has_value(); }, kPatience));
     EXPECT_EQ(end->reason, EndReason::agentsFinished());
     ASSERT_TRUE(tracker->lastFinished().has_value());
     EXPECT_EQ(tracker->lastFinished()->id, "claude:abc123");

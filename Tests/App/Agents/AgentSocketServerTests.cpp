@@ -1,6 +1,7 @@
 #include "Agents/AgentSocketServer.h"
-#include "PollLoop.h"
+#include "QtTestLoop.h"
 #include "SocketTestSupport.h"
+#include "System/Loop/QtMainLoop.h"
 
 #include <atomic>
 #include <cerrno>
@@ -61,12 +62,13 @@ protected:
     }
 
     std::vector<AgentEvent> waitForEvents(std::size_t count) {
-        loop.runUntil([&] { return events.size() >= count; }, 10s);
+        test::runQtLoopUntil([&] { return events.size() >= count; }, 10s);
         return events;
     }
 
     TemporaryFolder folder;
-    PollLoop loop;
+    QCoreApplication& application = test::qtApplication();
+    QtMainLoop loop;
     FixedClock clock;
     RecordingLogger logger;
     std::thread::id mainThread = std::this_thread::get_id();
@@ -104,7 +106,7 @@ TEST_F(AgentSocketServerTest, AReaderStoppedByAPollFailureIsLoggedAndStartedAgai
         [this](AgentEvent delivered) { events.push_back(std::move(delivered)); }, clock, logger, {},
         failingPoll);
     server.start();
-    ASSERT_TRUE(loop.runUntil([&] { return !logger.lines.empty(); }, 10s));
+    ASSERT_TRUE(test::runQtLoopUntil([&] { return !logger.lines.empty(); }, 10s));
     EXPECT_EQ(logger.lines[0].category, "agents");
     EXPECT_NE(logger.lines[0].message.find("(" + std::to_string(EINVAL) + ")"), std::string::npos);
     EXPECT_TRUE(server.isListening());
@@ -119,7 +121,7 @@ TEST_F(AgentSocketServerTest, AReaderThatKeepsFailingEndsNotListening) {
     AgentSocketServer server(
         socketPath(), loop, [](AgentEvent) {}, clock, logger, {}, failingPoll);
     server.start();
-    ASSERT_TRUE(loop.runUntil(
+    ASSERT_TRUE(test::runQtLoopUntil(
         [&] {
             return !logger.lines.empty() &&
                    logger.lines.back().message.find("abandon") != std::string::npos;
@@ -169,7 +171,8 @@ TEST_F(AgentSocketServerTest, DeliversTheRecordsWithinTheBoundOfAFloodingPeer) {
     ASSERT_TRUE(sendToSocket(socketPath(), flood));
     const auto after = event("after");
     ASSERT_TRUE(sendToSocket(socketPath(), after.wireLine()));
-    loop.runUntil([&] { return !events.empty() && events.back().sessionID == "after"; }, 10s);
+    test::runQtLoopUntil([&] { return !events.empty() && events.back().sessionID == "after"; },
+                         10s);
     ASSERT_FALSE(events.empty());
     EXPECT_EQ(events.back(), received(after));
     const auto fromFlood = events.size() - 1;

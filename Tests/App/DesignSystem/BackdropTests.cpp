@@ -1,6 +1,7 @@
 #include "DesignSystem/DesignSystemObject.h"
 #include "DesignSystem/DesignSystemQml.h"
 #include "DesignSystem/ImmersivePalette.h"
+#include "QtTestLoop.h"
 #include "QuickTestSupport.h"
 
 #include <QTest>
@@ -65,7 +66,7 @@ TEST(ImmersiveBackdropTest, StartingASessionMovesThePaletteInsteadOfJumping) {
     QQuickItem* item = scene.item("backdrop");
     item->setProperty("isActive", true);
     EXPECT_LT(item->property("progress").toDouble(), 1);
-    EXPECT_TRUE(waitUntil([item] { return item->property("progress").toDouble() == 1.0; }));
+    EXPECT_TRUE(runQtLoopUntil([item] { return item->property("progress").toDouble() == 1.0; }));
 }
 
 } // namespace

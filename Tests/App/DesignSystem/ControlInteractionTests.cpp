@@ -1,3 +1,4 @@
+#include "QtTestLoop.h"
 #include "QuickTestSupport.h"
 
 #include <QAccessible>
@@ -14,7 +15,7 @@ void holdUntilDisabled(QuickScene& scene, QQuickItem* button, const char* counte
     button->setProperty("autoRepeatDelay", 1);
     button->setProperty("autoRepeatInterval", 1);
     QTest::mousePress(&scene.window(), Qt::LeftButton, Qt::NoModifier, scene.centreOf(button));
-    ASSERT_TRUE(waitUntil([&] { return scene.root()->property(counter).toInt() == bound; }))
+    ASSERT_TRUE(runQtLoopUntil([&] { return scene.root()->property(counter).toInt() == bound; }))
         << "held at " << scene.root()->property(counter).toInt() << " of " << bound;
     EXPECT_FALSE(button->isEnabled());
     QTest::qWait(50);

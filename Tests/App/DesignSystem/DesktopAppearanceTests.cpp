@@ -1,10 +1,11 @@
 #include "CaseName.h"
 #include "CaseNames.h"
 #include "DesignSystem/DesignSystemObject.h"
-#include "System/Monitors/DesktopAppearance.h"
 #include "PrivateBus.h"
+#include "QtTestLoop.h"
 #include "QuickTestSupport.h"
 #include "ScopedEnv.h"
+#include "System/Monitors/DesktopAppearance.h"
 
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
@@ -103,7 +104,7 @@ protected:
     // Made once the portal (if any) is up; waits until both settings were read.
     DesktopAppearance& makeAppearance() {
         appearance_ = std::make_unique<DesktopAppearance>(connection_);
-        EXPECT_TRUE(processEventsUntil([this] { return appearance_->isSettled(); }));
+        EXPECT_TRUE(runQtLoopUntil([this] { return appearance_->isSettled(); }));
         return *appearance_;
     }
 
@@ -122,7 +123,7 @@ protected:
         bool answered = false;
         QObject::connect(&watcher, &QDBusPendingCallWatcher::finished,
                          [&answered] { answered = true; });
-        ASSERT_TRUE(processEventsUntil([&answered] { return answered; }));
+        ASSERT_TRUE(runQtLoopUntil([&answered] { return answered; }));
         EXPECT_FALSE(watcher.isError()) << watcher.error().message().toStdString();
     }
 
@@ -271,9 +272,9 @@ TEST_F(DesktopAppearanceTest, withoutPortalThePaletteIsFollowed) {
     ASSERT_FALSE(designSystem.dark());
 
     usePalette(Palette::dark);
-    EXPECT_TRUE(processEventsUntil([&designSystem] { return designSystem.dark(); }));
+    EXPECT_TRUE(runQtLoopUntil([&designSystem] { return designSystem.dark(); }));
     usePalette(Palette::light);
-    EXPECT_TRUE(processEventsUntil([&designSystem] { return !designSystem.dark(); }));
+    EXPECT_TRUE(runQtLoopUntil([&designSystem] { return !designSystem.dark(); }));
 }
 
 TEST_F(DesktopAppearanceTest, paletteChangeDoesNotOverruleThePortalsPreference) {

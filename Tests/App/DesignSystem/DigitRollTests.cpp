@@ -1,5 +1,6 @@
 // A numeral whose text changes: only the changed characters move, in the direction asked, and
 // nothing moves without a transition.
+#include "QtTestLoop.h"
 #include "QuickTestSupport.h"
 
 #include <QQuickItem>
@@ -43,7 +44,7 @@ TEST_P(DigitRollTest, OnlyTheChangedCharactersMove) {
     ASSERT_TRUE(scene.ok()) << scene.errors().toStdString();
     scene.root()->setProperty("text", QStringLiteral("0:42:09"));
     EXPECT_EQ(cellsInMotion(scene.root()), c.moving);
-    EXPECT_TRUE(waitUntil([&] {
+    EXPECT_TRUE(runQtLoopUntil([&] {
         const auto moving = cellsInMotion(scene.root());
         return std::none_of(moving.begin(), moving.end(), [](bool m) { return m; });
     }));
@@ -110,8 +111,7 @@ TEST_P(DigitRollClipTest, ARollingDigitStaysInsideItsLine) {
     }
     rolling->setProperty("progress", 0.5);
     const QImage image = scene.window().grabWindow();
-    const QRectF line =
-        rolling->mapRectToScene(QRectF(0, 0, rolling->width(), rolling->height()));
+    const QRectF line = rolling->mapRectToScene(QRectF(0, 0, rolling->width(), rolling->height()));
     const int top = int(std::floor(line.top()));
     const int bottom = int(std::ceil(line.bottom()));
     EXPECT_TRUE(rowsAreBlank(image, 0, top)) << "ink above the line";

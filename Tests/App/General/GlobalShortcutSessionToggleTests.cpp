@@ -3,17 +3,18 @@
 #include "FakeMonitors.h"
 #include "General/Shortcut/GlobalShortcut.h"
 #include "General/Shortcut/XcbGlobalShortcutKeyboard.h"
+#include "QtTestLoop.h"
 #include "RecordingLogger.h"
 #include "Scheduling/SystemClock.h"
 #include "Session/SessionCoordinator.h"
 #include "Session/SessionPreferences.h"
 #include "ShortcutFakes.h"
-#include "ShortcutQtLoop.h"
-#include "ShortcutXvfb.h"
+#include "ShortcutTypist.h"
+#include "System/Loop/QtMainLoop.h"
 #include "Timers/TimerfdDeadlineScheduler.h"
+#include "Xvfb.h"
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <gtest/gtest.h>
 
 namespace tarnel {
@@ -21,29 +22,18 @@ namespace {
 
 namespace XKey = test::XKey;
 
-// Only ends a broken run sooner; nothing here waits for time to pass.
-constexpr int kPatienceMilliseconds = 10000;
+// Enough for a keyboard: no window is drawn.
+const std::string kScreen = "640x480x24";
+
 const std::vector<std::uint8_t> kCombination{XKey::controlLeft, XKey::altLeft, XKey::superLeft,
                                              XKey::w};
 
-bool runQtUntil(const std::function<bool()>& done) {
-    QDeadlineTimer patience(kPatienceMilliseconds);
-    while (!done() && !patience.hasExpired()) {
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
-    }
-    return done();
-}
-
 TEST(GlobalShortcutSessionToggleTest, releasedCombinationTogglesASessionOnTheQtLoop) {
-    test::ShortcutXvfb xvfb;
-    ASSERT_FALSE(xvfb.display().empty()) << "Xvfb did not start";
+    test::Xvfb xvfb{kScreen};
+    ASSERT_FALSE(xvfb.display().empty()) << xvfb.failure();
     test::ShortcutTypist typist(xvfb.display());
-    int argc = 1;
-    char name[] = "GlobalShortcutSessionToggleTest";
-    char* argv[] = {name, nullptr};
-    QCoreApplication application(argc, argv);
-
-    test::ShortcutQtLoop loop;
+    test::qtApplication();
+    QtMainLoop loop;
     test::RecordingLogger logger;
     auto coordinator = SessionCoordinator::create(
         SessionSettings::defaults(), Calendar::current(),
@@ -82,11 +72,11 @@ TEST(GlobalShortcutSessionToggleTest, releasedCombinationTogglesASessionOnTheQtL
         typist.release(*key);
     }
     typist.sync();
-    ASSERT_TRUE(runQtUntil([&] { return coordinator->state().isActive(); }));
+    ASSERT_TRUE(test::runQtLoopUntil([&] { return coordinator->state().isActive(); }));
 
     typist.type(kCombination);
     typist.sync();
-    ASSERT_TRUE(runQtUntil([&] { return !coordinator->state().isActive(); }));
+    ASSERT_TRUE(test::runQtLoopUntil([&] { return !coordinator->state().isActive(); }));
     EXPECT_TRUE(logger.lines.empty());
 }
 

@@ -3,10 +3,12 @@
 // at its release, and the failures that leave the application without a handler.
 #include "General/Shortcut/GlobalShortcut.h"
 #include "General/Shortcut/XcbGlobalShortcutKeyboard.h"
-#include "PollLoop.h"
+#include "QtTestLoop.h"
 #include "RecordingLogger.h"
 #include "ShortcutFakes.h"
-#include "ShortcutXvfb.h"
+#include "ShortcutTypist.h"
+#include "System/Loop/QtMainLoop.h"
+#include "Xvfb.h"
 
 #include <cstdlib>
 #include <gtest/gtest.h>
@@ -16,6 +18,9 @@ namespace {
 
 using namespace std::chrono_literals;
 namespace XKey = test::XKey;
+
+// Enough for a keyboard: no window is drawn.
+const std::string kScreen = "640x480x24";
 
 const std::string kKey = "GlobalShortcut_toggleSession";
 // Only ends a broken run sooner; nothing here waits for time to pass.
@@ -30,7 +35,7 @@ OrderedJSON entryOf(StoredShortcut shortcut) {
 class GlobalShortcutX11Test : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_FALSE(xvfb.display().empty()) << "Xvfb did not start";
+        ASSERT_FALSE(xvfb.display().empty()) << xvfb.failure();
         ASSERT_TRUE(typist.connected());
     }
 
@@ -52,7 +57,7 @@ protected:
     void settle() {
         typist.sync();
         keyboard->modifierMasks();
-        loop.runOnce(0ms);
+        QCoreApplication::processEvents();
     }
 
     void pressCombination() {
@@ -69,9 +74,10 @@ protected:
         }
     }
 
-    test::ShortcutXvfb xvfb;
+    test::Xvfb xvfb{kScreen};
     test::ShortcutTypist typist{xvfb.display()};
-    PollLoop loop;
+    QCoreApplication& application = test::qtApplication();
+    QtMainLoop loop;
     test::RecordingLogger logger;
     test::MemoryShortcutStore store;
     std::shared_ptr<XcbGlobalShortcutKeyboard> keyboard;
@@ -88,7 +94,7 @@ TEST_F(GlobalShortcutX11Test, usLayoutGivesTheInitialEntryOfCtrlAltSuperW) {
 }
 
 TEST_F(GlobalShortcutX11Test, frenchLayoutGivesTheKeyThatTypesWThere) {
-    ASSERT_TRUE(xvfb.setLayout("fr"));
+    ASSERT_TRUE(test::setKeyboardLayout(xvfb.display(), "fr"));
     const auto shortcut = shortcutWithHandler();
     EXPECT_EQ(store.entries.at(kKey),
               OrderedJSON::string(R"({"carbonKeyCode":6,"carbonModifiers":6400})"));
@@ -110,7 +116,7 @@ TEST_F(GlobalShortcutX11Test, layoutSwitchedAfterConnectingIsFollowed) {
     keyboard = connectKeyboard();
     ASSERT_NE(keyboard, nullptr);
     EXPECT_EQ(keyboard->inCurrentLayout(U'w'), 13);
-    ASSERT_TRUE(xvfb.setLayout("fr"));
+    ASSERT_TRUE(test::setKeyboardLayout(xvfb.display(), "fr"));
     EXPECT_EQ(keyboard->inCurrentLayout(U'w'), 6);
     EXPECT_EQ(keyboard->keyLabel(13), "Z");
 }
@@ -125,7 +131,7 @@ class GlobalShortcutX11KeptEntryTest : public GlobalShortcutX11Test,
                                        public ::testing::WithParamInterface<KeptEntry> {};
 
 TEST_P(GlobalShortcutX11KeptEntryTest, existingEntryIsNeverOverwrittenByAnotherLayout) {
-    ASSERT_TRUE(xvfb.setLayout("fr"));
+    ASSERT_TRUE(test::setKeyboardLayout(xvfb.display(), "fr"));
     store.entries[kKey] = GetParam().entry;
     const auto shortcut = shortcutWithHandler();
     EXPECT_EQ(store.entries.at(kKey), GetParam().entry);
@@ -234,7 +240,7 @@ TEST_F(GlobalShortcutX11Test, damagedEntryLeavesNoHandlerAndLogsOneLine) {
 TEST_F(GlobalShortcutX11Test, lostServerIsLoggedOnceAndLeavesTheShortcutOff) {
     const auto shortcut = shortcutWithHandler();
     xvfb.stop();
-    ASSERT_TRUE(loop.runUntil([&] { return !logger.lines.empty(); }, kPatience));
+    ASSERT_TRUE(test::runQtLoopUntil([&] { return !logger.lines.empty(); }, kPatience));
     EXPECT_EQ(logger.lines.size(), 1U);
     EXPECT_EQ(logger.lines[0].message, "The X connection was lost; the global shortcut is off");
     EXPECT_EQ(shortcut->displayText(), "Ctrl+Alt+Super+Key 13");
@@ -255,7 +261,8 @@ TEST_P(GlobalShortcutNoDisplayTest, noKeyboardAndOneLogLine) {
     const std::optional<std::string> previous =
         saved ? std::optional<std::string>(saved) : std::nullopt;
     unsetenv("DISPLAY");
-    PollLoop loop;
+    test::qtApplication();
+    QtMainLoop loop;
     test::RecordingLogger logger;
     const auto keyboard =
         XcbGlobalShortcutKeyboard::connect(loop, loop, logger, GetParam().display);

@@ -1,7 +1,7 @@
 #include "CaseName.h"
 #include "MenuBar/StatusItemAdapter.h"
 #include "Observation/Observable.h"
-#include "QtTestApplication.h"
+#include "QtTestLoop.h"
 #include "TestDates.h"
 #include "TrayTestSupport.h"
 
@@ -22,7 +22,7 @@ protected:
     // The suite's application is the tray tests' QApplication, whichever test runs first.
     StatusItemAdapterTest() {
         test::ensureTrayApplication();
-        test::qtTestApplication();
+        test::qtApplication();
     }
 
     StatusItemInput read() const {

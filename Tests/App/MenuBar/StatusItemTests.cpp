@@ -3,6 +3,7 @@
 #include "MenuBar/StatusItem.h"
 #include "Observation/Observable.h"
 #include "PrivateBus.h"
+#include "QtTestLoop.h"
 #include "TestDates.h"
 #include "TrayTestSupport.h"
 
@@ -28,7 +29,7 @@ namespace {
 using test::BusKind;
 using test::MockSpec;
 using test::PrivateBus;
-using test::processEventsUntil;
+using test::runQtLoopUntil;
 using test::utcDate;
 
 const Date kStart = utcDate(2026, 5, 4, 9);
@@ -100,7 +101,7 @@ protected:
             QDBusMessage::createMethodCall(item->serviceName(), path, interface, method);
         message.setArguments(args);
         QDBusPendingCall pending = bus->control(BusKind::session).asyncCall(message);
-        EXPECT_TRUE(processEventsUntil([&] { return pending.isFinished(); }));
+        EXPECT_TRUE(runQtLoopUntil([&] { return pending.isFinished(); }));
         return pending.reply();
     }
 
@@ -117,7 +118,7 @@ protected:
     }
 
     bool waitForRegistrations(std::size_t count) {
-        return processEventsUntil([&] { return registrations() >= count; });
+        return runQtLoopUntil([&] { return registrations() >= count; });
     }
 
     bool fallbackShown() const {
@@ -160,7 +161,7 @@ TEST_F(StatusItemTest, RegistersWithTheWatcherUnderItsPath) {
     const auto calls = watcher->methodCalls("RegisterStatusNotifierItem");
     ASSERT_TRUE(calls);
     EXPECT_EQ(calls->front().args.value(0).toString(), "/StatusNotifierItem");
-    EXPECT_TRUE(processEventsUntil([&] { return item->isRegistered(); }));
+    EXPECT_TRUE(runQtLoopUntil([&] { return item->isRegistered(); }));
     EXPECT_FALSE(fallbackShown());
 }
 
@@ -194,7 +195,7 @@ TEST_F(StatusItemTest, NamesASymbolicIconForEachStateFromTheBuildTreesThemeBesid
     EXPECT_FALSE(qdbus_cast<IconPixmaps>(property("IconPixmap")).isEmpty());
 
     session.set(timerSession());
-    ASSERT_TRUE(processEventsUntil([&] { return newIcon.count >= 1; }));
+    ASSERT_TRUE(runQtLoopUntil([&] { return newIcon.count >= 1; }));
     const QString active = property("IconName").toString();
     EXPECT_NE(active, idle);
     EXPECT_TRUE(active.endsWith("-symbolic")) << active.toStdString();
@@ -203,7 +204,7 @@ TEST_F(StatusItemTest, NamesASymbolicIconForEachStateFromTheBuildTreesThemeBesid
     EXPECT_FALSE(qdbus_cast<IconPixmaps>(property("IconPixmap")).isEmpty());
 
     session.set(std::nullopt);
-    ASSERT_TRUE(processEventsUntil([&] { return newIcon.count >= 2; }));
+    ASSERT_TRUE(runQtLoopUntil([&] { return newIcon.count >= 2; }));
     EXPECT_EQ(property("IconName").toString(), idle);
 }
 
@@ -213,15 +214,15 @@ TEST_F(StatusItemTest, IconFollowsTheSessionAndTheSchemeAndHostsAreTold) {
     ASSERT_TRUE(newIcon.connected);
     const auto idle = qdbus_cast<IconPixmaps>(property("IconPixmap"));
     session.set(timerSession());
-    ASSERT_TRUE(processEventsUntil([&] { return newIcon.count >= 1; }));
+    ASSERT_TRUE(runQtLoopUntil([&] { return newIcon.count >= 1; }));
     const auto active = qdbus_cast<IconPixmaps>(property("IconPixmap"));
     ASSERT_EQ(active.size(), idle.size());
     EXPECT_NE(active.back().data, idle.back().data);
     session.set(std::nullopt);
-    ASSERT_TRUE(processEventsUntil([&] { return newIcon.count >= 2; }));
+    ASSERT_TRUE(runQtLoopUntil([&] { return newIcon.count >= 2; }));
     EXPECT_EQ(qdbus_cast<IconPixmaps>(property("IconPixmap")).back().data, idle.back().data);
     session.set(timerSession());
-    ASSERT_TRUE(processEventsUntil([&] { return newIcon.count >= 3; }));
+    ASSERT_TRUE(runQtLoopUntil([&] { return newIcon.count >= 3; }));
 
     const int before = newIcon.count;
     item->setDarkAppearance(true);
@@ -229,7 +230,7 @@ TEST_F(StatusItemTest, IconFollowsTheSessionAndTheSchemeAndHostsAreTold) {
     item->setDarkAppearance(false);
     const auto light = qdbus_cast<IconPixmaps>(property("IconPixmap"));
     EXPECT_NE(dark.back().data, light.back().data);
-    EXPECT_TRUE(processEventsUntil([&] { return newIcon.count > before; }));
+    EXPECT_TRUE(runQtLoopUntil([&] { return newIcon.count > before; }));
 }
 
 TEST_F(StatusItemTest, LabelAndTooltipShowTheTimeLeftOfASession) {
@@ -239,16 +240,16 @@ TEST_F(StatusItemTest, LabelAndTooltipShowTheTimeLeftOfASession) {
                               kItemInterface, "NewToolTip");
     EXPECT_EQ(property("XAyatanaLabel").toString(), "");
     session.set(timerSession());
-    ASSERT_TRUE(processEventsUntil([&] { return property("XAyatanaLabel").toString() != ""; }));
+    ASSERT_TRUE(runQtLoopUntil([&] { return property("XAyatanaLabel").toString() != ""; }));
     EXPECT_EQ(property("XAyatanaLabel").toString(), "0:11");
     const auto toolTip = qdbus_cast<ToolTip>(property("ToolTip"));
     EXPECT_EQ(toolTip.title, "Tarnel, session active");
     EXPECT_EQ(toolTip.text, "0:11");
     // Hosts re-read only what they are told changed.
-    EXPECT_TRUE(processEventsUntil([&] { return newLabel.count >= 1 && newToolTip.count >= 1; }));
+    EXPECT_TRUE(runQtLoopUntil([&] { return newLabel.count >= 1 && newToolTip.count >= 1; }));
 
     session.set(std::nullopt);
-    ASSERT_TRUE(processEventsUntil([&] { return property("XAyatanaLabel").toString() == ""; }));
+    ASSERT_TRUE(runQtLoopUntil([&] { return property("XAyatanaLabel").toString() == ""; }));
     EXPECT_EQ(qdbus_cast<ToolTip>(property("ToolTip")).text, "");
 }
 
@@ -397,7 +398,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(StatusItemTest, ContextMenuAtAPointFarOffScreenOpensOnTheScreen) {
     call(kItemPath, kItemInterface, "ContextMenu", {INT_MAX, INT_MIN});
-    ASSERT_TRUE(processEventsUntil([] { return QApplication::activePopupWidget() != nullptr; }));
+    ASSERT_TRUE(runQtLoopUntil([] { return QApplication::activePopupWidget() != nullptr; }));
     QWidget* menu = QApplication::activePopupWidget();
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
     EXPECT_TRUE(screen.intersects(menu->geometry()))
@@ -409,11 +410,11 @@ TEST_F(StatusItemTest, ContextMenuAtAPointFarOffScreenOpensOnTheScreen) {
 TEST_F(StatusItemTest, RegistersAgainWhenTheWatcherComesBack) {
     ASSERT_TRUE(waitForRegistrations(1));
     watcher->kill();
-    ASSERT_TRUE(processEventsUntil([&] { return !bus->hasOwner(BusKind::session, kWatcher); }));
-    ASSERT_TRUE(processEventsUntil([&] { return !item->isRegistered(); }));
+    ASSERT_TRUE(runQtLoopUntil([&] { return !bus->hasOwner(BusKind::session, kWatcher); }));
+    ASSERT_TRUE(runQtLoopUntil([&] { return !item->isRegistered(); }));
     ASSERT_NO_FATAL_FAILURE(startWatcher());
     EXPECT_TRUE(waitForRegistrations(1));
-    EXPECT_TRUE(processEventsUntil([&] { return item->isRegistered(); }));
+    EXPECT_TRUE(runQtLoopUntil([&] { return item->isRegistered(); }));
 }
 
 class WatcherTroubleTest : public StatusItemBusTest {};
@@ -427,19 +428,19 @@ TEST_F(WatcherTroubleTest, AWatcherThatRefusesIsAskedAgainUntilItTakesTheItem) {
     EXPECT_FALSE(item->isRegistered());
     EXPECT_FALSE(fallbackShown());
     ASSERT_TRUE(watcher->addMethod(kWatcher, "RegisterStatusNotifierItem", "s", "", ""));
-    EXPECT_TRUE(processEventsUntil([&] { return item->isRegistered(); }));
+    EXPECT_TRUE(runQtLoopUntil([&] { return item->isRegistered(); }));
 }
 
 TEST_F(WatcherTroubleTest, AWatcherVanishingMidCallLeavesTheXEmbedIconUntilOneComesBack) {
     ASSERT_NO_FATAL_FAILURE(startWatcher("import os; os._exit(1)"));
     makeItem();
-    ASSERT_TRUE(processEventsUntil([&] { return !bus->hasOwner(BusKind::session, kWatcher); }));
+    ASSERT_TRUE(runQtLoopUntil([&] { return !bus->hasOwner(BusKind::session, kWatcher); }));
     watcher->forgetProcess();
-    EXPECT_TRUE(processEventsUntil([&] { return fallbackShown(); }));
+    EXPECT_TRUE(runQtLoopUntil([&] { return fallbackShown(); }));
     EXPECT_FALSE(item->isRegistered());
 
     ASSERT_NO_FATAL_FAILURE(startWatcher());
-    EXPECT_TRUE(processEventsUntil([&] { return item->isRegistered(); }));
+    EXPECT_TRUE(runQtLoopUntil([&] { return item->isRegistered(); }));
     EXPECT_FALSE(fallbackShown());
 }
 
@@ -447,7 +448,7 @@ class TrayFallbackTest : public StatusItemBusTest {};
 
 TEST_F(TrayFallbackTest, StandsInWithTheSameLookAndMenuWhileNoWatcherIsOnTheBus) {
     makeItem();
-    ASSERT_TRUE(processEventsUntil([&] { return fallbackShown(); }));
+    ASSERT_TRUE(runQtLoopUntil([&] { return fallbackShown(); }));
     const QSystemTrayIcon& icon = *item->fallbackIcon();
     EXPECT_FALSE(icon.icon().isNull());
     EXPECT_EQ(icon.toolTip(), "Tarnel");
@@ -462,20 +463,20 @@ TEST_F(TrayFallbackTest, StandsInWithTheSameLookAndMenuWhileNoWatcherIsOnTheBus)
     EXPECT_EQ(actions, (std::vector<std::string>{"settings", "quit"}));
 
     session.set(timerSession());
-    EXPECT_TRUE(processEventsUntil([&] {
+    EXPECT_TRUE(runQtLoopUntil([&] {
         return icon.toolTip() == QStringLiteral("Tarnel, session active\n0:11");
     })) << icon.toolTip().toStdString();
 }
 
 TEST_F(TrayFallbackTest, StepsAsideWhileAWatcherIsOnTheBus) {
     makeItem();
-    ASSERT_TRUE(processEventsUntil([&] { return fallbackShown(); }));
+    ASSERT_TRUE(runQtLoopUntil([&] { return fallbackShown(); }));
     ASSERT_NO_FATAL_FAILURE(startWatcher());
-    ASSERT_TRUE(processEventsUntil([&] { return item->isRegistered(); }));
+    ASSERT_TRUE(runQtLoopUntil([&] { return item->isRegistered(); }));
     EXPECT_FALSE(fallbackShown());
 
     watcher->kill();
-    EXPECT_TRUE(processEventsUntil([&] { return fallbackShown(); }));
+    EXPECT_TRUE(runQtLoopUntil([&] { return fallbackShown(); }));
     EXPECT_FALSE(item->isRegistered());
 }
 
@@ -483,12 +484,12 @@ TEST_F(TrayFallbackTest, AClickOnTheDockedIconTogglesThePanelAtTheIcon) {
     test::XEmbedTray tray;
     ASSERT_TRUE(tray.isRunning());
     makeItem();
-    ASSERT_TRUE(processEventsUntil([&] { return tray.dockedIcon().has_value(); }));
+    ASSERT_TRUE(runQtLoopUntil([&] { return tray.dockedIcon().has_value(); }));
     const std::uint32_t icon = *tray.dockedIcon();
-    ASSERT_TRUE(processEventsUntil([&] { return tray.isShown(icon); }));
+    ASSERT_TRUE(runQtLoopUntil([&] { return tray.isShown(icon); }));
 
     tray.click(icon, 1);
-    ASSERT_TRUE(processEventsUntil([&] { return !activations.empty(); }));
+    ASSERT_TRUE(runQtLoopUntil([&] { return !activations.empty(); }));
     EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
     const std::optional<QPoint> centre = tray.centreOf(icon);
     ASSERT_TRUE(centre.has_value());
@@ -498,7 +499,7 @@ TEST_F(TrayFallbackTest, AClickOnTheDockedIconTogglesThePanelAtTheIcon) {
 
     // The right button opens the menu and never toggles the panel.
     tray.click(icon, 3);
-    ASSERT_TRUE(processEventsUntil([] { return QApplication::activePopupWidget() != nullptr; }));
+    ASSERT_TRUE(runQtLoopUntil([] { return QApplication::activePopupWidget() != nullptr; }));
     QApplication::activePopupWidget()->close();
     EXPECT_EQ(activations.size(), 1U);
 }

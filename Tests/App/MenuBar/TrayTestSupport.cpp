@@ -1,6 +1,6 @@
 #include "TrayTestSupport.h"
 
-#include "VirtualDisplay.h"
+#include "Xvfb.h"
 
 #include <QApplication>
 #include <QByteArray>
@@ -22,7 +22,7 @@ namespace tarnel::test {
 namespace {
 
 struct TrayRuntime {
-    std::optional<VirtualDisplay> display;
+    std::optional<Xvfb> display;
     std::unique_ptr<QApplication> application;
 };
 
@@ -71,13 +71,13 @@ bool ensureTrayApplication() {
         ADD_FAILURE() << "Another Qt application was made before the tray's QApplication";
         return false;
     }
-    auto display = VirtualDisplay::start();
-    if (!display) {
-        ADD_FAILURE() << "Xvfb could not be started; the tray tests need /usr/bin/Xvfb";
+    state.display.emplace();
+    if (state.display->display().empty()) {
+        ADD_FAILURE() << "The tray tests need an X server: " << state.display->failure();
+        state.display.reset();
         return false;
     }
-    state.display.emplace(std::move(*display));
-    qputenv("DISPLAY", QByteArray::fromStdString(state.display->name()));
+    qputenv("DISPLAY", QByteArray::fromStdString(state.display->display()));
     qputenv("QT_QPA_PLATFORM", "xcb");
     qputenv("XDG_RUNTIME_DIR", QByteArray::fromStdString(::testing::TempDir()));
     // Never the machine's session bus (the accessibility bridge looks there): no private bus can
@@ -93,7 +93,7 @@ XEmbedTray::XEmbedTray() {
         return;
     }
     int screenNumber = 0;
-    connection_ = xcb_connect(runtime().display->name().c_str(), &screenNumber);
+    connection_ = xcb_connect(runtime().display->display().c_str(), &screenNumber);
     if (xcb_connection_has_error(connection_) != 0) {
         return;
     }

@@ -6,6 +6,7 @@
 #include "FirstRunTestSupport.h"
 #include "Onboarding/FirstRunAdapter.h"
 #include "Onboarding/FirstRunWindowController.h"
+#include "QtTestLoop.h"
 
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -86,26 +87,16 @@ public:
         return leaving != nullptr && !leaving->isVisible() ? item("currentStep") : nullptr;
     }
     bool waitForButton(const QString& action) {
-        return waitUntil([&] {
+        return runQtLoopUntil([&] {
             QQuickItem* step = settledStep();
             return step != nullptr && descendant(step, action + "Button") != nullptr;
         });
     }
-    // Buttons made for a new status are placed when the next frame is prepared; a click before
-    // that would land on whichever button still sits at the row's start.
-    bool waitForFrame() {
-        QQuickWindow* window = controller->window();
-        bool swapped = false;
-        const auto connection =
-            QObject::connect(window, &QQuickWindow::frameSwapped, [&] { swapped = true; });
-        window->update();
-        const bool shown = waitUntil([&] { return swapped; });
-        QObject::disconnect(connection);
-        return shown;
-    }
     void click(const QString& action) {
         ASSERT_TRUE(waitForButton(action)) << action.toStdString();
-        ASSERT_TRUE(waitForFrame());
+        // Buttons made for a new status are placed when the next frame is prepared; a click before
+        // that would land on whichever button still sits at the row's start.
+        ASSERT_TRUE(waitForFrame(*controller->window()));
         QQuickItem* button = descendant(item("currentStep"), action + "Button");
         const QPoint centre =
             button->mapToScene(QPointF(button->width() / 2, button->height() / 2)).toPoint();
@@ -128,7 +119,7 @@ public:
     // made it the active window; on a loaded machine that comes well after it is first drawn.
     bool waitForKeyboardFocus() {
         QQuickWindow* window = controller->window();
-        return waitUntil(
+        return runQtLoopUntil(
             [&] { return window->isActive() && window->activeFocusItem() != nullptr; });
     }
     QString shownTitle() const {
@@ -138,7 +129,7 @@ public:
     }
     // Lets the queued opening of the panel and the window's release happen.
     void letTheCloseFinish() {
-        ASSERT_TRUE(waitUntil([&] { return panelOpenings > 0; }));
+        ASSERT_TRUE(runQtLoopUntil([&] { return panelOpenings > 0; }));
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QCoreApplication::processEvents();
     }
@@ -188,7 +179,7 @@ TEST_F(FirstRunWindowTest, theButtonsDoWhatTheySayAndARefusedLoginItemStillMoves
     EXPECT_EQ(shownTitle(), "Closed-lid mode (optional)");
     EXPECT_EQ(registration->registrations, 1);
     EXPECT_FALSE(model->loginItem().isEnabled());
-    EXPECT_TRUE(waitUntil([&] { return item("stepDots/stepDot1")->width() == 20; }));
+    EXPECT_TRUE(runQtLoopUntil([&] { return item("stepDots/stepDot1")->width() == 20; }));
     EXPECT_EQ(item("stepDots")->property("label").toString(), "Step 2 of 2");
 
     click("installClosedLid");

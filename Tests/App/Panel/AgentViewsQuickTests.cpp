@@ -1,5 +1,6 @@
 #include "CaseName.h"
 #include "Panel/Adapters/AgentViewsAdapter.h"
+#include "QtTestLoop.h"
 #include "QuickTestSupport.h"
 #include "TestDates.h"
 
@@ -133,7 +134,7 @@ TEST_P(AgentSessionRowQuickTest, StatusIconAndTrailingStatus) {
     QQuickItem* spinner = scene->item("agentSessionRow/agentSessionSpinner");
     QQuickItem* status = scene->item("agentSessionRow/agentSessionStatus");
     ASSERT_TRUE(row && symbol && spinner && status);
-    ASSERT_TRUE(waitUntil([&] { return row->width() > 0; }));
+    ASSERT_TRUE(runQtLoopUntil([&] { return row->width() > 0; }));
     const bool hasSymbol = *c.symbol != '\0';
     EXPECT_EQ(symbol->isVisible(), hasSymbol);
     EXPECT_EQ(spinner->isVisible(), !hasSymbol);
@@ -167,7 +168,7 @@ protected:
         stay = scene->item("stayAwakeButton");
         skip = scene->item("skipForcedActionButton");
         ASSERT_TRUE(card && stay && skip);
-        ASSERT_TRUE(waitUntil([this] { return skip->isVisible() && skip->width() > 0; }));
+        ASSERT_TRUE(runQtLoopUntil([this] { return skip->isVisible() && skip->width() > 0; }));
     }
 
     AgentActiveAdapter adapter{[] {
@@ -189,7 +190,7 @@ TEST_F(FinishingCardQuickTest, SkipHelpShowsUnderThePointer) {
     ASSERT_NE(help, nullptr);
     EXPECT_FALSE(help->property("visible").toBool());
     QTest::mouseMove(&scene->window(), scene->centreOf(skip));
-    EXPECT_TRUE(waitUntil([&] { return help->property("visible").toBool(); }));
+    EXPECT_TRUE(runQtLoopUntil([&] { return help->property("visible").toBool(); }));
     EXPECT_EQ(help->property("text").toString(),
               "End the session without forcing sleep or shutdown.");
 }

@@ -7,6 +7,7 @@
 #include "Panel/PanelController.h"
 #include "Panel/PanelModels.h"
 #include "Panel/PanelPlacement.h"
+#include "QtTestLoop.h"
 #include "QuickTestSupport.h"
 #include "ScratchFolder.h"
 #include "System/Monitors/FixedSources.h"
@@ -96,7 +97,7 @@ protected:
             panel->show();
         }
         ASSERT_NE(panel->windowIfMade(), nullptr);
-        ASSERT_TRUE(waitUntil([this] {
+        ASSERT_TRUE(runQtLoopUntil([this] {
             return window().isExposed() && window().property("presence").toDouble() == 1.0;
         }));
     }
@@ -105,15 +106,17 @@ protected:
     // machine can come after its entrance has played.
     void waitForKeyboardFocus() {
         ASSERT_TRUE(
-            waitUntil([this] { return window().isActive() && window().activeFocusItem(); }));
+            runQtLoopUntil([this] { return window().isActive() && window().activeFocusItem(); }));
     }
 
     PanelViewAdapter& panelView() { return *panel->models()->panelModel(); }
 
-    // Clicks the centre of a visible item, or of a point within it given as shares of its size.
+    // Clicks the centre of a visible item, or of a point within it given as shares of its size,
+    // once a frame has placed it: an item just shown is laid out when the next frame is prepared.
     void click(QQuickItem* target, QPointF share = {0.5, 0.5}) {
         ASSERT_NE(target, nullptr);
         ASSERT_TRUE(target->isVisible());
+        ASSERT_TRUE(waitForFrame(window()));
         const QPointF local(target->width() * share.x(), target->height() * share.y());
         QTest::mouseClick(&window(), Qt::LeftButton, Qt::NoModifier,
                           target->mapToScene(local).toPoint());
@@ -136,7 +139,7 @@ protected:
     }
     void closeAndWait() {
         panel->hide();
-        ASSERT_TRUE(waitUntil([this] { return !window().isVisible(); }));
+        ASSERT_TRUE(runQtLoopUntil([this] { return !window().isVisible(); }));
     }
 
     ScratchFolder folder;
@@ -191,7 +194,7 @@ TEST_F(PanelControllerTest, WithoutACompositorTheWindowTakesTheRoundedCardsShape
     open();
     // The window's new size is known before the window hears of it and shapes itself anew.
     const auto shapeFollowsSize = [this] {
-        return waitUntil(
+        return runQtLoopUntil(
             [this] { return window().mask().boundingRect().size() == window().size(); });
     };
     const auto expectCardShape = [this] {
@@ -215,7 +218,7 @@ TEST_F(PanelControllerTest, WithoutACompositorTheWindowTakesTheRoundedCardsShape
     // A running session's content is taller: the shape follows the window.
     const int idleHeight = window().height();
     click(item("primaryButton"));
-    ASSERT_TRUE(waitUntil([&] { return window().height() != idleHeight; }));
+    ASSERT_TRUE(runQtLoopUntil([&] { return window().height() != idleHeight; }));
     ASSERT_TRUE(shapeFollowsSize());
     expectCardShape();
 }
@@ -272,7 +275,7 @@ TEST_F(PanelControllerTest, ClosedForTheReleaseDelayItLetsGoOfItsWindowAndMakesI
     open();
     const QPointer<QQuickWindow> first = panel->windowIfMade();
     panel->hide();
-    ASSERT_TRUE(waitUntil([&releases] { return releases == 1; }));
+    ASSERT_TRUE(runQtLoopUntil([&releases] { return releases == 1; }));
     EXPECT_TRUE(first.isNull());
     EXPECT_EQ(panel->models(), nullptr);
 
@@ -316,14 +319,14 @@ TEST_F(PanelControllerTest, ASecondActivationHidesItAfterItsExit) {
     open();
     panel->toggle(QPoint(400, 0));
     EXPECT_FALSE(panel->isVisible());
-    ASSERT_TRUE(waitUntil([this] { return !window().isVisible(); }));
+    ASSERT_TRUE(runQtLoopUntil([this] { return !window().isVisible(); }));
 }
 
 TEST_F(PanelControllerTest, AnOpeningDuringTheExitKeepsTheWindowAndPlaysTheEntranceAgain) {
     open();
     panel->hide();
     panel->show(QPoint(400, 0));
-    ASSERT_TRUE(waitUntil([this] { return window().property("presence").toDouble() == 1.0; }));
+    ASSERT_TRUE(runQtLoopUntil([this] { return window().property("presence").toDouble() == 1.0; }));
     // Long past the exit's length: the window stayed.
     QTest::qWait(300);
     EXPECT_TRUE(window().isVisible());
@@ -335,13 +338,13 @@ TEST_F(PanelControllerTest, EscapeHidesThePanel) {
     waitForKeyboardFocus();
     QTest::keyClick(&window(), Qt::Key_Escape);
     EXPECT_FALSE(panel->isVisible());
-    EXPECT_TRUE(waitUntil([this] { return !window().isVisible(); }));
+    EXPECT_TRUE(runQtLoopUntil([this] { return !window().isVisible(); }));
 }
 
 TEST_F(PanelControllerTest, EscapeCancelsAPendingForcedActionBeforeItHidesThePanel) {
     model->forcedEndAction().schedule(AgentEndAction::sleepNow, model->now());
     open();
-    ASSERT_TRUE(waitUntil([this] { return item("forcedActionBanner")->isVisible(); }));
+    ASSERT_TRUE(runQtLoopUntil([this] { return item("forcedActionBanner")->isVisible(); }));
     waitForKeyboardFocus();
 
     QTest::keyClick(&window(), Qt::Key_Escape);
@@ -353,7 +356,7 @@ TEST_F(PanelControllerTest, EscapeCancelsAPendingForcedActionBeforeItHidesThePan
 TEST_F(PanelControllerTest, TheForcedActionBannersCancelButtonCancelsIt) {
     model->forcedEndAction().schedule(AgentEndAction::shutDown, model->now());
     open();
-    ASSERT_TRUE(waitUntil([this] { return item("cancelForcedActionButton")->isVisible(); }));
+    ASSERT_TRUE(runQtLoopUntil([this] { return item("cancelForcedActionButton")->isVisible(); }));
     click(item("cancelForcedActionButton"));
     EXPECT_FALSE(model->forcedEndAction().pending().has_value());
 }
@@ -362,8 +365,8 @@ TEST_F(PanelControllerTest, StartsExtendsAndStopsASessionFromItsButtons) {
     open();
     click(item("primaryButton"));
     ASSERT_TRUE(model->isActive());
-    ASSERT_TRUE(waitUntil([this] { return panelView().primaryTitle() == "Stop"; }));
-    ASSERT_TRUE(waitUntil([this] { return item("activeContent")->isVisible(); }));
+    ASSERT_TRUE(runQtLoopUntil([this] { return panelView().primaryTitle() == "Stop"; }));
+    ASSERT_TRUE(runQtLoopUntil([this] { return item("activeContent")->isVisible(); }));
 
     // A one-hour timer can take another quarter of an hour.
     ASSERT_TRUE(model->coordinator().canExtend());
@@ -436,7 +439,7 @@ TEST_F(PanelControllerTest, TimesOfDayShowNoSecondsInTheCLocale) {
     model->setPreferences(preferences);
     open();
     const SessionHeroAdapter& hero = *panel->models()->heroModel();
-    ASSERT_TRUE(waitUntil([&] { return item("heroValue")->property("text") == "18:00"; }))
+    ASSERT_TRUE(runQtLoopUntil([&] { return item("heroValue")->property("text") == "18:00"; }))
         << item("heroValue")->property("text").toString().toStdString();
     EXPECT_EQ(item("heroLabel")->property("text").toString(), "Ends at");
     EXPECT_EQ(hero.accessibilityValue(), "18:00");
@@ -445,7 +448,7 @@ TEST_F(PanelControllerTest, TimesOfDayShowNoSecondsInTheCLocale) {
     ASSERT_EQ(model->preferences().mode, SessionMode::timer);
     click(item("primaryButton"));
     ASSERT_TRUE(model->isActive());
-    ASSERT_TRUE(waitUntil([&] { return item("heroSubtitle")->isVisible(); }));
+    ASSERT_TRUE(runQtLoopUntil([&] { return item("heroSubtitle")->isVisible(); }));
     const QString until = item("heroSubtitle")->property("text").toString();
     EXPECT_TRUE(QRegularExpression(QStringLiteral("^Until \\d\\d:\\d\\d$")).match(until).hasMatch())
         << until.toStdString();
@@ -513,11 +516,11 @@ TEST_F(PanelControllerTest, TheBannerOfASessionAGuardrailEndedIsDismissed) {
     // Unplugging ends a session that requires the charger.
     power->change(PowerSnapshot{false, 80});
     ASSERT_FALSE(model->isActive());
-    ASSERT_TRUE(waitUntil([this] { return item("endBanner")->isVisible(); }));
+    ASSERT_TRUE(runQtLoopUntil([this] { return item("endBanner")->isVisible(); }));
 
     click(item("dismissEndBannerButton"));
     EXPECT_FALSE(model->visibleGuardrailEnd().has_value());
-    EXPECT_TRUE(waitUntil([this] { return !item("endBanner")->isVisible(); }));
+    EXPECT_TRUE(runQtLoopUntil([this] { return !item("endBanner")->isVisible(); }));
 }
 
 TEST_F(PanelControllerTest, AFloodOfAgentEventsComputesTheAgentViewsOnce) {
@@ -544,7 +547,7 @@ TEST_F(PanelControllerTest, AnAgentSessionStartsFromThePanelOnceAnAgentIsConnect
     open();
     click(item("modePicker"), {3.5 / 4, 0.5});
     ASSERT_EQ(model->preferences().mode, SessionMode::agent);
-    ASSERT_TRUE(waitUntil([this] { return panelView().primaryTitle() == "Start Session"; }));
+    ASSERT_TRUE(runQtLoopUntil([this] { return panelView().primaryTitle() == "Start Session"; }));
 
     click(item("primaryButton"));
     ASSERT_TRUE(model->isActive());
@@ -552,7 +555,7 @@ TEST_F(PanelControllerTest, AnAgentSessionStartsFromThePanelOnceAnAgentIsConnect
 
     model->agents().record(AgentEvent{AgentKind::claudeCode, "s1", "/home/u/tarnel",
                                       AgentSignal::working, model->now()});
-    ASSERT_TRUE(waitUntil([this] { return item("agentSessionRow") != nullptr; }));
+    ASSERT_TRUE(runQtLoopUntil([this] { return item("agentSessionRow") != nullptr; }));
     EXPECT_EQ(item("agentSessionRow/agentFolderName")->property("text").toString(), "tarnel");
 }
 
@@ -561,10 +564,10 @@ TEST_F(PanelControllerTest, TheClosedLidSwitchStoresTheChoiceOnceTheComponentIsR
     model->coordinator().updateHelper(HelperStatus::ready(), false);
     open();
     QQuickItem* toggle = item("closedLidRow/toggleSwitch");
-    ASSERT_TRUE(waitUntil([toggle] { return toggle->isVisible(); }));
+    ASSERT_TRUE(runQtLoopUntil([toggle] { return toggle->isVisible(); }));
     click(toggle);
     EXPECT_TRUE(model->preferences().options.closedLid);
-    EXPECT_TRUE(waitUntil([toggle] { return toggle->property("isOn").toBool(); }));
+    EXPECT_TRUE(runQtLoopUntil([toggle] { return toggle->property("isOn").toBool(); }));
 }
 
 } // namespace

@@ -1,7 +1,7 @@
 #include "Observation/Observable.h"
 #include "Panel/Adapters/PanelViewAdapter.h"
 #include "PanelTestSupport.h"
-#include "QtTestApplication.h"
+#include "QtTestLoop.h"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -25,7 +25,7 @@ struct FakePanelModel {
 
 class PanelViewAdapterTest : public ::testing::Test {
 protected:
-    PanelViewAdapterTest() { test::qtTestApplication(); }
+    PanelViewAdapterTest() { test::qtApplication(); }
 
     PanelViewAdapter::Actions recordingActions() {
         return PanelViewAdapter::Actions{[this] { calls.emplace_back("start"); },

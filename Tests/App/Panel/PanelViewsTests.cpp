@@ -7,6 +7,7 @@
 #include "Panel/Adapters/SessionHeroAdapter.h"
 #include "Panel/Views/Texts.h"
 #include "PanelTestSupport.h"
+#include "QtTestLoop.h"
 #include "QuickTestSupport.h"
 #include "SceneRenderer.h"
 #include "TestDates.h"
@@ -274,9 +275,11 @@ TEST_P(PanelViewsClickTest, ClickCallsTheModelsOperation) {
     QuickScene& scene = panel->scene();
     QQuickItem* target = scene.item(c.target);
     ASSERT_NE(target, nullptr) << c.target.toStdString();
-    ASSERT_TRUE(waitUntil([&] { return target->isVisible() && target->width() > 0; }));
+    ASSERT_TRUE(runQtLoopUntil([&] { return target->isVisible() && target->width() > 0; }));
+    // Placed by the next frame: a click before it may land beside the button.
+    ASSERT_TRUE(waitForFrame(scene.window()));
     QTest::mouseClick(&scene.window(), Qt::LeftButton, Qt::NoModifier, scene.centreOf(target));
-    EXPECT_TRUE(waitUntil([&] { return panel->callsOf(c.expectedCall) == 1; }))
+    EXPECT_TRUE(runQtLoopUntil([&] { return panel->callsOf(c.expectedCall) == 1; }))
         << panel->callNames();
 }
 
@@ -314,12 +317,12 @@ TEST(PanelViewsExtendTest, TheHelpOfADisabledExtendButtonShowsUnderThePointer) {
     QObject* help = scene.root()->findChild<QObject*>(QStringLiteral("extendHelp"));
     ASSERT_NE(button, nullptr);
     ASSERT_NE(help, nullptr);
-    ASSERT_TRUE(waitUntil([&] { return button->isVisible() && button->width() > 0; }));
+    ASSERT_TRUE(runQtLoopUntil([&] { return button->isVisible() && button->width() > 0; }));
     EXPECT_FALSE(button->isEnabled());
     EXPECT_FALSE(help->property("visible").toBool());
 
     QTest::mouseMove(&scene.window(), scene.centreOf(button));
-    EXPECT_TRUE(waitUntil([&] { return help->property("visible").toBool(); }));
+    EXPECT_TRUE(runQtLoopUntil([&] { return help->property("visible").toBool(); }));
     EXPECT_EQ(help->property("text").toString().toStdString(), texts::kExtendLimitHelp);
     QTest::mouseClick(&scene.window(), Qt::LeftButton, Qt::NoModifier, scene.centreOf(button));
     EXPECT_EQ(panel->callsOf("extend"), 0);
@@ -341,7 +344,7 @@ TEST(PanelViewsAgentFolderTest, MarkupInAFolderNameShowsAsCharactersAndLoadsNoth
     ASSERT_NE(folder, nullptr);
     EXPECT_EQ(folder->property("text").toString(), kHostileFolder);
     EXPECT_EQ(folder->property("textFormat").toInt(), Qt::PlainText);
-    ASSERT_TRUE(waitUntil([&] { return folder->isVisible() && folder->width() > 0; }));
+    ASSERT_TRUE(runQtLoopUntil([&] { return folder->isVisible() && folder->width() > 0; }));
     QTest::qWait(100);
     EXPECT_EQ(networkRequests.load(), 0);
 }
@@ -377,7 +380,7 @@ TEST_P(PanelViewsWidthTest, TextButtonsTakeTheWholeWidthOfTheirPlace) {
     QQuickItem* container = panel->scene().item(c.container);
     ASSERT_NE(button, nullptr) << c.button.toStdString();
     ASSERT_NE(container, nullptr) << c.container.toStdString();
-    ASSERT_TRUE(waitUntil([&] { return button->isVisible() && button->width() > 0; }));
+    ASSERT_TRUE(runQtLoopUntil([&] { return button->isVisible() && button->width() > 0; }));
     EXPECT_NEAR(button->width(), container->width() - c.inset, 0.5);
     EXPECT_NEAR(sceneRect(button).right(), sceneRect(container).right() - (c.inset > 44 ? 12 : 0),
                 0.5);
@@ -401,7 +404,7 @@ TEST(PanelViewsModePickerTest, SegmentsAreEquallyWide) {
     QuickScene& scene = panel->scene();
     QQuickItem* picker = scene.item("modePicker");
     ASSERT_NE(picker, nullptr);
-    ASSERT_TRUE(waitUntil([&] { return scene.item("modePicker/segment_3") != nullptr; }));
+    ASSERT_TRUE(runQtLoopUntil([&] { return scene.item("modePicker/segment_3") != nullptr; }));
     for (int index = 0; index < 4; ++index) {
         QQuickItem* segment = scene.item(QStringLiteral("modePicker/segment_%1").arg(index));
         ASSERT_NE(segment, nullptr);
@@ -419,9 +422,9 @@ TEST(PanelViewsStepperHelpTest, TheHelpOfAStepperHalfLeavesTheValueInView) {
     ASSERT_NE(value, nullptr);
     QObject* help = half->findChild<QObject*>(QStringLiteral("stepperHalfHelp"));
     ASSERT_NE(help, nullptr);
-    ASSERT_TRUE(waitUntil([&] { return half->isVisible() && half->width() > 0; }));
+    ASSERT_TRUE(runQtLoopUntil([&] { return half->isVisible() && half->width() > 0; }));
     QTest::mouseMove(&scene.window(), scene.centreOf(half));
-    ASSERT_TRUE(waitUntil([&] { return help->property("opened").toBool(); }));
+    ASSERT_TRUE(runQtLoopUntil([&] { return help->property("opened").toBool(); }));
     const QRectF tip = half->mapRectToScene(
         QRectF(help->property("x").toReal(), help->property("y").toReal(),
                help->property("width").toReal(), help->property("height").toReal()));
@@ -465,7 +468,7 @@ TEST_P(PanelViewsSymbolSizeTest, SymbolsAreDrawnAtTheirDesignedSize) {
     QuickScene* scene = &panel->scene();
     QQuickItem* symbol = scene->item(c.symbol);
     ASSERT_NE(symbol, nullptr) << c.symbol.toStdString();
-    ASSERT_TRUE(waitUntil([&] { return symbol->isVisible() && symbol->width() > 0; }));
+    ASSERT_TRUE(runQtLoopUntil([&] { return symbol->isVisible() && symbol->width() > 0; }));
     // Wait for the entrance and hover fades to settle before reading pixels.
     QTest::qWait(400);
     const QImage image = scene->window().grabWindow();

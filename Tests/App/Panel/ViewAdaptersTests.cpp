@@ -3,7 +3,7 @@
 #include "Panel/Adapters/OptionsGroupAdapter.h"
 #include "Panel/Adapters/SessionHeroAdapter.h"
 #include "PanelTestSupport.h"
-#include "QtTestApplication.h"
+#include "QtTestLoop.h"
 #include "TestDates.h"
 
 #include <gtest/gtest.h>
@@ -21,7 +21,7 @@ using Transition = SessionHeroAdapter::Transition;
 
 class SessionHeroAdapterTest : public ::testing::Test {
 protected:
-    SessionHeroAdapterTest() { test::qtTestApplication(); }
+    SessionHeroAdapterTest() { test::qtApplication(); }
 
     SessionHeroInput read() {
         SessionHeroInput input;
@@ -69,7 +69,7 @@ TEST_F(SessionHeroAdapterTest, StepperStepsTheShownSettingOnly) {
 }
 
 TEST(IdleContentAdapterTest, PickerIndexesFollowTheModeOrder) {
-    test::qtTestApplication();
+    test::qtApplication();
     const test::EnglishFormat english;
     std::vector<SessionMode> chosen;
     IdleContentAdapter adapter{
@@ -88,7 +88,7 @@ TEST(IdleContentAdapterTest, PickerIndexesFollowTheModeOrder) {
 }
 
 TEST(OptionsGroupAdapterTest, ClosedLidButtonAsksForWhatTheCardShowed) {
-    test::qtTestApplication();
+    test::qtApplication();
     Observable<ClosedLidStatus> status{ClosedLidStatus::notConfigured()};
     std::vector<ClosedLidButtonAction> asked;
     OptionsGroupAdapter adapter{

@@ -9,6 +9,7 @@
 #include "Model/AppModel.h"
 #include "Model/Defaults/JSONDefaultsFile.h"
 #include "Model/Defaults/PreferencesStore.h"
+#include "QtTestLoop.h"
 #include "QuickTestSupport.h"
 #include "ScopedEnv.h"
 #include "ScratchFolder.h"
@@ -100,7 +101,7 @@ public:
         }
         QQuickWindow* window = controller->window();
         EXPECT_NE(window, nullptr);
-        EXPECT_TRUE(waitUntil([&] { return window->isExposed(); }));
+        EXPECT_TRUE(runQtLoopUntil([&] { return window->isExposed(); }));
         return *window;
     }
 
@@ -144,7 +145,9 @@ public:
         const QQuickItem* found = shownItem(name);
         return found != nullptr && found->property("isOn").toBool();
     }
-    void waitForView(const std::function<bool()>& condition) { EXPECT_TRUE(waitUntil(condition)); }
+    void waitForView(const std::function<bool()>& condition) {
+        EXPECT_TRUE(runQtLoopUntil(condition));
+    }
 
     ScopedEnv claudeConfig{"CLAUDE_CONFIG_DIR", std::nullopt};
     ScopedEnv codexHome{"CODEX_HOME", std::nullopt};

@@ -7,6 +7,7 @@
 #include "General/Updates/Updater.h"
 #include "Model/ClosedLidControlling.h"
 #include "Panel/Views/Texts.h"
+#include "QtTestLoop.h"
 #include "SettingsWindowTestSupport.h"
 
 #include <QGuiApplication>
@@ -329,7 +330,7 @@ TEST_F(SettingsWindowTest, theWindowFollowsItsPagesHeightKeepingItsTopEdge) {
 // The window's frame once it has its page's height, which may come after it is shown.
 QRect settledFrame(QQuickWindow& window, QQuickItem* content) {
     EXPECT_NE(content, nullptr);
-    EXPECT_TRUE(waitUntil([&] {
+    EXPECT_TRUE(runQtLoopUntil([&] {
         return content != nullptr && window.height() == qRound(content->height()) &&
                window.height() > 0;
     }));
@@ -368,9 +369,9 @@ TEST_F(SettingsWindowTest, aLaterOpeningIsWhereTheUserLeftTheWindow) {
     settledFrame(window, item("settingsContent"));
     const QPoint left(37, 21);
     window.setPosition(left);
-    ASSERT_TRUE(waitUntil([&] { return window.position() == left; }));
+    ASSERT_TRUE(runQtLoopUntil([&] { return window.position() == left; }));
     window.close();
-    ASSERT_TRUE(waitUntil([&] { return controller->window() == nullptr; }));
+    ASSERT_TRUE(runQtLoopUntil([&] { return controller->window() == nullptr; }));
 
     QQuickWindow& again = open(SettingsTab::about);
     settledFrame(again, item("settingsContent"));

@@ -3,6 +3,8 @@
 // session, and outlives neither the session nor a killed application.
 #include "ClosedLidTestFixture.h"
 #include "FakeMonitors.h"
+#include "HelperUnderTest.h"
+#include "PollLoop.h"
 #include "PrivateBus.h"
 #include "Scheduling/SystemClock.h"
 #include "Session/SessionCoordinator.h"
@@ -24,6 +26,7 @@ constexpr const char* kLidInhibitor = "sleep:handle-lid-switch/block";
 constexpr int kLongLeaseMs = 60000;
 constexpr int kShortLeaseMs = 3000;
 constexpr int kIdleMs = 2000;
+constexpr auto kTick = 100ms;
 // A child that outlives its test by far is stopped anyway.
 constexpr std::chrono::seconds kChildLifetime{60};
 
@@ -31,7 +34,7 @@ class ClosedLidRealHelper : public ClosedLidControllerFixture {
 protected:
     std::unique_ptr<test::PrivateBus> bus;
     test::DBusMock* logind = nullptr;
-    std::optional<SocketActivator> activator;
+    std::optional<test::HelperUnderTest> activator;
 
     void SetUp() override {
         auto started = test::PrivateBus::start();
@@ -50,18 +53,17 @@ protected:
 
     // The helper accepts only this test program as its application.
     void startHelper(int leaseMs = kLongLeaseMs) {
-        activator.emplace(
-            socketPath, std::vector<std::string>{TARNEL_HELPER_TEST_EXECUTABLE},
-            std::vector<std::string>{
-                "TARNEL_HELPER_TEST_STATE=" + folder.file("state/record.json"),
-                "TARNEL_HELPER_TEST_BUS=" + bus->address(test::BusKind::system).toStdString(),
-                "TARNEL_HELPER_TEST_SHUTDOWN_TOOL=" + folder.file("no-shutdown"),
-                "TARNEL_HELPER_TEST_CLIENT=" + currentExecutablePath(),
-                "TARNEL_HELPER_TEST_LEASE_MS=" + std::to_string(leaseMs),
-                "TARNEL_HELPER_TEST_IDLE_MS=" + std::to_string(kIdleMs),
-                "TARNEL_HELPER_TEST_TICK_MS=100",
-            },
-            folder.file("helper.log"));
+        activator.emplace(test::HelperUnderTestSettings{
+            .socketPath = socketPath,
+            .statePath = folder.file("state/record.json"),
+            .busAddress = bus->address(test::BusKind::system).toStdString(),
+            .shutdownTool = folder.file("no-shutdown"),
+            .expectedClient = currentExecutablePath(),
+            .logFile = folder.file("helper.log"),
+            .lease = std::chrono::milliseconds{leaseMs},
+            .idleLimit = std::chrono::milliseconds{kIdleMs},
+            .tick = kTick,
+        });
     }
 
     // The "what/mode" of each inhibitor logind's mock holds.
@@ -139,12 +141,11 @@ TEST_F(ClosedLidRealHelper, aClosedLidSessionHoldsTheLidInhibitorUntilItEnds) {
     startHelper();
     auto scheduler = std::make_shared<TimerfdDeadlineScheduler>(loop, logger);
     auto settings = SessionSettings::defaults();
-    auto coordinator =
-        SessionCoordinator::create(settings, Calendar::current(),
-                                   {std::make_shared<SystemClock>(), scheduler,
-                                    std::make_shared<test::FakePowerSourceMonitor>(),
-                                    std::make_shared<test::FakeThermalMonitor>()},
-                                   HelperStatus::notInstalled());
+    auto coordinator = SessionCoordinator::create(settings, Calendar::current(),
+                                                  {std::make_shared<SystemClock>(), scheduler,
+                                                   std::make_shared<test::FakePowerSourceMonitor>(),
+                                                   std::make_shared<test::FakeThermalMonitor>()},
+                                                  HelperStatus::notInstalled());
     session.reset();
     controller = ClosedLidController::create({
         .session = std::make_shared<ClosedLidSessionLink>(coordinator),
@@ -175,7 +176,9 @@ TEST_F(ClosedLidRealHelper, aClosedLidSessionHoldsTheLidInhibitorUntilItEnds) {
 
 // The application side in a child process of its own, so that it can be killed outright. It is
 // forked when the test is made, before the private bus starts any thread, and waits for the
-// helper's socket path before it builds anything.
+// helper's socket path before it builds anything. A forked copy cannot run Qt's loop beside the
+// parent's application (they would share its wake-up descriptor), and the controller is plain
+// C++: the child runs it on the test support's poll loop.
 class ForkedApplication {
 public:
     ForkedApplication() {

@@ -2,11 +2,12 @@
 // registration (with the pkexec fallback), UPower's lid, logind's sleep.
 #include "ClosedLidFakes.h"
 #include "ClosedLidHarness.h"
-#include "PollLoop.h"
 #include "PrivateBus.h"
+#include "QtTestLoop.h"
 #include "RecordingLogger.h"
 #include "System/ClosedLid/ClosedLidLive.h"
 #include "System/ClosedLid/ClosedLidSystemServices.h"
+#include "System/Loop/QtMainLoop.h"
 
 #include <QStringList>
 #include <filesystem>
@@ -111,7 +112,7 @@ TEST_P(ClosedLidUnitState, readsAsARegistration) {
     auto systemd = registration("/nonexistent");
     std::optional<HelperRegistrationReading> answer;
     systemd.queryState([&](HelperRegistrationReading reading) { answer = std::move(reading); });
-    ASSERT_TRUE(test::processEventsUntil([&] { return answer.has_value(); }));
+    ASSERT_TRUE(test::runQtLoopUntil([&] { return answer.has_value(); }));
     EXPECT_EQ(kindOf(*answer), GetParam().expected);
 }
 
@@ -122,7 +123,7 @@ TEST_F(ClosedLidServicesFixture, anAbsentServiceManagerIsNeitherRegisteredNorNot
     auto systemd = registration("/nonexistent");
     std::optional<HelperRegistrationReading> answer;
     systemd.queryState([&](HelperRegistrationReading reading) { answer = std::move(reading); });
-    ASSERT_TRUE(test::processEventsUntil([&] { return answer.has_value(); }));
+    ASSERT_TRUE(test::runQtLoopUntil([&] { return answer.has_value(); }));
     ASSERT_FALSE(answer->has_value());
     EXPECT_EQ(answer->error().kind, Fault::noServiceManager);
     EXPECT_TRUE(
@@ -180,7 +181,7 @@ TEST_P(ClosedLidRegistration, enablesAndStartsTheSocketUnit) {
 
     std::optional<std::optional<std::string>> answer;
     helper.registerHelper([&](std::optional<std::string> error) { answer = std::move(error); });
-    ASSERT_TRUE(test::processEventsUntil([&] { return answer.has_value(); }));
+    ASSERT_TRUE(test::runQtLoopUntil([&] { return answer.has_value(); }));
 
     EXPECT_EQ(!answer->has_value(), registering.succeeds) << answer->value_or("");
     const auto calls = systemd->calls();
@@ -208,7 +209,7 @@ TEST_F(ClosedLidServicesFixture, registrationAsksForTheUnitByName) {
     auto helper = registration("/nonexistent");
     bool answered = false;
     helper.registerHelper([&](std::optional<std::string>) { answered = true; });
-    ASSERT_TRUE(test::processEventsUntil([&] { return answered; }));
+    ASSERT_TRUE(test::runQtLoopUntil([&] { return answered; }));
 
     const auto enable = systemd->methodCalls("EnableUnitFiles");
     ASSERT_TRUE(enable);
@@ -247,7 +248,7 @@ TEST_P(ClosedLidLidPresence, comesFromUPower) {
     UPowerLidPresence lid{systemBus()};
     std::optional<bool> answer;
     lid.hasLid([&](bool hasLid) { answer = hasLid; });
-    ASSERT_TRUE(test::processEventsUntil([&] { return answer.has_value(); }));
+    ASSERT_TRUE(test::runQtLoopUntil([&] { return answer.has_value(); }));
     EXPECT_EQ(*answer, GetParam().expected);
 }
 
@@ -261,7 +262,7 @@ TEST_F(ClosedLidServicesFixture, sleepingWithoutTheHelperAsksLogindToSuspend) {
     sleeper.sleepSystem();
 
     std::vector<test::MockCall> suspends;
-    ASSERT_TRUE(test::processEventsUntil([&] {
+    ASSERT_TRUE(test::runQtLoopUntil([&] {
         suspends = (*logind)->methodCalls("Suspend").value_or(std::vector<test::MockCall>{});
         return !suspends.empty();
     }));
@@ -282,13 +283,13 @@ ClosedLidConfiguration wiredConfiguration(const TemporaryFolder& folder,
     return configuration;
 }
 
-// The controller as the application builds it, on the poll loop beside Qt's, finds an enabled
+// The controller as the application builds it, on the application's loop, finds an enabled
 // unit, a lid and a helper answering the right version.
 TEST_F(ClosedLidServicesFixture, theWiredControllerFindsAReadyHelper) {
     ASSERT_NE(startSystemd("ret = 'enabled'", "ret = (False, [])"), nullptr);
     auto upower = bus->startMock(MockSpec::upower());
     ASSERT_TRUE(upower) << upower.error();
-    PollLoop loop;
+    QtMainLoop loop;
     FakeContinuousTimer timer;
     tarnel::test::RecordingLogger logger;
     const ClosedLidConfiguration configuration = wiredConfiguration(folder, systemBus());
@@ -296,10 +297,8 @@ TEST_F(ClosedLidServicesFixture, theWiredControllerFindsAReadyHelper) {
     auto session = std::make_shared<FakeSession>();
 
     auto controller = makeClosedLidController(configuration, session, {loop, loop, timer, logger});
-    ASSERT_TRUE(test::processEventsUntil([&] {
-        loop.runOnce(std::chrono::milliseconds{0});
-        return controller->status() == HelperStatus::ready();
-    }));
+    ASSERT_TRUE(
+        test::runQtLoopUntil([&] { return controller->status() == HelperStatus::ready(); }));
     EXPECT_EQ(helper.count(HelperMethod::protocolVersion), 1);
 }
 
@@ -308,7 +307,7 @@ TEST_F(ClosedLidServicesFixture, theWiredControllerFindsAReadyHelper) {
 TEST_F(ClosedLidServicesFixture, theWiredControllerWithoutSystemdSaysClosedLidNeedsIt) {
     auto upower = bus->startMock(MockSpec::upower());
     ASSERT_TRUE(upower) << upower.error();
-    PollLoop loop;
+    QtMainLoop loop;
     FakeContinuousTimer timer;
     tarnel::test::RecordingLogger logger;
     const ClosedLidConfiguration configuration = wiredConfiguration(folder, systemBus());
@@ -318,8 +317,7 @@ TEST_F(ClosedLidServicesFixture, theWiredControllerWithoutSystemdSaysClosedLidNe
 
     auto controller = makeClosedLidController(configuration, session, {loop, loop, timer, logger});
     const auto settles = [&](std::size_t updates) {
-        return test::processEventsUntil([&] {
-            loop.runOnce(std::chrono::milliseconds{0});
+        return test::runQtLoopUntil([&] {
             return session->updates.size() >= updates && controller->status() == kNeedsSystemd;
         });
     };

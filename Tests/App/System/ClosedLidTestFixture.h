@@ -1,14 +1,15 @@
-// The closed-lid controller on the poll loop with hand-driven time and fake system services; the
-// helper is whatever listens at the fixture's socket path.
+// The closed-lid controller on the application's Qt loop with hand-driven time and fake system
+// services; the helper is whatever listens at the fixture's socket path.
 #pragma once
 
 #include "ClosedLidFakes.h"
 #include "ClosedLidHarness.h"
 #include "HelperXPC.h"
-#include "PollLoop.h"
+#include "QtTestLoop.h"
 #include "RecordingLogger.h"
 #include "System/ClosedLid/ClosedLidController.h"
 #include "System/ClosedLid/ClosedLidHelperClient.h"
+#include "System/Loop/QtMainLoop.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -19,8 +20,10 @@ inline constexpr Seconds kCallTimeout{5.0};
 
 class ClosedLidControllerFixture : public ::testing::Test {
 protected:
+    // Before the loop: the notifiers of the fakes made with the fixture need its event dispatcher.
+    QCoreApplication& application = test::qtApplication();
     TemporaryFolder folder;
-    PollLoop loop;
+    QtMainLoop loop;
     FakeContinuousTimer timer;
     test::RecordingLogger logger;
     std::shared_ptr<FakeSession> session = std::make_shared<FakeSession>();
@@ -48,14 +51,11 @@ protected:
 
     // Runs the loop until nothing has happened for a moment: enough for a helper on this very
     // loop, whose answers are only a few turns away.
-    void settle() {
-        while (loop.runOnce(std::chrono::milliseconds{50})) {
-        }
-    }
+    void settle() { test::runQtLoopUntilQuiet(); }
 
     // Runs the loop until `condition` holds; for a helper in another process.
     bool settleUntil(const std::function<bool()>& condition) {
-        return loop.runUntil(condition, std::chrono::seconds{20});
+        return test::runQtLoopUntil(condition);
     }
 
     HelperStatus status() const { return controller->status(); }

@@ -1,3 +1,4 @@
+#include "QtTestLoop.h"
 #include "System/Assertions/DBusInhibitor.h"
 #include "SystemTestSupport.h"
 
@@ -46,7 +47,7 @@ protected:
         std::optional<Inhibitor::Result> result;
         inhibitor.acquire([&](Inhibitor::Result answer) { result = std::move(answer); });
         EXPECT_FALSE(result) << "answered inside the call";
-        EXPECT_TRUE(test::processEventsUntil([&] { return result.has_value(); }));
+        EXPECT_TRUE(test::runQtLoopUntil([&] { return result.has_value(); }));
         return result ? std::move(*result) : std::unexpected(std::string("no answer"));
     }
 
@@ -86,8 +87,8 @@ bool released(test::DBusMock& mock, DesktopService service) {
         return test::callCount(
                    mock, "Close",
                    test::portalRequestPath(qdbus_cast<QVariantMap>(calls->front().args.value(2))
-                                                  .value("handle_token")
-                                                  .toString())) == 1;
+                                               .value("handle_token")
+                                               .toString())) == 1;
     }
     case DesktopService::gnomeSession: {
         const auto calls = mock.methodCalls("Uninhibit").value_or(std::vector<test::MockCall>{});
@@ -128,7 +129,7 @@ TEST_P(InhibitorChainTest, theFirstServiceThatRunsGrantsAndTheHoldReleasesItOnce
     }
     EXPECT_FALSE(released(mock, *granter));
     result->reset();
-    EXPECT_TRUE(test::processEventsUntil([&] { return released(mock, *granter); }));
+    EXPECT_TRUE(test::runQtLoopUntil([&] { return released(mock, *granter); }));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -173,7 +174,7 @@ TEST(InhibitorFallbackTest, aPortalThatAnswersAnErrorGivesWayToTheSessionManager
                                         (*bus)->connect(BusKind::system), kIdentity);
     std::optional<Inhibitor::Result> result;
     inhibitors.idleSuspend->acquire([&](Inhibitor::Result answer) { result = std::move(answer); });
-    ASSERT_TRUE(test::processEventsUntil([&] { return result.has_value(); }));
+    ASSERT_TRUE(test::runQtLoopUntil([&] { return result.has_value(); }));
     EXPECT_TRUE(*result);
     EXPECT_EQ(test::callCount(*gnome, "Inhibit"), 1u);
 }
@@ -188,7 +189,7 @@ TEST(LogindIdleAssertionTest, holdsAnIdleSleepBlockUntilTheHoldIsGone) {
     std::optional<Inhibitor::Result> result;
     inhibitors.logindIdleSleep->acquire(
         [&](Inhibitor::Result answer) { result = std::move(answer); });
-    ASSERT_TRUE(test::processEventsUntil([&] { return result.has_value(); }));
+    ASSERT_TRUE(test::runQtLoopUntil([&] { return result.has_value(); }));
     ASSERT_TRUE(*result) << result->error();
     const auto listed = test::logindInhibitors(**logind);
     ASSERT_EQ(listed.size(), 1u);
@@ -197,8 +198,7 @@ TEST(LogindIdleAssertionTest, holdsAnIdleSleepBlockUntilTheHoldIsGone) {
     EXPECT_EQ(listed.front().who, kIdentity.appName);
     EXPECT_EQ(listed.front().why, kIdentity.reason);
     result.reset();
-    EXPECT_TRUE(
-        test::processEventsUntil([&] { return test::logindInhibitors(**logind).empty(); }));
+    EXPECT_TRUE(test::runQtLoopUntil([&] { return test::logindInhibitors(**logind).empty(); }));
 }
 
 } // namespace

@@ -1,3 +1,4 @@
+#include "QtTestLoop.h"
 #include "System/Assertions/DesktopDisplayPower.h"
 #include "SystemTestSupport.h"
 
@@ -60,14 +61,14 @@ TEST_P(DesktopDisplayPowerTest, usesWhatTheDesktopOffers) {
         result = answer;
     };
     param.action == Action::turnOff ? display.turnOff(done) : display.wake(done);
-    ASSERT_TRUE(test::processEventsUntil([&] { return result.has_value(); }));
+    ASSERT_TRUE(test::runQtLoopUntil([&] { return result.has_value(); }));
     EXPECT_TRUE(*result);
 
     if (param.xsetArguments) {
-        EXPECT_TRUE(test::processEventsUntil([&] { return !recordedArguments().empty(); }));
+        EXPECT_TRUE(test::runQtLoopUntil([&] { return !recordedArguments().empty(); }));
         EXPECT_EQ(recordedArguments(), *param.xsetArguments);
     } else {
-        test::processEventsFor(std::chrono::milliseconds(200));
+        test::runQtLoopFor(std::chrono::milliseconds(200));
         EXPECT_EQ(recordedArguments(), "");
     }
     if (param.powerSaveMode) {
@@ -77,9 +78,8 @@ TEST_P(DesktopDisplayPowerTest, usesWhatTheDesktopOffers) {
         EXPECT_EQ(mode->toInt(), *param.powerSaveMode);
     }
     if (mocks.contains(DesktopService::screenSaver)) {
-        EXPECT_EQ(
-            test::callCount(*mocks.at(DesktopService::screenSaver), "SimulateUserActivity"),
-            param.simulatesActivity ? 1u : 0u);
+        EXPECT_EQ(test::callCount(*mocks.at(DesktopService::screenSaver), "SimulateUserActivity"),
+                  param.simulatesActivity ? 1u : 0u);
     }
 }
 
@@ -116,7 +116,7 @@ TEST(DesktopDisplayPowerLaunchTest, aProgramThatCannotStartGivesItsErrorDescript
     DesktopDisplayPower display((*bus)->connect(BusKind::session), "/nonexistent/xset");
     std::optional<std::expected<void, std::string>> result;
     display.turnOff([&](std::expected<void, std::string> answer) { result = answer; });
-    ASSERT_TRUE(test::processEventsUntil([&] { return result.has_value(); }));
+    ASSERT_TRUE(test::runQtLoopUntil([&] { return result.has_value(); }));
     ASSERT_FALSE(*result);
     EXPECT_EQ(result->error(), "No such file or directory");
 }
@@ -148,9 +148,9 @@ TEST_P(DesktopScreensWakeTest, announcesScreensThatCameBackOn) {
     connection.interface()->isServiceRegistered("org.example.Nobody");
     ASSERT_TRUE(mock->emitSignal(param.interface, param.signal, param.signature, param.arguments));
     if (param.wakes) {
-        EXPECT_TRUE(test::processEventsUntil([&] { return wakes == 1; }));
+        EXPECT_TRUE(test::runQtLoopUntil([&] { return wakes == 1; }));
     } else {
-        test::processEventsFor(std::chrono::milliseconds(300));
+        test::runQtLoopFor(std::chrono::milliseconds(300));
         EXPECT_EQ(wakes, 0);
     }
 }

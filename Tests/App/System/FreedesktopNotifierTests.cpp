@@ -2,6 +2,7 @@
 // session bus: what each post sends, replacing and closing per identifier, the servers with and
 // without buttons or markup, answers emitted by the test, and servers that are missing or restart.
 #include "PrivateBus.h"
+#include "QtTestLoop.h"
 #include "System/Notifications/FreedesktopNotifier.h"
 
 #include <QCoreApplication>
@@ -18,10 +19,10 @@ namespace tarnel {
 namespace {
 
 using test::BusKind;
+using test::MockSpec;
+using test::runQtLoopUntil;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
-using test::MockSpec;
-using test::processEventsUntil;
 
 // dbusmock's default capabilities have markup but no buttons.
 const QString kWithoutActions = QStringLiteral(R"({"capabilities": "body body-markup"})");
@@ -62,8 +63,8 @@ public:
 
     std::vector<Sent> notified() const {
         std::vector<Sent> sent;
-        for (const auto& call : mock_->methodCalls(QStringLiteral("Notify"))
-                                    .value_or(std::vector<test::MockCall>{})) {
+        for (const auto& call :
+             mock_->methodCalls(QStringLiteral("Notify")).value_or(std::vector<test::MockCall>{})) {
             sent.push_back({call.args.value(0).toString(), call.args.value(1).toUInt(),
                             call.args.value(2).toString(), call.args.value(3).toString(),
                             call.args.value(4).toString(), stringList(call.args.value(5)),
@@ -80,10 +81,10 @@ public:
         return ids;
     }
     bool waitForNotified(std::size_t count) const {
-        return processEventsUntil([&] { return notified().size() >= count; });
+        return runQtLoopUntil([&] { return notified().size() >= count; });
     }
     bool waitForClosed(std::size_t count) const {
-        return processEventsUntil([&] { return closed().size() >= count; });
+        return runQtLoopUntil([&] { return closed().size() >= count; });
     }
     void emitAction(uint id, const QString& action) const {
         ASSERT_TRUE(mock_->emitSignal(QStringLiteral("org.freedesktop.Notifications"),
@@ -108,7 +109,7 @@ NotificationRequest request(std::string identifier, std::string body = "Body") {
 class FreedesktopNotifierTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        test::ensureQtApplication();
+        test::qtApplication();
         auto started = test::PrivateBus::start();
         ASSERT_TRUE(started) << started.error();
         bus = std::move(*started);
@@ -128,7 +129,7 @@ protected:
         QObject::connect(&watcher, &QDBusServiceWatcher::serviceRegistered,
                          [&] { registered = true; });
         auto server = startServer(parameters);
-        EXPECT_TRUE(processEventsUntil([&] { return registered; }));
+        EXPECT_TRUE(runQtLoopUntil([&] { return registered; }));
         return server;
     }
     // Once a call on the notifier's own connection is answered, the answers queued before it have
@@ -338,7 +339,7 @@ TEST_F(FreedesktopNotifierTest, aNotificationTheUserDismissedIsPostedAnew) {
     server.emitClosed(1);
     // Signals of one sender arrive in order: once this answer is in, so is the close.
     server.emitAction(2, QStringLiteral("default"));
-    ASSERT_TRUE(processEventsUntil([&] { return !responses.empty(); }));
+    ASSERT_TRUE(runQtLoopUntil([&] { return !responses.empty(); }));
     notifier->add(request("session.endingSoon"));
     ASSERT_TRUE(notifiedAtLeast(server, 3));
     EXPECT_EQ(server.notified()[2].replaces, 0U);
@@ -355,7 +356,7 @@ TEST_F(FreedesktopNotifierTest, buttonsAndClicksReachTheReceiverUnderTheirIdenti
     server.emitAction(99, QStringLiteral("session.extend"));
     server.emitAction(1, QStringLiteral("session.extend"));
     server.emitAction(2, QStringLiteral("default"));
-    ASSERT_TRUE(processEventsUntil([&] { return responses.size() >= 2; }));
+    ASSERT_TRUE(runQtLoopUntil([&] { return responses.size() >= 2; }));
     EXPECT_THAT(responses,
                 ElementsAre("session.endingSoon session.extend", "updates.available default"));
 }
@@ -369,7 +370,7 @@ TEST_F(FreedesktopNotifierTest, anAnswerForAClosedNotificationIsDropped) {
     notifier->removeDelivered("session.endingSoon");
     server.emitAction(1, QStringLiteral("session.extend"));
     server.emitAction(2, QStringLiteral("default"));
-    ASSERT_TRUE(processEventsUntil([&] { return !responses.empty(); }));
+    ASSERT_TRUE(runQtLoopUntil([&] { return !responses.empty(); }));
     EXPECT_THAT(responses, ElementsAre("updates.available default"));
 }
 
@@ -395,7 +396,7 @@ TEST_F(FreedesktopNotifierTest, aRestartedServerGetsNewNotificationsNotReplaceme
     notifier->add(request("session.heatWarning"));
     ASSERT_TRUE(notifiedAtLeast(server, 2));
     server.mock()->kill();
-    ASSERT_TRUE(processEventsUntil(
+    ASSERT_TRUE(runQtLoopUntil(
         [&] { return !bus->hasOwner(BusKind::session, "org.freedesktop.Notifications"); }));
     server = startServerSeenByNotifier(kWithoutActions);
     notifier->add({"session.heatWarning", "T", "B", {{"session.extend", "+15 min"}}, false, true});

@@ -2,6 +2,7 @@
 // portal leaves the bus and a new one takes its name. The new owner must be asked again for
 // everything the old one held, and the log must say what was lost and what was taken back.
 #include "FakeContinuousTimer.h"
+#include "QtTestLoop.h"
 #include "RecordingLogger.h"
 #include "System/Assertions/DBusInhibitor.h"
 #include "System/Assertions/DesktopDisplayPower.h"
@@ -85,8 +86,7 @@ protected:
         DBusMock*& mock = which == Restarted::logind ? logind_ : portal_;
         const auto spec = mock->spec();
         mock->kill();
-        ASSERT_TRUE(
-            test::processEventsUntil([&] { return !bus_->hasOwner(spec.bus, spec.busName); }));
+        ASSERT_TRUE(test::runQtLoopUntil([&] { return !bus_->hasOwner(spec.bus, spec.busName); }));
         if (which == Restarted::logind) {
             ASSERT_TRUE(startLogind());
         } else {
@@ -101,8 +101,7 @@ protected:
     }
 
     bool portalWasAskedFor(unsigned flags) {
-        const auto calls =
-            portal_->methodCalls("Inhibit").value_or(std::vector<test::MockCall>{});
+        const auto calls = portal_->methodCalls("Inhibit").value_or(std::vector<test::MockCall>{});
         return std::ranges::any_of(
             calls, [&](const auto& call) { return call.args.value(1).toUInt() == flags; });
     }
@@ -146,7 +145,7 @@ TEST_P(InhibitorsAfterServiceRestartTest, theNewOwnerIsAskedAgainAndTheLogSaysSo
         display, timer, [] { return false; }, logger_);
     LogindSleepWatcher sleepWatcher(system, "Tarnel", "why", logger_, [] {});
     controller.apply(kSession);
-    ASSERT_TRUE(test::processEventsUntil([&] {
+    ASSERT_TRUE(test::runQtLoopUntil([&] {
         return controller.holdsSystemAssertion() && controller.holdsDisplayAssertion() &&
                sleepWatcher.holdsDelay();
     }));
@@ -155,7 +154,7 @@ TEST_P(InhibitorsAfterServiceRestartTest, theNewOwnerIsAskedAgainAndTheLogSaysSo
 
     restart(param.restarted);
 
-    EXPECT_TRUE(test::processEventsUntil([&] {
+    EXPECT_TRUE(test::runQtLoopUntil([&] {
         return newOwnerHoldsEverything(param.restarted) && logger_.lines.size() >= param.log.size();
     })) << "the restarted service was never asked again";
     EXPECT_TRUE(controller.holdsSystemAssertion());
@@ -195,7 +194,7 @@ INSTANTIATE_TEST_SUITE_P(
 // lost: before, the inhibition waited for the next change of the session's requirements.
 TEST_F(ServiceRestartFixture, aLogindThatArrivesLateIsAskedForTheSessionsHold) {
     logind_->kill();
-    ASSERT_TRUE(test::processEventsUntil(
+    ASSERT_TRUE(test::runQtLoopUntil(
         [&] { return !bus_->hasOwner(BusKind::system, "org.freedesktop.login1"); }));
     const auto session = bus_->connect(BusKind::session);
     const auto system = bus_->connect(BusKind::system);
@@ -207,10 +206,10 @@ TEST_F(ServiceRestartFixture, aLogindThatArrivesLateIsAskedForTheSessionsHold) {
          std::move(inhibitors.displayIdle)},
         display, timer, [] { return false; }, logger_);
     controller.apply(kSession);
-    ASSERT_TRUE(test::processEventsUntil([&] { return !logger_.lines.empty(); }));
+    ASSERT_TRUE(test::runQtLoopUntil([&] { return !logger_.lines.empty(); }));
 
     ASSERT_TRUE(startLogind());
-    EXPECT_TRUE(test::processEventsUntil([&] { return controller.holdsSystemAssertion(); }));
+    EXPECT_TRUE(test::runQtLoopUntil([&] { return controller.holdsSystemAssertion(); }));
     EXPECT_TRUE(logindLists("idle:sleep", "block"));
     EXPECT_EQ(sortedLog(), std::vector<std::string>{
                                "assertions: Création de l'assertion PreventUserIdleSystemSleep "

@@ -3,6 +3,7 @@
 // logind's block and the child's bus connections (whose end the desktop services watch to drop
 // their inhibitions) are gone.
 #include "FakeContinuousTimer.h"
+#include "QtTestLoop.h"
 #include "RecordingLogger.h"
 #include "System/Assertions/DBusInhibitor.h"
 #include "System/Assertions/DesktopDisplayPower.h"
@@ -33,7 +34,7 @@ constexpr auto kPatience = std::chrono::seconds(20);
 // The child's whole life: take everything, say so on standard output, wait to be killed.
 [[noreturn]] void runHolder() {
     ::prctl(PR_SET_PDEATHSIG, SIGKILL);
-    test::ensureQtApplication();
+    test::qtApplication();
     const InhibitorIdentity identity{"Tarnel", "Tarnel: keeping the computer awake"};
     auto session =
         QDBusConnection::connectToBus(std::getenv("DBUS_SESSION_BUS_ADDRESS"), "holder-s");
@@ -47,7 +48,7 @@ constexpr auto kPatience = std::chrono::seconds(20);
          std::move(inhibitors.displayIdle)},
         display, timer, [] { return false; }, logger);
     controller.apply({true, true, false, false});
-    const bool holding = test::processEventsUntil(
+    const bool holding = test::runQtLoopUntil(
         [&] { return controller.holdsSystemAssertion() && controller.holdsDisplayAssertion(); });
     if (!holding) {
         // Standard error is the test's own: the failure shows there.
@@ -184,9 +185,9 @@ TEST(InhibitorsDieWithTheProcessTest, aKilledHolderLeavesNoInhibitorAndNoConnect
 
     const auto pid = holder.pid();
     holder.kill();
-    EXPECT_TRUE(test::processEventsUntil(
-        [&] { return test::logindInhibitors(**logind).empty(); }, kPatience));
-    EXPECT_TRUE(test::processEventsUntil(
+    EXPECT_TRUE(
+        test::runQtLoopUntil([&] { return test::logindInhibitors(**logind).empty(); }, kPatience));
+    EXPECT_TRUE(test::runQtLoopUntil(
         [&] { return namesOf(session, pid).empty() && namesOf(system, pid).empty(); }, kPatience));
     for (const auto& name : sessionNames) {
         EXPECT_FALSE((*bus)->hasOwner(test::BusKind::session, name)) << name.toStdString();

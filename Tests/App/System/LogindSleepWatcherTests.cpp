@@ -1,3 +1,4 @@
+#include "QtTestLoop.h"
 #include "RecordingLogger.h"
 #include "System/Monitors/LogindSleepWatcher.h"
 #include "SystemTestSupport.h"
@@ -50,19 +51,21 @@ TEST_F(LogindSleepWatcherTest, holdsADelayWhileAwakeAndLetsGoOnlyAfterTheCallbac
                                                  ++sleeps;
                                                  heldDuringCallback = watcher->holdsDelay();
                                              });
-    ASSERT_TRUE(test::processEventsUntil([&] { return delayInhibitors() == 1; }));
+    // Held as logind lists it and as the watcher knows it: logind's answer may still be on its way.
+    ASSERT_TRUE(
+        test::runQtLoopUntil([&] { return delayInhibitors() == 1 && watcher->holdsDelay(); }));
     const auto listed = test::logindInhibitors(*logind_);
     EXPECT_EQ(listed.front().who, "Tarnel");
     EXPECT_EQ(listed.front().why, "Stopping the session before sleep");
 
     prepareForSleep(true);
-    ASSERT_TRUE(test::processEventsUntil([&] { return sleeps == 1; }));
+    ASSERT_TRUE(test::runQtLoopUntil([&] { return sleeps == 1; }));
     EXPECT_TRUE(heldDuringCallback);
     EXPECT_FALSE(watcher->holdsDelay());
-    EXPECT_TRUE(test::processEventsUntil([&] { return delayInhibitors() == 0; }));
+    EXPECT_TRUE(test::runQtLoopUntil([&] { return delayInhibitors() == 0; }));
 
     prepareForSleep(false);
-    EXPECT_TRUE(test::processEventsUntil([&] { return delayInhibitors() == 1; }));
+    EXPECT_TRUE(test::runQtLoopUntil([&] { return delayInhibitors() == 1; }));
     EXPECT_EQ(sleeps, 1);
     EXPECT_TRUE(logger_.lines.empty());
 }
@@ -70,9 +73,9 @@ TEST_F(LogindSleepWatcherTest, holdsADelayWhileAwakeAndLetsGoOnlyAfterTheCallbac
 TEST_F(LogindSleepWatcherTest, destroyingTheWatcherLetsGoOfTheDelay) {
     auto watcher = std::make_unique<LogindSleepWatcher>(bus_->connect(BusKind::system), "Tarnel",
                                                         "why", logger_, [] {});
-    ASSERT_TRUE(test::processEventsUntil([&] { return delayInhibitors() == 1; }));
+    ASSERT_TRUE(test::runQtLoopUntil([&] { return delayInhibitors() == 1; }));
     watcher.reset();
-    EXPECT_TRUE(test::processEventsUntil([&] { return delayInhibitors() == 0; }));
+    EXPECT_TRUE(test::runQtLoopUntil([&] { return delayInhibitors() == 0; }));
 }
 
 TEST(LogindSleepWatcherWithoutLogindTest, logsTheRefusalAndStillReportsNothingHeld) {
@@ -80,7 +83,7 @@ TEST(LogindSleepWatcherWithoutLogindTest, logsTheRefusalAndStillReportsNothingHe
     ASSERT_TRUE(bus) << bus.error();
     test::RecordingLogger logger;
     LogindSleepWatcher watcher((*bus)->connect(BusKind::system), "Tarnel", "why", logger, [] {});
-    ASSERT_TRUE(test::processEventsUntil([&] { return !logger.lines.empty(); }));
+    ASSERT_TRUE(test::runQtLoopUntil([&] { return !logger.lines.empty(); }));
     EXPECT_EQ(logger.lines.front().message,
               "Verrou de mise en veille impossible : org.freedesktop.DBus.Error.ServiceUnknown");
     EXPECT_FALSE(watcher.holdsDelay());

@@ -1,6 +1,7 @@
 // The controller against services that are missing, refuse or never answer: the loop goes on, the
 // failure is logged with the D-Bus error's name, and what can be held is held.
 #include "FakeContinuousTimer.h"
+#include "QtTestLoop.h"
 #include "RecordingLogger.h"
 #include "System/Assertions/DBusInhibitor.h"
 #include "System/Assertions/DesktopDisplayPower.h"
@@ -62,10 +63,9 @@ TEST_P(PowerAssertionFailureTest, logsTheErrorAndKeepsWhatItCould) {
          std::move(inhibitors.displayIdle)},
         display, timer, [] { return false; }, logger);
     controller.apply({true, true, false, false});
-    EXPECT_TRUE(
-        test::processEventsUntil([&] { return logger.lines.size() >= param.log.size(); }));
+    EXPECT_TRUE(test::runQtLoopUntil([&] { return logger.lines.size() >= param.log.size(); }));
     // Whatever answered is held, even while another service still keeps us waiting.
-    EXPECT_TRUE(test::processEventsUntil(
+    EXPECT_TRUE(test::runQtLoopUntil(
         [&] { return controller.holdsSystemAssertion() == param.holdsSystem; }));
     std::vector<std::string> messages;
     for (const auto& line : logger.lines) {

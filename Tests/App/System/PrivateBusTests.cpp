@@ -1,4 +1,5 @@
 #include "PrivateBus.h"
+#include "QtTestLoop.h"
 
 #include <QDBusMessage>
 #include <QDBusUnixFileDescriptor>
@@ -129,7 +130,7 @@ TEST(PrivateBusTest, logindInhibitorIsListedUntilItsDescriptorCloses) {
     EXPECT_EQ(count(), 1);
     fd = QDBusUnixFileDescriptor();
     reply = QDBusMessage();
-    EXPECT_TRUE(processEventsUntil([&] { return count() == 0; }));
+    EXPECT_TRUE(runQtLoopUntil([&] { return count() == 0; }));
 }
 
 TEST(PrivateBusTest, killedMockLeavesTheBus) {
@@ -138,7 +139,7 @@ TEST(PrivateBusTest, killedMockLeavesTheBus) {
     auto upower = (*bus)->startMock(MockSpec::upower());
     ASSERT_TRUE(upower) << upower.error();
     (*upower)->kill();
-    EXPECT_TRUE(processEventsUntil(
+    EXPECT_TRUE(runQtLoopUntil(
         [&] { return !(*bus)->hasOwner(BusKind::system, "org.freedesktop.UPower"); }));
 }
 

@@ -7,6 +7,7 @@
 #include "ManualExecutor.h"
 #include "Panel/Adapters/QLocaleShortTime.h"
 #include "PrivateBus.h"
+#include "QtTestLoop.h"
 #include "SessionEventHandlerFakes.h"
 #include "SessionTestSupport.h"
 #include "System/Notifications/FreedesktopNotifier.h"
@@ -27,11 +28,11 @@ namespace tarnel {
 namespace {
 
 using test::BusKind;
+using test::MockSpec;
+using test::runQtLoopUntil;
 using ::testing::Contains;
 using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
-using test::MockSpec;
-using test::processEventsUntil;
 
 const QString kWithActions = QStringLiteral(R"({"capabilities": "actions body"})");
 const Date kStart = test::at(10, 0);
@@ -46,7 +47,7 @@ struct Notified {
 class SessionEventHandlerBusTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        test::ensureQtApplication();
+        test::qtApplication();
         auto started = test::PrivateBus::start();
         ASSERT_TRUE(started) << started.error();
         bus = std::move(*started);
@@ -105,7 +106,7 @@ protected:
     // the notifier's own connection is answered, the answers queued before it have arrived, and
     // one turn of the loop hands them over.
     bool waitForNotified(std::size_t count) {
-        const bool arrived = processEventsUntil([&] { return notified().size() >= count; });
+        const bool arrived = runQtLoopUntil([&] { return notified().size() >= count; });
         if (server) {
             connection.call(
                 QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.Notifications"),
@@ -131,8 +132,7 @@ protected:
     test::FakeContinuousTimer continuous;
     test::ManualExecutor mainThread;
     test::CountingPlayer player;
-    std::shared_ptr<SessionCoordinator> coordinator =
-        test::makeTestCoordinator(clock, scheduler);
+    std::shared_ptr<SessionCoordinator> coordinator = test::makeTestCoordinator(clock, scheduler);
     std::shared_ptr<test::FakeSessionEventModel> model =
         std::make_shared<test::FakeSessionEventModel>(coordinator, continuous);
     // Owned by the session notifier.
@@ -224,7 +224,7 @@ TEST_F(SessionEventHandlerBusTest, theServersExtendAnswerExtendsTheRunningSessio
     ASSERT_TRUE(server->emitSignal(QStringLiteral("org.freedesktop.Notifications"),
                                    QStringLiteral("ActionInvoked"), QStringLiteral("us"),
                                    {1U, QStringLiteral("session.extend")}));
-    ASSERT_TRUE(processEventsUntil([&] {
+    ASSERT_TRUE(runQtLoopUntil([&] {
         const auto* session = coordinator->state().activeSession();
         return session && session->endsAt == test::at(11, 15);
     }));
@@ -251,7 +251,7 @@ TEST_F(SessionEventHandlerBusTest, theCancelAnswerStopsTheCountdownAndClosesItsN
     ASSERT_TRUE(server->emitSignal(QStringLiteral("org.freedesktop.Notifications"),
                                    QStringLiteral("ActionInvoked"), QStringLiteral("us"),
                                    {1U, QStringLiteral("agents.cancelForcedAction")}));
-    ASSERT_TRUE(processEventsUntil([&] { return !model->forcedEndAction().pending(); }));
+    ASSERT_TRUE(runQtLoopUntil([&] { return !model->forcedEndAction().pending(); }));
     ASSERT_TRUE(settle());
     EXPECT_THAT(closed(), Contains(1U));
     continuous.advance(Seconds{120});

@@ -4,6 +4,7 @@
 #include "FakeContinuousTimer.h"
 #include "FakeDeadlineScheduler.h"
 #include "ManualClock.h"
+#include "QtTestLoop.h"
 #include "RecordingLogger.h"
 #include "Session/SessionCoordinator.h"
 #include "System/Assertions/DBusInhibitor.h"
@@ -53,7 +54,7 @@ protected:
         const auto session = bus_->connect(BusKind::session);
         const auto system = bus_->connect(BusKind::system);
         power_ = std::make_shared<UPowerPowerSource>(system);
-        ASSERT_TRUE(test::processEventsUntil([&] {
+        ASSERT_TRUE(test::runQtLoopUntil([&] {
             return power_->snapshot() == PowerSnapshot{true, 80};
         }));
         thermal_ = std::make_shared<SysfsThermalSensor>(tree_.root());
@@ -66,11 +67,11 @@ protected:
                                             std::move(inhibitors.logindIdleSleep),
                                             std::move(inhibitors.displayIdle)},
             *display_, timer_, [this] { return lid_->isLidClosed(); }, logger_);
-        coordinator_ = SessionCoordinator::create(
-            SessionSettings::defaults(), Calendar::current(),
-            {std::make_shared<test::ManualClock>(),
-             std::make_shared<test::FakeDeadlineScheduler>(), power_, thermal_},
-            HelperStatus::notInstalled());
+        coordinator_ = SessionCoordinator::create(SessionSettings::defaults(), Calendar::current(),
+                                                  {std::make_shared<test::ManualClock>(),
+                                                   std::make_shared<test::FakeDeadlineScheduler>(),
+                                                   power_, thermal_},
+                                                  HelperStatus::notInstalled());
         coordinator_->setOnEvent([this](const SessionEvent& event) {
             if (const auto* ended = event.as<SessionEvent::Ended>()) {
                 ends_.push_back(ended->end.reason);
@@ -80,7 +81,7 @@ protected:
         sleepWatcher_ = std::make_unique<LogindSleepWatcher>(
             system, "Tarnel", "Ending the session before the computer sleeps", logger_,
             [this] { coordinator_->stop(EndReason::systemSleep()); });
-        ASSERT_TRUE(test::processEventsUntil([&] { return sleepWatcher_->holdsDelay(); }));
+        ASSERT_TRUE(test::runQtLoopUntil([&] { return sleepWatcher_->holdsDelay(); }));
     }
 
     void startSession() {
@@ -139,7 +140,7 @@ protected:
 TEST_F(SessionOnPrivateBusTest, aSessionHoldsExactlyItsInhibitionsUntilItEnds) {
     ASSERT_TRUE(holdsOnlyTheSleepDelay());
     startSession();
-    ASSERT_TRUE(test::processEventsUntil([&] { return holdsEverything(); }));
+    ASSERT_TRUE(test::runQtLoopUntil([&] { return holdsEverything(); }));
     const auto listed = test::logindInhibitors(*logind_);
     for (const auto& inhibitor : listed) {
         if (inhibitor.what == "idle:sleep") {
@@ -147,32 +148,32 @@ TEST_F(SessionOnPrivateBusTest, aSessionHoldsExactlyItsInhibitionsUntilItEnds) {
         }
     }
     coordinator_->stop(EndReason::stoppedByUser());
-    EXPECT_TRUE(test::processEventsUntil([&] { return holdsOnlyTheSleepDelay(); }));
+    EXPECT_TRUE(test::runQtLoopUntil([&] { return holdsOnlyTheSleepDelay(); }));
     EXPECT_EQ(ends_, (std::vector<EndReason>{EndReason::stoppedByUser()}));
     EXPECT_TRUE(logger_.lines.empty());
 }
 
 TEST_F(SessionOnPrivateBusTest, theMachineGoingToSleepEndsTheSessionBeforeTheDelayIsLetGo) {
     startSession();
-    ASSERT_TRUE(test::processEventsUntil([&] { return holdsEverything(); }));
+    ASSERT_TRUE(test::runQtLoopUntil([&] { return holdsEverything(); }));
     ASSERT_TRUE(
         logind_->emitSignal("org.freedesktop.login1.Manager", "PrepareForSleep", "b", {true}));
-    ASSERT_TRUE(test::processEventsUntil([&] { return !ends_.empty(); }));
+    ASSERT_TRUE(test::runQtLoopUntil([&] { return !ends_.empty(); }));
     EXPECT_EQ(ends_, (std::vector<EndReason>{EndReason::systemSleep()}));
-    EXPECT_TRUE(test::processEventsUntil(
-        [&] { return portalFlags().empty() && logindBlocks().empty(); }));
+    EXPECT_TRUE(
+        test::runQtLoopUntil([&] { return portalFlags().empty() && logindBlocks().empty(); }));
     ASSERT_TRUE(
         logind_->emitSignal("org.freedesktop.login1.Manager", "PrepareForSleep", "b", {false}));
-    EXPECT_TRUE(test::processEventsUntil([&] { return holdsOnlyTheSleepDelay(); }));
+    EXPECT_TRUE(test::runQtLoopUntil([&] { return holdsOnlyTheSleepDelay(); }));
 }
 
 TEST_F(SessionOnPrivateBusTest, unpluggingTheChargerEndsTheSessionAndReleasesEverything) {
     startSession();
-    ASSERT_TRUE(test::processEventsUntil([&] { return holdsEverything(); }));
+    ASSERT_TRUE(test::runQtLoopUntil([&] { return holdsEverything(); }));
     ASSERT_TRUE(upower_->setProperty("org.freedesktop.UPower", "OnBattery", true));
-    ASSERT_TRUE(test::processEventsUntil([&] { return !ends_.empty(); }));
+    ASSERT_TRUE(test::runQtLoopUntil([&] { return !ends_.empty(); }));
     EXPECT_EQ(ends_, (std::vector<EndReason>{EndReason::chargerDisconnected()}));
-    EXPECT_TRUE(test::processEventsUntil([&] { return holdsOnlyTheSleepDelay(); }));
+    EXPECT_TRUE(test::runQtLoopUntil([&] { return holdsOnlyTheSleepDelay(); }));
 }
 
 } // namespace

@@ -1,3 +1,4 @@
+#include "QtTestLoop.h"
 #include "System/Monitors/UPowerLidMonitor.h"
 #include "SystemTestSupport.h"
 
@@ -68,9 +69,9 @@ TEST_P(UPowerLidMonitorCaseTest, readsClosedWithoutExternalDisplay) {
     bool answered = false;
     monitor.setOnChange([&](bool) { answered = true; });
     if (param.expected) {
-        EXPECT_TRUE(test::processEventsUntil([&] { return answered; }));
+        EXPECT_TRUE(test::runQtLoopUntil([&] { return answered; }));
     } else {
-        test::processEventsFor(std::chrono::milliseconds(300));
+        test::runQtLoopFor(std::chrono::milliseconds(300));
         EXPECT_FALSE(answered);
     }
     EXPECT_EQ(monitor.isClosedWithoutExternalDisplay(), param.expected);
@@ -119,7 +120,7 @@ TEST(UPowerLidMonitorTest, unpluggingTheExternalDisplayWithTheLidShutIsAnnounced
         EXPECT_EQ(monitor.isClosedWithoutExternalDisplay(), value);
         seen.push_back(value);
     });
-    test::processEventsFor(std::chrono::milliseconds(300));
+    test::runQtLoopFor(std::chrono::milliseconds(300));
     ASSERT_TRUE(seen.empty());
 
     drm.write("card0-HDMI-A-1/status", "disconnected");
@@ -135,12 +136,11 @@ TEST(UPowerLidMonitorTest, openingTheLidIsAnnouncedFromUPowersChange) {
     auto upower = (*bus)->startMock(MockSpec::upower(R"({"LidIsClosed": true})"));
     ASSERT_TRUE(upower) << upower.error();
     UPowerLidMonitor monitor((*bus)->connect(BusKind::system), DrmDisplays(drm.root()));
-    ASSERT_TRUE(
-        test::processEventsUntil([&] { return monitor.isClosedWithoutExternalDisplay(); }));
+    ASSERT_TRUE(test::runQtLoopUntil([&] { return monitor.isClosedWithoutExternalDisplay(); }));
     std::vector<bool> seen;
     monitor.setOnChange([&](bool value) { seen.push_back(value); });
     ASSERT_TRUE((*upower)->setProperty("org.freedesktop.UPower", "LidIsClosed", false));
-    EXPECT_TRUE(test::processEventsUntil([&] { return !seen.empty(); }));
+    EXPECT_TRUE(test::runQtLoopUntil([&] { return !seen.empty(); }));
     EXPECT_EQ(seen, (std::vector<bool>{false}));
     EXPECT_FALSE(monitor.isLidClosed());
 }

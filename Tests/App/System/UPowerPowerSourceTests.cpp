@@ -1,4 +1,5 @@
 #include "PrivateBus.h"
+#include "QtTestLoop.h"
 #include "System/Monitors/UPowerPowerSource.h"
 
 #include <QDBusObjectPath>
@@ -69,7 +70,7 @@ protected:
 
     // Waits for the monitor's reading to settle on `expected`.
     static bool settlesOn(const UPowerPowerSource& source, const PowerSnapshot& expected) {
-        return test::processEventsUntil([&] { return source.snapshot() == expected; });
+        return test::runQtLoopUntil([&] { return source.snapshot() == expected; });
     }
 
     std::unique_ptr<PrivateBus> bus_;
@@ -79,7 +80,7 @@ TEST_F(UPowerPowerSourceTest, withoutUPowerTheMachineIsADesktopAndNothingIsAnnou
     UPowerPowerSource source(bus_->connect(BusKind::system));
     int changes = 0;
     source.setOnChange([&](const PowerSnapshot&) { ++changes; });
-    test::processEventsFor(std::chrono::milliseconds(300));
+    test::runQtLoopFor(std::chrono::milliseconds(300));
     EXPECT_EQ(source.snapshot(), PowerSnapshot::desktop);
     EXPECT_EQ(changes, 0);
 }
@@ -108,7 +109,7 @@ TEST_F(UPowerPowerSourceTest, unpluggingTheChargerIsAnnouncedOnceWithTheNewReadi
     // A change that leaves the reading alone announces nothing.
     ASSERT_TRUE(upower.setProperty("org.freedesktop.UPower.Device", "EnergyRate", 12.5,
                                    "/org/freedesktop/UPower/devices/DisplayDevice"));
-    test::processEventsFor(std::chrono::milliseconds(300));
+    test::runQtLoopFor(std::chrono::milliseconds(300));
     EXPECT_EQ(seen, (std::vector<PowerSnapshot>{{false, 80}}));
 }
 
@@ -117,7 +118,7 @@ TEST_F(UPowerPowerSourceTest, aBatteryThatAppearsOrGoesChangesTheLevel) {
     ASSERT_TRUE(upower.setProperty("org.freedesktop.UPower.Device", "Percentage", 42.0,
                                    "/org/freedesktop/UPower/devices/DisplayDevice"));
     UPowerPowerSource source(bus_->connect(BusKind::system));
-    test::processEventsFor(std::chrono::milliseconds(300));
+    test::runQtLoopFor(std::chrono::milliseconds(300));
     ASSERT_EQ(source.snapshot(), (PowerSnapshot{true, std::nullopt}));
     int changes = 0;
     source.setOnChange([&](const PowerSnapshot&) { ++changes; });

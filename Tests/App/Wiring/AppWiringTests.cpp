@@ -1,6 +1,8 @@
 #include "ChildProcess.h"
+#include "HelperUnderTest.h"
 #include "Model/AppModel.h"
 #include "PrivateBus.h"
+#include "QtTestLoop.h"
 #include "TemporaryFolder.h"
 #include "Wiring/AppWiring.h"
 #include "Wiring/SingleInstance.h"
@@ -154,7 +156,7 @@ TEST_F(AppWiringTest, aSecondStartAsksTheRunningInstanceAndExits) {
 
     EXPECT_EQ(runApplication(config), EXIT_SUCCESS);
 
-    EXPECT_TRUE(test::processEventsUntil([&] { return received.endsWith('\n'); }));
+    EXPECT_TRUE(test::runQtLoopUntil([&] { return received.endsWith('\n'); }));
     EXPECT_FALSE(std::filesystem::exists(config.agentSocketPath));
 }
 
@@ -182,7 +184,7 @@ protected:
     static constexpr const char* kPolkitAction = "com.vornstead.helper.control";
     static constexpr const char* kManager = "org.freedesktop.systemd1.Manager";
     // Far longer than the test: the helper never restores on its own, only when asked.
-    static constexpr const char* kLongLease = "TARNEL_HELPER_TEST_LEASE_MS=120000";
+    static constexpr std::chrono::milliseconds kLongLease{120000};
     // How often the test looks at the model while the application runs.
     static constexpr int kPollMilliseconds = 20;
 
@@ -203,17 +205,15 @@ protected:
         ASSERT_TRUE(
             (*systemd)->addMethod(kManager, "GetUnitFileState", "s", "s", "ret = 'enabled'"));
 
-        std::vector<std::string> environment;
-        environment.push_back("TARNEL_HELPER_TEST_STATE=" +
-                              (home_.path() / "helper-state.json").string());
-        environment.push_back("TARNEL_HELPER_TEST_BUS=" +
-                              bus_->address(BusKind::system).toStdString());
-        environment.push_back("TARNEL_HELPER_TEST_SHUTDOWN_TOOL=" +
-                              (home_.path() / "no-shutdown").string());
-        environment.push_back("TARNEL_HELPER_TEST_CLIENT=" + currentExecutablePath());
-        environment.emplace_back(kLongLease);
-        activator_.emplace(helperSocket(), std::vector<std::string>{TARNEL_HELPER_TEST_EXECUTABLE},
-                           std::move(environment), helperLog().string());
+        activator_.emplace(test::HelperUnderTestSettings{
+            .socketPath = helperSocket(),
+            .statePath = (home_.path() / "helper-state.json").string(),
+            .busAddress = bus_->address(BusKind::system).toStdString(),
+            .shutdownTool = (home_.path() / "no-shutdown").string(),
+            .expectedClient = currentExecutablePath(),
+            .logFile = helperLog().string(),
+            .lease = kLongLease,
+        });
     }
 
     void TearDown() override { activator_.reset(); }
@@ -255,7 +255,7 @@ protected:
         return text.str();
     }
 
-    std::optional<test::SocketActivator> activator_;
+    std::optional<test::HelperUnderTest> activator_;
 };
 
 TEST_F(AppWiringClosedLidTest, quittingDuringAClosedLidSessionHasTheHelperRestoreFirst) {

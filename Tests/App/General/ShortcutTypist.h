@@ -1,34 +1,17 @@
-// A private X server for one test (Xvfb on a display number it picks itself, ended with the
-// test), and a client of it that types through XTEST.
+// A client of a test's X server that types through XTEST as a keyboard would, and the server's
+// keyboard layout.
 #pragma once
 
 #include <cstdint>
 #include <string>
-#include <sys/types.h>
 #include <vector>
 
 struct xcb_connection_t;
 
 namespace tarnel::test {
 
-class ShortcutXvfb {
-public:
-    ShortcutXvfb();
-    ~ShortcutXvfb();
-    ShortcutXvfb(const ShortcutXvfb&) = delete;
-    ShortcutXvfb& operator=(const ShortcutXvfb&) = delete;
-
-    // ":N", or empty when the server did not start.
-    const std::string& display() const { return display_; }
-    // Runs `setxkbmap` for the given layouts on this server; false when it failed.
-    bool setLayout(const std::string& layouts) const;
-    // Ends the server now, as a crash or logout would.
-    void stop();
-
-private:
-    pid_t pid_ = -1;
-    std::string display_;
-};
+// Runs `setxkbmap` for the given layouts on the X server at `display`; false when it failed.
+bool setKeyboardLayout(const std::string& display, const std::string& layouts);
 
 // The evdev X key codes the tests type.
 namespace XKey {

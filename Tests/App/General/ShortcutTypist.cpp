@@ -1,0 +1,80 @@
+#include "ShortcutTypist.h"
+
+#include "ChildProcess.h"
+
+#include <cstdlib>
+#include <xcb/xcb.h>
+#include <xcb/xtest.h>
+
+namespace tarnel::test {
+namespace {
+
+using namespace std::chrono_literals;
+
+// Only keeps a stuck tool from holding the test.
+constexpr auto kLayoutPatience = 60s;
+
+} // namespace
+
+bool setKeyboardLayout(const std::string& display, const std::string& layouts) {
+    ChildProcess tool(
+        {"/usr/bin/setxkbmap", "-display", display, layouts},
+        ChildProcess::Options{
+            .environment = {}, .outputFile = "/dev/null", .pipes = false, .listenFd = -1});
+    return tool.waitForExit(kLayoutPatience) == 0;
+}
+
+ShortcutTypist::ShortcutTypist(const std::string& display) {
+    connection_ = xcb_connect(display.c_str(), nullptr);
+    if (xcb_connection_has_error(connection_) == 0) {
+        root_ = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data->root;
+    }
+}
+
+ShortcutTypist::~ShortcutTypist() {
+    xcb_disconnect(connection_);
+}
+
+bool ShortcutTypist::connected() const {
+    return xcb_connection_has_error(connection_) == 0;
+}
+
+void ShortcutTypist::fake(std::uint8_t type, std::uint8_t keyCode) {
+    xcb_test_fake_input(connection_, type, keyCode, XCB_CURRENT_TIME, root_, 0, 0, 0);
+}
+
+void ShortcutTypist::press(std::uint8_t keyCode) {
+    fake(XCB_KEY_PRESS, keyCode);
+}
+
+void ShortcutTypist::release(std::uint8_t keyCode) {
+    fake(XCB_KEY_RELEASE, keyCode);
+}
+
+void ShortcutTypist::type(const std::vector<std::uint8_t>& keys) {
+    for (const auto key : keys) {
+        press(key);
+    }
+    for (auto key = keys.rbegin(); key != keys.rend(); ++key) {
+        release(*key);
+    }
+}
+
+void ShortcutTypist::toggleLock(std::uint8_t keyCode) {
+    press(keyCode);
+    release(keyCode);
+}
+
+void ShortcutTypist::sync() {
+    std::free(xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr));
+}
+
+bool ShortcutTypist::grabKey(std::uint8_t keyCode, std::uint16_t modifiers) {
+    const auto cookie = xcb_grab_key_checked(connection_, 0, root_, modifiers, keyCode,
+                                             XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC);
+    xcb_generic_error_t* error = xcb_request_check(connection_, cookie);
+    std::free(error);
+    return error == nullptr;
+}
+
+} // namespace tarnel::test
