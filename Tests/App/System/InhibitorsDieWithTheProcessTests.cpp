@@ -103,7 +103,8 @@ public:
         posix_spawn_file_actions_t actions;
         ::posix_spawn_file_actions_init(&actions);
         ::posix_spawn_file_actions_adddup2(&actions, output[1], STDOUT_FILENO);
-        std::vector<std::string> environment{std::string(kHolderVariable) + "=1"};
+        std::vector<std::string> environment;
+        environment.emplace_back(kHolderVariable).append("=1");
         for (char** entry = environ; *entry != nullptr; ++entry) {
             environment.emplace_back(*entry);
         }
