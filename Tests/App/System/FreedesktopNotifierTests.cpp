@@ -130,6 +130,9 @@ protected:
                          [&] { registered = true; });
         auto server = startServer(parameters);
         EXPECT_TRUE(runQtLoopUntil([&] { return registered; }));
+        // The notifier's own watcher hears of the server by a delivery of its own, which may
+        // still be queued when ours has run.
+        settle();
         return server;
     }
     // Once a call on the notifier's own connection is answered, the answers queued before it have
