@@ -109,8 +109,7 @@ Item {
                 width: parent.width
                 label: agentIdle.model.pickerCaption
                 selection: agentIdle.model.selectedEndAction
-                options: Array.from(agentIdle.model.endActionTitles,
-                                    (title, index) => ({ "value": index, "title": title }))
+                options: agentIdle.model.endActionTitles
                 onSelectionWritten: value => agentIdle.model.selectEndAction(value)
             }
             InfoLine {

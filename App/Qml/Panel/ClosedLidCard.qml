@@ -29,13 +29,10 @@ CardSurface {
             width: parent.width
             systemImage: options.model.closedLidSymbol
             title: options.model.closedLidTitle
-            subtitle: options.model.hasClosedLidSubtitle ? {
-                "text": options.model.closedLidSubtitle.text,
-                "systemImage": options.model.closedLidSubtitle.systemImage,
-                "tint": Tints.colour(options.model.closedLidSubtitle.tint),
-                "isEmphasized": false,
-                "showsProgress": false
-            } : null
+            subtitle.text: options.model.hasClosedLidSubtitle ? options.model.closedLidSubtitle.text : ""
+            subtitle.systemImage: options.model.closedLidSubtitle.systemImage
+            // Untinted, the row's own secondary text colour.
+            subtitle.tint: Tints.colour(options.model.closedLidSubtitle.tint) ?? options.palette.textSecondary
             isOn: options.model.isClosedLidOn
             isToggleVisible: options.model.isClosedLidToggleVisible
             darkAppearance: true

@@ -63,7 +63,7 @@ Column {
         objectName: "modePicker"
         width: parent.width
         selection: idle.model.selectedMode
-        options: Array.from(idle.model.modeTitles, (title, index) => ({ "value": index, "title": title }))
+        options: idle.model.modeTitles
         onSelectionWritten: value => idle.model.selectMode(value)
     }
 

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Window
 import Tarnel.DesignSystem
+import Tarnel.Panel
 
 // The panel's window: a transparent margin that holds the card's outer shadow, and the panel
 // inside it. The window draws nothing of its own. Every opening replays the entrance from the
@@ -12,8 +13,7 @@ Window {
 
     objectName: "panelWindow"
 
-    // The panel's view models (PanelModels).
-    property var models
+    property PanelViewModels models
     // Without a compositor nothing outside the panel can be drawn, so there is no margin either.
     property real margin: 40
     // 0 hidden, 1 shown; the entrance and the exit animate it.

@@ -97,12 +97,10 @@ Column {
         id: stepper
         anchors.horizontalCenter: parent.horizontalCenter
         visible: hero.model.control === SessionHeroAdapter.Stepper
-        setting: QtObject {
-            readonly property bool canDecrement: hero.model.canDecrement
-            readonly property bool canIncrement: hero.model.canIncrement
-            function decrement() { hero.model.decrement() }
-            function increment() { hero.model.increment() }
-        }
+        canDecrement: hero.model.canDecrement
+        canIncrement: hero.model.canIncrement
+        onDecrementRequested: hero.model.decrement()
+        onIncrementRequested: hero.model.increment()
     }
 
     // Two capsules: the track, and the fill at the remaining fraction, never under 4 wide.

@@ -64,7 +64,7 @@ Column {
                 width: parent.width
                 label: SettingsTexts.whenAgentsAreDone
                 selection: page.view.selectedEndAction
-                options: Array.from(page.view.endActions, (title, index) => ({ "value": index, "title": title }))
+                options: page.view.endActions
                 onSelectionWritten: value => page.actions && page.actions.selectEndAction(value)
             }
         }

@@ -10,22 +10,7 @@ Rectangle {
     height: column.height + 24
     color: DS.palette.panelBackground
 
-    QtObject {
-        id: setting
-        property int minutes: 30
-        readonly property bool canDecrement: minutes > 15
-        readonly property bool canIncrement: minutes < 6000
-        function decrement() { minutes -= 15 }
-        function increment() { minutes += 15 }
-    }
-
-    QtObject {
-        id: atLowerBound
-        readonly property bool canDecrement: false
-        readonly property bool canIncrement: true
-        function decrement() {}
-        function increment() {}
-    }
+    property int minutes: 30
 
     Column {
         id: column
@@ -56,8 +41,14 @@ Rectangle {
                 Row {
                     spacing: 12
                     GlassIconButton { objectName: "settingsButton"; systemImage: "gearshape"; label: "Settings"; size: 32 }
-                    ModeStepper { objectName: "modeStepper"; setting: setting }
-                    ModeStepper { objectName: "modeStepperAtBound"; setting: atLowerBound }
+                    ModeStepper {
+                        objectName: "modeStepper"
+                        canDecrement: root.minutes > 15
+                        canIncrement: root.minutes < 6000
+                        onDecrementRequested: root.minutes -= 15
+                        onIncrementRequested: root.minutes += 15
+                    }
+                    ModeStepper { objectName: "modeStepperAtBound"; canIncrement: true }
                 }
                 CardButton { objectName: "cardButton"; width: parent.width; text: "Extend by 15 Minutes" }
                 CardButton { objectName: "disabledCardButton"; width: parent.width; enabled: false; text: "Extend by 15 Minutes" }

@@ -20,23 +20,23 @@ Rectangle {
             objectName: "standardPicker"
             width: parent.width
             label: "When Agents Finish"
-            selection: "sleep"
-            options: [{ "value": "nothing", "title": "Nothing" }, { "value": "sleep", "title": "Sleep" }, { "value": "shutDown", "title": "Shut Down" }]
+            selection: 1
+            options: ["Nothing", "Sleep", "Shut Down"]
             onSelectionWritten: value => selection = value
         }
         SegmentedPicker {
             objectName: "unselectedPicker"
             width: parent.width
             label: "Unselected"
-            selection: "none of them"
-            options: [{ "value": 1, "title": "One" }, { "value": 2, "title": "Two" }, { "value": 3, "title": "Three" }]
+            selection: -1
+            options: ["One", "Two", "Three"]
         }
         SegmentedPicker {
             objectName: "longTitlePicker"
             width: parent.width
             label: "Long titles"
-            selection: 1
-            options: [{ "value": 1, "title": "A rather long first title" }, { "value": 2, "title": "Another long second title" }]
+            selection: 0
+            options: ["A rather long first title", "Another long second title"]
         }
 
         Item {

@@ -47,7 +47,9 @@ Rectangle {
                     darkAppearance: true
                     systemImage: "laptopcomputer"
                     title: "Closed-Lid Mode"
-                    subtitle: ({ "text": "Needs the helper", "systemImage": "exclamationmark.triangle.fill", "tint": DS.darkPalette.statusWarning })
+                    subtitle.text: "Needs the helper"
+                    subtitle.systemImage: "exclamationmark.triangle.fill"
+                    subtitle.tint: DS.darkPalette.statusWarning
                     isOn: false
                 }
                 ToggleRow {
@@ -56,7 +58,9 @@ Rectangle {
                     darkAppearance: true
                     systemImage: "laptopcomputer"
                     title: "Closed-Lid Mode"
-                    subtitle: ({ "text": "Setting up…", "systemImage": "bolt.fill", "showsProgress": true })
+                    subtitle.text: "Setting up…"
+                    subtitle.systemImage: "bolt.fill"
+                    subtitle.showsProgress: true
                     isOn: true
                     isToggleVisible: false
 
@@ -75,7 +79,8 @@ Rectangle {
             width: parent.width
             systemImage: "moon.fill"
             title: "Play Heat Alarm"
-            subtitle: ({ "text": "Ready", "isEmphasized": true })
+            subtitle.text: "Ready"
+            subtitle.isEmphasized: true
             isOn: true
         }
     }

@@ -106,7 +106,7 @@ void pressClosedLidButton(AppModel& model, ClosedLidButtonAction action) {
 
 PanelModels::PanelModels(AppModel& model, std::unique_ptr<ShortTimeFormatting> shortTime,
                          std::function<bool()> reduceMotion, QObject* parent)
-    : QObject(parent), shortTime_(std::move(shortTime)),
+    : PanelViewModels(parent), shortTime_(std::move(shortTime)),
       format_(*shortTime_, systemLanguageCode()) {
     AppModel* app = &model;
     panel_ = new PanelViewAdapter(
@@ -171,12 +171,5 @@ PanelModels::PanelModels(AppModel& model, std::unique_ptr<ShortTimeFormatting> s
 }
 
 PanelModels::~PanelModels() = default;
-
-void PanelModels::refreshAll() {
-    for (ViewAdapter* adapter : std::initializer_list<ViewAdapter*>{
-             panel_, idle_, hero_, active_, agentIdle_, agentActive_, options_}) {
-        adapter->refresh();
-    }
-}
 
 } // namespace tarnel

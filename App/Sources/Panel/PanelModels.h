@@ -3,12 +3,7 @@
 // the panel window and kept as long as it.
 #pragma once
 
-#include "Panel/Adapters/ActiveContentAdapter.h"
-#include "Panel/Adapters/AgentViewsAdapter.h"
-#include "Panel/Adapters/IdleContentAdapter.h"
-#include "Panel/Adapters/OptionsGroupAdapter.h"
-#include "Panel/Adapters/PanelViewAdapter.h"
-#include "Panel/Adapters/SessionHeroAdapter.h"
+#include "Panel/Adapters/PanelViewModels.h"
 #include "Panel/Views/Format.h"
 
 #include <QObject>
@@ -21,15 +16,8 @@ namespace tarnel {
 class AppModel;
 class ShortTimeFormatting;
 
-class PanelModels final : public QObject {
+class PanelModels final : public PanelViewModels {
     Q_OBJECT
-    Q_PROPERTY(tarnel::PanelViewAdapter* panelModel READ panelModel CONSTANT)
-    Q_PROPERTY(tarnel::IdleContentAdapter* idleModel READ idleModel CONSTANT)
-    Q_PROPERTY(tarnel::SessionHeroAdapter* heroModel READ heroModel CONSTANT)
-    Q_PROPERTY(tarnel::ActiveContentAdapter* activeModel READ activeModel CONSTANT)
-    Q_PROPERTY(tarnel::AgentIdleAdapter* agentIdleModel READ agentIdleModel CONSTANT)
-    Q_PROPERTY(tarnel::AgentActiveAdapter* agentActiveModel READ agentActiveModel CONSTANT)
-    Q_PROPERTY(tarnel::OptionsGroupAdapter* optionsModel READ optionsModel CONSTANT)
 
 public:
     // `reduceMotion` is read at each computation of the hero, whose numeral changes without
@@ -38,27 +26,9 @@ public:
                 std::function<bool()> reduceMotion, QObject* parent = nullptr);
     ~PanelModels() override;
 
-    PanelViewAdapter* panelModel() const { return panel_; }
-    IdleContentAdapter* idleModel() const { return idle_; }
-    SessionHeroAdapter* heroModel() const { return hero_; }
-    ActiveContentAdapter* activeModel() const { return active_; }
-    AgentIdleAdapter* agentIdleModel() const { return agentIdle_; }
-    AgentActiveAdapter* agentActiveModel() const { return agentActive_; }
-    OptionsGroupAdapter* optionsModel() const { return options_; }
-
-    // Computes every view again, as the panel does when it opens after a while hidden.
-    void refreshAll();
-
 private:
     std::unique_ptr<ShortTimeFormatting> shortTime_;
     Format format_;
-    PanelViewAdapter* panel_;
-    IdleContentAdapter* idle_;
-    SessionHeroAdapter* hero_;
-    ActiveContentAdapter* active_;
-    AgentIdleAdapter* agentIdle_;
-    AgentActiveAdapter* agentActive_;
-    OptionsGroupAdapter* options_;
 };
 
 } // namespace tarnel

@@ -227,7 +227,7 @@ struct AgentPageValue {
     // settingsAgentRow values
     Q_PROPERTY(QVariantList rows MEMBER rows)
     Q_PROPERTY(QString agentsFooter MEMBER agentsFooter)
-    Q_PROPERTY(QStringList endActions MEMBER endActions)
+    Q_PROPERTY(QList<QString> endActions MEMBER endActions)
     Q_PROPERTY(int selectedEndAction MEMBER selectedEndAction)
     Q_PROPERTY(QString endActionFooter MEMBER endActionFooter)
     Q_PROPERTY(tarnel::SettingsStepperValue graceDelay MEMBER graceDelay)

@@ -98,7 +98,13 @@ TEST(ModeStepperTest, HoldingPlusStopsWhenTheSettingCannotIncrease) {
             function decrement() { root.minutes -= 15 }
             function increment() { root.minutes += 15 }
         }
-        ModeStepper { objectName: "stepper"; setting: setting }
+        ModeStepper {
+            objectName: "stepper"
+            canDecrement: setting.canDecrement
+            canIncrement: setting.canIncrement
+            onDecrementRequested: setting.decrement()
+            onIncrementRequested: setting.increment()
+        }
     })");
     ASSERT_TRUE(scene.ok()) << scene.errors().toStdString();
     EXPECT_EQ(scene.item("stepper")->width(), 130);
@@ -117,7 +123,13 @@ TEST(ModeStepperTest, ADisabledHalfIgnoresClicksWhileTheOtherStillWorks) {
             function decrement() { root.minutes -= 15 }
             function increment() { root.minutes += 15 }
         }
-        ModeStepper { objectName: "stepper"; setting: setting }
+        ModeStepper {
+            objectName: "stepper"
+            canDecrement: setting.canDecrement
+            canIncrement: setting.canIncrement
+            onDecrementRequested: setting.decrement()
+            onIncrementRequested: setting.increment()
+        }
     })");
     ASSERT_TRUE(scene.ok()) << scene.errors().toStdString();
     QTest::mouseClick(&scene.window(), Qt::LeftButton, Qt::NoModifier,
@@ -168,12 +180,12 @@ TEST(ToggleRowTest, TheSwitchSpeaksForTheRowWithTheSubtitleAsItsValue) {
         ToggleRow {
             objectName: "shown"; width: 300
             systemImage: "laptopcomputer"; title: "Closed-Lid Mode"
-            subtitle: ({ "text": "Ready" })
+            subtitle.text: "Ready"
         }
         ToggleRow {
             objectName: "hidden"; y: 60; width: 300
             systemImage: "laptopcomputer"; title: "Closed-Lid Mode"
-            subtitle: ({ "text": "Needs the helper" })
+            subtitle.text: "Needs the helper"
             isOn: true; isToggleVisible: false
         }
     })");
@@ -209,14 +221,14 @@ TEST(ToggleRowTest, ARowWithoutDetailAddsNoGapBelowItself) {
 const char* const kPicker = R"(Item {
     property var writes: []
     SegmentedPicker {
-        objectName: "picker"; width: 300; label: "When Agents Finish"; selection: "b"
-        options: [{ "value": "a", "title": "Nothing" }, { "value": "b", "title": "Sleep" }, { "value": "c", "title": "Shut Down" }]
+        objectName: "picker"; width: 300; label: "When Agents Finish"; selection: 1
+        options: ["Nothing", "Sleep", "Shut Down"]
         onSelectionWritten: value => parent.writes = parent.writes.concat([value])
     }
 })";
 
-QStringList writesOf(QuickScene& scene) {
-    return scene.root()->property("writes").toStringList();
+QVariantList writesOf(QuickScene& scene) {
+    return scene.root()->property("writes").toList();
 }
 
 TEST(SegmentedPickerTest, EveryClickWritesItsValueAndThePickerKeepsNoCopy) {
@@ -226,9 +238,9 @@ TEST(SegmentedPickerTest, EveryClickWritesItsValueAndThePickerKeepsNoCopy) {
         QTest::mouseClick(&scene.window(), Qt::LeftButton, Qt::NoModifier,
                           scene.centreOf(scene.item(segment)));
     }
-    EXPECT_EQ(writesOf(scene), (QStringList{"b", "c"}));
+    EXPECT_EQ(writesOf(scene), (QVariantList{1, 2}));
     // The owner did not write: the selection is still its own.
-    EXPECT_EQ(scene.item("picker")->property("selection").toString(), "b");
+    EXPECT_EQ(scene.item("picker")->property("selection").toInt(), 1);
     EXPECT_EQ(scene.item("picker")->property("selectedIndex").toInt(), 1);
 }
 
@@ -237,14 +249,14 @@ TEST(SegmentedPickerTest, ASegmentIsChosenFromTheKeyboard) {
     ASSERT_TRUE(scene.ok()) << scene.errors().toStdString();
     scene.item("picker/segment_0")->forceActiveFocus(Qt::TabFocusReason);
     QTest::keyClick(&scene.window(), Qt::Key_Space);
-    EXPECT_EQ(writesOf(scene), (QStringList{"a"}));
+    EXPECT_EQ(writesOf(scene), (QVariantList{0}));
 }
 
 TEST(SegmentedPickerTest, ASelectionMatchingNoOptionDrawsNoPill) {
     QuickScene scene(R"(Item {
         SegmentedPicker {
             objectName: "picker"; width: 300; label: "Empty"; selection: 7
-            options: [{ "value": 1, "title": "One" }, { "value": 2, "title": "Two" }]
+            options: ["One", "Two"]
         }
         SegmentedPicker { objectName: "empty"; y: 50; label: "None"; options: [] }
     })");

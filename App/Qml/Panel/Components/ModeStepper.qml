@@ -1,12 +1,16 @@
 import QtQuick
 import Tarnel.DesignSystem
 
-// Nudges the idle timer duration or end time: a 130 × 36 pill split in two. It keeps no state;
-// `setting` (canDecrement, canIncrement, decrement(), increment()) decides everything.
+// Nudges the idle timer duration or end time: a 130 × 36 pill split in two. It keeps no state:
+// the owner says which halves work and acts on their requests.
 Row {
     id: stepper
 
-    property var setting: null
+    property bool canDecrement: false
+    property bool canIncrement: false
+
+    signal decrementRequested()
+    signal incrementRequested()
 
     spacing: 2
 
@@ -15,8 +19,8 @@ Row {
         systemImage: "minus"
         label: qsTr("Decrease")
         edge: StepperHalf.Edge.Leading
-        isEnabled: stepper.setting !== null && stepper.setting.canDecrement
-        onClicked: stepper.setting.decrement()
+        isEnabled: stepper.canDecrement
+        onClicked: stepper.decrementRequested()
     }
 
     StepperHalf {
@@ -24,7 +28,7 @@ Row {
         systemImage: "plus"
         label: qsTr("Increase")
         edge: StepperHalf.Edge.Trailing
-        isEnabled: stepper.setting !== null && stepper.setting.canIncrement
-        onClicked: stepper.setting.increment()
+        isEnabled: stepper.canIncrement
+        onClicked: stepper.incrementRequested()
     }
 }

@@ -3,29 +3,24 @@ import Tarnel.DesignSystem
 
 // The application's segmented control: equal segments on a rounded track, the selected one
 // marked by a pill that slides to the segment clicked. The selection belongs to the owner: a
-// click only emits `selectionWritten` (also for the segment already selected), and the owner
-// writes its value, which comes back through `selection`.
+// click only emits `selectionWritten` with the segment's index (also for the segment already
+// selected), and the owner writes it, which comes back through `selection`.
 Item {
     id: picker
 
     enum Style { Standard, Card }
 
     property string label
-    property var selection
-    // [{ value, title }], one segment per entry, left to right; values are distinct.
-    property var options: []
+    // The selected segment's index; any other number selects none.
+    property int selection: -1
+    // The segments' titles, left to right.
+    property list<string> options
     property int style: SegmentedPicker.Style.Standard
     property bool darkAppearance: DS.dark
 
-    signal selectionWritten(var value)
+    signal selectionWritten(int value)
 
-    readonly property int selectedIndex: {
-        for (let index = 0; index < options.length; ++index) {
-            if (options[index].value === selection)
-                return index
-        }
-        return -1
-    }
+    readonly property int selectedIndex: selection >= 0 && selection < options.length ? selection : -1
     readonly property var restingLook: DS.segmentLook(style, false, false, darkAppearance)
     readonly property var motion: DS.motion.resolved(DS.motion.morph, DS.reduceMotion)
     readonly property real inset: 4
@@ -122,7 +117,7 @@ Item {
             Item {
                 id: segment
 
-                required property var modelData
+                required property string modelData
                 required property int index
                 readonly property bool isSelected: index === picker.selectedIndex
                 readonly property bool hovered: pointer.containsMouse
@@ -131,7 +126,7 @@ Item {
                 readonly property real naturalWidth: title.implicitWidth + 2 * look.titleMargin
 
                 function activate() {
-                    picker.selectionWritten(modelData.value)
+                    picker.selectionWritten(index)
                 }
 
                 objectName: "segment_" + index
@@ -142,7 +137,7 @@ Item {
                 implicitHeight: look.minimumHeight
 
                 Accessible.role: Accessible.PageTab
-                Accessible.name: modelData.title
+                Accessible.name: modelData
                 Accessible.checkable: true
                 Accessible.checked: isSelected
                 Accessible.selected: isSelected
@@ -166,7 +161,7 @@ Item {
                     x: segment.look.titleMargin
                     width: parent.width - 2 * segment.look.titleMargin
                     height: parent.height
-                    text: segment.modelData.title
+                    text: segment.modelData
                     textFormat: Text.PlainText
                     font: segment.look.font
                     color: segment.look.title

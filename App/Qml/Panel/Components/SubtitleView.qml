@@ -5,12 +5,11 @@ import Tarnel.DesignSystem
 Item {
     id: line
 
-    // { text, systemImage, tint, isEmphasized, showsProgress }
-    property var subtitle
+    property subtitleValue subtitle
     property bool darkAppearance: DS.dark
     readonly property var palette: DS.paletteFor(darkAppearance)
-    readonly property bool showsProgress: subtitle.showsProgress === true
-    readonly property bool hasSymbol: !showsProgress && (subtitle.systemImage || "").length > 0
+    readonly property bool showsProgress: subtitle.showsProgress
+    readonly property bool hasSymbol: !showsProgress && subtitle.systemImage.length > 0
     readonly property bool hasMark: showsProgress || hasSymbol
     readonly property real markWidth: showsProgress ? spinner.width : hasSymbol ? 11 : 0
     readonly property real textLeft: hasMark ? markWidth + 4 : 0
@@ -38,11 +37,10 @@ Item {
         width: 11
         height: 11
         y: metrics.ascent - metrics.xHeight / 2 - height / 2
-        name: line.subtitle.systemImage || ""
+        name: line.subtitle.systemImage
         pointSize: 11
         weight: 2
-        color: line.subtitle.tint !== undefined && line.subtitle.tint !== null
-               ? line.subtitle.tint : line.palette.textSecondary
+        color: line.subtitle.isTinted ? line.subtitle.tint : line.palette.textSecondary
     }
 
     Text {
@@ -54,8 +52,8 @@ Item {
         textFormat: Text.PlainText
         font.family: DS.typo.caption.family
         font.pixelSize: DS.typo.caption.pixelSize
-        font.weight: line.subtitle.isEmphasized === true ? Font.Medium : Font.Normal
-        color: line.subtitle.isEmphasized === true ? line.palette.labelPrimary
+        font.weight: line.subtitle.isEmphasized ? Font.Medium : Font.Normal
+        color: line.subtitle.isEmphasized ? line.palette.labelPrimary
                                                    : line.palette.textSecondary
         wrapMode: Text.Wrap
     }

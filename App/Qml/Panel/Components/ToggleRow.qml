@@ -10,8 +10,8 @@ Item {
 
     property string systemImage
     property string title
-    // null, or { text, systemImage, tint, isEmphasized, showsProgress }
-    property var subtitle: null
+    // Its text empty: no status line.
+    property subtitleValue subtitle
     property bool isOn: false
     property bool isToggleVisible: true
     property bool darkAppearance: DS.dark
@@ -22,7 +22,7 @@ Item {
     signal flipRequested(bool isOn)
 
     readonly property var tileLook: DS.toggleTileLook(isOn, isToggleVisible, darkAppearance)
-    readonly property string subtitleText: subtitle ? subtitle.text : ""
+    readonly property string subtitleText: subtitle.text
 
     implicitWidth: column.implicitWidth
     implicitHeight: column.implicitHeight
@@ -93,9 +93,9 @@ Item {
 
                 SubtitleView {
                     objectName: "toggleSubtitle"
-                    visible: row.subtitle !== null
+                    visible: row.subtitleText.length > 0
                     width: parent.width
-                    subtitle: row.subtitle || { "text": "" }
+                    subtitle: row.subtitle
                     darkAppearance: row.darkAppearance
                     Accessible.ignored: true
                 }

@@ -64,7 +64,7 @@ class AgentIdleAdapter final : public tarnel::ViewAdapter {
     // agentConnectionRow values.
     Q_PROPERTY(QVariantList rows READ rows NOTIFY changed)
     Q_PROPERTY(QString pickerCaption READ pickerCaption NOTIFY changed)
-    Q_PROPERTY(QStringList endActionTitles READ endActionTitles NOTIFY changed)
+    Q_PROPERTY(QList<QString> endActionTitles READ endActionTitles NOTIFY changed)
     // An index into `endActionTitles`.
     Q_PROPERTY(int selectedEndAction READ selectedEndAction NOTIFY changed)
     Q_PROPERTY(bool hasWarning READ hasWarning NOTIFY changed)

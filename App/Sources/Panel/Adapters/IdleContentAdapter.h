@@ -24,7 +24,7 @@ class IdleContentAdapter final : public tarnel::ViewAdapter {
     Q_PROPERTY(bool hasEndBanner READ hasEndBanner NOTIFY changed)
     Q_PROPERTY(tarnel::NoticeValue endNotice READ endNotice NOTIFY changed)
     Q_PROPERTY(QString endDismissLabel READ endDismissLabel NOTIFY changed)
-    Q_PROPERTY(QStringList modeTitles READ modeTitles NOTIFY changed)
+    Q_PROPERTY(QList<QString> modeTitles READ modeTitles NOTIFY changed)
     // An index into `modeTitles`.
     Q_PROPERTY(int selectedMode READ selectedMode NOTIFY changed)
     Q_PROPERTY(Block modeBlock READ modeBlock NOTIFY changed)
