@@ -131,6 +131,11 @@ QQuickWindow* PanelController::window() {
     // A tool window stays out of the task bar and the window switcher.
     window->setFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
     window->setColor(Qt::transparent);
+    // Hidden, the panel keeps no drawing: its scene graph, textures and graphics context go with
+    // each closing (a software rasteriser holds tens of megabytes for them), and the next opening
+    // draws them again.
+    window->setPersistentSceneGraph(false);
+    window->setPersistentGraphics(false);
     connect(window, &QQuickWindow::activeChanged, this, &PanelController::windowActiveChanged);
     connect(window, SIGNAL(exitFinished()), this, SLOT(exitFinished()));
     connect(window, SIGNAL(cancelRequested()), this, SLOT(hide()));
@@ -234,6 +239,9 @@ void PanelController::exitFinished() {
     if (window != nullptr && !isVisible_) {
         window->hide();
         releaseTimer_.start();
+        if (onHidden_) {
+            onHidden_();
+        }
     }
 }
 

@@ -181,6 +181,8 @@ int runApplication(const AppConfiguration& configuration,
         // The allocator keeps what was freed for later; an idle tray application hands it back.
         ::malloc_trim(0);
     });
+    // What the closed panel's drawing held goes back to the system at once.
+    windows->panel->setOnHidden([] { ::malloc_trim(0); });
     firstRun.showIfNeeded();
     reportMissingServices(sessionBus, systemBus, logger);
     auto instanceServer = listenForLaterStarts(
