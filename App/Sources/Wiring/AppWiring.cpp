@@ -58,6 +58,10 @@ int runApplication(const AppConfiguration& configuration,
     if (askRunningInstance(instancePath)) {
         return EXIT_SUCCESS;
     }
+    // One allocator arena for every thread: the panel's drawing threads come and go, and what
+    // they freed, scattered over arenas of their own, stayed resident (about 10 MB after a
+    // session) where a trim could not hand it back. The threads seldom allocate at once.
+    ::mallopt(M_ARENA_MAX, 1);
     QGuiApplication::setQuitOnLastWindowClosed(false);
 
     auto logger = std::make_shared<JournalLogger>(
