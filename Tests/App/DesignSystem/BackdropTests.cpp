@@ -96,7 +96,7 @@ TEST_P(BackdropGlowFramesTest, TheGlowIsDrawnAgainOnlyWhenOneOfItsColourLevelsCh
     const double peak = DS::Immersive::haloOpacity(progress, true);
     // One colour level of the glow's brightest channel, in opacity.
     const double level = 1 / (255 * brightest);
-    ASSERT_TRUE(waitUntil([item] { return item->property("breathes").toBool(); }));
+    ASSERT_TRUE(runQtLoopUntil([item] { return item->property("breathes").toBool(); }));
 
     std::vector<double> drawn;
     QObject::connect(halo, &QQuickItem::opacityChanged, halo,

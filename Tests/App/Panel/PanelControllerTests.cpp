@@ -309,7 +309,7 @@ TEST_P(PanelDrawingReleaseTest, AClosingLetsGoOfWhatWasDrawnWhereTheNextOpeningD
 
     frames = 0;
     open();
-    ASSERT_TRUE(waitUntil([this] { return frames.load() > 0; }));
+    ASSERT_TRUE(runQtLoopUntil([this] { return frames.load() > 0; }));
     EXPECT_EQ(window().grabWindow().pixelColor(inButton), shown);
 }
 
