@@ -8,7 +8,8 @@
 #     threads over the window);
 #   - the first opening and the later ones: from the item's Activate to the window's first frame,
 #     read from the X server by `bench/frame-watch.c` (the moment the window's content first
-#     differs from what it held when it was mapped);
+#     differs from what it held when it was mapped), and for the first how long the window was
+#     mapped before that frame;
 #   - CPU (cores) with the panel open and no session, and (tarnel only) with a timer session;
 #   - proportional anonymous memory (Pss_Anon of smaps_rollup) after the panel was closed, and
 #     again once it has stayed closed for longer than the release delay (60 s).
@@ -114,8 +115,9 @@ class FrameWatch:
         assert self.process.stdout.readline().strip() == "ready"
 
     def next_frame(self):
-        _, _, frame = self.process.stdout.readline().split()
-        return float(frame)
+        """The moments of the next mapping and of its first frame."""
+        _, mapped, frame = self.process.stdout.readline().split()
+        return float(mapped), float(frame)
 
     def stop(self):
         self.process.kill()
@@ -123,12 +125,15 @@ class FrameWatch:
 
 
 def opening_ms(app, item, watch):
-    """Activates the item and answers the milliseconds until the window's first frame."""
+    """Activates the item and answers the milliseconds until the window's first frame, and how
+    long the window was on the screen before it."""
     start = time.monotonic()
     item.Activate(*ANCHOR)
-    frame = watch.next_frame()
+    mapped, frame = watch.next_frame()
     wait_until(app.panel_shown, "the panel to open")
-    return (frame - start) * 1000 if frame > 0 else float("nan")
+    if frame <= 0:
+        return float("nan"), float("nan")
+    return (frame - start) * 1000, (frame - mapped) * 1000
 
 
 def close(app, item):
@@ -162,14 +167,16 @@ def measure(executable, name, starts_session):
             time.sleep(settle)
             figures["memory at rest (MB)"] = pss_anon_mb(app.pid)
             figures["wake-ups/s at rest"] = wakeups_per_second(app.pid)
-            figures["first opening (ms)"] = opening_ms(app, item, watch)
+            first, shown_empty = opening_ms(app, item, watch)
+            figures["first opening (ms)"] = first
+            figures["  of which shown, no frame (ms)"] = shown_empty
             time.sleep(1)
             figures["CPU, panel open (cores)"] = cores(app.pid)
             close(app, item)
             later = []
             for _ in range(openings):
                 time.sleep(1)
-                later.append(opening_ms(app, item, watch))
+                later.append(opening_ms(app, item, watch)[0])
                 time.sleep(0.5)
                 close(app, item)
             figures["later openings, median (ms)"] = statistics.median(later)
@@ -189,7 +196,7 @@ def measure(executable, name, starts_session):
             figures["memory after closing (MB)"] = pss_anon_mb(app.pid)
             time.sleep(closed)
             figures[f"memory after {closed:.0f} s closed (MB)"] = pss_anon_mb(app.pid)
-            figures["opening after that (ms)"] = opening_ms(app, item, watch)
+            figures["opening after that (ms)"] = opening_ms(app, item, watch)[0]
             close(app, item)
             watch.stop()
             app.terminate()

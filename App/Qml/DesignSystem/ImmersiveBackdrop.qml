@@ -15,7 +15,18 @@ Item {
     // Empty until the backdrop has appeared; the session state decides the first drawing.
     property var storedProgress: undefined
     property bool breathes: false
-    property real glowFactor: 0.6
+    // Where the breath is, moved every frame by its animation (0.6 to 1 and back).
+    property real breath: 0.6
+    // The breath as the glow shows it. A frame of the glow is drawn only when one of its pixels
+    // would change: the factor moves in steps of one colour level (1/255) of the glow's brightest
+    // channel at its current opacity, and between steps nothing in the window changes, so nothing
+    // is drawn. The dim idle glow changes a few times a second instead of every frame.
+    readonly property real glowFactor: {
+        const halo = DS.immersive.haloColour(backdrop.progress)
+        const brightest = Math.max(halo.r, halo.g, halo.b)
+        const step = 1 / (255 * brightest * (0.1 + 0.45 * Math.max(0, backdrop.progress)))
+        return Math.min(1, 0.6 + Math.round((backdrop.breath - 0.6) / step) * step)
+    }
     readonly property real progress: storedProgress === undefined ? (isActive ? 1 : 0)
                                                                   : storedProgress
 
@@ -46,7 +57,7 @@ Item {
 
     // Only while on screen: a hidden window would otherwise keep the application waking every frame.
     // Qt 6.4's qmllint takes the start value for a binding the animation would fight.
-    SequentialAnimation on glowFactor { // qmllint disable property
+    SequentialAnimation on breath { // qmllint disable property
         running: backdrop.breathes && backdrop.visible && backdrop.Window.window !== null
                  && backdrop.Window.window.visible
         loops: Animation.Infinite

@@ -127,9 +127,13 @@ void DiagonalGradientRect::paint(QPainter* painter) {
 SoftShadow::SoftShadow(QQuickItem* parent) : QQuickPaintedItem(parent) {
     setAcceptedMouseButtons(Qt::NoButton);
     setAcceptHoverEvents(false);
-    connectRepaint(this, &SoftShadow::changed);
-    connect(this, &QQuickItem::widthChanged, this, [this] { update(); });
-    connect(this, &QQuickItem::heightChanged, this, [this] { update(); });
+    const auto redraw = [this] {
+        rendered_ = QImage();
+        update();
+    };
+    connect(this, &SoftShadow::changed, this, redraw);
+    connect(this, &QQuickItem::widthChanged, this, redraw);
+    connect(this, &QQuickItem::heightChanged, this, redraw);
 }
 
 QImage SoftShadow::render() const {
@@ -180,7 +184,12 @@ void SoftShadow::paint(QPainter* painter) {
     if (width() <= 0 || height() <= 0) {
         return;
     }
-    painter->drawImage(QRectF(0, 0, width(), height()), render());
+    const qreal ratio = window() ? window()->effectiveDevicePixelRatio() : 1.0;
+    if (rendered_.isNull() || renderedRatio_ != ratio) {
+        rendered_ = render();
+        renderedRatio_ = ratio;
+    }
+    painter->drawImage(QRectF(0, 0, width(), height()), rendered_);
 }
 
 BrandLogoItem::BrandLogoItem(QQuickItem* parent) : QQuickPaintedItem(parent) {

@@ -84,6 +84,10 @@ signals:
 
 private:
     QImage render() const;
+    // The last blurred drawing, kept while its inputs stay the same: a window that lets go of
+    // its scene graph on hiding draws the item again on showing, without blurring it again.
+    QImage rendered_;
+    qreal renderedRatio_ = 0;
     QVariantList shadows_;
     QColor color_ = Qt::black;
     double margin_ = 0;

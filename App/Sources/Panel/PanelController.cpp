@@ -15,6 +15,7 @@
 #include <QQuickWindow>
 #include <QRegion>
 #include <QScreen>
+#include <QThread>
 #include <QtGui/qguiapplication_platform.h>
 #include <cstdlib>
 #include <string>
@@ -131,6 +132,11 @@ QQuickWindow* PanelController::window() {
     // A tool window stays out of the task bar and the window switcher.
     window->setFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
     window->setColor(Qt::transparent);
+    // Told on the thread that draws: see exitFinished.
+    connect(
+        window, &QQuickWindow::beforeFrameBegin, this,
+        [this, window] { drawsOnItsOwnThread_ = QThread::currentThread() != window->thread(); },
+        Qt::DirectConnection);
     connect(window, &QQuickWindow::activeChanged, this, &PanelController::windowActiveChanged);
     connect(window, SIGNAL(exitFinished()), this, SLOT(exitFinished()));
     connect(window, SIGNAL(cancelRequested()), this, SLOT(hide()));
@@ -232,8 +238,18 @@ void PanelController::exitFinished() {
     // An opening during the exit keeps the window on the screen.
     QQuickWindow* window = window_.window();
     if (window != nullptr && !isVisible_) {
+        // Hidden, the panel keeps no drawing: its scene graph, textures and graphics context go
+        // with each closing (a software rasteriser holds tens of megabytes for them), and the
+        // next opening draws them again. Only where the window draws on a thread of its own: in
+        // Qt's single-threaded loop a window that let go of them stays blank when shown again.
+        const bool letGo = drawsOnItsOwnThread_.load();
+        window->setPersistentSceneGraph(!letGo);
+        window->setPersistentGraphics(!letGo);
         window->hide();
         releaseTimer_.start();
+        if (onHidden_) {
+            onHidden_();
+        }
     }
 }
 

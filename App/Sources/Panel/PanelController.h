@@ -13,6 +13,7 @@
 #include <QPoint>
 #include <QQuickWindow>
 #include <QTimer>
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <optional>
@@ -56,6 +57,8 @@ public:
     // Logically open: false from the moment a hiding starts, while the exit still plays.
     bool isVisible() const { return isVisible_; }
 
+    // Run each time a closing has taken the window off the screen, its drawing let go of.
+    void setOnHidden(std::function<void()> hidden) { onHidden_ = std::move(hidden); }
     // Run once the panel, closed for the release delay, has let go of its window and view models:
     // the owner may then drop the engine and what it cached.
     void setOnReleased(std::function<void()> released) { onReleased_ = std::move(released); }
@@ -88,6 +91,9 @@ private:
     // that activation closes the panel rather than opening it again.
     std::optional<Date> hiddenByFocusLoss_;
     QTimer releaseTimer_;
+    // Whether Qt draws the window on a thread of its own rather than on this one.
+    std::atomic<bool> drawsOnItsOwnThread_ = false;
+    std::function<void()> onHidden_;
     std::function<void()> onReleased_;
 };
 

@@ -58,6 +58,10 @@ int runApplication(const AppConfiguration& configuration,
     if (askRunningInstance(instancePath)) {
         return EXIT_SUCCESS;
     }
+    // One allocator arena for every thread: the panel's drawing threads come and go, and what
+    // they freed, scattered over arenas of their own, stayed resident (about 10 MB after a
+    // session) where a trim could not hand it back. The threads seldom allocate at once.
+    ::mallopt(M_ARENA_MAX, 1);
     QGuiApplication::setQuitOnLastWindowClosed(false);
 
     auto logger = std::make_shared<JournalLogger>(
@@ -181,6 +185,8 @@ int runApplication(const AppConfiguration& configuration,
         // The allocator keeps what was freed for later; an idle tray application hands it back.
         ::malloc_trim(0);
     });
+    // What the closed panel's drawing held goes back to the system at once.
+    windows->panel->setOnHidden([] { ::malloc_trim(0); });
     firstRun.showIfNeeded();
     reportMissingServices(sessionBus, systemBus, logger);
     auto instanceServer = listenForLaterStarts(

@@ -23,6 +23,7 @@
 #include <QScreen>
 #include <QTest>
 #include <QtGui/qguiapplication_platform.h>
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
@@ -263,6 +264,63 @@ TEST_F(PanelControllerTest, NothingOfTheOpenPanelIsDrawnIntoALayer) {
     }
     EXPECT_GT(items, 50);
 }
+
+struct DrawingReleaseCase {
+    const char* name;
+    // Qt's render loop: "threaded" draws on a thread of its own, "basic" on the main thread.
+    const char* renderLoop;
+    bool letsGo;
+};
+
+// Closed, the panel keeps nothing drawn where Qt draws it on a thread of its own: its scene graph
+// and graphics context go with the closing. Qt's single-threaded loop keeps them (it would not draw
+// the window again). Either way the owner hears of the closing, to hand the memory back, and the
+// next opening draws the panel. In a suite per loop: a process keeps the loop of its first window.
+class PanelDrawingReleaseTest : public PanelControllerTest,
+                                public ::testing::WithParamInterface<DrawingReleaseCase> {
+protected:
+    void SetUp() override {
+        PanelControllerTest::SetUp();
+        qputenv("QSG_RENDER_LOOP", GetParam().renderLoop);
+    }
+
+    // Told on the thread that draws, up to the window's end.
+    std::atomic<int> invalidations{0};
+    std::atomic<int> frames{0};
+};
+
+TEST_P(PanelDrawingReleaseTest, AClosingLetsGoOfWhatWasDrawnWhereTheNextOpeningDrawsItAgain) {
+    int hidings = 0;
+    panel->setOnHidden([&hidings] { ++hidings; });
+    open();
+    const QPoint inButton = item("primaryButton")->mapToScene({10, 10}).toPoint();
+    const QColor shown = window().grabWindow().pixelColor(inButton);
+    QObject::connect(
+        &window(), &QQuickWindow::sceneGraphInvalidated, &window(), [this] { ++invalidations; },
+        Qt::DirectConnection);
+    QObject::connect(
+        &window(), &QQuickWindow::frameSwapped, &window(), [this] { ++frames; },
+        Qt::DirectConnection);
+
+    closeAndWait();
+    settle();
+    EXPECT_EQ(invalidations.load(), GetParam().letsGo ? 1 : 0);
+    EXPECT_EQ(hidings, 1);
+
+    frames = 0;
+    open();
+    ASSERT_TRUE(runQtLoopUntil([this] { return frames.load() > 0; }));
+    EXPECT_EQ(window().grabWindow().pixelColor(inButton), shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(Threaded, PanelDrawingReleaseTest,
+                         ::testing::Values(DrawingReleaseCase{"drawnOnItsOwnThread", "threaded",
+                                                              true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(SingleThreaded, PanelDrawingReleaseTest,
+                         ::testing::Values(DrawingReleaseCase{"drawnOnTheMainThread", "basic",
+                                                              false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PanelControllerTest, ClosedForTheReleaseDelayItLetsGoOfItsWindowAndMakesItAgainWhenOpened) {
     panel = std::make_unique<PanelController>(*model, engineProvider(), model->clock(), logger,
