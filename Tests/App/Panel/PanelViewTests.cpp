@@ -37,14 +37,14 @@ class PanelCardSlotsTest : public ::testing::TestWithParam<SlotsCase> {};
 TEST_P(PanelCardSlotsTest, SlotsFollowStateModeAndRefusal) {
     const SlotsCase& c = GetParam();
     const test::EnglishFormat english;
-    const PanelCardSlots slots = panelCardSlots(c.input, english.format);
-    EXPECT_EQ(slots.showsIdleContent, c.idleContent);
-    EXPECT_EQ(slots.showsSessionHero, c.hero);
-    EXPECT_EQ(slots.showsActiveContent, c.activeContent);
-    EXPECT_EQ(slots.guardrailSummary, c.summary);
-    EXPECT_EQ(slots.startBlocker.has_value(), c.blocker);
+    const PanelCardSlots cardSlots = panelCardSlots(c.input, english.format);
+    EXPECT_EQ(cardSlots.showsIdleContent, c.idleContent);
+    EXPECT_EQ(cardSlots.showsSessionHero, c.hero);
+    EXPECT_EQ(cardSlots.showsActiveContent, c.activeContent);
+    EXPECT_EQ(cardSlots.guardrailSummary, c.summary);
+    EXPECT_EQ(cardSlots.startBlocker.has_value(), c.blocker);
     if (c.blocker) {
-        EXPECT_EQ(*slots.startBlocker,
+        EXPECT_EQ(*cardSlots.startBlocker,
                   (StartBlocker{"battery.25percent", "Battery at 4%, too low to start."}));
     }
 }
