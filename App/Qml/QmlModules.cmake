@@ -60,10 +60,11 @@ tarnel_qml_module(TarnelOnboardingQml Tarnel.Onboarding Onboarding
                   TYPES_FOLDER ${CMAKE_CURRENT_SOURCE_DIR}/Sources/Onboarding
                   DEPENDENCIES Tarnel.DesignSystem Tarnel.Panel.Components)
 
-# The settings pages read the `SettingsTexts` singleton, which the application library declares.
+# The settings pages read the `SettingsTexts` singleton, which the application library declares,
+# and the panel's tints.
 tarnel_qml_module(TarnelApp Tarnel.Settings Settings
                   TYPES_FOLDER ${CMAKE_CURRENT_SOURCE_DIR}/Sources/Settings
-                  DEPENDENCIES Tarnel.DesignSystem Tarnel.Panel.Components)
+                  DEPENDENCIES Tarnel.DesignSystem Tarnel.Panel Tarnel.Panel.Components)
 target_link_libraries(TarnelApp PUBLIC TarnelPanelViews TarnelOnboardingQml)
 
 # Compiled into every program that links the application library, so that each static module's

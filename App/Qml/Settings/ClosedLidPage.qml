@@ -1,5 +1,6 @@
 import QtQuick
 import Tarnel.DesignSystem
+import Tarnel.Panel
 import Tarnel.Panel.Components
 import Tarnel.Settings
 
@@ -14,11 +15,11 @@ Column {
     // its own colour.
     function tintColour(tint: int): var {
         switch (tint) {
-        case SettingsTint.StatusWarning:
+        case ViewTint.StatusWarning:
             return DS.palette.statusWarning
-        case SettingsTint.StatusActive:
+        case ViewTint.StatusActive:
             return DS.palette.statusActive
-        case SettingsTint.TextSecondary:
+        case ViewTint.TextSecondary:
             return DS.palette.textSecondary
         }
         return undefined

@@ -1,8 +1,10 @@
-// The values the design system's components take from their owners, typed so that qmllint checks
-// each read inside a component and each write by its owner.
+// The values the design system's components take from their owners and the looks `DS` hands to
+// the components, typed so that qmllint checks each read inside a component and each write by its
+// owner.
 #pragma once
 
 #include <QColor>
+#include <QFont>
 #include <QObject>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
@@ -32,6 +34,66 @@ public:
     bool isTinted() const;
 
     bool operator==(const SubtitleValue&) const = default;
+};
+
+// A control's colours and press scale in one state (`DS.actionButtonLook` and the like).
+struct ControlLookValue {
+    Q_GADGET
+    QML_VALUE_TYPE(controlLook)
+    Q_PROPERTY(QColor fill MEMBER fill)
+    Q_PROPERTY(QColor foreground MEMBER foreground)
+    // The opacity of the black drawn over the fill.
+    Q_PROPERTY(double overlay MEMBER overlay)
+    Q_PROPERTY(double scale MEMBER scale)
+
+public:
+    QColor fill;
+    QColor foreground;
+    double overlay = 0;
+    double scale = 1;
+
+    bool operator==(const ControlLookValue&) const = default;
+};
+
+// One segment of a segmented control and its track (`DS.segmentLook`).
+struct SegmentLookValue {
+    Q_GADGET
+    QML_VALUE_TYPE(segmentLook)
+    Q_PROPERTY(QColor title MEMBER title)
+    Q_PROPERTY(QFont font MEMBER font)
+    Q_PROPERTY(QColor pill MEMBER pill)
+    Q_PROPERTY(QColor track MEMBER track)
+    Q_PROPERTY(double minimumHeight MEMBER minimumHeight)
+    Q_PROPERTY(double titleMargin MEMBER titleMargin)
+    // 1 when the title never shrinks.
+    Q_PROPERTY(double minimumTitleScale MEMBER minimumTitleScale)
+    Q_PROPERTY(bool titleTruncates MEMBER titleTruncates)
+
+public:
+    QColor title;
+    QFont font;
+    QColor pill;
+    QColor track;
+    double minimumHeight = 0;
+    double titleMargin = 0;
+    double minimumTitleScale = 1;
+    bool titleTruncates = false;
+
+    bool operator==(const SegmentLookValue&) const = default;
+};
+
+// A toggle row's symbol tile (`DS.toggleTileLook`).
+struct ToggleTileLookValue {
+    Q_GADGET
+    QML_VALUE_TYPE(toggleTileLook)
+    Q_PROPERTY(QColor symbol MEMBER symbol)
+    Q_PROPERTY(QColor circle MEMBER circle)
+
+public:
+    QColor symbol;
+    QColor circle;
+
+    bool operator==(const ToggleTileLookValue&) const = default;
 };
 
 } // namespace tarnel

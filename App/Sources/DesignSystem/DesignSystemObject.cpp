@@ -62,11 +62,11 @@ DS::ControlState stateOf(bool enabled, bool hovered, bool pressed, bool reduceMo
     return {enabled, hovered, pressed, reduceMotion};
 }
 
-QVariantMap toMap(const DS::ControlLook& look, DS::Appearance appearance) {
-    return {{"fill", toQColor(DS::resolve(look.fill, appearance))},
-            {"foreground", toQColor(DS::resolve(look.foreground, appearance))},
-            {"overlay", look.overlayOpacity},
-            {"scale", look.scale}};
+ControlLookValue valueOf(const DS::ControlLook& look, DS::Appearance appearance) {
+    return {.fill = toQColor(DS::resolve(look.fill, appearance)),
+            .foreground = toQColor(DS::resolve(look.foreground, appearance)),
+            .overlay = look.overlayOpacity,
+            .scale = look.scale};
 }
 
 QVariantList shadows(const DS::ElevationLevel& level) {
@@ -224,66 +224,70 @@ QFont DesignSystemObject::systemFont(double pixelSize, int weight) const {
     return TypoTokens::systemFont(pixelSize, static_cast<DS::FontWeight>(weight));
 }
 
-QVariantMap DesignSystemObject::actionButtonLook(int kind, bool enabled, bool hovered, bool pressed,
-                                                 bool reduceMotion, bool dark) const {
-    return toMap(DS::actionButtonLook(static_cast<DS::ActionButtonKind>(kind),
-                                      stateOf(enabled, hovered, pressed, reduceMotion)),
-                 appearanceFor(dark));
+ControlLookValue DesignSystemObject::actionButtonLook(int kind, bool enabled, bool hovered,
+                                                      bool pressed, bool reduceMotion,
+                                                      bool dark) const {
+    return valueOf(DS::actionButtonLook(static_cast<DS::ActionButtonKind>(kind),
+                                        stateOf(enabled, hovered, pressed, reduceMotion)),
+                   appearanceFor(dark));
 }
 
-QVariantMap DesignSystemObject::iconButtonLook(bool hovered, bool dark) const {
-    return toMap(DS::iconButtonLook(stateOf(true, hovered, false, false)), appearanceFor(dark));
+ControlLookValue DesignSystemObject::iconButtonLook(bool hovered, bool dark) const {
+    return valueOf(DS::iconButtonLook(stateOf(true, hovered, false, false)), appearanceFor(dark));
 }
 
-QVariantMap DesignSystemObject::glassIconButtonLook(bool hovered, bool pressed,
+ControlLookValue DesignSystemObject::glassIconButtonLook(bool hovered, bool pressed,
+                                                         bool reduceMotion) const {
+    return valueOf(DS::glassIconButtonLook(stateOf(true, hovered, pressed, reduceMotion)),
+                   DS::Appearance::dark);
+}
+
+ControlLookValue DesignSystemObject::cardButtonLook(bool enabled, bool hovered, bool pressed,
                                                     bool reduceMotion) const {
-    return toMap(DS::glassIconButtonLook(stateOf(true, hovered, pressed, reduceMotion)),
-                 DS::Appearance::dark);
+    return valueOf(DS::cardButtonLook(stateOf(enabled, hovered, pressed, reduceMotion)),
+                   DS::Appearance::dark);
 }
 
-QVariantMap DesignSystemObject::cardButtonLook(bool enabled, bool hovered, bool pressed,
-                                               bool reduceMotion) const {
-    return toMap(DS::cardButtonLook(stateOf(enabled, hovered, pressed, reduceMotion)),
-                 DS::Appearance::dark);
+ControlLookValue DesignSystemObject::panelCTALook(int kind, bool enabled, bool hovered,
+                                                  bool pressed, bool reduceMotion,
+                                                  bool dark) const {
+    return valueOf(DS::panelCTALook(static_cast<DS::PanelCTAKind>(kind),
+                                    stateOf(enabled, hovered, pressed, reduceMotion)),
+                   appearanceFor(dark));
 }
 
-QVariantMap DesignSystemObject::panelCTALook(int kind, bool enabled, bool hovered, bool pressed,
-                                             bool reduceMotion, bool dark) const {
-    return toMap(DS::panelCTALook(static_cast<DS::PanelCTAKind>(kind),
-                                  stateOf(enabled, hovered, pressed, reduceMotion)),
-                 appearanceFor(dark));
+ControlLookValue DesignSystemObject::stepperHalfLook(bool enabled, bool hovered, bool pressed,
+                                                     bool reduceMotion) const {
+    return valueOf(DS::stepperHalfLook(stateOf(enabled, hovered, pressed, reduceMotion)),
+                   DS::Appearance::dark);
 }
 
-QVariantMap DesignSystemObject::stepperHalfLook(bool enabled, bool hovered, bool pressed,
-                                                bool reduceMotion) const {
-    return toMap(DS::stepperHalfLook(stateOf(enabled, hovered, pressed, reduceMotion)),
-                 DS::Appearance::dark);
+ControlLookValue DesignSystemObject::stepButtonLook(bool enabled, bool hovered, bool dark) const {
+    return valueOf(DS::stepButtonLook(stateOf(enabled, hovered, false, false)),
+                   appearanceFor(dark));
 }
 
-QVariantMap DesignSystemObject::stepButtonLook(bool enabled, bool hovered, bool dark) const {
-    return toMap(DS::stepButtonLook(stateOf(enabled, hovered, false, false)), appearanceFor(dark));
-}
-
-QVariantMap DesignSystemObject::segmentLook(int style, bool isSelected, bool isHovered,
-                                            bool dark) const {
+SegmentLookValue DesignSystemObject::segmentLook(int style, bool isSelected, bool isHovered,
+                                                 bool dark) const {
     const DS::SegmentLook look =
         DS::segmentLook(static_cast<DS::SegmentedStyle>(style), isSelected, isHovered);
     const DS::Appearance appearance = appearanceFor(dark);
-    return {{"title", toQColor(DS::resolve(look.title, appearance))},
-            {"font", TypoTokens::systemFont(look.fontSize, look.weight)},
-            {"pill", toQColor(DS::resolve(look.pill, appearance))},
-            {"track", toQColor(DS::resolve(look.track, appearance))},
-            {"minimumHeight", look.minimumHeight},
-            {"titleMargin", look.titleMargin},
-            {"minimumTitleScale", look.minimumTitleScale},
-            {"titleTruncates", look.titleTruncates}};
+    return {.title = toQColor(DS::resolve(look.title, appearance)),
+            .font = TypoTokens::systemFont(look.fontSize, look.weight),
+            .pill = toQColor(DS::resolve(look.pill, appearance)),
+            .track = toQColor(DS::resolve(look.track, appearance)),
+            .minimumHeight = look.minimumHeight,
+            .titleMargin = look.titleMargin,
+            .minimumTitleScale = look.minimumTitleScale,
+            .titleTruncates = look.titleTruncates};
 }
 
-QVariantMap DesignSystemObject::toggleTileLook(bool isOn, bool isToggleVisible, bool dark) const {
+ToggleTileLookValue DesignSystemObject::toggleTileLook(bool isOn, bool isToggleVisible,
+                                                       bool dark) const {
     const DS::ToggleTileLook look = DS::toggleTileLook(isOn, isToggleVisible);
     const DS::Appearance appearance = appearanceFor(dark);
-    return {{"symbol", toQColor(DS::resolve(look.symbol, appearance))},
-            {"circle", toQColor(DS::resolve(look.circle, appearance))}};
+    return {.symbol = toQColor(DS::resolve(look.symbol, appearance)),
+            .circle = toQColor(DS::resolve(look.circle, appearance))};
 }
 
 } // namespace tarnel

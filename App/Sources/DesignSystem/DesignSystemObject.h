@@ -3,6 +3,7 @@
 // (or a snapshot scene); the values themselves all come from the plain tokens.
 #pragma once
 
+#include "DesignSystem/ControlValues.h"
 #include "DesignSystem/DesignTokens.h"
 
 #include <QColor>
@@ -175,21 +176,25 @@ public:
 
     // Looks of the controls; every state the look depends on is an argument, so QML bindings
     // follow each of them.
-    Q_INVOKABLE QVariantMap actionButtonLook(int kind, bool enabled, bool hovered, bool pressed,
-                                             bool reduceMotion, bool dark) const;
-    Q_INVOKABLE QVariantMap iconButtonLook(bool hovered, bool dark) const;
-    Q_INVOKABLE QVariantMap glassIconButtonLook(bool hovered, bool pressed,
-                                                bool reduceMotion) const;
-    Q_INVOKABLE QVariantMap cardButtonLook(bool enabled, bool hovered, bool pressed,
-                                           bool reduceMotion) const;
-    Q_INVOKABLE QVariantMap panelCTALook(int kind, bool enabled, bool hovered, bool pressed,
-                                         bool reduceMotion, bool dark) const;
-    Q_INVOKABLE QVariantMap stepperHalfLook(bool enabled, bool hovered, bool pressed,
-                                            bool reduceMotion) const;
-    Q_INVOKABLE QVariantMap stepButtonLook(bool enabled, bool hovered, bool dark) const;
-    Q_INVOKABLE QVariantMap segmentLook(int style, bool isSelected, bool isHovered,
-                                        bool dark) const;
-    Q_INVOKABLE QVariantMap toggleTileLook(bool isOn, bool isToggleVisible, bool dark) const;
+    Q_INVOKABLE tarnel::ControlLookValue actionButtonLook(int kind, bool enabled, bool hovered,
+                                                          bool pressed, bool reduceMotion,
+                                                          bool dark) const;
+    Q_INVOKABLE tarnel::ControlLookValue iconButtonLook(bool hovered, bool dark) const;
+    Q_INVOKABLE tarnel::ControlLookValue glassIconButtonLook(bool hovered, bool pressed,
+                                                             bool reduceMotion) const;
+    Q_INVOKABLE tarnel::ControlLookValue cardButtonLook(bool enabled, bool hovered, bool pressed,
+                                                        bool reduceMotion) const;
+    Q_INVOKABLE tarnel::ControlLookValue panelCTALook(int kind, bool enabled, bool hovered,
+                                                      bool pressed, bool reduceMotion,
+                                                      bool dark) const;
+    Q_INVOKABLE tarnel::ControlLookValue stepperHalfLook(bool enabled, bool hovered, bool pressed,
+                                                         bool reduceMotion) const;
+    Q_INVOKABLE tarnel::ControlLookValue stepButtonLook(bool enabled, bool hovered,
+                                                        bool dark) const;
+    Q_INVOKABLE tarnel::SegmentLookValue segmentLook(int style, bool isSelected, bool isHovered,
+                                                     bool dark) const;
+    Q_INVOKABLE tarnel::ToggleTileLookValue toggleTileLook(bool isOn, bool isToggleVisible,
+                                                           bool dark) const;
 
 signals:
     void appearanceChanged();

@@ -88,7 +88,7 @@ StatusItem::StatusItem(std::function<StatusItemInput()> read, StatusIconNames ic
         contextMenu_ = std::make_unique<QMenu>();
     }
     item_.setDark(isDark_);
-    connect(adapter_.get(), &ViewModelAdapter::changed, this, &StatusItem::follow);
+    connect(adapter_.get(), &ViewAdapter::changed, this, &StatusItem::follow);
     follow();
     publish();
     retry_.setSingleShot(true);
@@ -214,17 +214,13 @@ void StatusItem::showFallback(bool isShown) {
 }
 
 void StatusItem::follow() {
-    const QVariantMap view = adapter_->view();
-    look_ = StatusItemLook{view.value("isActive").toBool(), view.value("title").toString(),
-                           view.value("tooltipTitle").toString(),
-                           view.value("tooltipDetail").toString(),
-                           view.value("accessibilityLabel").toString()};
+    const StatusItemView& view = adapter_->view();
+    look_ = StatusItemLook{view.isActive, view.title, view.tooltipTitle, view.tooltipDetail,
+                           view.accessibilityLabel};
     item_.setLook(look_);
     QList<DBusMenuEntry> entries;
-    for (const QVariant& entry : view.value("menu").toList()) {
-        const QVariantMap fields = entry.toMap();
-        entries.append(DBusMenuEntry{fields.value("title").toString(),
-                                     shortcutKey(fields.value("keyEquivalent").toString())});
+    for (const StatusItemView::MenuEntry& entry : view.menu) {
+        entries.append(DBusMenuEntry{entry.title, shortcutKey(entry.keyEquivalent)});
     }
     menu_.setEntries(entries);
     if (contextMenu_ && entries != entries_) {

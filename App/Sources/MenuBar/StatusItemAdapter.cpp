@@ -1,5 +1,7 @@
 #include "MenuBar/StatusItemAdapter.h"
 
+#include "Panel/Adapters/ViewValues.h"
+
 #include <chrono>
 #include <cmath>
 #include <utility>
@@ -12,7 +14,7 @@ constexpr double kMillisecondsPerSecond = 1000;
 
 StatusItemAdapter::StatusItemAdapter(std::function<StatusItemInput()> read, Actions actions,
                                      QObject* parent)
-    : ViewModelAdapter(parent), read_(std::move(read)), actions_(std::move(actions)) {
+    : ViewAdapter(parent), read_(std::move(read)), actions_(std::move(actions)) {
     tick_.setSingleShot(true);
     tick_.setTimerType(Qt::PreciseTimer);
     connect(&tick_, &QTimer::timeout, this, &StatusItemAdapter::refresh);
@@ -35,24 +37,20 @@ void StatusItemAdapter::followTitle(const StatusItemState& state) {
     tick_.start(std::chrono::milliseconds{milliseconds});
 }
 
-QVariantMap StatusItemAdapter::compute() {
+bool StatusItemAdapter::update() {
     const StatusItemInput input = read_();
     const StatusItemState state = statusItemState(input);
     followTitle(state);
     menu_ = statusMenuItems(input.appName);
-    QVariantList menu;
+    StatusItemView next{.isActive = state.isActive,
+                        .accessibilityLabel = qtText(state.accessibilityLabel),
+                        .title = title_,
+                        .tooltipTitle = qtText(state.tooltipTitle),
+                        .tooltipDetail = qtText(state.tooltipDetail)};
     for (const StatusMenuItem& item : menu_) {
-        menu.append(QVariantMap{{"title", qtText(item.title)},
-                                {"keyEquivalent", qtText(item.keyEquivalent)}});
+        next.menu.append({qtText(item.title), qtText(item.keyEquivalent)});
     }
-    return QVariantMap{
-        {"isActive", state.isActive},
-        {"accessibilityLabel", qtText(state.accessibilityLabel)},
-        {"title", title_},
-        {"tooltipTitle", qtText(state.tooltipTitle)},
-        {"tooltipDetail", qtText(state.tooltipDetail)},
-        {"menu", menu},
-    };
+    return keep(view_, std::move(next));
 }
 
 std::optional<std::chrono::milliseconds> StatusItemAdapter::nextTick() const {

@@ -4,8 +4,10 @@
 #pragma once
 
 #include "MenuBar/StatusItemModel.h"
-#include "Panel/Adapters/ViewModelAdapter.h"
+#include "Panel/Adapters/ViewAdapter.h"
 
+#include <QList>
+#include <QString>
 #include <QTimer>
 #include <chrono>
 #include <functional>
@@ -13,8 +15,31 @@
 
 namespace tarnel {
 
-class StatusItemAdapter final : public ViewModelAdapter {
+// What the tray shows of the item: its look, the texts read out and hovered, and the context
+// menu's entries.
+struct StatusItemView {
+    struct MenuEntry {
+        QString title;
+        QString keyEquivalent;
+
+        bool operator==(const MenuEntry&) const = default;
+    };
+
+    bool isActive = false;
+    QString accessibilityLabel;
+    QString title;
+    QString tooltipTitle;
+    QString tooltipDetail;
+    QList<MenuEntry> menu{};
+
+    bool operator==(const StatusItemView&) const = default;
+};
+
+class StatusItemAdapter final : public tarnel::ViewAdapter {
     Q_OBJECT
+    // What the gallery's status item scene draws.
+    Q_PROPERTY(bool isActive READ isActive NOTIFY changed)
+    Q_PROPERTY(QString title READ title NOTIFY changed)
 
 public:
     struct Actions {
@@ -29,11 +54,12 @@ public:
     Q_INVOKABLE void triggerMenuItem(int index);
     // When the title next changes, while it ticks; none while it is hidden or waits for the model.
     std::optional<std::chrono::milliseconds> nextTick() const;
-
-protected:
-    QVariantMap compute() override;
+    const StatusItemView& view() const { return view_; }
+    bool isActive() const { return view_.isActive; }
+    QString title() const { return view_.title; }
 
 private:
+    bool update() override;
     void followTitle(const StatusItemState& state);
 
     std::function<StatusItemInput()> read_;
@@ -41,6 +67,7 @@ private:
     std::vector<StatusMenuItem> menu_;
     QString title_;
     QTimer tick_;
+    StatusItemView view_;
 };
 
 } // namespace tarnel

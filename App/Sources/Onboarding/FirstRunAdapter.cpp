@@ -3,7 +3,8 @@
 #include "General/Login/LoginItem.h"
 #include "Model/AppModel.h"
 #include "Model/ClosedLidControlling.h"
-#include "Panel/Adapters/ViewModelAdapter.h"
+#include "Panel/Adapters/ViewAdapter.h"
+#include "Panel/Adapters/ViewValues.h"
 
 #include <QVariantList>
 #include <algorithm>
@@ -59,21 +60,18 @@ QVariantList buttonList(const std::vector<FirstRunButton>& buttons) {
     return list;
 }
 
-// The base class compares the maps it computes to tell of a change: the step's value is the map's
-// one entry.
-class StepTracker final : public ViewModelAdapter {
+class StepTracker final : public ViewAdapter {
 public:
     StepTracker(std::function<FirstRunStepValue()> compute, QObject* parent)
-        : ViewModelAdapter(parent), compute_(std::move(compute)) {}
+        : ViewAdapter(parent), compute_(std::move(compute)) {}
 
-    FirstRunStepValue step() const { return view().value(kKey).value<FirstRunStepValue>(); }
-
-protected:
-    QVariantMap compute() override { return {{kKey, QVariant::fromValue(compute_())}}; }
+    const FirstRunStepValue& step() const { return step_; }
 
 private:
-    static constexpr QLatin1String kKey{"step"};
+    bool update() override { return keep(step_, compute_()); }
+
     std::function<FirstRunStepValue()> compute_;
+    FirstRunStepValue step_;
 };
 
 } // namespace
@@ -84,7 +82,7 @@ FirstRunAdapter::FirstRunAdapter(AppModel& model, std::string appName,
       onFinish_(std::move(onFinish)) {
     auto* tracker = new StepTracker([this] { return compute(); }, this);
     tracker_ = tracker;
-    connect(tracker, &ViewModelAdapter::changed, this, [this, tracker] { show(tracker->step()); });
+    connect(tracker, &ViewAdapter::changed, this, [this, tracker] { show(tracker->step()); });
     refresh();
 }
 

@@ -13,7 +13,7 @@
 namespace tarnel {
 
 class AppModel;
-class ViewModelAdapter;
+class ViewAdapter;
 
 class FirstRunAdapter final : public FirstRunSteps {
     Q_OBJECT
@@ -52,7 +52,7 @@ private:
     FirstRunStep step_ = FirstRunStep::launchAtLogin;
     bool hasFinished_ = false;
     // Computes the step with the model's values it reads observed, and again after one changed.
-    ViewModelAdapter* tracker_;
+    ViewAdapter* tracker_;
 };
 
 } // namespace tarnel

@@ -2,6 +2,7 @@
 // so that a read of a value the page does not have is an error of the QML tools, not empty text.
 #pragma once
 
+#include "Panel/Adapters/ViewValues.h"
 #include "Panel/Views/ClosedLidCard.h"
 #include "Panel/Views/NoticeCards.h"
 
@@ -12,19 +13,6 @@
 #include <string>
 
 namespace tarnel {
-
-// The colour a checklist cell asks for by the name of its design token; QML maps it to the
-// palette of the window's appearance.
-namespace SettingsTint {
-Q_NAMESPACE
-QML_ELEMENT
-
-enum Value { None, StatusWarning, StatusActive, TextSecondary };
-Q_ENUM_NS(Value)
-
-} // namespace SettingsTint
-
-SettingsTint::Value settingsTint(Tint tint);
 
 // What an agent's row offers: nothing (the agent is not installed), to connect or to disconnect.
 namespace AgentButton {
@@ -135,13 +123,14 @@ struct SettingsChecklistCellValue {
     QML_VALUE_TYPE(settingsChecklistCell)
     Q_PROPERTY(QString title MEMBER title)
     Q_PROPERTY(QString systemImage MEMBER systemImage)
-    Q_PROPERTY(tarnel::SettingsTint::Value tint MEMBER tint)
+    // QML maps it to the palette of the window's appearance.
+    Q_PROPERTY(tarnel::ViewTint::Value tint MEMBER tint)
     Q_PROPERTY(QString accessibilityLabel MEMBER accessibilityLabel)
 
 public:
     QString title;
     QString systemImage;
-    SettingsTint::Value tint = SettingsTint::None;
+    ViewTint::Value tint = ViewTint::None;
     QString accessibilityLabel;
 
     bool operator==(const SettingsChecklistCellValue&) const = default;

@@ -35,13 +35,6 @@ SettingsStepperValue stepperValue(const StepperState<Value>& state) {
     return stepperValue(state.value, state.spokenValue, state.canDecrement(), state.canIncrement());
 }
 
-// The map the base class compares to tell QML of a change holds each page's value under the name
-// of its property.
-template <typename Value>
-Value valueIn(const QVariantMap& view, const char* name) {
-    return view.value(QLatin1String(name)).value<Value>();
-}
-
 std::optional<AgentKind> agentNamed(const QString& rawName) {
     return agentKindFromRawValue(rawName.toStdString());
 }
@@ -57,28 +50,28 @@ void writeSettings(AppModel& model, const std::function<void(SessionSettings&)>&
 SettingsPagesAdapter::SettingsPagesAdapter(AppModel& model, GlobalShortcut* shortcut,
                                            const Format& format, std::string home,
                                            std::string appName, QObject* parent)
-    : ViewModelAdapter(parent), model_(model), shortcut_(shortcut), format_(format),
+    : ViewAdapter(parent), model_(model), shortcut_(shortcut), format_(format),
       home_(std::move(home)), appName_(std::move(appName)) {
     refresh();
 }
 
 QVariantList SettingsPagesAdapter::tabs() const {
-    return view().value(QStringLiteral("tabs")).toList();
+    return pages_.tabs;
 }
 GeneralPageValue SettingsPagesAdapter::general() const {
-    return valueIn<GeneralPageValue>(view(), "general");
+    return pages_.general;
 }
 PowerPageValue SettingsPagesAdapter::power() const {
-    return valueIn<PowerPageValue>(view(), "power");
+    return pages_.power;
 }
 ClosedLidPageValue SettingsPagesAdapter::closedLid() const {
-    return valueIn<ClosedLidPageValue>(view(), "closedLid");
+    return pages_.closedLid;
 }
 AgentPageValue SettingsPagesAdapter::agent() const {
-    return valueIn<AgentPageValue>(view(), "agent");
+    return pages_.agent;
 }
 AboutPageValue SettingsPagesAdapter::about() const {
-    return valueIn<AboutPageValue>(view(), "about");
+    return pages_.about;
 }
 
 QString SettingsPagesAdapter::connecting() const {
@@ -89,19 +82,19 @@ QString SettingsPagesAdapter::failureMessage() const {
     return failure_ ? qtText(*failure_) : QString{};
 }
 
-QVariantMap SettingsPagesAdapter::compute() {
+bool SettingsPagesAdapter::update() {
     QVariantList tabs;
     for (const SettingsTab tab : allSettingsTabs) {
         tabs.append(QVariant::fromValue(
             SettingsTabValue{.title = qtText(title(tab)),
                              .systemImage = qtText(settings_window::systemImage(tab))}));
     }
-    return {{"tabs", tabs},
-            {"general", QVariant::fromValue(computeGeneral())},
-            {"power", QVariant::fromValue(computePower())},
-            {"closedLid", QVariant::fromValue(computeClosedLid())},
-            {"agent", QVariant::fromValue(computeAgent())},
-            {"about", QVariant::fromValue(computeAbout())}};
+    return keep(pages_, Pages{.tabs = tabs,
+                              .general = computeGeneral(),
+                              .power = computePower(),
+                              .closedLid = computeClosedLid(),
+                              .agent = computeAgent(),
+                              .about = computeAbout()});
 }
 
 GeneralPageValue SettingsPagesAdapter::computeGeneral() {

@@ -2,12 +2,13 @@
 // setting write goes through the model, which hands it to the coordinator and stores it.
 #pragma once
 
-#include "Panel/Adapters/ViewModelAdapter.h"
+#include "Panel/Adapters/ViewAdapter.h"
 #include "Panel/Views/Format.h"
 #include "Panel/Views/Texts.h"
 #include "Settings/SettingsPageValues.h"
 
 #include <QString>
+#include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 #include <optional>
 #include <string>
@@ -112,7 +113,7 @@ public:
 };
 
 // The window's pages read it as `SettingsPages`, made by the window's controller.
-class SettingsPagesAdapter final : public ViewModelAdapter {
+class SettingsPagesAdapter final : public tarnel::ViewAdapter {
     Q_OBJECT
     QML_NAMED_ELEMENT(SettingsPages)
     QML_UNCREATABLE("The settings window's controller makes the pages.")
@@ -190,10 +191,19 @@ public:
 signals:
     void sheetChanged();
 
-protected:
-    QVariantMap compute() override;
-
 private:
+    struct Pages {
+        QVariantList tabs;
+        GeneralPageValue general;
+        PowerPageValue power;
+        ClosedLidPageValue closedLid;
+        AgentPageValue agent;
+        AboutPageValue about;
+
+        bool operator==(const Pages&) const = default;
+    };
+
+    bool update() override;
     GeneralPageValue computeGeneral();
     PowerPageValue computePower();
     ClosedLidPageValue computeClosedLid();
@@ -208,6 +218,7 @@ private:
     std::string appName_;
     QString connecting_;
     std::optional<std::string> failure_;
+    Pages pages_;
 };
 
 } // namespace tarnel

@@ -29,7 +29,7 @@ protected:
         return StatusItemInput{session.get(), now, showsRemainingTime.get(), "Tarnel"};
     }
 
-    QString title() const { return adapter.view().value("title").toString(); }
+    QString title() const { return adapter.view().title; }
 
     Observable<std::optional<ActiveSession>> session;
     Observable<bool> showsRemainingTime{true};
@@ -48,13 +48,13 @@ TEST_F(StatusItemAdapterTest, TitleFollowsTheSessionAndTheSetting) {
                               SessionOptions{false, false}, std::nullopt, std::nullopt, false});
     QCoreApplication::processEvents();
     EXPECT_EQ(title(), " 0:11");
-    EXPECT_EQ(adapter.view().value("tooltipDetail").toString(), "0:11");
-    EXPECT_TRUE(adapter.view().value("isActive").toBool());
+    EXPECT_EQ(adapter.view().tooltipDetail, "0:11");
+    EXPECT_TRUE(adapter.view().isActive);
 
     showsRemainingTime.set(false);
     QCoreApplication::processEvents();
     EXPECT_EQ(title(), "");
-    EXPECT_EQ(adapter.view().value("accessibilityLabel").toString(), "Tarnel, session active");
+    EXPECT_EQ(adapter.view().accessibilityLabel, "Tarnel, session active");
 }
 
 TEST_F(StatusItemAdapterTest, MenuItemsRunTheirActions) {
@@ -62,9 +62,9 @@ TEST_F(StatusItemAdapterTest, MenuItemsRunTheirActions) {
     adapter.triggerMenuItem(0);
     adapter.triggerMenuItem(2);
     EXPECT_EQ(calls, (std::vector<std::string>{"quit", "settings"}));
-    const QVariantList menu = adapter.view().value("menu").toList();
+    const QList<StatusItemView::MenuEntry> menu = adapter.view().menu;
     ASSERT_EQ(menu.size(), 2);
-    EXPECT_EQ(menu[1].toMap().value("title").toString(), "Quit Tarnel");
+    EXPECT_EQ(menu[1].title, "Quit Tarnel");
 }
 
 ActiveSession sessionEndingAt(SessionPlan plan, std::optional<Date> endsAt) {

@@ -12,8 +12,8 @@ T.Button {
     property int kind: ActionButton.Kind.Secondary
     property bool isCompact: false
     property bool darkAppearance: DS.dark
-    readonly property var look: DS.actionButtonLook(kind, enabled, hovered, pressed,
-                                                    DS.reduceMotion, darkAppearance)
+    readonly property controlLook look: DS.actionButtonLook(kind, enabled, hovered, pressed,
+                                                            DS.reduceMotion, darkAppearance)
 
     hoverEnabled: true
     focusPolicy: Qt.TabFocus

@@ -7,7 +7,8 @@ import Tarnel.DesignSystem
 T.Button {
     id: control
 
-    readonly property var look: DS.cardButtonLook(enabled, hovered, pressed, DS.reduceMotion)
+    readonly property controlLook look: DS.cardButtonLook(enabled, hovered, pressed,
+                                                          DS.reduceMotion)
 
     hoverEnabled: true
     focusPolicy: Qt.TabFocus

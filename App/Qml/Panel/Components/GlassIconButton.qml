@@ -8,7 +8,8 @@ PressScaleButton {
     property string systemImage
     property string label
     property real size: 32
-    readonly property var look: DS.glassIconButtonLook(hovered, pressed, DS.reduceMotion)
+    readonly property controlLook look: DS.glassIconButtonLook(hovered, pressed,
+                                                               DS.reduceMotion)
 
     pressedScale: 0.94
     implicitWidth: size

@@ -10,7 +10,7 @@ T.AbstractButton {
     property string systemImage
     property string label
     property bool darkAppearance: DS.dark
-    readonly property var look: DS.iconButtonLook(hovered, darkAppearance)
+    readonly property controlLook look: DS.iconButtonLook(hovered, darkAppearance)
 
     hoverEnabled: true
     focusPolicy: Qt.TabFocus

@@ -10,8 +10,8 @@ T.Button {
 
     property int kind: PanelCTAButton.Kind.Start
     property bool darkAppearance: DS.dark
-    readonly property var look: DS.panelCTALook(kind, enabled, hovered, pressed, DS.reduceMotion,
-                                                darkAppearance)
+    readonly property controlLook look: DS.panelCTALook(kind, enabled, hovered, pressed,
+                                                        DS.reduceMotion, darkAppearance)
 
     hoverEnabled: true
     focusPolicy: Qt.TabFocus

@@ -21,7 +21,7 @@ Item {
     signal selectionWritten(int value)
 
     readonly property int selectedIndex: selection >= 0 && selection < options.length ? selection : -1
-    readonly property var restingLook: DS.segmentLook(style, false, false, darkAppearance)
+    readonly property segmentLook restingLook: DS.segmentLook(style, false, false, darkAppearance)
     readonly property var motion: DS.motion.resolved(DS.motion.morph, DS.reduceMotion)
     readonly property real inset: 4
 
@@ -90,8 +90,7 @@ Item {
         Rectangle {
             anchors.fill: parent
             radius: DS.nested(12, picker.inset)
-            // The control's look is a map of the design system's values, read by key.
-            color: DS.segmentLook(picker.style, true, false, picker.darkAppearance).pill // qmllint disable type
+            color: DS.segmentLook(picker.style, true, false, picker.darkAppearance).pill
         }
     }
 
@@ -121,8 +120,8 @@ Item {
                 required property int index
                 readonly property bool isSelected: index === picker.selectedIndex
                 readonly property bool hovered: pointer.containsMouse
-                readonly property var look: DS.segmentLook(picker.style, isSelected, hovered,
-                                                           picker.darkAppearance)
+                readonly property segmentLook look: DS.segmentLook(picker.style, isSelected, hovered,
+                                                                   picker.darkAppearance)
                 readonly property real naturalWidth: title.implicitWidth + 2 * look.titleMargin
 
                 function activate() {

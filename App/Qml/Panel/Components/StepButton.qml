@@ -11,7 +11,7 @@ T.AbstractButton {
     property string label
     property bool isEnabled: true
     property bool darkAppearance: DS.dark
-    readonly property var look: DS.stepButtonLook(enabled, hovered, darkAppearance)
+    readonly property controlLook look: DS.stepButtonLook(enabled, hovered, darkAppearance)
 
     enabled: isEnabled
     hoverEnabled: true

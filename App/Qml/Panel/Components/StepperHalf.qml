@@ -13,7 +13,8 @@ PressScaleButton {
     property string label
     property int edge: StepperHalf.Edge.Leading
     property bool isEnabled: true
-    readonly property var look: DS.stepperHalfLook(enabled, hovered, pressed, DS.reduceMotion)
+    readonly property controlLook look: DS.stepperHalfLook(enabled, hovered, pressed,
+                                                           DS.reduceMotion)
     readonly property real outerRadius: 12
     readonly property real innerRadius: 4
 

@@ -21,7 +21,8 @@ Item {
 
     signal flipRequested(bool isOn)
 
-    readonly property var tileLook: DS.toggleTileLook(isOn, isToggleVisible, darkAppearance)
+    readonly property toggleTileLook tileLook: DS.toggleTileLook(isOn, isToggleVisible,
+                                                                 darkAppearance)
     readonly property string subtitleText: subtitle.text
 
     implicitWidth: column.implicitWidth
