@@ -17,6 +17,7 @@ LEVELS = {
     "Platform/Sources/Files": 2,
     "Platform/Sources/Users": 2,
     "Platform/Sources/Logging": 2,
+    "Platform/Sources/VirtualDisplay": 2,
     "Platform/Sources/Sockets": 3,
     "Platform/Sources/Timers": 3,
     "Core/Sources/Scheduling": 2,

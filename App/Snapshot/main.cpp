@@ -5,7 +5,7 @@
 //
 // It starts its own X server (Xvfb) for OpenGL rendering on Mesa's llvmpipe.
 #include "SceneRenderer.h"
-#include "VirtualDisplay.h"
+#include "VirtualDisplay/VirtualDisplay.h"
 
 #include <QCommandLineParser>
 #include <QDir>

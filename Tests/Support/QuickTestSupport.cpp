@@ -2,7 +2,7 @@
 
 #include "QtTestLoop.h"
 #include "SceneRenderer.h"
-#include "VirtualDisplay.h"
+#include "VirtualDisplay/VirtualDisplay.h"
 #include "Xvfb.h"
 
 #include <QElapsedTimer>
