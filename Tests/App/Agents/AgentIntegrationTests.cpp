@@ -26,7 +26,7 @@ public:
     Date now() const override { return dateFromUnixSeconds(1'768'473'000); }
 };
 
-struct RecordingLogger final : Logger {
+struct AgentsErrorLogger final : Logger {
     void log(LogLevel level, std::string_view category, std::string_view message) override {
         EXPECT_EQ(level, LogLevel::error);
         EXPECT_EQ(category, "agents");
@@ -71,7 +71,7 @@ protected:
     fs::path bundled = folder.path() / "prefix/libexec/tarnel/tarnel-agent";
     fs::path installed = support / "tarnel-agent";
     FixedClock clock;
-    RecordingLogger logger;
+    AgentsErrorLogger logger;
     AgentIntegration integration = makeIntegration(bundled);
 };
 

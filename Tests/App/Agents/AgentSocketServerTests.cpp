@@ -18,7 +18,7 @@ using test::TemporaryFolder;
 
 const Date kReceipt = dateFromUnixSeconds(1'768'473'000);
 
-class FixedClock final : public WallClock {
+class ReceiptClock final : public WallClock {
 public:
     Date now() const override { return kReceipt; }
 };
@@ -69,7 +69,7 @@ protected:
     TemporaryFolder folder;
     QCoreApplication& application = test::qtApplication();
     QtMainLoop loop;
-    FixedClock clock;
+    ReceiptClock clock;
     RecordingLogger logger;
     std::thread::id mainThread = std::this_thread::get_id();
     std::vector<AgentEvent> events;
@@ -205,7 +205,7 @@ public:
 
 TEST_F(AgentSocketServerTest, EventsStillQueuedWhenTheServerGoesAwayAreDropped) {
     QueueingExecutor mainQueue;
-    auto ownClock = std::make_unique<FixedClock>();
+    auto ownClock = std::make_unique<ReceiptClock>();
     int delivered = 0;
     auto server = std::make_unique<AgentSocketServer>(
         socketPath(), mainQueue, [&](AgentEvent) { ++delivered; }, *ownClock, logger);

@@ -14,7 +14,7 @@ using test::writeBytes;
 using Access = HookFileSystem::Access;
 using Error = HookFileSystem::Error;
 
-mode_t modeOf(const fs::path& path) {
+mode_t entryModeOf(const fs::path& path) {
     struct stat info {};
     EXPECT_EQ(::lstat(path.c_str(), &info), 0) << path;
     return info.st_mode & 07777;
@@ -49,8 +49,8 @@ TEST_F(PosixHookFileSystemTest, NewFilesAreTheUsersAloneWhateverTheUmask) {
     const ScopedUmask wide(0);
     ASSERT_TRUE(fileSystem.write(temp.path() / "settings.json", "{}", Access::keepExisting));
     ASSERT_TRUE(fileSystem.write(temp.path() / "record.json", "{}", Access::ownerOnly));
-    EXPECT_EQ(modeOf(temp.path() / "settings.json"), 0600);
-    EXPECT_EQ(modeOf(temp.path() / "record.json"), 0600);
+    EXPECT_EQ(entryModeOf(temp.path() / "settings.json"), 0600);
+    EXPECT_EQ(entryModeOf(temp.path() / "record.json"), 0600);
     EXPECT_EQ(readBytes(temp.path() / "settings.json"), "{}");
 }
 
@@ -63,8 +63,8 @@ TEST_F(PosixHookFileSystemTest, RewritingKeepsTheModeOfTheUsersFileButNotOfOurs)
     ::chmod(backup.c_str(), 0644);
     ASSERT_TRUE(fileSystem.write(settings, "new", Access::keepExisting));
     ASSERT_TRUE(fileSystem.write(backup, "new", Access::ownerOnly));
-    EXPECT_EQ(modeOf(settings), 0640);
-    EXPECT_EQ(modeOf(backup), 0600);
+    EXPECT_EQ(entryModeOf(settings), 0640);
+    EXPECT_EQ(entryModeOf(backup), 0600);
     EXPECT_EQ(readBytes(settings), "new");
     EXPECT_EQ(entries(temp.path()), (std::vector<std::string>{"backup", "settings.json"}))
         << "no temporary file is left behind";
@@ -81,7 +81,7 @@ TEST_F(PosixHookFileSystemTest, ALinkIsRewrittenAtItsTargetAndStaysALink) {
     ASSERT_TRUE(fileSystem.write(link, "new", Access::keepExisting));
     EXPECT_TRUE(fs::is_symlink(link));
     EXPECT_EQ(readBytes(target), "new");
-    EXPECT_EQ(modeOf(target), 0644);
+    EXPECT_EQ(entryModeOf(target), 0644);
     ASSERT_TRUE(fileSystem.remove(link));
     EXPECT_TRUE(fs::is_symlink(link)) << "removal takes the target, never the link";
     EXPECT_FALSE(fs::exists(target));
@@ -119,10 +119,10 @@ TEST_F(PosixHookFileSystemTest, FoldersAreCreatedPrivateAndExistingOnesLeftAlone
     fs::create_directories(existing);
     ::chmod(existing.c_str(), 0755);
     ASSERT_TRUE(fileSystem.createFolders(existing / "Tarnel" / "hooks" / "backups"));
-    EXPECT_EQ(modeOf(existing), 0755);
-    EXPECT_EQ(modeOf(existing / "Tarnel"), 0700);
-    EXPECT_EQ(modeOf(existing / "Tarnel" / "hooks"), 0700);
-    EXPECT_EQ(modeOf(existing / "Tarnel" / "hooks" / "backups"), 0700);
+    EXPECT_EQ(entryModeOf(existing), 0755);
+    EXPECT_EQ(entryModeOf(existing / "Tarnel"), 0700);
+    EXPECT_EQ(entryModeOf(existing / "Tarnel" / "hooks"), 0700);
+    EXPECT_EQ(entryModeOf(existing / "Tarnel" / "hooks" / "backups"), 0700);
     EXPECT_TRUE(fileSystem.createFolders(existing / "Tarnel" / "hooks" / "backups"));
     writeBytes(temp.path() / "file", "");
     EXPECT_EQ(fileSystem.createFolders(temp.path() / "file" / "sub"),
@@ -144,7 +144,7 @@ TEST_F(PosixHookFileSystemTest, RewritingReplacesOnlyWhatTheCallerRead) {
         << "no temporary file is left behind";
     ASSERT_TRUE(fileSystem.rewrite(settings, "ours", std::string_view("theirs")));
     EXPECT_EQ(readBytes(settings), "ours");
-    EXPECT_EQ(modeOf(settings), 0640);
+    EXPECT_EQ(entryModeOf(settings), 0640);
 
     const fs::path fresh = temp.path() / "fresh.json";
     EXPECT_EQ(fileSystem.rewrite(fresh, "ours", std::string_view("")),

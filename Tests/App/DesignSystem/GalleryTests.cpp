@@ -10,11 +10,11 @@
 namespace tarnel::test {
 namespace {
 
-const QString kScenes = QStringLiteral(TARNEL_GALLERY_SCENES_DIR);
+const QString kSceneFolder = QStringLiteral(TARNEL_GALLERY_SCENES_DIR);
 
 std::vector<std::string> galleryScenes() {
     std::vector<std::string> names;
-    for (const QString& file : QDir(kScenes).entryList({"*.json"}, QDir::Files, QDir::Name)) {
+    for (const QString& file : QDir(kSceneFolder).entryList({"*.json"}, QDir::Files, QDir::Name)) {
         names.push_back(QFileInfo(file).completeBaseName().toStdString());
     }
     return names;
@@ -30,7 +30,7 @@ std::unique_ptr<QQuickView> stage(const std::string& sceneName) {
     if (!ensureQuickApplication()) {
         return nullptr;
     }
-    const auto scene = readScene(kScenes + "/" + QString::fromStdString(sceneName) + ".json");
+    const auto scene = readScene(kSceneFolder + "/" + QString::fromStdString(sceneName) + ".json");
     if (!scene) {
         ADD_FAILURE() << describe(scene.error()).toStdString();
         return nullptr;

@@ -8,13 +8,13 @@
 namespace tarnel {
 namespace {
 
-constexpr std::uint8_t kKey = 25;
+constexpr std::uint8_t kKeycode = 25;
 constexpr std::uint8_t kOther = 52;
 
-ShortcutKeyEvent press(std::uint32_t time, std::uint8_t key = kKey) {
+ShortcutKeyEvent press(std::uint32_t time, std::uint8_t key = kKeycode) {
     return {true, key, time};
 }
-ShortcutKeyEvent release(std::uint32_t time, std::uint8_t key = kKey) {
+ShortcutKeyEvent release(std::uint32_t time, std::uint8_t key = kKeycode) {
     return {false, key, time};
 }
 
@@ -29,7 +29,7 @@ struct TrackCase {
 class GlobalShortcutReleaseTrackerTest : public ::testing::TestWithParam<TrackCase> {};
 
 TEST_P(GlobalShortcutReleaseTrackerTest, actsOncePerPressAtItsRelease) {
-    GlobalShortcutReleaseTracker tracker(kKey);
+    GlobalShortcutReleaseTracker tracker(kKeycode);
     std::vector<int> acting;
     for (const auto& batch : GetParam().batches) {
         acting.push_back(tracker.actingReleases(batch));

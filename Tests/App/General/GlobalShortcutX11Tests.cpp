@@ -20,15 +20,15 @@ using namespace std::chrono_literals;
 namespace XKey = test::XKey;
 
 // Enough for a keyboard: no window is drawn.
-const std::string kScreen = "640x480x24";
+const std::string kX11Screen = "640x480x24";
 
-const std::string kKey = "GlobalShortcut_toggleSession";
+const std::string kShortcutKey = "GlobalShortcut_toggleSession";
 // Only ends a broken run sooner; nothing here waits for time to pass.
 constexpr auto kPatience = 10s;
 constexpr std::uint16_t kControlAltSuper = 4 | 8 | 64;
 const std::vector<std::uint8_t> kModifiers{XKey::controlLeft, XKey::altLeft, XKey::superLeft};
 
-OrderedJSON entryOf(StoredShortcut shortcut) {
+OrderedJSON storedEntryOf(StoredShortcut shortcut) {
     return GlobalShortcutEntry::encoded(shortcut);
 }
 
@@ -74,7 +74,7 @@ protected:
         }
     }
 
-    test::Xvfb xvfb{kScreen};
+    test::Xvfb xvfb{kX11Screen};
     test::ShortcutTypist typist{xvfb.display()};
     QCoreApplication& application = test::qtApplication();
     QtMainLoop loop;
@@ -86,7 +86,7 @@ protected:
 
 TEST_F(GlobalShortcutX11Test, usLayoutGivesTheInitialEntryOfCtrlAltSuperW) {
     const auto shortcut = shortcutWithHandler();
-    EXPECT_EQ(store.entries.at(kKey),
+    EXPECT_EQ(store.entries.at(kShortcutKey),
               OrderedJSON::string(R"({"carbonKeyCode":13,"carbonModifiers":6400})"));
     EXPECT_EQ(shortcut->displayText(), "Ctrl+Alt+Super+W");
     EXPECT_TRUE(shortcut->isGrabbed());
@@ -96,7 +96,7 @@ TEST_F(GlobalShortcutX11Test, usLayoutGivesTheInitialEntryOfCtrlAltSuperW) {
 TEST_F(GlobalShortcutX11Test, frenchLayoutGivesTheKeyThatTypesWThere) {
     ASSERT_TRUE(test::setKeyboardLayout(xvfb.display(), "fr"));
     const auto shortcut = shortcutWithHandler();
-    EXPECT_EQ(store.entries.at(kKey),
+    EXPECT_EQ(store.entries.at(kShortcutKey),
               OrderedJSON::string(R"({"carbonKeyCode":6,"carbonModifiers":6400})"));
     EXPECT_EQ(shortcut->displayText(), "Ctrl+Alt+Super+W");
 
@@ -121,28 +121,28 @@ TEST_F(GlobalShortcutX11Test, layoutSwitchedAfterConnectingIsFollowed) {
     EXPECT_EQ(keyboard->keyLabel(13), "Z");
 }
 
-struct KeptEntry {
+struct KeptStoredEntry {
     std::string name;
-    friend void PrintTo(const KeptEntry& value, std::ostream* out) { *out << value.name; }
+    friend void PrintTo(const KeptStoredEntry& value, std::ostream* out) { *out << value.name; }
     OrderedJSON entry;
 };
 
 class GlobalShortcutX11KeptEntryTest : public GlobalShortcutX11Test,
-                                       public ::testing::WithParamInterface<KeptEntry> {};
+                                       public ::testing::WithParamInterface<KeptStoredEntry> {};
 
 TEST_P(GlobalShortcutX11KeptEntryTest, existingEntryIsNeverOverwrittenByAnotherLayout) {
     ASSERT_TRUE(test::setKeyboardLayout(xvfb.display(), "fr"));
-    store.entries[kKey] = GetParam().entry;
+    store.entries[kShortcutKey] = GetParam().entry;
     const auto shortcut = shortcutWithHandler();
-    EXPECT_EQ(store.entries.at(kKey), GetParam().entry);
+    EXPECT_EQ(store.entries.at(kShortcutKey), GetParam().entry);
     EXPECT_EQ(store.writes, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Entries, GlobalShortcutX11KeptEntryTest,
-    ::testing::Values(KeptEntry{"usInitial", entryOf(ShortcutCombination{13, 6400})},
-                      KeptEntry{"removed", OrderedJSON::boolean(false)}),
-    [](const ::testing::TestParamInfo<KeptEntry>& info) { return info.param.name; });
+    ::testing::Values(KeptStoredEntry{"usInitial", storedEntryOf(ShortcutCombination{13, 6400})},
+                      KeptStoredEntry{"removed", OrderedJSON::boolean(false)}),
+    [](const ::testing::TestParamInfo<KeptStoredEntry>& info) { return info.param.name; });
 
 struct LockCase {
     std::string name;
@@ -228,7 +228,7 @@ TEST_F(GlobalShortcutX11Test, recorderRefusesACombinationAnotherClientGrabbed) {
 }
 
 TEST_F(GlobalShortcutX11Test, damagedEntryLeavesNoHandlerAndLogsOneLine) {
-    store.entries[kKey] = OrderedJSON::string("{\"carbonKeyCode\":13}");
+    store.entries[kShortcutKey] = OrderedJSON::string("{\"carbonKeyCode\":13}");
     const auto shortcut = shortcutWithHandler();
     typist.type({XKey::controlLeft, XKey::altLeft, XKey::superLeft, XKey::w});
     settle();

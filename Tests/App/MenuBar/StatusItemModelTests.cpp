@@ -12,10 +12,10 @@ namespace {
 
 using test::utcDate;
 
-const Date kStart = utcDate(2026, 5, 4, 9);
+const Date kModelStart = utcDate(2026, 5, 4, 9);
 
 ActiveSession running(SessionPlan plan, std::optional<Date> endsAt) {
-    return ActiveSession{std::move(plan), kStart,       endsAt, SessionOptions{false, false},
+    return ActiveSession{std::move(plan), kModelStart,  endsAt, SessionOptions{false, false},
                          std::nullopt,    std::nullopt, false};
 }
 
@@ -31,14 +31,14 @@ TARNEL_PRINTS_CASE_NAME(TitleCase)
 class RemainingTimeShownTest : public ::testing::TestWithParam<TitleCase> {};
 
 TEST_P(RemainingTimeShownTest, OnlyTimedSessionsWhileTheSettingIsOn) {
-    const StatusItemState state = statusItemState(
-        StatusItemInput{GetParam().session, kStart + Seconds{10}, GetParam().setting, "Tarnel"});
+    const StatusItemState state = statusItemState(StatusItemInput{
+        GetParam().session, kModelStart + Seconds{10}, GetParam().setting, "Tarnel"});
     EXPECT_EQ(state.showsRemainingTime, GetParam().shown);
     EXPECT_EQ(state.tick.has_value(), GetParam().shown);
     EXPECT_EQ(state.tooltipDetail.empty(), !GetParam().shown);
 }
 
-const std::optional<Date> kInAMinute = kStart + Seconds{60};
+const std::optional<Date> kInAMinute = kModelStart + Seconds{60};
 
 INSTANTIATE_TEST_SUITE_P(
     Sessions, RemainingTimeShownTest,
@@ -65,7 +65,7 @@ TARNEL_PRINTS_CASE_NAME(TickCase)
 class RemainingTimeTickTest : public ::testing::TestWithParam<TickCase> {};
 
 TEST_P(RemainingTimeTickTest, TitleAndDelayToTheNextChange) {
-    const Date end = kStart + Seconds{3600};
+    const Date end = kModelStart + Seconds{3600};
     const auto tick = remainingTimeTick(running(SessionPlan::timer(Seconds{3600}), end),
                                         end - Seconds{GetParam().secondsLeft});
     ASSERT_TRUE(tick.has_value());
@@ -84,13 +84,14 @@ INSTANTIATE_TEST_SUITE_P(Boundaries, RemainingTimeTickTest,
 
 TEST(StatusItemStateTest, IconLabelAndTooltipFollowTheSession) {
     const StatusItemState idle =
-        statusItemState(StatusItemInput{std::nullopt, kStart, true, "Tarnel"});
+        statusItemState(StatusItemInput{std::nullopt, kModelStart, true, "Tarnel"});
     EXPECT_FALSE(idle.isActive);
     EXPECT_EQ(idle.accessibilityLabel, "Tarnel");
     EXPECT_EQ(idle.tooltipTitle, "Tarnel");
 
-    const StatusItemState active = statusItemState(StatusItemInput{
-        running(SessionPlan::timer(Seconds{600}), kStart + Seconds{600}), kStart, true, "Tarnel"});
+    const StatusItemState active = statusItemState(
+        StatusItemInput{running(SessionPlan::timer(Seconds{600}), kModelStart + Seconds{600}),
+                        kModelStart, true, "Tarnel"});
     EXPECT_TRUE(active.isActive);
     EXPECT_EQ(active.accessibilityLabel, "Tarnel, session active");
     EXPECT_EQ(active.tooltipTitle, "Tarnel, session active");

@@ -32,7 +32,7 @@ using test::PrivateBus;
 using test::runQtLoopUntil;
 using test::utcDate;
 
-const Date kStart = utcDate(2026, 5, 4, 9);
+const Date kItemStart = utcDate(2026, 5, 4, 9);
 const QString kWatcher = QStringLiteral("org.kde.StatusNotifierWatcher");
 const QString kItemInterface = QStringLiteral("org.kde.StatusNotifierItem");
 const QString kMenuInterface = QStringLiteral("com.canonical.dbusmenu");
@@ -45,8 +45,8 @@ QVariant noData() {
 
 ActiveSession timerSession() {
     return ActiveSession{SessionPlan::timer(Seconds{60}),
-                         kStart,
-                         kStart + Seconds{60},
+                         kItemStart,
+                         kItemStart + Seconds{60},
                          SessionOptions{false, false},
                          std::nullopt,
                          std::nullopt,
@@ -128,7 +128,7 @@ protected:
     std::unique_ptr<PrivateBus> bus;
     test::DBusMock* watcher = nullptr;
     Observable<std::optional<ActiveSession>> session;
-    Date now = kStart + Seconds{49.7};
+    Date now = kItemStart + Seconds{49.7};
     std::vector<QPoint> activations;
     std::vector<std::string> actions;
     std::optional<StatusItem> item;

@@ -13,11 +13,6 @@ namespace {
 using Connection = HookSettingsFile::Connection;
 using test::utcDate;
 
-template <class Case>
-std::string caseName(const ::testing::TestParamInfo<Case>& info) {
-    return info.param.name;
-}
-
 AgentSession session(AgentKind agent, AgentActivity activity,
                      std::optional<std::string> cwd = std::nullopt, std::string id = "s") {
     return AgentSession{std::string{rawValue(agent)} + ":" + id, agent, std::move(cwd), activity,
@@ -85,7 +80,7 @@ INSTANTIATE_TEST_SUITE_P(
                    kClaudeConnected,
                    {session(kClaude, AgentActivity::working, "/w/<b>50% & more<i>")},
                    "Working in <b>50% & more<i>"}),
-    caseName<StatusCase>);
+    test::byName<StatusCase>);
 
 struct IdleCase {
     const char* name;
@@ -122,7 +117,7 @@ INSTANTIATE_TEST_SUITE_P(
         IdleCase{"CodexConnected",
                  {{kClaude, Connection::agentNotFound}, {kCodex, Connection::connected}},
                  true}),
-    caseName<IdleCase>);
+    test::byName<IdleCase>);
 
 struct WarningCase {
     const char* name;
@@ -161,7 +156,7 @@ INSTANTIATE_TEST_SUITE_P(
         WarningCase{"ShutDownWithoutController", AgentEndAction::shutDown, std::nullopt, true},
         WarningCase{"SleepWithoutController", AgentEndAction::sleepNow, std::nullopt, false},
         WarningCase{"NothingWithoutController", AgentEndAction::letSleep, std::nullopt, false}),
-    caseName<WarningCase>);
+    test::byName<WarningCase>);
 
 TEST(EndActionPickerTest, OptionsInOrderWithTheirTitles) {
     const EndActionPicker picker = endActionPicker(AgentEndAction::letSleep, std::nullopt);
@@ -207,7 +202,7 @@ INSTANTIATE_TEST_SUITE_P(
         StatusSymbolCase{"WorkingSpinsWithoutSymbol", AgentActivity::working, std::nullopt},
         StatusSymbolCase{"ApprovalIsAWarningExclamation", AgentActivity::waitingForApproval,
                          StatusSymbol{"exclamationmark.circle.fill", Tint::statusWarning}}),
-    caseName<StatusSymbolCase>);
+    test::byName<StatusSymbolCase>);
 
 using Phase = AgentEndCondition::Phase;
 const Date kNow = utcDate(2026, 5, 4, 12);
@@ -243,7 +238,7 @@ INSTANTIATE_TEST_SUITE_P(
                                 PhaseView::Kind::finishing, ""},
                       PhaseCase{"KeptAwake", Phase{Phase::Kind::keptAwake, Date{}},
                                 PhaseView::Kind::infoLine, "infinity"}),
-    caseName<PhaseCase>);
+    test::byName<PhaseCase>);
 
 TEST(AgentActiveViewTest, SessionsInTrackerOrder) {
     const AgentActiveView view = agentActiveView(
@@ -292,7 +287,7 @@ INSTANTIATE_TEST_SUITE_P(
                       "Session ends in 0:01, then the computer can sleep.", std::nullopt},
         FinishingCase{"LetSleepAfterTheEnd", AgentEndAction::letSleep, -4,
                       "Session ends in 0:00, then the computer can sleep.", std::nullopt}),
-    caseName<FinishingCase>);
+    test::byName<FinishingCase>);
 
 struct BannerCase {
     const char* name;
@@ -345,7 +340,7 @@ INSTANTIATE_TEST_SUITE_P(
             AgentEndAction::sleepNow,
             59,
             {"moon.zzz", "Going to sleep in 0:59", "Your agents are done.", Tint::statusWarning}}),
-    caseName<BannerCase>);
+    test::byName<BannerCase>);
 
 } // namespace
 } // namespace tarnel

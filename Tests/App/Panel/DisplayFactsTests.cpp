@@ -14,11 +14,6 @@ namespace {
 using test::runningSession;
 using test::utcDate;
 
-template <class Case>
-std::string caseName(const ::testing::TestParamInfo<Case>& info) {
-    return info.param.name;
-}
-
 SessionPreferences preferencesWith(SessionMode mode, double timerSeconds = 3600,
                                    TimeOfDay until = TimeOfDay{18, 0}) {
     return SessionPreferences{mode, Seconds{timerSeconds}, until, SessionOptions{false, false}};
@@ -108,7 +103,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TimerCase{"LargestStep", 86'400, "24h", "24 hours", 82'800, std::nullopt},
                       TimerCase{"StoredValueBetweenSteps", 420, "7m", "7 minutes", 300, 600},
                       TimerCase{"HourAndHalf", 5400, "1h 30m", "1 hour, 30 minutes", 4500, 6300}),
-    caseName<TimerCase>);
+    test::byName<TimerCase>);
 
 struct UntilCase {
     const char* name;
@@ -155,7 +150,7 @@ INSTANTIATE_TEST_SUITE_P(
                                 "12:00", "in 2h", TimeOfDay{11, 45}, TimeOfDay{12, 15}},
                       UntilCase{"NowIsTheTimeSoTomorrow", TimeOfDay{10, 0}, utcDate(2026, 5, 4, 10),
                                 "10:00", "in 24h", TimeOfDay{9, 45}, TimeOfDay{10, 15}}),
-    caseName<UntilCase>);
+    test::byName<UntilCase>);
 
 struct ClockCase {
     const char* name;
@@ -202,7 +197,7 @@ INSTANTIATE_TEST_SUITE_P(
                   kNine + Seconds{59.9},
                   SessionClock{"0:59", "Unlimited \u00B7 since 09:00",
                                "Session active for 1 minute", std::nullopt}}),
-    caseName<ClockCase>);
+    test::byName<ClockCase>);
 
 TEST(StartBlockerTest, RefusalGivesSymbolAndMessage) {
     EXPECT_EQ(startBlocker(std::nullopt), std::nullopt);
@@ -250,7 +245,7 @@ INSTANTIATE_TEST_SUITE_P(
                                      SessionMode::unlimited,
                                      {{AgentKind::claudeCode, Connection::modified}},
                                      false}),
-    caseName<ConnectionCase>);
+    test::byName<ConnectionCase>);
 
 TEST(GuardrailSummaryTest, JoinsDescriptionsWithMiddleDotsOrIsAbsent) {
     const test::EnglishFormat english;

@@ -12,10 +12,10 @@ namespace {
 
 using test::utcDate;
 
-const Date kNow = utcDate(2026, 5, 4, 15);
+const Date kIdleNow = utcDate(2026, 5, 4, 15);
 
 IdleContentInput idleIn(SessionMode mode) {
-    return IdleContentInput{std::nullopt, std::nullopt, mode, kNow};
+    return IdleContentInput{std::nullopt, std::nullopt, mode, kIdleNow};
 }
 
 struct ModeBlockCase {
@@ -72,7 +72,8 @@ TEST(IdleContentTest, GuardrailEndShowsADismissibleBannerWithReasonAndTime) {
 TEST(IdleContentTest, PendingForcedActionShowsItsBannerFirst) {
     const test::EnglishFormat english;
     IdleContentInput input = idleIn(SessionMode::agent);
-    input.forcedPending = ForcedEndAction::Pending{AgentEndAction::sleepNow, kNow + Seconds{42}};
+    input.forcedPending =
+        ForcedEndAction::Pending{AgentEndAction::sleepNow, kIdleNow + Seconds{42}};
     const IdleContent content = idleContent(input, english.format);
     ASSERT_TRUE(content.forcedActionBanner.has_value());
     EXPECT_EQ(content.forcedActionBanner->notice.title, "Going to sleep in 0:42");

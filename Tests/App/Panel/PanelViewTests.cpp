@@ -11,13 +11,8 @@ namespace {
 
 using Connection = HookSettingsFile::Connection;
 
-template <class Case>
-std::string caseName(const ::testing::TestParamInfo<Case>& info) {
-    return info.param.name;
-}
-
 const AgentConnections kNoneConnected{{AgentKind::claudeCode, Connection::modified}};
-const AgentConnections kClaudeConnected{{AgentKind::claudeCode, Connection::connected}};
+const AgentConnections kClaudeOnlyConnected{{AgentKind::claudeCode, Connection::connected}};
 const std::optional<StartRefusal> kBatteryLow = StartRefusal::batteryTooLow(4);
 
 struct SlotsCase {
@@ -80,7 +75,7 @@ INSTANTIATE_TEST_SUITE_P(
                                 std::nullopt,
                                 false},
                       SlotsCase{"IdleAgentConnectedShowsTheBlocker",
-                                {false, SessionMode::agent, kBatteryLow, kClaudeConnected, {}},
+                                {false, SessionMode::agent, kBatteryLow, kClaudeOnlyConnected, {}},
                                 true,
                                 false,
                                 false,
@@ -105,7 +100,7 @@ INSTANTIATE_TEST_SUITE_P(
                                 true,
                                 std::nullopt,
                                 false}),
-    caseName<SlotsCase>);
+    test::byName<SlotsCase>);
 
 struct PrimaryCase {
     const char* name;
@@ -144,12 +139,13 @@ INSTANTIATE_TEST_SUITE_P(
                                   PrimaryKind::start,
                                   false,
                                   true},
-                      PrimaryCase{"AgentConnectedButRefusedIsDisabled",
-                                  {false, SessionMode::agent, kBatteryLow, kClaudeConnected, {}},
-                                  "Start Session",
-                                  PrimaryKind::start,
-                                  false,
-                                  true},
+                      PrimaryCase{
+                          "AgentConnectedButRefusedIsDisabled",
+                          {false, SessionMode::agent, kBatteryLow, kClaudeOnlyConnected, {}},
+                          "Start Session",
+                          PrimaryKind::start,
+                          false,
+                          true},
                       PrimaryCase{"StartPossible",
                                   {false, SessionMode::unlimited, std::nullopt, {}, {}},
                                   "Start Session",
@@ -162,7 +158,7 @@ INSTANTIATE_TEST_SUITE_P(
                                   PrimaryKind::stop,
                                   true,
                                   false}),
-    caseName<PrimaryCase>);
+    test::byName<PrimaryCase>);
 
 TEST(PrimaryPressTest, ShownStateChoosesStopAndTheAgentNeedIsReadAtThePress) {
     EXPECT_EQ(primaryPress(true, true), PrimaryPress::stop);

@@ -65,16 +65,16 @@ struct PanelInputs {
     OptionsGroupInput options;
 };
 
-const Date kNow = utcDate(2026, 5, 4, 12);
-const ActiveSession kTimerSession =
-    runningSession(SessionPlan::timer(Seconds{3600}), kNow - Seconds{60}, kNow + Seconds{3540});
+const Date kViewsNow = utcDate(2026, 5, 4, 12);
+const ActiveSession kTimerSession = runningSession(
+    SessionPlan::timer(Seconds{3600}), kViewsNow - Seconds{60}, kViewsNow + Seconds{3540});
 const ActiveSession kAgentSession =
-    runningSession(SessionPlan::agent(std::nullopt), kNow - Seconds{60}, std::nullopt);
+    runningSession(SessionPlan::agent(std::nullopt), kViewsNow - Seconds{60}, std::nullopt);
 
 PanelInputs idlePanel() {
     PanelInputs inputs;
-    inputs.idle.now = kNow;
-    inputs.agentActive.now = kNow;
+    inputs.idle.now = kViewsNow;
+    inputs.agentActive.now = kViewsNow;
     inputs.options.closedLid.status = ClosedLidStatus::off();
     return inputs;
 }
@@ -99,7 +99,7 @@ PanelInputs forcedActionPanel() {
     PanelInputs inputs = idlePanel();
     inputs.idle.mode = SessionMode::agent;
     inputs.idle.forcedPending =
-        ForcedEndAction::Pending{AgentEndAction::sleepNow, kNow + Seconds{60}};
+        ForcedEndAction::Pending{AgentEndAction::sleepNow, kViewsNow + Seconds{60}};
     return inputs;
 }
 
@@ -112,7 +112,7 @@ PanelInputs extendablePanel(bool canExtend) {
 // An agent session whose agents are done, with a forced sleep to skip.
 PanelInputs finishingPanel() {
     PanelInputs inputs = activePanel(kAgentSession);
-    inputs.agentActive.phase = AgentEndCondition::Phase::finishing(kNow + Seconds{90});
+    inputs.agentActive.phase = AgentEndCondition::Phase::finishing(kViewsNow + Seconds{90});
     inputs.agentActive.endActionForCurrentSession = AgentEndAction::sleepNow;
     return inputs;
 }
@@ -186,7 +186,7 @@ private:
     SessionHeroAdapter hero_{[this] {
                                  SessionHeroInput input;
                                  input.session = inputs_.active.session;
-                                 input.now = kNow;
+                                 input.now = kViewsNow;
                                  return input;
                              },
                              english_.format};
@@ -335,7 +335,7 @@ TEST(PanelViewsAgentFolderTest, MarkupInAFolderNameShowsAsCharactersAndLoadsNoth
     PanelInputs inputs = activePanel(kAgentSession);
     inputs.agentActive.sessions = {AgentSession{"claudeCode:a", AgentKind::claudeCode,
                                                 "/home/u/" + kHostileFolder.toStdString(),
-                                                AgentActivity::working, kNow}};
+                                                AgentActivity::working, kViewsNow}};
     TestPanel panel(inputs,
                     [](QQmlEngine& engine) { engine.setNetworkAccessManagerFactory(&factory); });
     QuickScene& scene = panel.scene();

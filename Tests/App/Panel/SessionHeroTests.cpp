@@ -14,8 +14,8 @@ namespace {
 using test::runningSession;
 using test::utcDate;
 
-const Date kStart = utcDate(2026, 5, 4, 9);
-const Date kNow = utcDate(2026, 5, 4, 9, 30);
+const Date kHeroStart = utcDate(2026, 5, 4, 9);
+const Date kHeroNow = utcDate(2026, 5, 4, 9, 30);
 
 class SessionHeroTest : public ::testing::Test {
 protected:
@@ -25,7 +25,7 @@ protected:
         in.session = std::move(session);
         in.preferences = SessionPreferences{mode, Seconds{timerSeconds}, TimeOfDay{18, 0},
                                             SessionOptions{false, false}};
-        in.now = kNow;
+        in.now = kHeroNow;
         in.writePreferences = [this](const SessionPreferences& p) {
             writes.push_back(p);
         };
@@ -56,10 +56,11 @@ TEST_F(SessionHeroTest, IdleUntilShowsTheEndTimeAndHowFarAway) {
 }
 
 TEST_F(SessionHeroTest, RunningTimerShowsCountdownSubtitleAndProgress) {
-    const SessionHero hero = sessionHero(
-        input(runningSession(SessionPlan::timer(Seconds{3600}), kStart, kStart + Seconds{3600}),
-              SessionMode::timer),
-        english.format);
+    const SessionHero hero =
+        sessionHero(input(runningSession(SessionPlan::timer(Seconds{3600}), kHeroStart,
+                                         kHeroStart + Seconds{3600}),
+                          SessionMode::timer),
+                    english.format);
     EXPECT_EQ(hero.label, std::nullopt);
     EXPECT_EQ(hero.value, "30:00");
     EXPECT_EQ(hero.subtitle, "Until 10:00");
@@ -71,9 +72,10 @@ TEST_F(SessionHeroTest, RunningTimerShowsCountdownSubtitleAndProgress) {
 }
 
 TEST_F(SessionHeroTest, RunningUnlimitedHasNoProgressBar) {
-    const SessionHero hero = sessionHero(
-        input(runningSession(SessionPlan::unlimited(), kStart, std::nullopt), SessionMode::timer),
-        english.format);
+    const SessionHero hero =
+        sessionHero(input(runningSession(SessionPlan::unlimited(), kHeroStart, std::nullopt),
+                          SessionMode::timer),
+                    english.format);
     EXPECT_EQ(hero.value, "30:00");
     EXPECT_EQ(hero.control, HeroControl::nothing);
     EXPECT_EQ(hero.remainingFraction, std::nullopt);
@@ -88,9 +90,10 @@ TEST_F(SessionHeroTest, AdjustmentsStepOnlyWhereAllowed) {
     ASSERT_EQ(writes.size(), 1U);
     EXPECT_EQ(writes[0].timerDuration, Seconds{120});
 
-    const SessionHero running = sessionHero(
-        input(runningSession(SessionPlan::unlimited(), kStart, std::nullopt), SessionMode::timer),
-        english.format);
+    const SessionHero running =
+        sessionHero(input(runningSession(SessionPlan::unlimited(), kHeroStart, std::nullopt),
+                          SessionMode::timer),
+                    english.format);
     adjust(running, Adjustment::increment);
     EXPECT_EQ(writes.size(), 1U);
 }
@@ -116,7 +119,7 @@ TEST_P(NumeralTransitionTest, HowTheNumeralChanges) {
 }
 
 const ActiveSession kTimer =
-    runningSession(SessionPlan::timer(Seconds{3600}), kStart, kStart + Seconds{3600});
+    runningSession(SessionPlan::timer(Seconds{3600}), kHeroStart, kHeroStart + Seconds{3600});
 
 INSTANTIATE_TEST_SUITE_P(
     States, NumeralTransitionTest,
@@ -129,14 +132,14 @@ INSTANTIATE_TEST_SUITE_P(
                        NumeralTransition::countingUp},
         TransitionCase{"TimerCountsDown", kTimer, false, false, NumeralTransition::countingDown},
         TransitionCase{"UnlimitedCountsUp",
-                       runningSession(SessionPlan::unlimited(), kStart, std::nullopt), false, true,
-                       NumeralTransition::countingUp},
-        TransitionCase{
-            "AgentWithLimitRollsDown",
-            runningSession(SessionPlan::agent(Seconds{7200}), kStart, kStart + Seconds{7200}),
-            false, true, NumeralTransition::countingDown},
+                       runningSession(SessionPlan::unlimited(), kHeroStart, std::nullopt), false,
+                       true, NumeralTransition::countingUp},
+        TransitionCase{"AgentWithLimitRollsDown",
+                       runningSession(SessionPlan::agent(Seconds{7200}), kHeroStart,
+                                      kHeroStart + Seconds{7200}),
+                       false, true, NumeralTransition::countingDown},
         TransitionCase{"AgentWithoutLimitCountsUp",
-                       runningSession(SessionPlan::agent(std::nullopt), kStart, std::nullopt),
+                       runningSession(SessionPlan::agent(std::nullopt), kHeroStart, std::nullopt),
                        false, true, NumeralTransition::countingUp}),
     [](const ::testing::TestParamInfo<TransitionCase>& info) { return info.param.name; });
 

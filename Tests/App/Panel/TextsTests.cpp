@@ -10,11 +10,6 @@ namespace {
 
 constexpr const char* kEmDash = "\xE2\x80\x94";
 
-template <class Case>
-std::string caseName(const ::testing::TestParamInfo<Case>& info) {
-    return info.param.name;
-}
-
 struct EndReasonCase {
     const char* name;
     EndReason reason;
@@ -67,7 +62,7 @@ INSTANTIATE_TEST_SUITE_P(
                       "checkmark.circle.fill", ended("agents finished")},
         EndReasonCase{"SafetyCapReached", EndReason::safetyCapReached(), "Safety limit reached",
                       "clock.badge.exclamationmark", ended("safety limit reached")}),
-    caseName<EndReasonCase>);
+    test::byName<EndReasonCase>);
 
 TEST(EndReasonBodyTest, OnlyOverheatingHasItsOwnBody) {
     const std::string general = "Your computer can go to sleep again.";
@@ -107,7 +102,7 @@ INSTANTIATE_TEST_SUITE_P(
                                   "Plug in the charger to start.", "powerplug"},
                       RefusalCase{"TooHot", StartRefusal::tooHot(),
                                   "Computer is too hot for closed-lid mode.", "thermometer.high"}),
-    caseName<RefusalCase>);
+    test::byName<RefusalCase>);
 
 struct ClosedLidCase {
     const char* name;
@@ -151,7 +146,7 @@ INSTANTIATE_TEST_SUITE_P(
         ClosedLidCase{"Ready", ClosedLidStatus::ready(), "Ready at start"},
         ClosedLidCase{"Verifying", ClosedLidStatus::verifying(), "Checking\xE2\x80\xA6"},
         ClosedLidCase{"CanCloseLid", ClosedLidStatus::canCloseLid(), "You can close the lid"}),
-    caseName<ClosedLidCase>);
+    test::byName<ClosedLidCase>);
 
 struct EndActionCase {
     const char* name;
@@ -186,7 +181,7 @@ INSTANTIATE_TEST_SUITE_P(
                       "The computer shuts down after a 1-minute countdown you can cancel. Unsaved "
                       "work in other apps will be lost.",
                       "The computer will shut down in 1 minute. Save your work."}),
-    caseName<EndActionCase>);
+    test::byName<EndActionCase>);
 
 TEST(SessionModeTitleTest, TitlesInPickerOrder) {
     std::vector<std::string> titles;

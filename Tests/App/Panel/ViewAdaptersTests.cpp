@@ -16,7 +16,7 @@ namespace {
 using test::runningSession;
 using test::utcDate;
 
-const Date kStart = utcDate(2026, 5, 4, 9);
+const Date kAdapterStart = utcDate(2026, 5, 4, 9);
 using Transition = SessionHeroAdapter::Transition;
 
 class SessionHeroAdapterTest : public ::testing::Test {
@@ -28,7 +28,7 @@ protected:
         input.session = session.get();
         input.preferences = SessionPreferences{SessionMode::timer, Seconds{600}, TimeOfDay{18, 0},
                                                SessionOptions{false, false}};
-        input.now = kStart + Seconds{60};
+        input.now = kAdapterStart + Seconds{60};
         input.writePreferences = [this](const SessionPreferences& p) {
             writes.push_back(p);
         };
@@ -45,7 +45,8 @@ protected:
 
 TEST_F(SessionHeroAdapterTest, NumeralCrossFadesOnceRightAfterTheSessionEnds) {
     EXPECT_EQ(transition(), Transition::CountingUp);
-    session.set(runningSession(SessionPlan::timer(Seconds{600}), kStart, kStart + Seconds{600}));
+    session.set(runningSession(SessionPlan::timer(Seconds{600}), kAdapterStart,
+                               kAdapterStart + Seconds{600}));
     QCoreApplication::processEvents();
     EXPECT_EQ(transition(), Transition::CountingDown);
     EXPECT_EQ(adapter.value(), "9:00");
@@ -62,7 +63,7 @@ TEST_F(SessionHeroAdapterTest, StepperStepsTheShownSettingOnly) {
     adapter.increment();
     ASSERT_EQ(writes.size(), 1U);
     EXPECT_EQ(writes[0].timerDuration, Seconds{900});
-    session.set(runningSession(SessionPlan::unlimited(), kStart, std::nullopt));
+    session.set(runningSession(SessionPlan::unlimited(), kAdapterStart, std::nullopt));
     QCoreApplication::processEvents();
     adapter.decrement();
     EXPECT_EQ(writes.size(), 1U);
@@ -74,7 +75,7 @@ TEST(IdleContentAdapterTest, PickerIndexesFollowTheModeOrder) {
     std::vector<SessionMode> chosen;
     IdleContentAdapter adapter{
         [] {
-            return IdleContentInput{std::nullopt, std::nullopt, SessionMode::until, kStart};
+            return IdleContentInput{std::nullopt, std::nullopt, SessionMode::until, kAdapterStart};
         },
         english.format,
         IdleContentAdapter::Actions{

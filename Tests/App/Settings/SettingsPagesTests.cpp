@@ -10,13 +10,13 @@ namespace tarnel {
 namespace {
 
 // Durations need no time of day; the settings pages never show one.
-class NoShortTime final : public ShortTimeFormatting {
+class BlankShortTime final : public ShortTimeFormatting {
 public:
     std::string shortTime(Date) const override { return ""; }
 };
 
 struct EnglishFormat {
-    NoShortTime shortTime;
+    BlankShortTime shortTime;
     Format format{shortTime, "en"};
 };
 

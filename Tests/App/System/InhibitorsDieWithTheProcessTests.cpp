@@ -29,7 +29,7 @@ namespace {
 
 constexpr char kHolderVariable[] = "TARNEL_TEST_INHIBITION_HOLDER";
 constexpr char kReadyLine[] = "holding\n";
-constexpr auto kPatience = std::chrono::seconds(20);
+constexpr auto kExitPatience = std::chrono::seconds(20);
 
 // The child's whole life: take everything, say so on standard output, wait to be killed.
 [[noreturn]] void runHolder() {
@@ -137,7 +137,7 @@ public:
         std::string seen;
         while (seen.find(kReadyLine) == std::string::npos) {
             pollfd entry{output_, POLLIN, 0};
-            if (::poll(&entry, 1, std::chrono::milliseconds(kPatience).count()) <= 0) {
+            if (::poll(&entry, 1, std::chrono::milliseconds(kExitPatience).count()) <= 0) {
                 return false;
             }
             char buffer[64];
@@ -186,10 +186,11 @@ TEST(InhibitorsDieWithTheProcessTest, aKilledHolderLeavesNoInhibitorAndNoConnect
 
     const auto pid = holder.pid();
     holder.kill();
-    EXPECT_TRUE(
-        test::runQtLoopUntil([&] { return test::logindInhibitors(**logind).empty(); }, kPatience));
+    EXPECT_TRUE(test::runQtLoopUntil([&] { return test::logindInhibitors(**logind).empty(); },
+                                     kExitPatience));
     EXPECT_TRUE(test::runQtLoopUntil(
-        [&] { return namesOf(session, pid).empty() && namesOf(system, pid).empty(); }, kPatience));
+        [&] { return namesOf(session, pid).empty() && namesOf(system, pid).empty(); },
+        kExitPatience));
     for (const auto& name : sessionNames) {
         EXPECT_FALSE((*bus)->hasOwner(test::BusKind::session, name)) << name.toStdString();
     }

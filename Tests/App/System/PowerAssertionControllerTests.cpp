@@ -211,7 +211,7 @@ TEST_F(PowerAssertionControllerTest, destroyingTheControllerReleasesWhatItHolds)
     }
 }
 
-struct DisplayCase {
+struct DisplayAssertionCase {
     const char* name;
     bool lidClosed;
     std::vector<PowerRequirements> applied;
@@ -221,7 +221,7 @@ struct DisplayCase {
 };
 
 class PowerAssertionDisplayTest : public PowerAssertionControllerTest,
-                                  public ::testing::WithParamInterface<DisplayCase> {};
+                                  public ::testing::WithParamInterface<DisplayAssertionCase> {};
 
 TEST_P(PowerAssertionDisplayTest, turnsTheDisplayOffAndLightsItAsTheLidAllows) {
     lidClosed_ = GetParam().lidClosed;
@@ -239,27 +239,27 @@ const std::string kWoken = "Capot rouvert : écran rallumé";
 INSTANTIATE_TEST_SUITE_P(
     Transitions, PowerAssertionDisplayTest,
     ::testing::Values(
-        DisplayCase{
+        DisplayAssertionCase{
             "turnsOffOnceForRepeatedApplies", true, {kDisplayOff, kDisplayOff}, 1, 0, {kTurnedOff}},
-        DisplayCase{"endingWithTheLidStillShutLightsNothing",
-                    true,
-                    {kDisplayOff, kSystemOnly},
-                    1,
-                    0,
-                    {kTurnedOff}},
-        DisplayCase{"endingWithTheLidOpenLightsTheDisplay",
-                    false,
-                    {kDisplayOff, kSystemOnly},
-                    1,
-                    1,
-                    {kTurnedOff, kWoken}},
-        DisplayCase{"releaseAllWithTheLidOpenLightsTheDisplay",
-                    false,
-                    {kDisplayOff, PowerRequirements::none},
-                    1,
-                    1,
-                    {kTurnedOff, kWoken}},
-        DisplayCase{
+        DisplayAssertionCase{"endingWithTheLidStillShutLightsNothing",
+                             true,
+                             {kDisplayOff, kSystemOnly},
+                             1,
+                             0,
+                             {kTurnedOff}},
+        DisplayAssertionCase{"endingWithTheLidOpenLightsTheDisplay",
+                             false,
+                             {kDisplayOff, kSystemOnly},
+                             1,
+                             1,
+                             {kTurnedOff, kWoken}},
+        DisplayAssertionCase{"releaseAllWithTheLidOpenLightsTheDisplay",
+                             false,
+                             {kDisplayOff, PowerRequirements::none},
+                             1,
+                             1,
+                             {kTurnedOff, kWoken}},
+        DisplayAssertionCase{
             "neverTurnedOffNeverLit", false, {kSystemOnly, PowerRequirements::none}, 0, 0, {}}),
     [](const auto& info) { return std::string(info.param.name); });
 

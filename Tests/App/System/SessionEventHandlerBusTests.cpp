@@ -34,7 +34,7 @@ using ::testing::Contains;
 using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
 
-const QString kWithActions = QStringLiteral(R"({"capabilities": "actions body"})");
+const QString kBusWithActions = QStringLiteral(R"({"capabilities": "actions body"})");
 const Date kStart = test::at(10, 0);
 
 struct Notified {
@@ -54,7 +54,7 @@ protected:
     }
 
     void startServer() {
-        auto started = bus->startMock(MockSpec::notificationDaemon(kWithActions));
+        auto started = bus->startMock(MockSpec::notificationDaemon(kBusWithActions));
         ASSERT_TRUE(started) << started.error();
         server = *started;
     }
@@ -189,27 +189,27 @@ TEST_P(SessionEventHandlerBusEndTest, endingTheSessionLeavesTheNotificationsItsR
     }
 }
 
-const std::string kSleepAgain = "Your computer can go to sleep again.";
+const std::string kBusSleepAgain = "Your computer can go to sleep again.";
 
 INSTANTIATE_TEST_SUITE_P(
     EveryEndReason, SessionEventHandlerBusEndTest,
     ::testing::Values(EndCase{"lowBattery", EndReason::lowBattery(8),
-                              "Session ended \u2014 battery at 8%", kSleepAgain},
+                              "Session ended \u2014 battery at 8%", kBusSleepAgain},
                       EndCase{"timeElapsed", EndReason::timeElapsed(),
-                              "Session ended \u2014 time is up", kSleepAgain},
+                              "Session ended \u2014 time is up", kBusSleepAgain},
                       EndCase{"chargerDisconnected", EndReason::chargerDisconnected(),
-                              "Session ended \u2014 charger unplugged", kSleepAgain},
+                              "Session ended \u2014 charger unplugged", kBusSleepAgain},
                       EndCase{"batteryTimeLimit", EndReason::batteryTimeLimit(),
-                              "Session ended \u2014 battery time limit reached", kSleepAgain},
+                              "Session ended \u2014 battery time limit reached", kBusSleepAgain},
                       EndCase{"closedLidTimeLimit", EndReason::closedLidTimeLimit(),
-                              "Session ended \u2014 4-hour limit reached", kSleepAgain},
+                              "Session ended \u2014 4-hour limit reached", kBusSleepAgain},
                       EndCase{"overheating", EndReason::overheating(),
                               "Session ended \u2014 computer too hot",
                               "Closed-lid mode is off so the computer can cool down."},
                       EndCase{"safetyCapReached", EndReason::safetyCapReached(),
-                              "Session ended \u2014 safety limit reached", kSleepAgain},
+                              "Session ended \u2014 safety limit reached", kBusSleepAgain},
                       EndCase{"agentsFinished", EndReason::agentsFinished(),
-                              "Codex finished in MyProject", kSleepAgain},
+                              "Codex finished in MyProject", kBusSleepAgain},
                       EndCase{"stoppedByUser", EndReason::stoppedByUser(), "", ""},
                       EndCase{"systemSleep", EndReason::systemSleep(), "", ""},
                       EndCase{"appTerminated", EndReason::appTerminated(), "", ""}),

@@ -56,7 +56,7 @@ public:
     std::function<void()> onOpenUpdate;
 };
 
-const Date kStart = test::at(10, 0);
+const Date kHandlerStart = test::at(10, 0);
 
 class SessionEventHandlerTest : public ::testing::Test {
 protected:
@@ -69,7 +69,7 @@ protected:
         ASSERT_TRUE(coordinator->onEvent());
         coordinator->onEvent()(event);
     }
-    void end(EndReason reason) { deliver(SessionEvent::ended({reason, kStart})); }
+    void end(EndReason reason) { deliver(SessionEvent::ended({reason, kHandlerStart})); }
     void setEndAction(AgentEndAction action) {
         auto settings = coordinator->settings();
         settings.agents.endAction = action;
@@ -81,13 +81,12 @@ protected:
         continuous.advance(Seconds{10});
     }
 
-    test::ManualClock clock{kStart};
+    test::ManualClock clock{kHandlerStart};
     test::FakeDeadlineScheduler scheduler;
     test::FakeContinuousTimer continuous;
     test::ManualExecutor mainThread;
     test::CountingPlayer player;
-    std::shared_ptr<SessionCoordinator> coordinator =
-        test::makeTestCoordinator(clock, scheduler);
+    std::shared_ptr<SessionCoordinator> coordinator = test::makeTestCoordinator(clock, scheduler);
     std::shared_ptr<RecordingNotifier> notifier = std::make_shared<RecordingNotifier>();
     std::shared_ptr<test::FakeSessionEventModel> model =
         std::make_shared<test::FakeSessionEventModel>(coordinator, continuous);
@@ -98,19 +97,19 @@ protected:
 
 // --- every end reason, with the heat alarm on and off ---
 
-struct EndCase {
+struct HandlerEndCase {
     std::string name;
     EndReason reason;
     std::vector<std::string> calls;
 };
 
-void PrintTo(const EndCase& value, std::ostream* out) {
+void PrintTo(const HandlerEndCase& value, std::ostream* out) {
     *out << value.name;
 }
 
-class SessionEventHandlerEndTest : public SessionEventHandlerTest,
-                                   public ::testing::WithParamInterface<std::tuple<EndCase, bool>> {
-};
+class SessionEventHandlerEndTest
+    : public SessionEventHandlerTest,
+      public ::testing::WithParamInterface<std::tuple<HandlerEndCase, bool>> {};
 
 TEST_P(SessionEventHandlerEndTest, endNotifiesSoundsAndHoldsAsItsReasonAsks) {
     const auto& [endCase, alarmOn] = GetParam();
@@ -129,26 +128,26 @@ INSTANTIATE_TEST_SUITE_P(
     EveryEndReason, SessionEventHandlerEndTest,
     ::testing::Combine(
         ::testing::Values(
-            EndCase{"lowBattery", EndReason::lowBattery(7), {"postEnded lowBattery 7"}},
-            EndCase{"timeElapsed", EndReason::timeElapsed(), {"postEnded timeElapsed"}},
-            EndCase{"chargerDisconnected",
-                    EndReason::chargerDisconnected(),
-                    {"postEnded chargerDisconnected"}},
-            EndCase{
+            HandlerEndCase{"lowBattery", EndReason::lowBattery(7), {"postEnded lowBattery 7"}},
+            HandlerEndCase{"timeElapsed", EndReason::timeElapsed(), {"postEnded timeElapsed"}},
+            HandlerEndCase{"chargerDisconnected",
+                           EndReason::chargerDisconnected(),
+                           {"postEnded chargerDisconnected"}},
+            HandlerEndCase{
                 "batteryTimeLimit", EndReason::batteryTimeLimit(), {"postEnded batteryTimeLimit"}},
-            EndCase{"closedLidTimeLimit",
-                    EndReason::closedLidTimeLimit(),
-                    {"postEnded closedLidTimeLimit"}},
-            EndCase{"overheating", EndReason::overheating(), {"postEnded overheating"}},
-            EndCase{
+            HandlerEndCase{"closedLidTimeLimit",
+                           EndReason::closedLidTimeLimit(),
+                           {"postEnded closedLidTimeLimit"}},
+            HandlerEndCase{"overheating", EndReason::overheating(), {"postEnded overheating"}},
+            HandlerEndCase{
                 "safetyCapReached", EndReason::safetyCapReached(), {"postEnded safetyCapReached"}},
-            EndCase{
+            HandlerEndCase{
                 "agentsFinished",
                 EndReason::agentsFinished(),
                 {"postAgentsFinished Codex finished in MyProject | " + kLetSleepBody + " | plain"}},
-            EndCase{"stoppedByUser", EndReason::stoppedByUser(), {"clearEndingSoon"}},
-            EndCase{"systemSleep", EndReason::systemSleep(), {"clearEndingSoon"}},
-            EndCase{"appTerminated", EndReason::appTerminated(), {"clearEndingSoon"}}),
+            HandlerEndCase{"stoppedByUser", EndReason::stoppedByUser(), {"clearEndingSoon"}},
+            HandlerEndCase{"systemSleep", EndReason::systemSleep(), {"clearEndingSoon"}},
+            HandlerEndCase{"appTerminated", EndReason::appTerminated(), {"clearEndingSoon"}}),
         ::testing::Bool()),
     [](const auto& info) {
         return std::get<0>(info.param).name + (std::get<1>(info.param) ? "_alarmOn" : "_alarmOff");
@@ -157,7 +156,7 @@ INSTANTIATE_TEST_SUITE_P(
 // --- the other events ---
 
 TEST_F(SessionEventHandlerTest, startAsksPermissionAndEndsTheCountdownLeftFromBefore) {
-    model->forcedEndAction().schedule(AgentEndAction::shutDown, kStart);
+    model->forcedEndAction().schedule(AgentEndAction::shutDown, kHandlerStart);
     ASSERT_TRUE(coordinator->start(SessionPlan::timer(Seconds{3600}), SessionOptions{false, false})
                     .has_value());
     EXPECT_FALSE(model->forcedEndAction().pending().has_value());
@@ -285,9 +284,9 @@ TEST_F(SessionEventHandlerTest, extendButtonExtendsTheRunningSession) {
 TEST_F(SessionEventHandlerTest, withoutTheModelTheAlarmCountsAsOnAndAgentsEndGenerically) {
     model->alarmOn = false;
     model.reset();
-    deliver(SessionEvent::started(ActiveSession{SessionPlan::unlimited(), kStart, std::nullopt,
-                                                SessionOptions{false, false}, std::nullopt,
-                                                std::nullopt, false}));
+    deliver(SessionEvent::started(ActiveSession{SessionPlan::unlimited(), kHandlerStart,
+                                                std::nullopt, SessionOptions{false, false},
+                                                std::nullopt, std::nullopt, false}));
     end(EndReason::agentsFinished());
     end(EndReason::overheating());
     soundOut();

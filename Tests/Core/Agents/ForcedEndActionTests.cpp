@@ -1,9 +1,9 @@
-#include "Timers/BoottimeTimer.h"
 #include "Agents/ForcedEndAction.h"
 #include "FakeContinuousTimer.h"
 #include "Logging/Logger.h"
 #include "Observation/ObservationTracking.h"
 #include "PollLoop.h"
+#include "Timers/BoottimeTimer.h"
 
 #include <cerrno>
 #include <cmath>
@@ -16,7 +16,7 @@ namespace {
 using namespace std::chrono_literals;
 using Pending = ForcedEndAction::Pending;
 
-const Date kStart = dateFromUnixSeconds(1'768'473'000);
+const Date kForcedEndStart = dateFromUnixSeconds(1'768'473'000);
 
 class ForcedEndActionTest : public ::testing::Test {
 protected:
@@ -35,7 +35,7 @@ protected:
 };
 
 TEST_F(ForcedEndActionTest, LetSleepStartsNoCountdown) {
-    action->schedule(AgentEndAction::letSleep, kStart);
+    action->schedule(AgentEndAction::letSleep, kForcedEndStart);
     EXPECT_EQ(action->pending(), std::nullopt);
     EXPECT_EQ(timer.armedCount(), 0u);
     advance(120);
@@ -45,8 +45,8 @@ TEST_F(ForcedEndActionTest, LetSleepStartsNoCountdown) {
 TEST_F(ForcedEndActionTest, PerformsTheActionOnceWhenTheCountdownEnds) {
     for (const auto chosen : {AgentEndAction::sleepNow, AgentEndAction::shutDown}) {
         performed.clear();
-        action->schedule(chosen, kStart);
-        EXPECT_EQ(action->pending(), (Pending{chosen, kStart + 60s}));
+        action->schedule(chosen, kForcedEndStart);
+        EXPECT_EQ(action->pending(), (Pending{chosen, kForcedEndStart + 60s}));
         advance(59.999);
         EXPECT_TRUE(performed.empty());
         EXPECT_TRUE(action->pending().has_value());
@@ -60,7 +60,7 @@ TEST_F(ForcedEndActionTest, PerformsTheActionOnceWhenTheCountdownEnds) {
 }
 
 TEST_F(ForcedEndActionTest, CancelHalfwayPerformsNothingAndReportsOnce) {
-    action->schedule(AgentEndAction::sleepNow, kStart);
+    action->schedule(AgentEndAction::sleepNow, kForcedEndStart);
     advance(30);
     action->cancel();
     EXPECT_EQ(action->pending(), std::nullopt);
@@ -72,7 +72,7 @@ TEST_F(ForcedEndActionTest, CancelHalfwayPerformsNothingAndReportsOnce) {
 
 TEST_F(ForcedEndActionTest, CancelWithoutACountdownCallsNothing) {
     action->cancel();
-    action->schedule(AgentEndAction::sleepNow, kStart);
+    action->schedule(AgentEndAction::sleepNow, kForcedEndStart);
     advance(60);
     action->cancel();
     EXPECT_EQ(cancels, 0);
@@ -80,10 +80,10 @@ TEST_F(ForcedEndActionTest, CancelWithoutACountdownCallsNothing) {
 }
 
 TEST_F(ForcedEndActionTest, ANewActionReplacesTheCountdownWithoutACancel) {
-    action->schedule(AgentEndAction::sleepNow, kStart);
+    action->schedule(AgentEndAction::sleepNow, kForcedEndStart);
     advance(10);
-    action->schedule(AgentEndAction::shutDown, kStart + 10s);
-    EXPECT_EQ(action->pending(), (Pending{AgentEndAction::shutDown, kStart + 70s}));
+    action->schedule(AgentEndAction::shutDown, kForcedEndStart + 10s);
+    EXPECT_EQ(action->pending(), (Pending{AgentEndAction::shutDown, kForcedEndStart + 70s}));
     EXPECT_EQ(cancels, 0);
     advance(50); // when the first countdown would have ended
     EXPECT_TRUE(performed.empty());
@@ -92,23 +92,23 @@ TEST_F(ForcedEndActionTest, ANewActionReplacesTheCountdownWithoutACancel) {
 }
 
 TEST_F(ForcedEndActionTest, LetSleepDuringACountdownLeavesItRunning) {
-    action->schedule(AgentEndAction::shutDown, kStart);
+    action->schedule(AgentEndAction::shutDown, kForcedEndStart);
     advance(20);
-    action->schedule(AgentEndAction::letSleep, kStart + 20s);
-    EXPECT_EQ(action->pending(), (Pending{AgentEndAction::shutDown, kStart + 60s}));
+    action->schedule(AgentEndAction::letSleep, kForcedEndStart + 20s);
+    EXPECT_EQ(action->pending(), (Pending{AgentEndAction::shutDown, kForcedEndStart + 60s}));
     advance(40);
     EXPECT_EQ(performed, std::vector{AgentEndAction::shutDown});
 }
 
 TEST_F(ForcedEndActionTest, WithoutPerformACompletedCountdownStillClearsPending) {
     action->setPerform(nullptr);
-    action->schedule(AgentEndAction::sleepNow, kStart);
+    action->schedule(AgentEndAction::sleepNow, kForcedEndStart);
     advance(60);
     EXPECT_EQ(action->pending(), std::nullopt);
 }
 
 TEST_F(ForcedEndActionTest, ReleasingTheObjectDuringACountdownPerformsNothing) {
-    action->schedule(AgentEndAction::sleepNow, kStart);
+    action->schedule(AgentEndAction::sleepNow, kForcedEndStart);
     advance(30);
     action.reset();
     advance(60);
@@ -122,10 +122,10 @@ TEST_F(ForcedEndActionTest, ObserversOfPendingHearEachChange) {
         withObservationTracking([&] { (void)action->pending(); }, [&] { ++changes; });
     };
     observe();
-    action->schedule(AgentEndAction::sleepNow, kStart);
+    action->schedule(AgentEndAction::sleepNow, kForcedEndStart);
     EXPECT_EQ(changes, 1);
     observe();
-    action->schedule(AgentEndAction::letSleep, kStart);
+    action->schedule(AgentEndAction::letSleep, kForcedEndStart);
     action->cancel();
     EXPECT_EQ(changes, 2);
 }
@@ -143,13 +143,13 @@ TEST(ForcedEndActionRealTimer, ACountdownRunsOutOrIsCancelledOnTheBootClock) {
     action.setOnCancel([&] { ++cancels; });
 
     const auto started = std::chrono::steady_clock::now();
-    action.schedule(AgentEndAction::shutDown, kStart);
+    action.schedule(AgentEndAction::shutDown, kForcedEndStart);
     EXPECT_TRUE(loop.runUntil([&] { return !performed.empty(); }, 5s));
     EXPECT_GE(std::chrono::steady_clock::now() - started, kShort);
     EXPECT_EQ(performed, std::vector{AgentEndAction::shutDown});
     EXPECT_EQ(action.pending(), std::nullopt);
 
-    action.schedule(AgentEndAction::sleepNow, kStart);
+    action.schedule(AgentEndAction::sleepNow, kForcedEndStart);
     action.cancel();
     loop.runUntil([] { return false; }, 150ms);
     EXPECT_EQ(performed.size(), 1u);
@@ -177,16 +177,17 @@ TEST(ForcedEndActionRealTimer, ACountdownThatCannotBeArmedIsLoggedAndNeverRuns) 
     ForcedEndAction action(timer, Seconds{0.01});
     std::vector<AgentEndAction> performed;
     action.setPerform([&](AgentEndAction chosen) { performed.push_back(chosen); });
-    action.schedule(AgentEndAction::shutDown, kStart);
+    action.schedule(AgentEndAction::shutDown, kForcedEndStart);
     failing = false;
     EXPECT_EQ(logger.errors, 1);
     loop.runUntil([] { return false; }, 100ms);
     EXPECT_TRUE(performed.empty());
-    EXPECT_EQ(action.pending(), (Pending{AgentEndAction::shutDown, kStart + Seconds{0.01}}));
+    EXPECT_EQ(action.pending(),
+              (Pending{AgentEndAction::shutDown, kForcedEndStart + Seconds{0.01}}));
 
     // Cancelling still works and a later countdown runs normally.
     action.cancel();
-    action.schedule(AgentEndAction::sleepNow, kStart);
+    action.schedule(AgentEndAction::sleepNow, kForcedEndStart);
     EXPECT_TRUE(loop.runUntil([&] { return !performed.empty(); }, 5s));
     EXPECT_EQ(performed, std::vector{AgentEndAction::sleepNow});
 }

@@ -8,7 +8,7 @@ namespace {
 
 using test::utcDate;
 
-Date at(int hour, int minute, double second = 0) {
+Date dayAt(int hour, int minute, double second = 0) {
     return utcDate(2024, 6, 3, hour, minute, second);
 }
 
@@ -21,8 +21,8 @@ class ActiveSessionTest : public ::testing::Test {
 protected:
     ActiveSession timerSession() const {
         return ActiveSession{.plan = SessionPlan::timer(Seconds{3'600}),
-                             .startedAt = at(10, 0),
-                             .endsAt = at(11, 0),
+                             .startedAt = dayAt(10, 0),
+                             .endsAt = dayAt(11, 0),
                              .options = SessionOptions{false, true},
                              .onBatterySince = std::nullopt,
                              .closedLidEngagedSince = std::nullopt,
@@ -33,11 +33,11 @@ protected:
 
 TEST_F(ActiveSessionTest, RemainingAndElapsedNeverGoBelowZero) {
     const ActiveSession session = timerSession();
-    EXPECT_EQ(session.remaining(at(10, 15)), Seconds{2'700});
-    EXPECT_EQ(session.remaining(at(11, 0)), Seconds{0});
-    EXPECT_EQ(session.remaining(at(11, 5)), Seconds{0});
-    EXPECT_EQ(session.elapsed(at(10, 15)), Seconds{900});
-    EXPECT_EQ(session.elapsed(at(9, 59)), Seconds{0});
+    EXPECT_EQ(session.remaining(dayAt(10, 15)), Seconds{2'700});
+    EXPECT_EQ(session.remaining(dayAt(11, 0)), Seconds{0});
+    EXPECT_EQ(session.remaining(dayAt(11, 5)), Seconds{0});
+    EXPECT_EQ(session.elapsed(dayAt(10, 15)), Seconds{900});
+    EXPECT_EQ(session.elapsed(dayAt(9, 59)), Seconds{0});
     EXPECT_EQ(session.mode(), SessionMode::timer);
 }
 
@@ -46,42 +46,42 @@ TEST_F(ActiveSessionTest, SessionsWithoutPlannedEndHaveNoRemaining) {
         ActiveSession session = timerSession();
         session.plan = plan;
         session.endsAt = std::nullopt;
-        EXPECT_EQ(session.remaining(at(10, 30)), std::nullopt);
-        EXPECT_EQ(session.elapsed(at(10, 30)), Seconds{1'800});
+        EXPECT_EQ(session.remaining(dayAt(10, 30)), std::nullopt);
+        EXPECT_EQ(session.elapsed(dayAt(10, 30)), Seconds{1'800});
     }
 }
 
 TEST_F(ActiveSessionTest, BatteryStretchStartsOnceAndRestartsAfterTheCharger) {
     ActiveSession session = timerSession();
-    session.track(conditions(false), false, at(10, 0));
-    EXPECT_EQ(session.onBatterySince, at(10, 0));
-    session.track(conditions(false), false, at(10, 20));
-    EXPECT_EQ(session.onBatterySince, at(10, 0));
-    session.track(conditions(true), false, at(10, 30));
+    session.track(conditions(false), false, dayAt(10, 0));
+    EXPECT_EQ(session.onBatterySince, dayAt(10, 0));
+    session.track(conditions(false), false, dayAt(10, 20));
+    EXPECT_EQ(session.onBatterySince, dayAt(10, 0));
+    session.track(conditions(true), false, dayAt(10, 30));
     EXPECT_EQ(session.onBatterySince, std::nullopt);
-    session.track(conditions(false), false, at(10, 40));
-    EXPECT_EQ(session.onBatterySince, at(10, 40));
+    session.track(conditions(false), false, dayAt(10, 40));
+    EXPECT_EQ(session.onBatterySince, dayAt(10, 40));
 }
 
 TEST_F(ActiveSessionTest, ClosedLidStretchFollowsEngagementNotTheOption) {
     ActiveSession session = timerSession();
     ASSERT_TRUE(session.options.closedLid);
-    session.track(conditions(true), true, at(10, 0));
-    session.track(conditions(true), true, at(12, 0));
-    EXPECT_EQ(session.closedLidEngagedSince, at(10, 0));
-    session.track(conditions(true), false, at(12, 1));
+    session.track(conditions(true), true, dayAt(10, 0));
+    session.track(conditions(true), true, dayAt(12, 0));
+    EXPECT_EQ(session.closedLidEngagedSince, dayAt(10, 0));
+    session.track(conditions(true), false, dayAt(12, 1));
     EXPECT_EQ(session.closedLidEngagedSince, std::nullopt);
     EXPECT_TRUE(session.options.closedLid);
-    session.track(conditions(true), true, at(12, 2));
-    EXPECT_EQ(session.closedLidEngagedSince, at(12, 2));
+    session.track(conditions(true), true, dayAt(12, 2));
+    EXPECT_EQ(session.closedLidEngagedSince, dayAt(12, 2));
 }
 
 TEST_F(ActiveSessionTest, TrackingLeavesEverythingElseAlone) {
     ActiveSession session = timerSession();
     ActiveSession expected = session;
-    session.track(conditions(false), true, at(10, 5));
-    expected.onBatterySince = at(10, 5);
-    expected.closedLidEngagedSince = at(10, 5);
+    session.track(conditions(false), true, dayAt(10, 5));
+    expected.onBatterySince = dayAt(10, 5);
+    expected.closedLidEngagedSince = dayAt(10, 5);
     EXPECT_EQ(session, expected);
 }
 

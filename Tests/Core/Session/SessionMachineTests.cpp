@@ -18,8 +18,8 @@ using test::onCharger;
 using test::SettingsBuilder;
 using Texts = std::vector<std::string>;
 
-const SessionOptions kPlain{false, false};
-const SessionOptions kClosedLid{false, true};
+const SessionOptions kMachinePlain{false, false};
+const SessionOptions kMachineClosedLid{false, true};
 
 ConditionsBuilder engagedOnCharger() {
     ConditionsBuilder conditions;
@@ -33,7 +33,7 @@ protected:
 
     Texts start(const SessionPlan& plan, Date now,
                 SessionConditions conditions = ConditionsBuilder{},
-                SessionOptions options = kPlain) {
+                SessionOptions options = kMachinePlain) {
         auto events = machine.start(plan, options, conditions, now);
         EXPECT_TRUE(events.has_value());
         return events ? eventTexts(*events) : Texts{};
@@ -93,49 +93,52 @@ const auto noACRule = SettingsBuilder{}.requiresACPower(false);
 INSTANTIATE_TEST_SUITE_P(
     Rows, RefusalMatrixTest,
     ::testing::Values(
-        refusalCase("batteryFullWithDefaults", {}, kPlain, onBattery(100), nominal, notInstalled,
-                    StartRefusal::chargerRequired()),
-        refusalCase("batteryFullWithoutChargerRule", noACRule, kPlain, onBattery(100), nominal,
+        refusalCase("batteryFullWithDefaults", {}, kMachinePlain, onBattery(100), nominal,
+                    notInstalled, StartRefusal::chargerRequired()),
+        refusalCase("batteryFullWithoutChargerRule", noACRule, kMachinePlain, onBattery(100),
+                    nominal, notInstalled, std::nullopt),
+        refusalCase("batteryAtThreshold", noACRule, kMachinePlain, onBattery(20), nominal,
+                    notInstalled, StartRefusal::batteryTooLow(20)),
+        refusalCase("batteryAboveThreshold", noACRule, kMachinePlain, onBattery(21), nominal,
                     notInstalled, std::nullopt),
-        refusalCase("batteryAtThreshold", noACRule, kPlain, onBattery(20), nominal, notInstalled,
-                    StartRefusal::batteryTooLow(20)),
-        refusalCase("batteryAboveThreshold", noACRule, kPlain, onBattery(21), nominal, notInstalled,
-                    std::nullopt),
         refusalCase("storedThreshold22ActsAs20", SettingsBuilder{noACRule}.lowBatteryThreshold(22),
-                    kPlain, onBattery(21), nominal, notInstalled, std::nullopt),
+                    kMachinePlain, onBattery(21), nominal, notInstalled, std::nullopt),
         refusalCase("storedThreshold22RefusesAt20",
-                    SettingsBuilder{noACRule}.lowBatteryThreshold(22), kPlain, onBattery(20),
+                    SettingsBuilder{noACRule}.lowBatteryThreshold(22), kMachinePlain, onBattery(20),
                     nominal, notInstalled, StartRefusal::batteryTooLow(20)),
         refusalCase("storedThreshold3ActsAs10", SettingsBuilder{noACRule}.lowBatteryThreshold(3),
-                    kPlain, onBattery(10), nominal, notInstalled, StartRefusal::batteryTooLow(10)),
+                    kMachinePlain, onBattery(10), nominal, notInstalled,
+                    StartRefusal::batteryTooLow(10)),
         refusalCase("storedThreshold3AcceptsAbove10",
-                    SettingsBuilder{noACRule}.lowBatteryThreshold(3), kPlain, onBattery(11),
+                    SettingsBuilder{noACRule}.lowBatteryThreshold(3), kMachinePlain, onBattery(11),
                     nominal, notInstalled, std::nullopt),
-        refusalCase("lowBatteryRuleOff", SettingsBuilder{noACRule}.stopsOnLowBattery(false), kPlain,
-                    onBattery(5), nominal, notInstalled, std::nullopt),
-        refusalCase("batteryWithoutLevel", noACRule, kPlain, onBattery(std::nullopt), nominal,
+        refusalCase("lowBatteryRuleOff", SettingsBuilder{noACRule}.stopsOnLowBattery(false),
+                    kMachinePlain, onBattery(5), nominal, notInstalled, std::nullopt),
+        refusalCase("batteryWithoutLevel", noACRule, kMachinePlain, onBattery(std::nullopt),
+                    nominal, notInstalled, std::nullopt),
+        refusalCase("chargerWithEmptyBattery", {}, kMachinePlain, onCharger(5), nominal,
                     notInstalled, std::nullopt),
-        refusalCase("chargerWithEmptyBattery", {}, kPlain, onCharger(5), nominal, notInstalled,
-                    std::nullopt),
-        refusalCase("hotWithClosedLidEngaged", {}, kClosedLid, onCharger(), serious, ready,
+        refusalCase("hotWithClosedLidEngaged", {}, kMachineClosedLid, onCharger(), serious, ready,
                     StartRefusal::tooHot()),
-        refusalCase("criticalWithClosedLidEngaged", {}, kClosedLid, onCharger(), critical, ready,
-                    StartRefusal::tooHot()),
-        refusalCase("hotWithHelperNotReady", {}, kClosedLid, onCharger(), serious, notInstalled,
+        refusalCase("criticalWithClosedLidEngaged", {}, kMachineClosedLid, onCharger(), critical,
+                    ready, StartRefusal::tooHot()),
+        refusalCase("hotWithHelperNotReady", {}, kMachineClosedLid, onCharger(), serious,
+                    notInstalled, std::nullopt),
+        refusalCase("hotWithoutClosedLid", {}, kMachinePlain, onCharger(), critical, ready,
                     std::nullopt),
-        refusalCase("hotWithoutClosedLid", {}, kPlain, onCharger(), critical, ready, std::nullopt),
-        refusalCase("fairNeverRefuses", {}, kClosedLid, onCharger(), fair, ready, std::nullopt),
-        refusalCase("closedLidOnBatteryNeedsCharger", noACRule, kClosedLid, onBattery(100), nominal,
-                    ready, StartRefusal::chargerRequired()),
+        refusalCase("fairNeverRefuses", {}, kMachineClosedLid, onCharger(), fair, ready,
+                    std::nullopt),
+        refusalCase("closedLidOnBatteryNeedsCharger", noACRule, kMachineClosedLid, onBattery(100),
+                    nominal, ready, StartRefusal::chargerRequired()),
         refusalCase("closedLidContinuesOnBattery", SettingsBuilder{}.continuesOnBattery(true),
-                    kClosedLid, onBattery(100), nominal, ready, std::nullopt),
+                    kMachineClosedLid, onBattery(100), nominal, ready, std::nullopt),
         refusalCase("closedLidContinuesOnBatteryKeepsLowBatteryRule",
-                    SettingsBuilder{}.continuesOnBattery(true), kClosedLid, onBattery(15), nominal,
-                    ready, StartRefusal::batteryTooLow(15)),
+                    SettingsBuilder{}.continuesOnBattery(true), kMachineClosedLid, onBattery(15),
+                    nominal, ready, StartRefusal::batteryTooLow(15)),
         refusalCase("closedLidNotEngagedFollowsEnergyRule",
-                    SettingsBuilder{}.continuesOnBattery(true), kClosedLid, onBattery(100), nominal,
-                    notInstalled, StartRefusal::chargerRequired()),
-        refusalCase("heatCountsBeforeCharger", {}, kClosedLid, onBattery(5), serious, ready,
+                    SettingsBuilder{}.continuesOnBattery(true), kMachineClosedLid, onBattery(100),
+                    nominal, notInstalled, StartRefusal::chargerRequired()),
+        refusalCase("heatCountsBeforeCharger", {}, kMachineClosedLid, onBattery(5), serious, ready,
                     StartRefusal::tooHot())),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -146,8 +149,9 @@ TEST_F(SessionMachineTest, startWhileRunningIsAlreadyActiveWhateverThePowerAndHe
     hotOnBattery.thermal = critical;
     for (const SessionConditions conditions :
          {SessionConditions(ConditionsBuilder{}), SessionConditions(hotOnBattery)}) {
-        EXPECT_EQ(machine.refusal(kClosedLid, conditions), StartRefusal::alreadyActive());
-        auto again = machine.start(SessionPlan::timer(Seconds{600}), kPlain, conditions, at(10, 1));
+        EXPECT_EQ(machine.refusal(kMachineClosedLid, conditions), StartRefusal::alreadyActive());
+        auto again =
+            machine.start(SessionPlan::timer(Seconds{600}), kMachinePlain, conditions, at(10, 1));
         ASSERT_FALSE(again.has_value());
         EXPECT_EQ(again.error(), StartRefusal::alreadyActive());
     }
@@ -252,47 +256,50 @@ const auto closedLidLimit = ActiveGuardrail::closedLidLimit(Seconds{14'400});
 
 INSTANTIATE_TEST_SUITE_P(
     Rows, GuardrailTest,
-    ::testing::Values(
-        GuardrailCase{"desktop", {}, kPlain, desktop(), {}},
-        GuardrailCase{
-            "desktopClosedLid", {}, kClosedLid, desktop(HelperStatus::ready()), {closedLidLimit}},
-        GuardrailCase{"laptopDefaults",
-                      {},
-                      kPlain,
-                      ConditionsBuilder{},
-                      {ActiveGuardrail::chargerRequired()}},
-        GuardrailCase{
-            "batteryRules",
-            SettingsBuilder{noACRule}.batteryTimeLimit(7200),
-            kPlain,
-            ConditionsBuilder{},
-            {ActiveGuardrail::lowBattery(20), ActiveGuardrail::batteryTimeLimit(Seconds{7200})}},
-        GuardrailCase{"effectiveThreshold",
-                      SettingsBuilder{noACRule}.lowBatteryThreshold(3),
-                      kPlain,
-                      ConditionsBuilder{},
-                      {ActiveGuardrail::lowBattery(10)}},
-        GuardrailCase{"noBatteryRules",
-                      SettingsBuilder{noACRule}.stopsOnLowBattery(false),
-                      kPlain,
-                      ConditionsBuilder{},
-                      {}},
-        GuardrailCase{"closedLidNeedsCharger",
-                      noACRule,
-                      kClosedLid,
-                      engagedOnCharger(),
-                      {ActiveGuardrail::chargerRequired(), closedLidLimit}},
-        GuardrailCase{"closedLidOnBattery",
-                      SettingsBuilder{}.continuesOnBattery(true).batteryTimeLimit(600),
-                      kClosedLid,
-                      engagedOnCharger(),
-                      {ActiveGuardrail::lowBattery(20),
-                       ActiveGuardrail::batteryTimeLimit(Seconds{600}), closedLidLimit}},
-        GuardrailCase{"closedLidOptionWithoutHelper",
-                      {},
-                      kClosedLid,
-                      ConditionsBuilder{},
-                      {ActiveGuardrail::chargerRequired()}}),
+    ::testing::Values(GuardrailCase{"desktop", {}, kMachinePlain, desktop(), {}},
+                      GuardrailCase{"desktopClosedLid",
+                                    {},
+                                    kMachineClosedLid,
+                                    desktop(HelperStatus::ready()),
+                                    {closedLidLimit}},
+                      GuardrailCase{"laptopDefaults",
+                                    {},
+                                    kMachinePlain,
+                                    ConditionsBuilder{},
+                                    {ActiveGuardrail::chargerRequired()}},
+                      GuardrailCase{"batteryRules",
+                                    SettingsBuilder{noACRule}.batteryTimeLimit(7200),
+                                    kMachinePlain,
+                                    ConditionsBuilder{},
+                                    {ActiveGuardrail::lowBattery(20),
+                                     ActiveGuardrail::batteryTimeLimit(Seconds{7200})}},
+                      GuardrailCase{"effectiveThreshold",
+                                    SettingsBuilder{noACRule}.lowBatteryThreshold(3),
+                                    kMachinePlain,
+                                    ConditionsBuilder{},
+                                    {ActiveGuardrail::lowBattery(10)}},
+                      GuardrailCase{"noBatteryRules",
+                                    SettingsBuilder{noACRule}.stopsOnLowBattery(false),
+                                    kMachinePlain,
+                                    ConditionsBuilder{},
+                                    {}},
+                      GuardrailCase{"closedLidNeedsCharger",
+                                    noACRule,
+                                    kMachineClosedLid,
+                                    engagedOnCharger(),
+                                    {ActiveGuardrail::chargerRequired(), closedLidLimit}},
+                      GuardrailCase{
+                          "closedLidOnBattery",
+                          SettingsBuilder{}.continuesOnBattery(true).batteryTimeLimit(600),
+                          kMachineClosedLid,
+                          engagedOnCharger(),
+                          {ActiveGuardrail::lowBattery(20),
+                           ActiveGuardrail::batteryTimeLimit(Seconds{600}), closedLidLimit}},
+                      GuardrailCase{"closedLidOptionWithoutHelper",
+                                    {},
+                                    kMachineClosedLid,
+                                    ConditionsBuilder{},
+                                    {ActiveGuardrail::chargerRequired()}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SessionMachineTest, idleMachineHasNoGuardrailsRequirementsOrDeadline) {
@@ -338,18 +345,20 @@ const auto batteryEverything =
 INSTANTIATE_TEST_SUITE_P(
     Rows, EndReasonPrecedenceTest,
     ::testing::Values(
-        PrecedenceCase{"heatBeforeEverything", batteryEverything, kClosedLid, engagedOnBattery(90),
-                       engagedOnBattery(5, ThermalLevel::critical), "ended overheating 14:00"},
+        PrecedenceCase{"heatBeforeEverything", batteryEverything, kMachineClosedLid,
+                       engagedOnBattery(90), engagedOnBattery(5, ThermalLevel::critical),
+                       "ended overheating 14:00"},
         PrecedenceCase{"chargerBeforeBattery",
-                       SettingsBuilder{batteryEverything}.continuesOnBattery(false), kClosedLid,
-                       engagedOnCharger(), engagedOnBattery(5), "ended chargerDisconnected 14:00"},
-        PrecedenceCase{"lowBatteryBeforeTimes", batteryEverything, kClosedLid, engagedOnBattery(90),
-                       engagedOnBattery(12), "ended lowBattery 12 14:00"},
-        PrecedenceCase{"batteryTimeBeforeClosedLidTime", batteryEverything, kClosedLid,
+                       SettingsBuilder{batteryEverything}.continuesOnBattery(false),
+                       kMachineClosedLid, engagedOnCharger(), engagedOnBattery(5),
+                       "ended chargerDisconnected 14:00"},
+        PrecedenceCase{"lowBatteryBeforeTimes", batteryEverything, kMachineClosedLid,
+                       engagedOnBattery(90), engagedOnBattery(12), "ended lowBattery 12 14:00"},
+        PrecedenceCase{"batteryTimeBeforeClosedLidTime", batteryEverything, kMachineClosedLid,
                        engagedOnBattery(90), engagedOnBattery(80), "ended batteryTimeLimit 14:00"},
-        PrecedenceCase{"closedLidTimeBeforePlannedEnd", batteryEverything, kClosedLid,
+        PrecedenceCase{"closedLidTimeBeforePlannedEnd", batteryEverything, kMachineClosedLid,
                        engagedOnCharger(), engagedOnCharger(), "ended closedLidTimeLimit 14:00"},
-        PrecedenceCase{"plannedEnd", batteryEverything, kPlain, ConditionsBuilder{},
+        PrecedenceCase{"plannedEnd", batteryEverything, kMachinePlain, ConditionsBuilder{},
                        ConditionsBuilder{}, "ended timeElapsed 14:00"}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -380,7 +389,7 @@ TEST_F(SessionMachineTest, chargerOnlyAtStartEndsWhenUnplugged) {
 }
 
 TEST_F(SessionMachineTest, criticalHeatWithClosedLidEngagedEndsWithoutWarning) {
-    start(SessionPlan::unlimited(), at(10, 0), engagedOnCharger(), kClosedLid);
+    start(SessionPlan::unlimited(), at(10, 0), engagedOnCharger(), kMachineClosedLid);
     ConditionsBuilder hot = engagedOnCharger();
     hot.thermal = critical;
     EXPECT_EQ(update(at(10, 5), hot), Texts{"ended overheating 10:05"});
@@ -397,7 +406,7 @@ TEST_F(SessionMachineTest, agentSessionEndsAtItsSafetyCap) {
 TEST_F(SessionMachineTest, agentSessionWithoutCapAndUnlimitedSessionHaveNoPlannedEnd) {
     for (const auto& plan : {SessionPlan::agent(std::nullopt), SessionPlan::unlimited()}) {
         SessionMachine fresh{SettingsBuilder{}, Calendar::utc()};
-        ASSERT_TRUE(fresh.start(plan, kPlain, ConditionsBuilder{}, at(8, 0)));
+        ASSERT_TRUE(fresh.start(plan, kMachinePlain, ConditionsBuilder{}, at(8, 0)));
         EXPECT_EQ(fresh.nextDeadline(ConditionsBuilder{}), std::nullopt);
         EXPECT_TRUE(fresh.update(ConditionsBuilder{}, at(8 + 48, 0)).empty());
         EXPECT_FALSE(fresh.canExtend(at(9, 0)));
@@ -419,7 +428,7 @@ TEST_P(HeatSequenceTest, warnsOncePerHotSpell) {
     const auto& row = GetParam();
     SessionMachine machine{SettingsBuilder{}, Calendar::utc()};
     ASSERT_TRUE(
-        machine.start(SessionPlan::unlimited(), kClosedLid, ConditionsBuilder{}, at(10, 0)));
+        machine.start(SessionPlan::unlimited(), kMachineClosedLid, ConditionsBuilder{}, at(10, 0)));
     std::vector<int> warnings;
     int minute = 1;
     for (const auto level : row.readings) {
@@ -533,7 +542,7 @@ TEST_F(SessionMachineTest, batteryStretchRestartsAfterAReturnToTheCharger) {
 }
 
 TEST_F(SessionMachineTest, closedLidStretchEndsAfterFourHoursAndRestartsWhenNotEngaged) {
-    start(SessionPlan::unlimited(), at(10, 0), engagedOnCharger(), kClosedLid);
+    start(SessionPlan::unlimited(), at(10, 0), engagedOnCharger(), kMachineClosedLid);
     EXPECT_EQ(machine.nextDeadline(engagedOnCharger()), at(14, 0));
     EXPECT_EQ(update(at(12, 0), ConditionsBuilder{}), Texts{}); // helper not ready for a moment
     EXPECT_EQ(machine.nextDeadline(engagedOnCharger()), std::nullopt);
@@ -543,7 +552,7 @@ TEST_F(SessionMachineTest, closedLidStretchEndsAfterFourHoursAndRestartsWhenNotE
 }
 
 TEST_F(SessionMachineTest, closedLidStretchEndsAtFourHours) {
-    start(SessionPlan::unlimited(), at(10, 0), engagedOnCharger(), kClosedLid);
+    start(SessionPlan::unlimited(), at(10, 0), engagedOnCharger(), kMachineClosedLid);
     EXPECT_EQ(update(at(13, 59, 59), engagedOnCharger()), Texts{});
     EXPECT_EQ(update(at(14, 0), engagedOnCharger()), Texts{"ended closedLidTimeLimit 14:00"});
 }
@@ -555,8 +564,8 @@ TEST_F(SessionMachineTest, nextDeadlineIsTheEarliestOfWarningEndAndStretches) {
     EXPECT_EQ(machine.nextDeadline(ConditionsBuilder{}), at(11, 0));
 
     SessionMachine battery{SettingsBuilder{noACRule}.batteryTimeLimit(1200), Calendar::utc()};
-    ASSERT_TRUE(
-        battery.start(SessionPlan::timer(Seconds{3600}), kPlain, ConditionsBuilder{}, at(10, 0)));
+    ASSERT_TRUE(battery.start(SessionPlan::timer(Seconds{3600}), kMachinePlain, ConditionsBuilder{},
+                              at(10, 0)));
     ConditionsBuilder unplugged;
     unplugged.power = onBattery(90);
     battery.update(unplugged, at(10, 30));
@@ -682,29 +691,29 @@ ConditionsBuilder readyWith(bool lidSleepDisabled) {
 INSTANTIATE_TEST_SUITE_P(
     Rows, ClosedLidStatusTest,
     ::testing::Values(
-        StatusCase{"unsupported", false, true, kPlain,
+        StatusCase{"unsupported", false, true, kMachinePlain,
                    withHelper(HelperStatus::unsupported(ClosedLidUnsupportedReason::unsignedBuild)),
                    ClosedLidStatus::unsupported(ClosedLidUnsupportedReason::unsignedBuild)},
-        StatusCase{"notInstalled", true, true, kClosedLid, withHelper(notInstalled),
+        StatusCase{"notInstalled", true, true, kMachineClosedLid, withHelper(notInstalled),
                    ClosedLidStatus::notConfigured()},
-        StatusCase{"awaitingApproval", false, true, kPlain,
+        StatusCase{"awaitingApproval", false, true, kMachinePlain,
                    withHelper(HelperStatus::awaitingApproval()),
                    ClosedLidStatus::awaitingApproval()},
-        StatusCase{"failed", false, false, kPlain, withHelper(HelperStatus::failed()),
+        StatusCase{"failed", false, false, kMachinePlain, withHelper(HelperStatus::failed()),
                    ClosedLidStatus::helperFailed()},
-        StatusCase{"idleRequested", false, true, kPlain, readyWith(false),
+        StatusCase{"idleRequested", false, true, kMachinePlain, readyWith(false),
                    ClosedLidStatus::ready()},
-        StatusCase{"idleNotRequested", false, false, kPlain, readyWith(false),
+        StatusCase{"idleNotRequested", false, false, kMachinePlain, readyWith(false),
                    ClosedLidStatus::off()},
-        StatusCase{"runningWithoutOptionIgnoresRequest", true, true, kPlain, readyWith(false),
-                   ClosedLidStatus::off()},
-        StatusCase{"verifying", true, false, kClosedLid, readyWith(false),
+        StatusCase{"runningWithoutOptionIgnoresRequest", true, true, kMachinePlain,
+                   readyWith(false), ClosedLidStatus::off()},
+        StatusCase{"verifying", true, false, kMachineClosedLid, readyWith(false),
                    ClosedLidStatus::verifying()},
-        StatusCase{"canCloseLid", true, false, kClosedLid, readyWith(true),
+        StatusCase{"canCloseLid", true, false, kMachineClosedLid, readyWith(true),
                    ClosedLidStatus::canCloseLid()},
-        StatusCase{"blockedOnBattery", false, true, kPlain, engagedOnBattery(90),
+        StatusCase{"blockedOnBattery", false, true, kMachinePlain, engagedOnBattery(90),
                    ClosedLidStatus::blocked(ClosedLidBlocker::chargerRequired())},
-        StatusCase{"blockedByHeat", false, true, kPlain,
+        StatusCase{"blockedByHeat", false, true, kMachinePlain,
                    engagedOnBattery(90, ThermalLevel::serious),
                    ClosedLidStatus::blocked(ClosedLidBlocker::tooHot())}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -731,7 +740,8 @@ TEST(ClosedLidChecklistTest, judgesEachItemAsForAnEngagedClosedLid) {
     EXPECT_EQ(machine.closedLidChecklist(battery),
               (ClosedLidChecklist{Item::failed, Item::failed, Item::failed, Item::pending}));
 
-    ASSERT_TRUE(machine.start(SessionPlan::unlimited(), kClosedLid, readyWith(true), at(10, 0)));
+    ASSERT_TRUE(
+        machine.start(SessionPlan::unlimited(), kMachineClosedLid, readyWith(true), at(10, 0)));
     EXPECT_TRUE(machine.closedLidChecklist(readyWith(true)).isAllClear());
     EXPECT_EQ(machine.closedLidChecklist(readyWith(false)).session, Item::pending);
 }

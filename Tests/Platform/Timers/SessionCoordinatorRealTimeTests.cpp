@@ -16,7 +16,7 @@ namespace {
 using namespace std::chrono_literals;
 
 constexpr Seconds kBatteryTimeLimit{1.5};
-constexpr auto kPatience = 10s;
+constexpr auto kRealTimePatience = 10s;
 
 TEST(SessionCoordinatorRealTimeTest, timerSessionOnBatteryEndsOnTimeAtItsBatteryTimeLimit) {
     PollLoop loop;
@@ -43,7 +43,7 @@ TEST(SessionCoordinatorRealTimeTest, timerSessionOnBatteryEndsOnTimeAtItsBattery
     ASSERT_TRUE(coordinator->start(SessionPlan::timer(Seconds{3600}), SessionOptions{false, false})
                     .has_value());
     const Date startedAt = coordinator->state().activeSession()->startedAt;
-    ASSERT_TRUE(loop.runUntil([&] { return end.has_value(); }, kPatience));
+    ASSERT_TRUE(loop.runUntil([&] { return end.has_value(); }, kRealTimePatience));
 
     EXPECT_EQ(end->reason, EndReason::batteryTimeLimit());
     EXPECT_GE(end->date, startedAt + kBatteryTimeLimit);

@@ -21,7 +21,7 @@ using namespace std::chrono_literals;
 using test::RecordingLogger;
 
 // Generous bounds: these tests check order and counts, never precise latency.
-constexpr auto kPatience = 5s;
+constexpr auto kSchedulerPatience = 5s;
 constexpr Seconds kShortDelay{0.3};
 
 struct ExpiryCase {
@@ -83,7 +83,7 @@ TEST_F(TimerfdDeadlineSchedulerTest, firesOnceNotBeforeItsDate) {
         ++fired;
         firedAt = clock.now();
     });
-    ASSERT_TRUE(loop.runUntil([&] { return fired > 0; }, kPatience));
+    ASSERT_TRUE(loop.runUntil([&] { return fired > 0; }, kSchedulerPatience));
     EXPECT_GE(firedAt, at);
     runFor(50ms);
     EXPECT_EQ(fired, 1);
@@ -93,7 +93,7 @@ TEST_F(TimerfdDeadlineSchedulerTest, firesOnceNotBeforeItsDate) {
 TEST_F(TimerfdDeadlineSchedulerTest, pastDateFiresOnTheNextTurnNotInsideSchedule) {
     auto deadline = scheduler.schedule(clock.now() - Seconds{60}, countFiring());
     EXPECT_EQ(fired, 0);
-    ASSERT_TRUE(loop.runUntil([&] { return fired > 0; }, kPatience));
+    ASSERT_TRUE(loop.runUntil([&] { return fired > 0; }, kSchedulerPatience));
     runFor(20ms);
     EXPECT_EQ(fired, 1);
 }
@@ -111,7 +111,7 @@ TEST_F(TimerfdDeadlineSchedulerTest, cancellingOrReleasingBeforeTheDatePreventsF
 
 TEST_F(TimerfdDeadlineSchedulerTest, cancellingAfterFiringHasNoEffect) {
     auto deadline = scheduler.schedule(clock.now(), countFiring());
-    ASSERT_TRUE(loop.runUntil([&] { return fired > 0; }, kPatience));
+    ASSERT_TRUE(loop.runUntil([&] { return fired > 0; }, kSchedulerPatience));
     deadline->cancel();
     deadline->cancel();
     EXPECT_EQ(fired, 1);
@@ -128,7 +128,7 @@ TEST_F(TimerfdDeadlineSchedulerTest, actionMayReleaseItsOwnHandleAndArmTheNext) 
         }
     };
     pending = scheduler.schedule(clock.now(), rearm);
-    ASSERT_TRUE(loop.runUntil([&] { return fired == 3; }, kPatience));
+    ASSERT_TRUE(loop.runUntil([&] { return fired == 3; }, kSchedulerPatience));
     runFor(20ms);
     EXPECT_EQ(fired, 3);
     EXPECT_EQ(pending, nullptr);
@@ -160,7 +160,7 @@ TEST_F(TimerfdDeadlineSchedulerTest, deadlinesGiveTheirDescriptorsBack) {
         auto released = scheduler.schedule(clock.now() + Seconds{3600}, countFiring());
         cancelled->cancel();
         released.reset();
-        ASSERT_TRUE(loop.runUntil([&] { return fired == round + 1; }, kPatience));
+        ASSERT_TRUE(loop.runUntil([&] { return fired == round + 1; }, kSchedulerPatience));
     }
     EXPECT_EQ(openDescriptorCount(), before);
 }
@@ -197,7 +197,7 @@ TEST_P(TimerfdFailureTest, unarmableDeadlineFiresAfterAPauseAndIsLoggedOnce) {
     auto first = failing.schedule(clock.now() + Seconds{3600}, countFiring());
     auto second = failing.schedule(clock.now() + Seconds{3600}, countFiring());
     EXPECT_EQ(fired, 0);
-    ASSERT_TRUE(loop.runUntil([&] { return fired == 2; }, kPatience));
+    ASSERT_TRUE(loop.runUntil([&] { return fired == 2; }, kSchedulerPatience));
     ASSERT_EQ(logger.lines.size(), 1u);
     EXPECT_EQ(logger.lines[0].level, LogLevel::error);
     EXPECT_NE(logger.lines[0].message.find(GetParam().loggedCall), std::string::npos);

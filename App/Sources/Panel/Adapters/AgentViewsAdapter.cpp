@@ -26,12 +26,6 @@ AgentSessionRowValue sessionRowValue(const AgentSessionRow& row) {
             row.isStatusEmphasized};
 }
 
-void run(const std::function<void()>& action) {
-    if (action) {
-        action();
-    }
-}
-
 } // namespace
 
 AgentIdleAdapter::AgentIdleAdapter(std::function<AgentIdleInput()> read,
@@ -107,11 +101,11 @@ bool AgentActiveAdapter::update() {
 }
 
 void AgentActiveAdapter::stayAwake() {
-    run(actions_.keepAwakeAfterAgents);
+    runIfSet(actions_.keepAwakeAfterAgents);
 }
 
 void AgentActiveAdapter::skipForcedAction() {
-    run(actions_.skipForcedActionThisSession);
+    runIfSet(actions_.skipForcedActionThisSession);
 }
 
 } // namespace tarnel

@@ -6,16 +6,6 @@
 
 namespace tarnel {
 
-namespace {
-
-void run(const std::function<void()>& action) {
-    if (action) {
-        action();
-    }
-}
-
-} // namespace
-
 PanelViewAdapter::PanelViewAdapter(std::function<PanelInput()> read, const Format& format,
                                    std::string appName, Actions actions, QObject* parent)
     : ViewAdapter(parent), read_(std::move(read)), format_(format), appName_(std::move(appName)),
@@ -56,19 +46,19 @@ void PanelViewAdapter::pressPrimary() {
     const PanelInput now = read_();
     switch (primaryPress(shownActive_, needsAgentConnection(now.mode, now.connections))) {
     case PrimaryPress::stop:
-        run(actions_.stop);
+        runIfSet(actions_.stop);
         break;
     case PrimaryPress::openAgentSettings:
-        run(actions_.openAgentSettings);
+        runIfSet(actions_.openAgentSettings);
         break;
     case PrimaryPress::start:
-        run(actions_.start);
+        runIfSet(actions_.start);
         break;
     }
 }
 
 void PanelViewAdapter::openSettings() {
-    run(actions_.openSettings);
+    runIfSet(actions_.openSettings);
 }
 
 } // namespace tarnel

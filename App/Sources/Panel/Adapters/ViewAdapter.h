@@ -5,6 +5,7 @@
 
 #include <QObject>
 #include <QtQmlIntegration>
+#include <functional>
 #include <utility>
 
 namespace tarnel {
@@ -43,5 +44,12 @@ private:
 
     bool isRefreshPosted_ = false;
 };
+
+// Runs an action the adapter's owner may have left empty.
+inline void runIfSet(const std::function<void()>& action) {
+    if (action) {
+        action();
+    }
+}
 
 } // namespace tarnel

@@ -11,12 +11,12 @@ namespace tarnel {
 
 namespace {
 
-constexpr double kSecondsPerMinute = 60;
+constexpr double kMinuteInSeconds = 60;
 // A planned session shorter than this counts as this long, so the fraction never divides by 0.
 constexpr double kShortestTotalSeconds = 1;
 
 Seconds roundedUpToMinute(Seconds seconds) {
-    return Seconds{std::ceil(seconds.count() / kSecondsPerMinute) * kSecondsPerMinute};
+    return Seconds{std::ceil(seconds.count() / kMinuteInSeconds) * kMinuteInSeconds};
 }
 
 std::function<void()> storing(const PreferencesWriter& write, SessionPreferences preferences) {
