@@ -92,7 +92,8 @@ def wait_equal(read, wanted, what):
     try:
         wait_until(settled, what)
     except TimeoutError:
-        raise AssertionError(f"{what}: wanted {wanted!r}, last read {seen[-1:]!r}") from None
+        last = repr(seen[0]) if seen else "nothing, every read failed"
+        raise AssertionError(f"{what}: wanted {wanted!r}, last read {last}") from None
 
 
 def pump():
