@@ -9,11 +9,14 @@ the pointer or the keyboard.
 import json
 import os
 import sys
+import time
 import unittest
+
+from gi.repository import GLib
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, "Smoke"))
 
-from tarnel_desktop import Application, Desktop, wait_until  # noqa: E402
+from tarnel_desktop import PATIENCE_SECONDS, POLL_SECONDS, Application, Desktop  # noqa: E402
 
 EXECUTABLE = None
 # The panel opens below an item at the top of the screen.
@@ -36,21 +39,61 @@ NAMED_ROLES = {"push button", "check box", "page tab", "page tab list", "slider"
                "label", "heading", "table row"}
 
 Atspi = None
-GLib = None
+
+# How long one call into the application may take before the client gives up on its reply. The
+# client's own limit is short enough that a busy machine exceeds it, and the read then fails as a
+# reply never received; a hung application still fails the case, only later.
+CALL_TIMEOUT_MS = PATIENCE_SECONDS * 1000
 
 
 def connect_reader(desktop):
     """Points this process's AT-SPI client at the desktop's session bus. The client keeps its bus
     for the life of the process, so one desktop serves every case of a run."""
-    global Atspi, GLib
+    global Atspi
     os.environ["DBUS_SESSION_BUS_ADDRESS"] = desktop.addresses["session"]
     os.environ["DISPLAY"] = desktop.display
     os.environ.pop("AT_SPI_BUS_ADDRESS", None)
     import gi
     gi.require_version("Atspi", "2.0")
-    from gi.repository import Atspi as atspi, GLib as glib
-    Atspi, GLib = atspi, glib
+    from gi.repository import Atspi as atspi
+    Atspi = atspi
     Atspi.init()
+    Atspi.set_timeout(CALL_TIMEOUT_MS, CALL_TIMEOUT_MS)
+
+
+def wait_until(condition, what, patience=PATIENCE_SECONDS):
+    """Polls `condition` until it returns something true and returns that. The tree changes while
+    it is read, as the application builds what it has just shown, so an element that goes away
+    under a read only means not yet. Past the patience the failure names what was last seen."""
+    deadline = time.monotonic() + patience
+    seen = None
+    while True:
+        try:
+            result = condition()
+            if result:
+                return result
+            seen = result
+        except GLib.Error as error:
+            seen = error
+        if time.monotonic() > deadline:
+            raise TimeoutError(f"gave up waiting for {what}; last saw {seen!r}")
+        time.sleep(POLL_SECONDS)
+
+
+def wait_equal(read, wanted, what):
+    """Polls `read` until it gives `wanted`: what an element says is read once it has settled, not
+    the moment it first shows. The failure names the last value read."""
+    seen = []
+
+    def settled():
+        seen[:] = [read()]
+        return seen[0] == wanted
+
+    try:
+        wait_until(settled, what)
+    except TimeoutError:
+        last = repr(seen[0]) if seen else "nothing, every read failed"
+        raise AssertionError(f"{what}: wanted {wanted!r}, last read {last}") from None
 
 
 def pump():
@@ -132,6 +175,14 @@ class Reader:
         return [describe(node) for node in self.shown()
                 if node.get_role_name() in NAMED_ROLES and not node.get_name()]
 
+    def wait_all_named(self):
+        wait_equal(self.unnamed, [], "every element on screen to say what it is")
+
+    def wait_description(self, role, name, wanted):
+        """Until the element speaks `wanted`, read afresh each time: it may be built anew."""
+        wait_equal(lambda: self.wait_shown(role, name).get_description(), wanted,
+                   f"what {role} {name!r} speaks")
+
     def press(self, role, name):
         node = self.wait_shown(role, name)
         act(node, "Press")
@@ -147,7 +198,8 @@ class Reader:
         """The gear of the panel; the settings window's tabs are then on screen."""
         self.open_panel()
         self.press("push button", "Settings")
-        wait_until(lambda: len(self.settings_tabs()) == 5, "the settings window's five tabs")
+        wait_equal(lambda: sum(1 for tab in self.settings_tabs() if tab.get_name()), 5,
+                   "the settings window's five named tabs")
 
     def choose_tab(self, name):
         self.press("page tab", name)
@@ -211,7 +263,7 @@ class ThroughAScreenReader(unittest.TestCase):
         reader = self.launch()
         reader.open_panel()
 
-        self.assertEqual(reader.unnamed(), [])
+        reader.wait_all_named()
         reader.press("push button", "Start Session")
         wait_until(self.held, "the session's inhibition")
         extend = reader.wait_shown("push button", "+15 min")
@@ -219,7 +271,7 @@ class ThroughAScreenReader(unittest.TestCase):
                                          if node.get_name().startswith("Session active")), None),
                            "the spoken clock of the running session")
         self.assertNotIn("15 minutes", clock.get_name())
-        self.assertEqual(reader.unnamed(), [])
+        reader.wait_all_named()
 
         act(extend, "Press")
         wait_until(lambda: any("1 hour, 15 minutes" in node.get_name()
@@ -248,8 +300,8 @@ class ThroughAScreenReader(unittest.TestCase):
         again = self.launch()
         again.open_settings()
         again.choose_tab("General")
-        switch = again.wait_shown("check box", "Time left in the tray")
-        self.assertTrue(has_state(switch, Atspi.StateType.CHECKED))
+        wait_equal(lambda: has_state(again.wait_shown("check box", "Time left in the tray"),
+                                     Atspi.StateType.CHECKED), True, "the stored switch shown on")
         self.assertEqual(self.defaults().get("showsRemainingTimeInMenuBar"), True)
         self.quit(again)
 
@@ -262,7 +314,7 @@ class ThroughAScreenReader(unittest.TestCase):
             with self.subTest(tab=name):
                 self.assertIn("Press", actions_of(reader.wait_shown("page tab", name)))
                 reader.choose_tab(name)
-                self.assertEqual(reader.unnamed(), [])
+                reader.wait_all_named()
         self.quit(reader)
 
     def test_the_unlimited_block_reads_its_sentence(self):
@@ -275,31 +327,25 @@ class ThroughAScreenReader(unittest.TestCase):
     def test_the_steppers_speak_their_values_as_designed(self):
         reader = self.launch()
         reader.open_panel()
-        duration = reader.wait_shown("slider", "Duration")
-        self.assertEqual(duration.get_description(), "1 hour")
-        act(duration, "Increase")
+        reader.wait_description("slider", "Duration", "1 hour")
+        act(reader.wait_shown("slider", "Duration"), "Increase")
         wait_until(lambda: reader.wait_shown("slider", "Duration").get_description()
                    not in ("", "1 hour"), "the longer duration")
         act(reader.wait_shown("slider", "Duration"), "Decrease")
-        wait_until(lambda: reader.wait_shown("slider", "Duration").get_description() == "1 hour",
-                   "the duration back at one hour")
+        reader.wait_description("slider", "Duration", "1 hour")
 
         reader.press("page tab", "Until")
-        ends = reader.wait_shown("slider", "Ends at")
         # A time of day is spoken as it is shown: hours and minutes.
-        self.assertEqual(ends.get_description(), "18:00")
-        act(ends, "Increase")
-        wait_until(lambda: reader.wait_shown("slider", "Ends at").get_description() == "18:15",
-                   "the end a quarter of an hour later")
+        reader.wait_description("slider", "Ends at", "18:00")
+        act(reader.wait_shown("slider", "Ends at"), "Increase")
+        reader.wait_description("slider", "Ends at", "18:15")
 
         # The settings pages' steppers: one adjustable element each, named by its row.
         reader.open_settings()
         reader.choose_tab("Battery & Power")
-        threshold = reader.wait_shown("spin button", "Threshold")
-        self.assertEqual(threshold.get_description(), "20 %")
-        act(threshold, "Increase")
-        wait_until(lambda: reader.wait_shown("spin button", "Threshold").get_description()
-                   == "25 %", "the threshold one step higher")
+        reader.wait_description("spin button", "Threshold", "20 %")
+        act(reader.wait_shown("spin button", "Threshold"), "Increase")
+        reader.wait_description("spin button", "Threshold", "25 %")
         self.quit(reader)
 
 
