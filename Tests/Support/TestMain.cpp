@@ -56,6 +56,17 @@ void awaitTheOtherThreadsEnd() {
 
 } // namespace
 
+// The sanitizer runtime of g++ 12 guesses the bounds of a thread's block of dynamic TLS (the
+// thread_local data of a library loaded with dlopen: Qt's plugins, Mesa) from two words before it
+// whenever the block starts 16 bytes past a page boundary, as glibc older than 2.25 laid it out.
+// glibc now takes the block from malloc, and now and then one lands there by chance: the
+// words read are the allocator's own header, and the leak checker at exit dies scanning the
+// "range" they make. Not recording the blocks loses nothing: the leak checker still scans them,
+// as memory the dynamic loader allocated.
+extern "C" const char* __asan_default_options() {
+    return "intercept_tls_get_addr=0";
+}
+
 int main(int argc, char** argv) {
     std::atexit(awaitTheOtherThreadsEnd);
     testing::InitGoogleMock(&argc, argv);
