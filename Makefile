@@ -41,8 +41,11 @@ build-asan: deps $(BUILD)/asan/build.ninja
 test-release: build
 	ctest --test-dir $(BUILD)/release --output-on-failure -j $(JOBS) --no-tests=error
 
+# intercept_tls_get_addr=0 for the programs the tests start (the application, the helper): g++ 12's
+# sanitizer runtime misreads the bounds of a thread's dynamic TLS now and then, and its leak checker
+# then dies at exit; the test programs set it themselves (Tests/Support/TestMain.cpp).
 test-asan: build-asan
-	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:intercept_tls_get_addr=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	    ctest --test-dir $(BUILD)/asan --output-on-failure -j $(JOBS) --no-tests=error
 
 fuzz: deps
