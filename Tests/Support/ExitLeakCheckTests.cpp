@@ -26,8 +26,9 @@ constexpr std::uintptr_t kMisreadOffset = 16;
 constexpr int kAttempts = 100000;
 
 // Starts threads that touch the module's thread_local data until one's block starts at the
-// misread offset, and leaves that one running; false when none did.
-bool leaveAThreadWithMisreadTls(SlotAddress slotAddress) {
+// misread offset, and leaves that one running; false when none did. Only the sanitizer build runs
+// it.
+[[maybe_unused]] bool leaveAThreadWithMisreadTls(SlotAddress slotAddress) {
     for (int attempt = 0; attempt < kAttempts; ++attempt) {
         std::promise<std::uintptr_t> placed;
         std::future<std::uintptr_t> block = placed.get_future();
