@@ -60,7 +60,7 @@ Column {
                     // Each cell keeps its natural width: the second column starts after the
                     // first one's longest title, not at half the page.
                     InfoLine {
-                        required property settingsChecklistCell modelData
+                        required property checklistCell modelData
                         systemImage: modelData.systemImage
                         text: modelData.title
                         tint: page.tintColour(modelData.tint)

@@ -3,7 +3,6 @@
 #pragma once
 
 #include "Panel/Adapters/ViewValues.h"
-#include "Panel/Views/ClosedLidCard.h"
 #include "Panel/Views/NoticeCards.h"
 
 #include <QObject>
@@ -117,27 +116,6 @@ public:
     bool operator==(const PowerPageValue&) const = default;
 };
 
-// One cell of the closed-lid readiness checklist.
-struct SettingsChecklistCellValue {
-    Q_GADGET
-    QML_VALUE_TYPE(settingsChecklistCell)
-    Q_PROPERTY(QString title MEMBER title)
-    Q_PROPERTY(QString systemImage MEMBER systemImage)
-    // QML maps it to the palette of the window's appearance.
-    Q_PROPERTY(tarnel::ViewTint::Value tint MEMBER tint)
-    Q_PROPERTY(QString accessibilityLabel MEMBER accessibilityLabel)
-
-public:
-    QString title;
-    QString systemImage;
-    ViewTint::Value tint = ViewTint::None;
-    QString accessibilityLabel;
-
-    bool operator==(const SettingsChecklistCellValue&) const = default;
-};
-
-SettingsChecklistCellValue settingsChecklistCell(const ChecklistCell& cell);
-
 struct ClosedLidPageValue {
     Q_GADGET
     QML_VALUE_TYPE(closedLidPage)
@@ -145,7 +123,7 @@ struct ClosedLidPageValue {
     Q_PROPERTY(QString actionTitle MEMBER actionTitle)
     Q_PROPERTY(bool actionIsPrimary MEMBER actionIsPrimary)
     Q_PROPERTY(bool showsChecklist MEMBER showsChecklist)
-    // settingsChecklistCell values
+    // checklistCell values, a type of Tarnel.Panel
     Q_PROPERTY(QVariantList checklist MEMBER checklist)
     Q_PROPERTY(QString componentFooter MEMBER componentFooter)
     Q_PROPERTY(QString onBatteryFooter MEMBER onBatteryFooter)

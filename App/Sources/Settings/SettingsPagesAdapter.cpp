@@ -139,7 +139,7 @@ ClosedLidPageValue SettingsPagesAdapter::computeClosedLid() {
     if (closed_lid_page::showsChecklist(status)) {
         for (const ChecklistCell& cell :
              checklistCells(model_.coordinator().closedLidChecklist())) {
-            checklist.append(QVariant::fromValue(settingsChecklistCell(cell)));
+            checklist.append(QVariant::fromValue(checklistCellValue(cell)));
         }
     }
     return {.status = qtText(closed_lid_page::statusLabel(status)),

@@ -71,8 +71,7 @@ bool OptionsGroupAdapter::update() {
         next.lidMessage = qtText(detail.lidMessage->text);
     }
     for (const ChecklistCell& cell : detail.checklist) {
-        next.checklist.append({qtText(cell.title), qtText(cell.systemImage), viewTint(cell.tint),
-                               qtText(cell.accessibilityLabel)});
+        next.checklist.append(checklistCellValue(cell));
     }
     if (detail.refusal) {
         next.hasRefusal = true;

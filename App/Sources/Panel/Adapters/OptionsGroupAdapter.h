@@ -38,24 +38,6 @@ public:
     bool operator==(const RowSubtitleValue&) const = default;
 };
 
-// One cell of the closed-lid readiness checklist.
-struct ChecklistCellValue {
-    Q_GADGET
-    QML_VALUE_TYPE(checklistCell)
-    Q_PROPERTY(QString title MEMBER title)
-    Q_PROPERTY(QString systemImage MEMBER systemImage)
-    Q_PROPERTY(tarnel::ViewTint::Value tint MEMBER tint)
-    Q_PROPERTY(QString accessibilityLabel MEMBER accessibilityLabel)
-
-public:
-    QString title;
-    QString systemImage;
-    ViewTint::Value tint = ViewTint::None;
-    QString accessibilityLabel;
-
-    bool operator==(const ChecklistCellValue&) const = default;
-};
-
 class OptionsGroupAdapter final : public tarnel::ViewAdapter {
     Q_OBJECT
     QML_ELEMENT

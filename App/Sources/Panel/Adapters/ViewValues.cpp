@@ -33,4 +33,11 @@ InfoLineValue infoLineValue(const InfoLineContent& line) {
     return {qtText(line.systemImage), qtText(line.text), viewTint(line.tint)};
 }
 
+ChecklistCellValue checklistCellValue(const ChecklistCell& cell) {
+    return {.title = qtText(cell.title),
+            .systemImage = qtText(cell.systemImage),
+            .tint = viewTint(cell.tint),
+            .accessibilityLabel = qtText(cell.accessibilityLabel)};
+}
+
 } // namespace tarnel

@@ -1,7 +1,8 @@
-// The pieces the panel's views share, as QML reads them: texts, the tint of a symbol, a notice
-// and a one-line hint.
+// The pieces the panel's views and the settings pages share, as QML reads them: texts, the tint of
+// a symbol, a notice, a one-line hint and a cell of the closed-lid checklist.
 #pragma once
 
+#include "Panel/Views/ClosedLidCard.h"
 #include "Panel/Views/NoticeCards.h"
 
 #include <QList>
@@ -68,6 +69,27 @@ public:
 };
 
 InfoLineValue infoLineValue(const InfoLineContent& line);
+
+// One cell of the closed-lid readiness checklist, in the panel's card and on the Closed Lid
+// settings page alike.
+struct ChecklistCellValue {
+    Q_GADGET
+    QML_VALUE_TYPE(checklistCell)
+    Q_PROPERTY(QString title MEMBER title)
+    Q_PROPERTY(QString systemImage MEMBER systemImage)
+    Q_PROPERTY(tarnel::ViewTint::Value tint MEMBER tint)
+    Q_PROPERTY(QString accessibilityLabel MEMBER accessibilityLabel)
+
+public:
+    QString title;
+    QString systemImage;
+    ViewTint::Value tint = ViewTint::None;
+    QString accessibilityLabel;
+
+    bool operator==(const ChecklistCellValue&) const = default;
+};
+
+ChecklistCellValue checklistCellValue(const ChecklistCell& cell);
 
 // The values as a list QML iterates, each keeping its type.
 template <typename Value>
