@@ -81,6 +81,29 @@ bool x11Composites(xcb_connection_t* connection) {
     return owned;
 }
 
+// Whether the X server gives the keyboard to `window`. Asked after the requests sent before it (an
+// activation among them) have been carried out.
+bool x11HoldsInputFocus(xcb_connection_t* connection, xcb_window_t window) {
+    xcb_get_input_focus_reply_t* focus =
+        xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr);
+    if (focus == nullptr) {
+        return false;
+    }
+    const bool held = focus->focus == window;
+    std::free(focus);
+    return held;
+}
+
+// Whether a deactivation Qt reports for `window` is out of date: the X platform tells of a window
+// losing the focus only a while after the server took it away, in case a focus-in follows; a
+// window closed and opened again within that while hears of its closing's loss when it holds the
+// focus again.
+bool deactivationIsStale(const QWindow& window) {
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    return x11 != nullptr &&
+           x11HoldsInputFocus(x11->connection(), static_cast<xcb_window_t>(window.winId()));
+}
+
 // The panel's rounded card in a window of `size` with `margin` around the card.
 QRegion cardRegion(QSize size, int margin) {
     QPainterPath card;
@@ -266,7 +289,7 @@ void PanelController::release() {
 
 void PanelController::windowActiveChanged() {
     QQuickWindow* window = window_.window();
-    if (window != nullptr && !window->isActive() && isVisible_) {
+    if (window != nullptr && !window->isActive() && isVisible_ && !deactivationIsStale(*window)) {
         hiddenByFocusLoss_ = clock_.now();
         hide();
     }
