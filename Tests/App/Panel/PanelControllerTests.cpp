@@ -22,6 +22,7 @@
 #include <QRegularExpression>
 #include <QScreen>
 #include <QTest>
+#include <QWindow>
 #include <QtGui/qguiapplication_platform.h>
 #include <atomic>
 #include <chrono>
@@ -396,6 +397,19 @@ TEST_F(PanelControllerTest, EscapeHidesThePanel) {
     waitForKeyboardFocus();
     QTest::keyClick(&window(), Qt::Key_Escape);
     EXPECT_FALSE(panel->isVisible());
+    EXPECT_TRUE(runQtLoopUntil([this] { return !window().isVisible(); }));
+}
+
+// Another window taking the keyboard is a click elsewhere: the panel closes, though it no longer
+// closes on a loss of focus the X server has already undone.
+TEST_F(PanelControllerTest, AnotherWindowTakingTheKeyboardHidesThePanel) {
+    open();
+    waitForKeyboardFocus();
+    QWindow elsewhere;
+    elsewhere.setGeometry(20, 500, 100, 100);
+    elsewhere.show();
+    elsewhere.requestActivate();
+    EXPECT_TRUE(runQtLoopUntil([this] { return !panel->isVisible(); }));
     EXPECT_TRUE(runQtLoopUntil([this] { return !window().isVisible(); }));
 }
 
