@@ -1,14 +1,9 @@
 // The main() of every test suite. A test that skips itself must say why: a bare skip hides a
 // missing service or a broken fixture behind a green run, so it fails the suite here.
-#include <chrono>
-#include <cstdlib>
-#include <filesystem>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <iostream>
-#include <iterator>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -34,26 +29,6 @@ private:
     std::vector<std::string> names_;
 };
 
-std::ptrdiff_t threadCount() {
-    std::error_code ignored;
-    const std::filesystem::directory_iterator tasks("/proc/self/task", ignored);
-    return std::distance(begin(tasks), end(tasks));
-}
-
-// Qt's global destructors stop its own threads at exit (the D-Bus connection thread outlives the
-// application object): they wait until the thread has finished its work, not until the kernel
-// has ended it. The leak checker, which runs after them, stops every thread to read it and
-// crashes on one still on its way out. Registered before Qt makes any global, this runs after
-// their destructors and before the leak checker, and lets the process become quiet first.
-void awaitTheOtherThreadsEnd() {
-    // Only keeps a thread that never ends from holding the exit; ending ones go within moments.
-    constexpr auto kBound = std::chrono::seconds{20};
-    const auto deadline = std::chrono::steady_clock::now() + kBound;
-    while (threadCount() > 1 && std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(std::chrono::milliseconds{2});
-    }
-}
-
 } // namespace
 
 // The sanitizer runtime of g++ 12 guesses the bounds of a thread's block of dynamic TLS (the
@@ -68,7 +43,6 @@ extern "C" const char* __asan_default_options() {
 }
 
 int main(int argc, char** argv) {
-    std::atexit(awaitTheOtherThreadsEnd);
     testing::InitGoogleMock(&argc, argv);
     auto* skips = new UnexplainedSkips;
     testing::UnitTest::GetInstance()->listeners().Append(skips); // owned by gtest from here
