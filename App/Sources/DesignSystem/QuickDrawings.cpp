@@ -128,7 +128,7 @@ SoftShadow::SoftShadow(QQuickItem* parent) : QQuickPaintedItem(parent) {
     setAcceptedMouseButtons(Qt::NoButton);
     setAcceptHoverEvents(false);
     const auto redraw = [this] {
-        rendered_ = QImage();
+        coverage_ = QImage();
         update();
     };
     connect(this, &SoftShadow::changed, this, redraw);
@@ -136,8 +136,19 @@ SoftShadow::SoftShadow(QQuickItem* parent) : QQuickPaintedItem(parent) {
     connect(this, &QQuickItem::heightChanged, this, redraw);
 }
 
-QImage SoftShadow::render() const {
-    const qreal ratio = window() ? window()->effectiveDevicePixelRatio() : 1.0;
+void SoftShadow::setColor(const QColor& color) {
+    if (color == color_) {
+        return;
+    }
+    if (color.alpha() != color_.alpha()) {
+        coverage_ = QImage();
+    }
+    color_ = color;
+    update();
+    emit colorChanged();
+}
+
+QImage SoftShadow::renderCoverage(qreal ratio) const {
     const QSize pixels(int(std::ceil(width() * ratio)), int(std::ceil(height() * ratio)));
     QImage result(pixels, QImage::Format_ARGB32_Premultiplied);
     result.fill(Qt::transparent);
@@ -151,13 +162,14 @@ QImage SoftShadow::render() const {
         shapePainter.scale(ratio, ratio);
         const QRectF shape = frame.adjusted(shapeInset_, shapeInset_, -shapeInset_, -shapeInset_)
                                  .translated(shadow["x"].toDouble(), shadow["y"].toDouble());
-        QColor colour = color_;
-        colour.setAlphaF(float(colour.alphaF() * shadow["opacity"].toDouble()));
-        shapePainter.fillPath(roundedRect(shape, cornerRadius_ - shapeInset_), colour);
+        QColor alpha(Qt::black);
+        alpha.setAlphaF(float(color_.alphaF() * shadow["opacity"].toDouble()));
+        shapePainter.fillPath(roundedRect(shape, cornerRadius_ - shapeInset_), alpha);
         shapePainter.end();
-        gaussianBlur(layer, shadow["blur"].toDouble() * kSigmaPerBlurRadius * ratio);
+        QImage coverage = layer.convertToFormat(QImage::Format_Alpha8);
+        gaussianBlur(coverage, shadow["blur"].toDouble() * kSigmaPerBlurRadius * ratio);
         QPainter combine(&result);
-        combine.drawImage(0, 0, layer);
+        combine.drawImage(0, 0, coverage.convertToFormat(QImage::Format_ARGB32_Premultiplied));
     }
     if (punchOut_) {
         QPainter punch(&result);
@@ -185,11 +197,15 @@ void SoftShadow::paint(QPainter* painter) {
         return;
     }
     const qreal ratio = window() ? window()->effectiveDevicePixelRatio() : 1.0;
-    if (rendered_.isNull() || renderedRatio_ != ratio) {
-        rendered_ = render();
-        renderedRatio_ = ratio;
+    if (coverage_.isNull() || coverageRatio_ != ratio) {
+        coverage_ = renderCoverage(ratio);
+        coverageRatio_ = ratio;
     }
-    painter->drawImage(QRectF(0, 0, width(), height()), rendered_);
+    const QRectF whole(0, 0, width(), height());
+    painter->drawImage(whole, coverage_);
+    // The item's own image holds only the coverage: tinting it keeps each pixel's alpha.
+    painter->setCompositionMode(QPainter::CompositionMode_SourceIn);
+    painter->fillRect(whole, QColor(color_.red(), color_.green(), color_.blue()));
 }
 
 BrandLogoItem::BrandLogoItem(QQuickItem* parent) : QQuickPaintedItem(parent) {

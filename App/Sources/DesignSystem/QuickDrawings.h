@@ -63,12 +63,13 @@ private:
 // that reaches `margin` beyond the shape's frame on every side. With `punchOut`, nothing is drawn
 // inside the shape itself; with a valid `clipRect` (item coordinates, corners of `clipRadius`),
 // nothing outside that one, so that a glow stays inside the rounded card it lights without a
-// clipping layer. Only the drawing's own inputs repaint it: its opacity moves for free.
+// clipping layer. Only the drawing's own inputs repaint it: its opacity moves for free, and a new
+// colour of the same alpha (a glow moving between palettes) only tints it again.
 class SoftShadow : public QQuickPaintedItem {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QVariantList shadows MEMBER shadows_ NOTIFY changed)
-    Q_PROPERTY(QColor color MEMBER color_ NOTIFY changed)
+    Q_PROPERTY(QColor color READ color WRITE setColor NOTIFY colorChanged)
     Q_PROPERTY(double margin MEMBER margin_ NOTIFY changed)
     Q_PROPERTY(double cornerRadius MEMBER cornerRadius_ NOTIFY changed)
     Q_PROPERTY(double shapeInset MEMBER shapeInset_ NOTIFY changed)
@@ -77,17 +78,22 @@ class SoftShadow : public QQuickPaintedItem {
     Q_PROPERTY(double clipRadius MEMBER clipRadius_ NOTIFY changed)
 public:
     explicit SoftShadow(QQuickItem* parent = nullptr);
+    QColor color() const { return color_; }
+    void setColor(const QColor& color);
     void paint(QPainter* painter) override;
 
 signals:
     void changed();
+    void colorChanged();
 
 private:
-    QImage render() const;
-    // The last blurred drawing, kept while its inputs stay the same: a window that lets go of
-    // its scene graph on hiding draws the item again on showing, without blurring it again.
-    QImage rendered_;
-    qreal renderedRatio_ = 0;
+    // What the drawing covers, at the alpha the colour gives it, in black.
+    QImage renderCoverage(qreal ratio) const;
+    // The last coverage, kept while its inputs stay the same: a window that lets go of its scene
+    // graph on hiding draws the item again on showing, and a new colour tints it again, without
+    // blurring it again.
+    QImage coverage_;
+    qreal coverageRatio_ = 0;
     QVariantList shadows_;
     QColor color_ = Qt::black;
     double margin_ = 0;

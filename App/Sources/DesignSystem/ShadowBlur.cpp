@@ -11,7 +11,6 @@ namespace tarnel {
 namespace {
 
 constexpr int kPasses = 3;
-constexpr int kChannels = 4;
 
 // Box widths whose three passes approximate a Gaussian of `sigma`.
 std::array<int, kPasses> boxRadii(double sigma) {
@@ -32,10 +31,10 @@ std::array<int, kPasses> boxRadii(double sigma) {
     return radii;
 }
 
-// One running-sum box pass along lines of `count` samples, `stride` apart.
-void boxLine(const float* source, float* target, int count, int stride, int radius) {
+// One running-sum box pass along lines of `count` samples of `channels` channels, `stride` apart.
+void boxLine(const float* source, float* target, int count, int stride, int channels, int radius) {
     const float scale = 1.0f / float(2 * radius + 1);
-    for (int channel = 0; channel < kChannels; ++channel) {
+    for (int channel = 0; channel < channels; ++channel) {
         float sum = 0;
         for (int offset = -radius; offset <= radius; ++offset) {
             const int index = std::clamp(offset, 0, count - 1);
@@ -61,14 +60,25 @@ void gaussianBlur(QImage& image, double sigma) {
     if (sigma < 0.5 || image.isNull()) {
         return;
     }
-    image = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    // A shadow's colour is the same everywhere: only its coverage needs blurring, a quarter of
+    // the work.
+    const bool alphaOnly = image.format() == QImage::Format_Alpha8;
+    if (!alphaOnly) {
+        image = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    }
+    const int channels = alphaOnly ? 1 : 4;
     const int width = image.width();
     const int height = image.height();
-    std::vector<float> pixels(std::size_t(width) * height * kChannels);
+    std::vector<float> pixels(std::size_t(width) * height * channels);
     for (int y = 0; y < height; ++y) {
+        float* pixel = &pixels[std::size_t(y) * width * channels];
+        if (alphaOnly) {
+            const uchar* line = image.constScanLine(y);
+            std::copy(line, line + width, pixel);
+            continue;
+        }
         const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-        for (int x = 0; x < width; ++x) {
-            float* pixel = &pixels[(std::size_t(y) * width + x) * kChannels];
+        for (int x = 0; x < width; ++x, pixel += channels) {
             pixel[0] = float(qRed(line[x]));
             pixel[1] = float(qGreen(line[x]));
             pixel[2] = float(qBlue(line[x]));
@@ -78,21 +88,27 @@ void gaussianBlur(QImage& image, double sigma) {
     std::vector<float> scratch(pixels.size());
     for (int radius : boxRadii(sigma)) {
         for (int y = 0; y < height; ++y) {
-            const std::size_t row = std::size_t(y) * width * kChannels;
-            boxLine(&pixels[row], &scratch[row], width, kChannels, radius);
+            const std::size_t row = std::size_t(y) * width * channels;
+            boxLine(&pixels[row], &scratch[row], width, channels, channels, radius);
         }
         for (int x = 0; x < width; ++x) {
-            const std::size_t column = std::size_t(x) * kChannels;
-            boxLine(&scratch[column], &pixels[column], height, width * kChannels, radius);
+            const std::size_t column = std::size_t(x) * channels;
+            boxLine(&scratch[column], &pixels[column], height, width * channels, channels, radius);
         }
     }
+    const auto channel = [](float value) {
+        return std::clamp(int(std::lround(value)), 0, 255);
+    };
     for (int y = 0; y < height; ++y) {
+        const float* pixel = &pixels[std::size_t(y) * width * channels];
+        if (alphaOnly) {
+            uchar* line = image.scanLine(y);
+            std::transform(pixel, pixel + width, line,
+                           [&](float value) { return uchar(channel(value)); });
+            continue;
+        }
         auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
-        for (int x = 0; x < width; ++x) {
-            const float* pixel = &pixels[(std::size_t(y) * width + x) * kChannels];
-            const auto channel = [](float value) {
-                return std::clamp(int(std::lround(value)), 0, 255);
-            };
+        for (int x = 0; x < width; ++x, pixel += channels) {
             line[x] =
                 qRgba(channel(pixel[0]), channel(pixel[1]), channel(pixel[2]), channel(pixel[3]));
         }

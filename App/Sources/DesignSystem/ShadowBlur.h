@@ -6,7 +6,8 @@ class QImage;
 
 namespace tarnel {
 
-// Blurs `image` (premultiplied ARGB) in place with the standard deviation `sigma` in pixels.
+// Blurs `image` in place with the standard deviation `sigma` in pixels: premultiplied ARGB, or
+// only the coverage of a one-coloured drawing (`QImage::Format_Alpha8`), which keeps its format.
 void gaussianBlur(QImage& image, double sigma);
 
 } // namespace tarnel

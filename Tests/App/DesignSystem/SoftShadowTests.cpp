@@ -1,0 +1,109 @@
+#include "CaseName.h"
+#include "DesignSystem/ShadowBlur.h"
+#include "QuickTestSupport.h"
+
+#include <QImage>
+#include <QPainter>
+#include <QQuickWindow>
+#include <algorithm>
+#include <cstdlib>
+#include <gtest/gtest.h>
+
+namespace tarnel::test {
+namespace {
+
+// A rounded shape with a hard edge, blurred both ways.
+QImage shapeIn(QImage::Format format) {
+    QImage image(120, 90, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(0, 0, 0, 200));
+    painter.drawRoundedRect(QRectF(30, 20, 60, 50), 12, 12);
+    painter.end();
+    return image.convertToFormat(format);
+}
+
+TEST(ShadowBlurTest, BlurringTheCoverageAloneGivesTheAlphaOfTheWholeBlur) {
+    QImage whole = shapeIn(QImage::Format_ARGB32_Premultiplied);
+    QImage coverage = shapeIn(QImage::Format_Alpha8);
+    gaussianBlur(whole, 9);
+    gaussianBlur(coverage, 9);
+    ASSERT_EQ(coverage.format(), QImage::Format_Alpha8);
+    int furthest = 0;
+    for (int y = 0; y < whole.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(whole.constScanLine(y));
+        const uchar* alpha = coverage.constScanLine(y);
+        for (int x = 0; x < whole.width(); ++x) {
+            furthest = std::max(furthest, std::abs(qAlpha(line[x]) - int(alpha[x])));
+        }
+    }
+    EXPECT_EQ(furthest, 0);
+    // Blurred indeed: the hard edge now fades over several pixels.
+    EXPECT_GT(coverage.constScanLine(45)[30], 20);
+    EXPECT_LT(coverage.constScanLine(45)[30], 180);
+}
+
+QString glow(const QString& colour) {
+    return QStringLiteral(R"(Item {
+        SoftShadow {
+            objectName: "glow"; width: 200; height: 160; margin: 40; cornerRadius: 30
+            color: "%1"; shadows: [{ "opacity": 0.8, "blur": 24, "x": 0, "y": 0 }]
+        }
+    })")
+        .arg(colour);
+}
+
+QImage drawn(QuickScene& scene) {
+    EXPECT_TRUE(waitForFrame(scene.window()));
+    return scene.window().grabWindow().convertToFormat(QImage::Format_ARGB32);
+}
+
+struct RecolourCase {
+    const char* name;
+    const char* from;
+    const char* to;
+};
+TARNEL_PRINTS_CASE_NAME(RecolourCase)
+
+// A glow moving between palettes is tinted again rather than blurred again: it must look exactly
+// as one drawn in its new colour from the start, in its core and along its soft edge.
+class SoftShadowRecolourTest : public ::testing::TestWithParam<RecolourCase> {};
+
+TEST_P(SoftShadowRecolourTest, LooksAsOneDrawnInTheNewColour) {
+    ASSERT_TRUE(ensureQuickApplication());
+    QuickScene moved(glow(GetParam().from));
+    ASSERT_TRUE(moved.ok()) << moved.errors().toStdString();
+    const QImage before = drawn(moved);
+    moved.item("glow")->setProperty("color", QColor(GetParam().to));
+    const QImage after = drawn(moved);
+
+    QuickScene fresh(glow(GetParam().to));
+    ASSERT_TRUE(fresh.ok()) << fresh.errors().toStdString();
+    const QImage expected = drawn(fresh);
+    ASSERT_EQ(after.size(), expected.size());
+    EXPECT_NE(after, before);
+    EXPECT_EQ(after, expected);
+    // The tint is the colour itself: where the glow is strongest, it shows at the shadow's opacity
+    // over the scene.
+    const QColor colour(GetParam().to);
+    const QColor core = expected.pixelColor(100, 80);
+    const QColor scene = expected.pixelColor(2, 2);
+    const double opacity = 0.8 * colour.alphaF();
+    for (const auto& [actual, wanted, under] :
+         {std::tuple{core.red(), colour.red(), scene.red()},
+          std::tuple{core.green(), colour.green(), scene.green()},
+          std::tuple{core.blue(), colour.blue(), scene.blue()}}) {
+        EXPECT_NEAR(actual, wanted * opacity + under * (1 - opacity), 3);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Colours, SoftShadowRecolourTest,
+                         ::testing::Values(RecolourCase{"sameAlpha", "#e0a040", "#3070d0"},
+                                           RecolourCase{"newAlpha", "#e0a040", "#803070d0"},
+                                           RecolourCase{"fromTranslucent", "#80e0a040", "#3070d0"}),
+                         byName<RecolourCase>);
+
+} // namespace
+} // namespace tarnel::test
