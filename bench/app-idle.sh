@@ -7,9 +7,9 @@
 #   - wake-ups per second at rest, the panel never opened (voluntary context switches of all its
 #     threads over the window);
 #   - the first opening and the later ones: from the item's Activate to the window's first frame,
-#     read from the X server by `bench/frame-watch.c` (the moment the window's content first
-#     differs from what it held when it was mapped), and for the first how long the window was
-#     mapped before that frame;
+#     read from the X server by `bench/frame-watch.c` on a desktop of one colour (the moment a grid
+#     of points in the window first holds a drawing), and for the first how long the window showed
+#     anything else (a colour it was cleared to) before that frame;
 #   - CPU (cores) with the panel open and no session, and (tarnel only) with a timer session;
 #   - proportional anonymous memory (Pss_Anon of smaps_rollup) after the panel was closed, and
 #     again once it has stayed closed for longer than the release delay (60 s).
@@ -108,16 +108,22 @@ def cores(pid):
 class FrameWatch:
     """bench/frame-watch on the desktop's display: the maps and first frames it reports."""
 
+    # A desktop's wallpaper, here of one colour: on the X server's black background a window that
+    # shows black before its first frame would pass unseen.
+    WALLPAPER = "#5a7fa8"
+
     def __init__(self, desktop):
+        subprocess.run(["xsetroot", "-solid", self.WALLPAPER], env=desktop.environment(),
+                       check=True)
         self.process = subprocess.Popen([os.path.join(bare_dir, "frame-watch")],
                                         env=desktop.environment(), stdout=subprocess.PIPE,
                                         text=True)
         assert self.process.stdout.readline().strip() == "ready"
 
     def next_frame(self):
-        """The moments of the next mapping and of its first frame."""
-        _, mapped, frame = self.process.stdout.readline().split()
-        return float(mapped), float(frame)
+        """The moments the next window showed anything on the screen and its first frame."""
+        _, mapped, shown, frame = self.process.stdout.readline().split()
+        return float(shown), float(frame)
 
     def stop(self):
         self.process.kill()
@@ -126,14 +132,14 @@ class FrameWatch:
 
 def opening_ms(app, item, watch):
     """Activates the item and answers the milliseconds until the window's first frame, and how
-    long the window was on the screen before it."""
+    long the window showed on the screen (anything but the desktop under it) before it."""
     start = time.monotonic()
     item.Activate(*ANCHOR)
-    mapped, frame = watch.next_frame()
+    shown, frame = watch.next_frame()
     wait_until(app.panel_shown, "the panel to open")
     if frame <= 0:
         return float("nan"), float("nan")
-    return (frame - start) * 1000, (frame - mapped) * 1000
+    return (frame - start) * 1000, (frame - shown) * 1000
 
 
 def close(app, item):

@@ -1,7 +1,12 @@
-/* For bench/app-idle.sh: reports, from the X server, when each window is mapped and when it first
- * shows its content: one line "<window> <map> <frame>" per mapping, both on CLOCK_MONOTONIC in
- * seconds, the frame being the moment a grid of points inside the window first differs from what
- * it held when it was mapped (-1 when nothing changed within 10 s). Prints "ready" once it listens. */
+/* For bench/app-idle.sh: reports, from the X server, what each window shows once mapped: one line
+ * "<window> <map> <shown> <frame>" per mapping, on CLOCK_MONOTONIC in seconds. A grid of points
+ * inside the window is sampled: <shown> is the moment it first shows anything but the desktop's
+ * background (a window whose own background is left unpainted shows nothing until it draws),
+ * <frame> the moment it first holds a drawing: points of more than one colour, none of them the
+ * desktop's (a window cleared to one colour is shown, but without its frame; one caught while the
+ * server copies an image into it still shows some of the desktop). -1 when that did not come
+ * within 10 s. Run it on a desktop of one colour that is not black, or a black window would pass
+ * unseen. Prints "ready" once it listens. */
 #include <stdint.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -46,6 +51,13 @@ int main(void) {
     const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
     const uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
     xcb_change_window_attributes(connection, screen->root, XCB_CW_EVENT_MASK, &mask);
+    // The desktop's background, from its top-left corner: what an unpainted window shows.
+    uint32_t corner[kPoints];
+    if (!sample(connection, screen->root, 1, 1, corner)) {
+        fprintf(stderr, "frame-watch: the screen cannot be read\n");
+        return 1;
+    }
+    const uint32_t desktop = corner[0];
     xcb_flush(connection);
     printf("ready\n");
     fflush(stdout);
@@ -63,24 +75,29 @@ int main(void) {
         if (geometry == NULL) {
             continue;
         }
-        uint32_t first[kPoints];
-        uint32_t later[kPoints];
+        uint32_t points[kPoints];
+        double shown = -1;
         double frame = -1;
-        if (sample(connection, window, geometry->width, geometry->height, first)) {
-            while (now() - mapped < 10) {
-                if (!sample(connection, window, geometry->width, geometry->height, later)) {
-                    break;
-                }
-                if (memcmp(first, later, sizeof first) != 0) {
-                    frame = now();
-                    break;
-                }
-                const struct timespec pause = {0, 500000};
-                nanosleep(&pause, NULL);
+        while (now() - mapped < 10 &&
+               sample(connection, window, geometry->width, geometry->height, points)) {
+            int colours = 1;
+            int desktopPoints = 0;
+            for (int i = 0; i < kPoints; ++i) {
+                colours += i > 0 && points[i] != points[i - 1];
+                desktopPoints += points[i] == desktop;
             }
+            if (desktopPoints < kPoints && shown < 0) {
+                shown = now();
+            }
+            if (colours > 1 && desktopPoints == 0) {
+                frame = now();
+                break;
+            }
+            const struct timespec pause = {0, 500000};
+            nanosleep(&pause, NULL);
         }
         free(geometry);
-        printf("%u %.6f %.6f\n", window, mapped, frame);
+        printf("%u %.6f %.6f %.6f\n", window, mapped, shown, frame);
         fflush(stdout);
     }
     return 0;

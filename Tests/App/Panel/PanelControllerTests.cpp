@@ -1,5 +1,6 @@
 // The panel window on the live model in a temporary home: opened, placed and hidden as the tray
 // asks, with every press of its content reaching the model's operations.
+#include "CaseName.h"
 #include "ChildProcess.h"
 #include "FakeMonitors.h"
 #include "LiveModelConfiguration.h"
@@ -30,6 +31,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <initializer_list>
+#include <optional>
 #include <sstream>
 #include <string_view>
 #include <utility>
@@ -232,6 +234,48 @@ TEST_F(PanelControllerTest, WithACompositorTheWindowKeepsItsShadowMarginUnshaped
     EXPECT_EQ(window().property("margin").toInt(), 40);
     EXPECT_TRUE(window().mask().isEmpty());
 }
+
+struct FirstFrameCase {
+    const char* name;
+    bool compositor;
+    // Whether the panel is drawn whole before its entrance has moved, or fades in.
+    bool drawnWhole;
+};
+TARNEL_PRINTS_CASE_NAME(FirstFrameCase)
+
+class PanelFirstFrameTest : public PanelControllerTest,
+                            public ::testing::WithParamInterface<FirstFrameCase> {};
+
+// The frame an opening draws first, before its entrance has moved. Without a compositor nothing
+// behind the window shows through it: a transparent first frame is a black one on the screen,
+// which stays there until the next frame (the first opening's next one is seconds away on a
+// software rasteriser, which compiles its shaders for it).
+TEST_P(PanelFirstFrameTest, ShowsThePanelAtOnceOnlyWhereNothingShowsThroughTheWindow) {
+    std::optional<FakeCompositor> compositor;
+    if (GetParam().compositor) {
+        compositor.emplace();
+    }
+    ASSERT_EQ(displayComposites(), GetParam().compositor);
+    panel->show(QPoint(400, 0));
+    ASSERT_NE(panel->windowIfMade(), nullptr);
+    ASSERT_EQ(window().property("presence").toDouble(), 0.0);
+    const QImage first = window().grabWindow();
+    const QPoint centre(first.width() / 2, first.height() / 2);
+    EXPECT_EQ(first.pixelColor(centre).alpha(), GetParam().drawnWhole ? 255 : 0);
+
+    ASSERT_TRUE(runQtLoopUntil([this] { return window().property("presence").toDouble() == 1.0; }));
+    const QImage shown = window().grabWindow();
+    EXPECT_EQ(shown.pixelColor(centre).alpha(), 255);
+    if (GetParam().drawnWhole) {
+        // In place from the first frame: nothing slides.
+        EXPECT_EQ(shown.pixelColor(centre), first.pixelColor(centre));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Display, PanelFirstFrameTest,
+                         ::testing::Values(FirstFrameCase{"withoutCompositor", false, true},
+                                           FirstFrameCase{"withCompositor", true, false}),
+                         byName<FirstFrameCase>);
 
 TEST_F(PanelControllerTest, IsMadeOnTheFirstOpeningAndHangsUnderTheTrayPoint) {
     EXPECT_EQ(panel->windowIfMade(), nullptr);
