@@ -18,6 +18,9 @@ Window {
     property real margin: 40
     // 0 hidden, 1 shown; the entrance and the exit animate it.
     property real presence: 0
+    // Without a compositor the panel neither fades nor slides (see PanelPresentation): it comes
+    // and goes at once rather than standing still for the time of a movement nobody sees.
+    readonly property bool moves: margin > 0
     readonly property real panelWidth: 340
 
     signal exitFinished
@@ -41,7 +44,7 @@ Window {
             return
         }
         const motion = DS.motion.resolved(DS.motion.panelIn, DS.reduceMotion)
-        entrance.duration = motion.duration
+        entrance.duration = window.moves ? motion.duration : 0
         entrance.easing = motion.easing
         entrance.restart()
     }
@@ -49,7 +52,7 @@ Window {
     function dismiss() {
         entrance.stop()
         const motion = DS.motion.resolved(DS.motion.panelOut, DS.reduceMotion)
-        exit.duration = motion.duration
+        exit.duration = window.moves ? motion.duration : 0
         exit.easing = motion.easing
         exit.restart()
     }

@@ -246,11 +246,11 @@ TARNEL_PRINTS_CASE_NAME(FirstFrameCase)
 class PanelFirstFrameTest : public PanelControllerTest,
                             public ::testing::WithParamInterface<FirstFrameCase> {};
 
-// The frame an opening draws first, before its entrance has moved. Without a compositor nothing
-// behind the window shows through it: a transparent first frame is a black one on the screen,
-// which stays there until the next frame (the first opening's next one is seconds away on a
-// software rasteriser, which compiles its shaders for it).
-TEST_P(PanelFirstFrameTest, ShowsThePanelAtOnceOnlyWhereNothingShowsThroughTheWindow) {
+// The frame an opening draws first, before its entrance has moved, and a closing. Without a
+// compositor nothing behind the window shows through it: a transparent first frame is a black one
+// on the screen, which stays there until the next frame (the first opening's next one is a while
+// away on a software rasteriser, which compiles its shaders for it).
+TEST_P(PanelFirstFrameTest, ComesAndGoesAtOnceOnlyWhereNothingShowsThroughTheWindow) {
     std::optional<FakeCompositor> compositor;
     if (GetParam().compositor) {
         compositor.emplace();
@@ -269,6 +269,20 @@ TEST_P(PanelFirstFrameTest, ShowsThePanelAtOnceOnlyWhereNothingShowsThroughTheWi
     if (GetParam().drawnWhole) {
         // In place from the first frame: nothing slides.
         EXPECT_EQ(shown.pixelColor(centre), first.pixelColor(centre));
+    }
+
+    // Where nothing fades, a closing takes the window away at once rather than keeping it still
+    // for the time of a fade: no stage of an exit is ever seen.
+    panel->hide();
+    std::vector<double> stages;
+    ASSERT_TRUE(runQtLoopUntil([this, &stages] {
+        stages.push_back(window().property("presence").toDouble());
+        return !window().isVisible();
+    }));
+    if (GetParam().drawnWhole) {
+        for (const double stage : stages) {
+            EXPECT_TRUE(stage == 0.0 || stage == 1.0) << stage;
+        }
     }
 }
 
