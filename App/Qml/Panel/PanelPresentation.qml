@@ -28,7 +28,7 @@ Item {
            - (DS.reduceMotion || !presentation.translucent ? 0 : 4 * (1 - presentation.presence))
         width: presentation.panelWidth
         height: presentation.panelHeight
-        showsShadow: presentation.margin > 0
+        showsShadow: presentation.translucent
         opacity: presentation.translucent ? presentation.presence : 1
     }
 }

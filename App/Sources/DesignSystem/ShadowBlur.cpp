@@ -31,87 +31,55 @@ std::array<int, kPasses> boxRadii(double sigma) {
     return radii;
 }
 
-// One running-sum box pass along lines of `count` samples of `channels` channels, `stride` apart.
-void boxLine(const float* source, float* target, int count, int stride, int channels, int radius) {
+// One running-sum box pass along a line of `count` samples, `stride` apart.
+void boxLine(const float* source, float* target, int count, int stride, int radius) {
     const float scale = 1.0f / float(2 * radius + 1);
-    for (int channel = 0; channel < channels; ++channel) {
-        float sum = 0;
-        for (int offset = -radius; offset <= radius; ++offset) {
-            const int index = std::clamp(offset, 0, count - 1);
-            sum += offset < 0 || offset >= count ? 0 : source[index * stride + channel];
+    float sum = 0;
+    for (int offset = 0; offset <= radius && offset < count; ++offset) {
+        sum += source[offset * stride];
+    }
+    for (int position = 0; position < count; ++position) {
+        target[position * stride] = sum * scale;
+        const int leaving = position - radius;
+        const int entering = position + radius + 1;
+        if (leaving >= 0) {
+            sum -= source[leaving * stride];
         }
-        for (int position = 0; position < count; ++position) {
-            target[position * stride + channel] = sum * scale;
-            const int leaving = position - radius;
-            const int entering = position + radius + 1;
-            if (leaving >= 0) {
-                sum -= source[leaving * stride + channel];
-            }
-            if (entering < count) {
-                sum += source[entering * stride + channel];
-            }
+        if (entering < count) {
+            sum += source[entering * stride];
         }
     }
 }
 
 } // namespace
 
-void gaussianBlur(QImage& image, double sigma) {
-    if (sigma < 0.5 || image.isNull()) {
+void gaussianBlur(QImage& coverage, double sigma) {
+    if (sigma < 0.5 || coverage.isNull()) {
         return;
     }
-    // A shadow's colour is the same everywhere: only its coverage needs blurring, a quarter of
-    // the work.
-    const bool alphaOnly = image.format() == QImage::Format_Alpha8;
-    if (!alphaOnly) {
-        image = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    }
-    const int channels = alphaOnly ? 1 : 4;
-    const int width = image.width();
-    const int height = image.height();
-    std::vector<float> pixels(std::size_t(width) * height * channels);
+    coverage = coverage.convertToFormat(QImage::Format_Alpha8);
+    const int width = coverage.width();
+    const int height = coverage.height();
+    std::vector<float> pixels(std::size_t(width) * height);
     for (int y = 0; y < height; ++y) {
-        float* pixel = &pixels[std::size_t(y) * width * channels];
-        if (alphaOnly) {
-            const uchar* line = image.constScanLine(y);
-            std::copy(line, line + width, pixel);
-            continue;
-        }
-        const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-        for (int x = 0; x < width; ++x, pixel += channels) {
-            pixel[0] = float(qRed(line[x]));
-            pixel[1] = float(qGreen(line[x]));
-            pixel[2] = float(qBlue(line[x]));
-            pixel[3] = float(qAlpha(line[x]));
-        }
+        const uchar* line = coverage.constScanLine(y);
+        std::copy(line, line + width, &pixels[std::size_t(y) * width]);
     }
     std::vector<float> scratch(pixels.size());
     for (int radius : boxRadii(sigma)) {
         for (int y = 0; y < height; ++y) {
-            const std::size_t row = std::size_t(y) * width * channels;
-            boxLine(&pixels[row], &scratch[row], width, channels, channels, radius);
+            const std::size_t row = std::size_t(y) * width;
+            boxLine(&pixels[row], &scratch[row], width, 1, radius);
         }
         for (int x = 0; x < width; ++x) {
-            const std::size_t column = std::size_t(x) * channels;
-            boxLine(&scratch[column], &pixels[column], height, width * channels, channels, radius);
+            boxLine(&scratch[std::size_t(x)], &pixels[std::size_t(x)], height, width, radius);
         }
     }
-    const auto channel = [](float value) {
-        return std::clamp(int(std::lround(value)), 0, 255);
-    };
     for (int y = 0; y < height; ++y) {
-        const float* pixel = &pixels[std::size_t(y) * width * channels];
-        if (alphaOnly) {
-            uchar* line = image.scanLine(y);
-            std::transform(pixel, pixel + width, line,
-                           [&](float value) { return uchar(channel(value)); });
-            continue;
-        }
-        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
-        for (int x = 0; x < width; ++x, pixel += channels) {
-            line[x] =
-                qRgba(channel(pixel[0]), channel(pixel[1]), channel(pixel[2]), channel(pixel[3]));
-        }
+        const float* pixel = &pixels[std::size_t(y) * width];
+        std::transform(pixel, pixel + width, coverage.scanLine(y), [](float value) {
+            return uchar(std::clamp(int(std::lround(value)), 0, 255));
+        });
     }
 }
 

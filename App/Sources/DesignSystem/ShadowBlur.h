@@ -1,13 +1,13 @@
-// An approximate Gaussian blur (three box passes) of a premultiplied image, used for the soft
-// shadows and the backdrop's glow.
+// An approximate Gaussian blur (three box passes) of what a one-coloured drawing covers, used for
+// the soft shadows and the backdrop's glow, whose colour is the same everywhere.
 #pragma once
 
 class QImage;
 
 namespace tarnel {
 
-// Blurs `image` in place with the standard deviation `sigma` in pixels: premultiplied ARGB, or
-// only the coverage of a one-coloured drawing (`QImage::Format_Alpha8`), which keeps its format.
-void gaussianBlur(QImage& image, double sigma);
+// Blurs `coverage` in place with the standard deviation `sigma` in pixels; it comes back as
+// `QImage::Format_Alpha8`.
+void gaussianBlur(QImage& coverage, double sigma);
 
 } // namespace tarnel

@@ -8,12 +8,14 @@
 #include <algorithm>
 #include <cstdlib>
 #include <gtest/gtest.h>
+#include <numeric>
 
 namespace tarnel::test {
 namespace {
 
-// A rounded shape with a hard edge, blurred both ways.
-QImage shapeIn(QImage::Format format) {
+// A rounded shape with a hard edge, symmetric about the image's centre lines and far from its
+// borders, at the alpha of a shadow.
+QImage shape() {
     QImage image(120, 90, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     QPainter painter(&image);
@@ -22,27 +24,43 @@ QImage shapeIn(QImage::Format format) {
     painter.setBrush(QColor(0, 0, 0, 200));
     painter.drawRoundedRect(QRectF(30, 20, 60, 50), 12, 12);
     painter.end();
-    return image.convertToFormat(format);
+    return image.convertToFormat(QImage::Format_Alpha8);
 }
 
-TEST(ShadowBlurTest, BlurringTheCoverageAloneGivesTheAlphaOfTheWholeBlur) {
-    QImage whole = shapeIn(QImage::Format_ARGB32_Premultiplied);
-    QImage coverage = shapeIn(QImage::Format_Alpha8);
-    gaussianBlur(whole, 9);
-    gaussianBlur(coverage, 9);
-    ASSERT_EQ(coverage.format(), QImage::Format_Alpha8);
+long long totalCoverage(const QImage& coverage) {
+    long long total = 0;
+    for (int y = 0; y < coverage.height(); ++y) {
+        const uchar* line = coverage.constScanLine(y);
+        total = std::accumulate(line, line + coverage.width(), total);
+    }
+    return total;
+}
+
+// The blur spreads the shape's edge over several pixels, in every direction alike, and keeps how
+// much it covers: a shadow is as dark as its shape, only softer.
+TEST(ShadowBlurTest, SpreadsTheEdgeEvenlyAndKeepsTheCoverage) {
+    const QImage sharp = shape();
+    QImage blurred = sharp;
+    gaussianBlur(blurred, 9);
+    ASSERT_EQ(blurred.format(), QImage::Format_Alpha8);
+    ASSERT_EQ(blurred.size(), sharp.size());
+    const auto at = [&blurred](int x, int y) {
+        return int(blurred.constScanLine(y)[x]);
+    };
+    EXPECT_GT(at(30, 45), 20);
+    EXPECT_LT(at(30, 45), 180);
+    EXPECT_GT(at(22, 45), 0);
+    EXPECT_NEAR(at(60, 45), 200, 2);
     int furthest = 0;
-    for (int y = 0; y < whole.height(); ++y) {
-        const auto* line = reinterpret_cast<const QRgb*>(whole.constScanLine(y));
-        const uchar* alpha = coverage.constScanLine(y);
-        for (int x = 0; x < whole.width(); ++x) {
-            furthest = std::max(furthest, std::abs(qAlpha(line[x]) - int(alpha[x])));
+    for (int y = 0; y < blurred.height(); ++y) {
+        for (int x = 0; x < blurred.width(); ++x) {
+            furthest = std::max({furthest, std::abs(at(x, y) - at(blurred.width() - 1 - x, y)),
+                                 std::abs(at(x, y) - at(x, blurred.height() - 1 - y))});
         }
     }
-    EXPECT_EQ(furthest, 0);
-    // Blurred indeed: the hard edge now fades over several pixels.
-    EXPECT_GT(coverage.constScanLine(45)[30], 20);
-    EXPECT_LT(coverage.constScanLine(45)[30], 180);
+    EXPECT_LE(furthest, 1);
+    const double kept = double(totalCoverage(blurred)) / double(totalCoverage(sharp));
+    EXPECT_NEAR(kept, 1.0, 0.01);
 }
 
 QString glow(const QString& colour) {
