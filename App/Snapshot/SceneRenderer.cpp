@@ -2,6 +2,7 @@
 
 #include "DesignSystem/DesignSystemObject.h"
 #include "DesignSystem/DesignSystemQml.h"
+#include "DesignSystem/SoftwareRendering.h"
 #include "SceneViews.h"
 #include "SteppedAnimationDriver.h"
 
@@ -95,7 +96,7 @@ QString describe(SceneError error) {
     case SceneError::pointerTargetMissing:
         return "the pointer's item is not in the view";
     case SceneError::displayUnavailable:
-        return "no X server for OpenGL rendering could be started";
+        return "no X server for rendering could be started";
     }
     return "unknown error";
 }
@@ -272,9 +273,8 @@ void prepareSnapshotEnvironment(const std::string& display) {
     QHashSeed::setDeterministicGlobalSeed();
     qputenv("DISPLAY", QByteArray::fromStdString(display));
     qputenv("QT_QPA_PLATFORM", "xcb");
-    qputenv("QSG_RHI_BACKEND", "opengl");
     qputenv("QSG_RENDER_LOOP", "basic");
-    qputenv("LIBGL_ALWAYS_SOFTWARE", "1");
+    drawWindowsInSoftware();
     qputenv("QT_QUICK_CONTROLS_STYLE", "Basic");
     qunsetenv("QT_SCALE_FACTOR");
     qputenv("QT_AUTO_SCREEN_SCALE_FACTOR", "0");

@@ -57,7 +57,7 @@ void registerViewSetup(const QString& view, ViewSetup setup);
 
 class SteppedAnimationDriver;
 
-// Needs a QGuiApplication on a platform with OpenGL. Time moves only when a scene is rendered.
+// Needs a QGuiApplication on the xcb platform. Time moves only when a scene is rendered.
 class SceneRenderer {
 public:
     SceneRenderer();
@@ -84,7 +84,8 @@ private:
 QQuickItem* findSceneItem(QQuickView& view, const QString& path);
 
 // Sets what the renderer needs before the QGuiApplication exists: the xcb platform on `display`,
-// the OpenGL backend, the render loop on the main thread and hashes seeded the same in every run.
+// the application's software renderer, the render loop on the main thread and hashes seeded the
+// same in every run.
 void prepareSnapshotEnvironment(const std::string& display);
 
 } // namespace tarnel

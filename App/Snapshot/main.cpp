@@ -3,7 +3,7 @@
 //   tarnel-snapshot --scene FILE [--view NAME] --output FILE.png
 //   tarnel-snapshot --scenes DIR --output-dir DIR      every DIR/*.json to DIR/<scene>.png
 //
-// It starts its own X server (Xvfb) for OpenGL rendering on Mesa's llvmpipe.
+// It starts its own X server (Xvfb) and draws as the application does.
 #include "SceneRenderer.h"
 #include "VirtualDisplay/VirtualDisplay.h"
 

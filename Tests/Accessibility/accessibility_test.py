@@ -31,8 +31,6 @@ APP_ENVIRONMENT = {
     "TARNEL_REDUCE_MOTION": "1",
     "QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1",
 }
-if os.environ.get("SMOKE_QUICK_BACKEND"):
-    APP_ENVIRONMENT["QT_QUICK_BACKEND"] = os.environ["SMOKE_QUICK_BACKEND"]
 
 # The roles whose elements must say what they are.
 NAMED_ROLES = {"push button", "check box", "page tab", "page tab list", "slider", "spin button",

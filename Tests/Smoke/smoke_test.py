@@ -19,9 +19,10 @@ APP_NAME = "Tarnel"
 # The panel opens below an item at the top of the screen.
 ANCHOR = (600, 12)
 SHORTCUT = "ctrl+alt+super+w"
-# The Qt Quick renderer the application is told to use, when the build asks for one.
-QUICK_BACKEND = ({"QT_QUICK_BACKEND": os.environ["SMOKE_QUICK_BACKEND"]}
-                 if os.environ.get("SMOKE_QUICK_BACKEND") else {})
+# What a process maps once it has loaded a graphics driver: a vendor's OpenGL library behind the
+# dispatch libraries Qt links (libGLX, libEGL), and Mesa's drivers with the LLVM they compile
+# shaders with.
+GRAPHICS_DRIVER_FILES = ("libGLX_", "libEGL_", "/dri/", "libLLVM", "libgallium")
 # Without a journal listening, the application's log goes to its standard error.
 JOURNAL_SOCKET = "/run/systemd/journal/socket"
 
@@ -48,7 +49,7 @@ class SmokeCase(unittest.TestCase):
         self.apps = []
 
     def launch(self, name="tarnel"):
-        app = Application(self.desktop, EXECUTABLE, name, extra_environment=QUICK_BACKEND)
+        app = Application(self.desktop, EXECUTABLE, name)
         self.apps.append(app)
         self.addCleanup(app.ensure_gone)
         return app
@@ -117,6 +118,23 @@ class OnAFullDesktop(SmokeCase):
         # Quitting during a session ends it and lets go of everything.
         self.desktop.x("key", SHORTCUT)
         wait_until(self.held, "the inhibitions of the session started by the shortcut")
+        self.assert_exits_holding_nothing(app)
+
+    def test_the_drawn_panel_loads_no_graphics_driver(self):
+        # A graphics driver costs a laptop tens of megabytes once loaded, and its first use makes
+        # the first opening slow; the panel's few flat layers need none.
+        app = self.launch()
+        self.wait_registered()
+        self.wait_running(app)
+        self.activate(app)
+        wait_until(lambda: self.panel_shown(app), "the panel to open")
+        # Return reaches the panel after the window's exposure, which drew it.
+        self.desktop.x("key", "Return")
+        wait_until(self.held, "the session started from the drawn panel")
+        with open(f"/proc/{app.pid}/maps") as maps:
+            loaded = {line.split()[-1] for line in maps if "/" in line}
+        self.assertEqual([path for path in sorted(loaded)
+                          if any(part in path for part in GRAPHICS_DRIVER_FILES)], [])
         self.assert_exits_holding_nothing(app)
 
     def test_a_second_start_opens_the_first_ones_panel(self):

@@ -1,5 +1,6 @@
 // The Qt Quick side of the suites that show windows: one QGuiApplication per test process on a
-// private X server with OpenGL, and QML snippets made into items of a shown window.
+// private X server, drawn as the application draws, and QML snippets made into items of a shown
+// window.
 #pragma once
 
 #include <QQmlEngine>

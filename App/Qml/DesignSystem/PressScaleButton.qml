@@ -12,6 +12,10 @@ T.AbstractButton {
     hoverEnabled: true
     focusPolicy: Qt.TabFocus
     scale: pressed && enabled && !DS.reduceMotion ? pressedScale : 1
+    // Scaled, a rounded rectangle is drawn as corners and edges apart, which meet at fractions of
+    // a pixel and leave seams; drawn into a layer first, the whole scales as one image.
+    layer.enabled: scale !== 1
+    layer.smooth: true
 
     // A screen reader's press is a click; Qt's own answer to it does nothing for these buttons.
     Accessible.onPressAction: if (enabled) clicked()

@@ -37,6 +37,10 @@ Item {
         height: slot.height
         opacity: slot.presence
         scale: DS.reduceMotion ? 1 : 0.94 + 0.06 * slot.presence
+        // Scaled, a rounded rectangle is drawn as corners and edges apart, which meet at fractions
+        // of a pixel and leave seams; drawn into a layer first, the content scales as one image.
+        layer.enabled: scale !== 1
+        layer.smooth: true
         transformOrigin: Item.Top
     }
 }

@@ -1,5 +1,5 @@
-// A private X server (Xvfb) on a display of its own: the snapshot program renders on it with
-// OpenGL on Mesa's llvmpipe, and the tests put their windows, trays and keyboards there.
+// A private X server (Xvfb) on a display of its own: the snapshot program renders its views
+// there, and the tests put their windows, trays and keyboards there.
 #pragma once
 
 #include <expected>

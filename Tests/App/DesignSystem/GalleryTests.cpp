@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QQuickView>
 #include <QSet>
+#include <cmath>
 #include <gtest/gtest.h>
 
 namespace tarnel::test {
@@ -334,6 +335,56 @@ INSTANTIATE_TEST_SUITE_P(Surfaces, GalleryPixelTest,
                                                      over(dark(DS::Palette::surfaceGroup),
                                                           dark(DS::Palette::panelBackground))}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+struct PressedFillCase {
+    const char* name;
+    const char* scene;
+    const char* item;
+    double radius;
+};
+
+class PressedFillTest : public ::testing::TestWithParam<PressedFillCase> {};
+
+// A pressed button shrinks; its fill runs evenly from one rounded end to the other, without a line
+// where a corner meets the straight edge.
+TEST_P(PressedFillTest, RunsEvenlyAcrossTheShrunkButton) {
+    const PressedFillCase& pressed = GetParam();
+    const auto view = stage(pressed.scene);
+    ASSERT_NE(view, nullptr);
+    QQuickItem* item = findSceneItem(*view, pressed.item);
+    ASSERT_NE(item, nullptr) << pressed.item;
+    ASSERT_LT(item->scale(), 1.0);
+    const QImage image = view->grabWindow();
+    const double ratio = view->effectiveDevicePixelRatio();
+    // A row above the label, from past the left corner's curve to before the right one's.
+    const QRectF shown = item->mapRectToScene(item->boundingRect());
+    const double scale = item->scale();
+    const int y = int((shown.top() + 5 * scale) * ratio);
+    const int left = int(std::ceil((shown.left() + (pressed.radius - 4) * scale) * ratio));
+    const int right = int((shown.right() - (pressed.radius - 4) * scale) * ratio);
+    ASSERT_GT(right - left, 2 * pressed.radius);
+    // Neighbours, since a translucent fill shows the card's gradient through it.
+    for (int x = left + 1; x <= right; ++x) {
+        const QColor before = image.pixelColor(x - 1, y);
+        const QColor actual = image.pixelColor(x, y);
+        const int difference = std::max({std::abs(actual.red() - before.red()),
+                                         std::abs(actual.green() - before.green()),
+                                         std::abs(actual.blue() - before.blue())});
+        ASSERT_LE(difference, 2) << "at " << x << "," << y << " found "
+                                 << actual.name().toStdString() << " beside "
+                                 << before.name().toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Buttons, PressedFillTest,
+    ::testing::Values(
+        PressedFillCase{"actionButton", "action-buttons-primary-pressed-light", "primaryButton",
+                        12},
+        PressedFillCase{"startButton", "card-controls-start-pressed-light", "startButton", 18},
+        PressedFillCase{"stopButton", "card-controls-stop-pressed-dark", "stopButton", 18},
+        PressedFillCase{"cardButton", "card-controls-card-button-pressed-dark", "cardButton", 12}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace tarnel::test

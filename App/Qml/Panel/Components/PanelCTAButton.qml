@@ -20,6 +20,10 @@ T.Button {
     implicitWidth: implicitContentWidth
     implicitHeight: 48
     scale: look.scale
+    // Scaled, a rounded rectangle is drawn as corners and edges apart, which meet at fractions of
+    // a pixel and leave seams; drawn into a layer first, the whole scales as one image.
+    layer.enabled: scale !== 1
+    layer.smooth: true
     containmentMask: QtObject {
         function contains(point: point): bool {
             return Geometry.roundedRectContains(point, control.width, control.height, 18)
