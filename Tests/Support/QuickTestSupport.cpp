@@ -9,15 +9,16 @@
 #include <QGuiApplication>
 #include <QQmlComponent>
 #include <QTest>
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <optional>
 
-// Mesa, fontconfig and the X libraries keep process-lifetime caches that they never free.
+// Fontconfig, D-Bus and the X libraries keep process-lifetime caches that they never free. So does
+// Qt Quick's software renderer for an image file it drew (the About page's icon): the texture, and
+// with it the pixmap behind it, stays at exit, the same 70 KB however often a window was opened and
+// closed. Named by the texture alone, as the libraries' stacks end one frame below the allocator.
 extern "C" const char* __lsan_default_suppressions() {
-    return "leak:libfontconfig\nleak:libGLX_mesa\nleak:swrast_dri\nleak:libgallium\n"
-           "leak:libLLVM\nleak:libxcb\nleak:libX11\nleak:libEGL_mesa\nleak:libglapi\n"
-           "leak:libdbus\n";
+    return "leak:libfontconfig\nleak:libxcb\nleak:libX11\nleak:libdbus\n"
+           "leak:QSGTexture::QSGTexture\n";
 }
 
 namespace tarnel::test {
@@ -69,20 +70,11 @@ QQuickItem* findDescendant(QQuickItem* parent, const QString& objectName) {
 
 } // namespace
 
-// Mesa unloads its software driver when the display closes, and the leak checker then cannot
-// name the driver's never-freed caches; kept loaded, they match the suppressions above.
-void keepSoftwareDriverLoaded() {
-    static void* const driver = ::dlopen("/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so",
-                                         RTLD_LAZY | RTLD_LOCAL | RTLD_NODELETE);
-    (void)driver;
-}
-
 bool ensureQuickApplication() {
     QuickRuntime& state = runtime();
     if (state.application) {
         return true;
     }
-    keepSoftwareDriverLoaded();
 #ifdef TARNEL_TEST_SCREEN_SIZE
     state.display.emplace(TARNEL_TEST_SCREEN_SIZE);
 #else

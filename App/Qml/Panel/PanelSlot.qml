@@ -39,7 +39,7 @@ Item {
         scale: DS.reduceMotion ? 1 : 0.94 + 0.06 * slot.presence
         // Scaled, a rounded rectangle is drawn as corners and edges apart, which meet at fractions
         // of a pixel and leave seams; drawn into a layer first, the content scales as one image.
-        layer.enabled: scale !== 1
+        layer.enabled: slot.visible && scale !== 1
         layer.smooth: true
         transformOrigin: Item.Top
     }
