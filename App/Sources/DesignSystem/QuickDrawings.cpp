@@ -150,13 +150,14 @@ void SoftShadow::setColor(const QColor& color) {
 
 QImage SoftShadow::renderCoverage(qreal ratio) const {
     const QSize pixels(int(std::ceil(width() * ratio)), int(std::ceil(height() * ratio)));
-    QImage result(pixels, QImage::Format_ARGB32_Premultiplied);
-    result.fill(Qt::transparent);
+    // Coverage alone, one byte a pixel: the colour comes when it is drawn.
+    QImage result(pixels, QImage::Format_Alpha8);
+    result.fill(0);
     const QRectF frame(margin_, margin_, width() - 2 * margin_, height() - 2 * margin_);
     for (const QVariant& entry : shadows_) {
         const QVariantMap shadow = entry.toMap();
-        QImage layer(pixels, QImage::Format_ARGB32_Premultiplied);
-        layer.fill(Qt::transparent);
+        QImage layer(pixels, QImage::Format_Alpha8);
+        layer.fill(0);
         QPainter shapePainter(&layer);
         shapePainter.setRenderHint(QPainter::Antialiasing);
         shapePainter.scale(ratio, ratio);
@@ -166,10 +167,13 @@ QImage SoftShadow::renderCoverage(qreal ratio) const {
         alpha.setAlphaF(float(color_.alphaF() * shadow["opacity"].toDouble()));
         shapePainter.fillPath(roundedRect(shape, cornerRadius_ - shapeInset_), alpha);
         shapePainter.end();
-        QImage coverage = layer.convertToFormat(QImage::Format_Alpha8);
-        gaussianBlur(coverage, shadow["blur"].toDouble() * kSigmaPerBlurRadius * ratio);
-        QPainter combine(&result);
-        combine.drawImage(0, 0, coverage.convertToFormat(QImage::Format_ARGB32_Premultiplied));
+        gaussianBlur(layer, shadow["blur"].toDouble() * kSigmaPerBlurRadius * ratio);
+        if (shadows_.size() == 1) {
+            result = std::move(layer);
+        } else {
+            QPainter combine(&result);
+            combine.drawImage(0, 0, layer);
+        }
     }
     if (punchOut_) {
         QPainter punch(&result);

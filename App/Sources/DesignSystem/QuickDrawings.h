@@ -87,7 +87,7 @@ signals:
     void colorChanged();
 
 private:
-    // What the drawing covers, at the alpha the colour gives it, in black.
+    // What the drawing covers, at the alpha the colour gives it (`Format_Alpha8`).
     QImage renderCoverage(qreal ratio) const;
     // The last coverage, kept while its inputs stay the same: a window that lets go of its scene
     // graph on hiding draws the item again on showing, and a new colour tints it again, without
