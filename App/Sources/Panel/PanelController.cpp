@@ -261,10 +261,11 @@ void PanelController::exitFinished() {
     // An opening during the exit keeps the window on the screen.
     QQuickWindow* window = window_.window();
     if (window != nullptr && !isVisible_) {
-        // Hidden, the panel keeps no drawing: its scene graph, textures and graphics context go
-        // with each closing (a software rasteriser holds tens of megabytes for them), and the
-        // next opening draws them again. Only where the window draws on a thread of its own: in
-        // Qt's single-threaded loop a window that let go of them stays blank when shown again.
+        // Where Qt draws the window on a thread of its own (asked for with QSG_RENDER_LOOP), its
+        // scene graph and what the renderer holds for it go with each closing, and the next
+        // opening draws them again. Qt's single-threaded loop, the one it picks for the software
+        // renderer, keeps them: a window there that let go of them stays blank when shown again.
+        // Either way the window itself goes once the panel has stayed closed a while.
         const bool letGo = drawsOnItsOwnThread_.load();
         window->setPersistentSceneGraph(!letGo);
         window->setPersistentGraphics(!letGo);

@@ -2,6 +2,7 @@
 #include "Wiring/AppWiring.h"
 
 #include "Agents/AgentSocketServer.h"
+#include "DesignSystem/SoftwareRendering.h"
 #include "General/Shortcut/GlobalShortcut.h"
 #include "General/Shortcut/UserDefaultsShortcutStore.h"
 #include "General/Shortcut/XcbGlobalShortcutKeyboard.h"
@@ -58,10 +59,12 @@ int runApplication(const AppConfiguration& configuration,
     if (askRunningInstance(instancePath)) {
         return EXIT_SUCCESS;
     }
-    // One allocator arena for every thread: the panel's drawing threads come and go, and what
-    // they freed, scattered over arenas of their own, stayed resident (about 10 MB after a
-    // session) where a trim could not hand it back. The threads seldom allocate at once.
+    // One allocator arena for every thread: threads that come and go (Qt's, and a render thread
+    // where Qt draws on one) scattered what they freed over arenas of their own, where it stayed
+    // resident (about 10 MB after a session, measured when the panel drew on a render thread) and a
+    // trim could not hand it back. The threads seldom allocate at once.
     ::mallopt(M_ARENA_MAX, 1);
+    drawWindowsInSoftware();
     QGuiApplication::setQuitOnLastWindowClosed(false);
 
     auto logger = std::make_shared<JournalLogger>(

@@ -356,24 +356,35 @@ TEST_P(PressedFillTest, RunsEvenlyAcrossTheShrunkButton) {
     ASSERT_LT(item->scale(), 1.0);
     const QImage image = view->grabWindow();
     const double ratio = view->effectiveDevicePixelRatio();
-    // A row above the label, from past the left corner's curve to before the right one's.
     const QRectF shown = item->mapRectToScene(item->boundingRect());
     const double scale = item->scale();
-    const int y = int((shown.top() + 5 * scale) * ratio);
-    const int left = int(std::ceil((shown.left() + (pressed.radius - 4) * scale) * ratio));
-    const int right = int((shown.right() - (pressed.radius - 4) * scale) * ratio);
-    ASSERT_GT(right - left, 2 * pressed.radius);
+    const auto inWindow = [&](double x, double y) {
+        return QPoint(int(std::lround(x * ratio)), int(std::lround(y * ratio)));
+    };
     // Neighbours, since a translucent fill shows the card's gradient through it.
-    for (int x = left + 1; x <= right; ++x) {
-        const QColor before = image.pixelColor(x - 1, y);
-        const QColor actual = image.pixelColor(x, y);
-        const int difference = std::max({std::abs(actual.red() - before.red()),
-                                         std::abs(actual.green() - before.green()),
-                                         std::abs(actual.blue() - before.blue())});
-        ASSERT_LE(difference, 2) << "at " << x << "," << y << " found "
-                                 << actual.name().toStdString() << " beside "
-                                 << before.name().toStdString();
-    }
+    const auto expectEven = [&image](QPoint from, QPoint step, int count) {
+        for (QPoint at = from + step; count > 1; at += step, --count) {
+            const QColor before = image.pixelColor(at - step);
+            const QColor actual = image.pixelColor(at);
+            const int difference = std::max({std::abs(actual.red() - before.red()),
+                                             std::abs(actual.green() - before.green()),
+                                             std::abs(actual.blue() - before.blue())});
+            ASSERT_LE(difference, 2)
+                << "at " << at.x() << "," << at.y() << " found " << actual.name().toStdString()
+                << " beside " << before.name().toStdString();
+        }
+    };
+    // Past each corner's curve and clear of the label: a row along the top, where corners meet the
+    // top edge, and a column along the left side, where they meet the side.
+    const double past = (pressed.radius - 4) * scale;
+    const QPoint rowStart = inWindow(shown.left() + past, shown.top() + 5 * scale);
+    const QPoint rowEnd = inWindow(shown.right() - past, shown.top() + 5 * scale);
+    ASSERT_GT(rowEnd.x() - rowStart.x(), 2 * pressed.radius);
+    expectEven(rowStart, {1, 0}, rowEnd.x() - rowStart.x());
+    const QPoint columnStart = inWindow(shown.left() + 5 * scale, shown.top() + past);
+    const QPoint columnEnd = inWindow(shown.left() + 5 * scale, shown.bottom() - past);
+    ASSERT_GT(columnEnd.y() - columnStart.y(), 4);
+    expectEven(columnStart, {0, 1}, columnEnd.y() - columnStart.y());
 }
 
 INSTANTIATE_TEST_SUITE_P(

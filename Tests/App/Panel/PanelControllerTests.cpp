@@ -248,8 +248,8 @@ class PanelFirstFrameTest : public PanelControllerTest,
 
 // The frame an opening draws first, before its entrance has moved, and a closing. Without a
 // compositor nothing behind the window shows through it: a transparent first frame is a black one
-// on the screen, which stays there until the next frame (the first opening's next one is a while
-// away on a software rasteriser, which compiles its shaders for it).
+// on the screen, which stays there until the next frame (and the first opening's next one can be
+// a while away on a slow machine).
 TEST_P(PanelFirstFrameTest, ComesAndGoesAtOnceOnlyWhereNothingShowsThroughTheWindow) {
     std::optional<FakeCompositor> compositor;
     if (GetParam().compositor) {
