@@ -78,7 +78,8 @@ void boxColumns(const float* source, float* target, int width, int height, int r
 }
 
 // Columns are blurred in strips this wide: their two buffers stay small and are used again, where
-// buffers of the whole image would each be fresh memory for the system to hand out page by page.
+// two more buffers of the whole image would each be fresh memory for the system to hand out page
+// by page.
 constexpr int kStripWidth = 32;
 
 } // namespace
@@ -121,7 +122,8 @@ void gaussianBlur(QImage& coverage, double sigma) {
         boxColumns(first, second, strip, height, radii[2], sums.data());
         for (int y = 0; y < height; ++y) {
             const float* blurred = second + std::size_t(y) * std::size_t(strip);
-            // Nothing is below zero: adding a half rounds to the nearest level.
+            // Nothing is below zero but by the sums' rounding: adding a half rounds to the nearest
+            // level.
             std::transform(blurred, blurred + strip, coverage.scanLine(y) + left, [](float value) {
                 return uchar(std::clamp(int(value + 0.5f), 0, 255));
             });

@@ -63,6 +63,62 @@ TEST(ShadowBlurTest, SpreadsTheEdgeEvenlyAndKeepsTheCoverage) {
     EXPECT_NEAR(kept, 1.0, 0.01);
 }
 
+struct BlurSizeCase {
+    const char* name;
+    int width;
+    int height;
+    double sigma;
+};
+TARNEL_PRINTS_CASE_NAME(BlurSizeCase)
+
+class ShadowBlurSizeTest : public ::testing::TestWithParam<BlurSizeCase> {};
+
+QImage transposed(const QImage& image) {
+    QImage result(image.height(), image.width(), QImage::Format_Alpha8);
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            result.scanLine(x)[y] = image.constScanLine(y)[x];
+        }
+    }
+    return result;
+}
+
+// Rows and columns are blurred by different loops, the columns in strips of a fixed width: any
+// size, however thin or however much smaller than the blur, is blurred down its columns as along
+// its rows.
+TEST_P(ShadowBlurSizeTest, BlursDownTheColumnsAsAlongTheRows) {
+    const BlurSizeCase& size = GetParam();
+    QImage sharp(size.width, size.height, QImage::Format_Alpha8);
+    for (int y = 0; y < size.height; ++y) {
+        for (int x = 0; x < size.width; ++x) {
+            sharp.scanLine(y)[x] = uchar((x * 37 + y * 91 + x * y * 13) % 256);
+        }
+    }
+    QImage blurred = sharp;
+    gaussianBlur(blurred, size.sigma);
+    QImage blurredAcross = transposed(sharp);
+    gaussianBlur(blurredAcross, size.sigma);
+    ASSERT_EQ(blurred.size(), sharp.size());
+    const QImage back = transposed(blurredAcross);
+    int furthest = 0;
+    for (int y = 0; y < size.height; ++y) {
+        for (int x = 0; x < size.width; ++x) {
+            furthest = std::max(
+                furthest, std::abs(int(blurred.constScanLine(y)[x]) - back.constScanLine(y)[x]));
+        }
+    }
+    EXPECT_LE(furthest, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, ShadowBlurSizeTest,
+                         ::testing::Values(BlurSizeCase{"onePixel", 1, 1, 3},
+                                           BlurSizeCase{"oneRow", 9, 1, 2},
+                                           BlurSizeCase{"narrowerThanAStrip", 31, 5, 2},
+                                           BlurSizeCase{"aStripAndOneColumn", 33, 40, 4},
+                                           BlurSizeCase{"severalStrips", 97, 70, 9},
+                                           BlurSizeCase{"smallerThanTheBlur", 10, 12, 20}),
+                         byName<BlurSizeCase>);
+
 QString glow(const QString& colour) {
     return QStringLiteral(R"(Item {
         SoftShadow {
