@@ -252,6 +252,21 @@ std::expected<std::unique_ptr<QQuickView>, SceneError> SceneRenderer::stage(cons
     if (!QTest::qWaitFor(drawnAtItsSize, kExposeBoundMilliseconds)) {
         return std::unexpected(SceneError::displayUnavailable);
     }
+    // A layer (a pressed button's) is drawn again when the window draws a frame of its own, not
+    // when it is grabbed; the window's frames come when the display answers. Two of them once
+    // time has stopped bring every layer up to what it covers, however slow the machine.
+    int frames = 0;
+    const auto counting =
+        QObject::connect(&view, &QQuickWindow::frameSwapped, &view, [&frames] { ++frames; });
+    for (int wanted = 1; wanted <= 2; ++wanted) {
+        view.update();
+        if (!QTest::qWaitFor([&frames, wanted] { return frames >= wanted; },
+                             kExposeBoundMilliseconds)) {
+            QObject::disconnect(counting);
+            return std::unexpected(SceneError::displayUnavailable);
+        }
+    }
+    QObject::disconnect(counting);
     return loaded;
 }
 
