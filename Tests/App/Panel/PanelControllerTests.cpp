@@ -372,10 +372,9 @@ TEST_P(PanelDrawingReleaseTest, AClosingLetsGoOfWhatWasDrawnWhereTheNextOpeningD
     EXPECT_EQ(window().grabWindow().pixelColor(inButton), shown);
 }
 
-INSTANTIATE_TEST_SUITE_P(Threaded, PanelDrawingReleaseTest,
-                         ::testing::Values(DrawingReleaseCase{"drawnOnItsOwnThread", "threaded",
-                                                              true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+// Qt's threaded loop (QSG_RENDER_LOOP=threaded) is not run here: with the software renderer the
+// application draws with, that loop now and then deadlocks between its two threads when a window
+// is shown again, and the application never picks it.
 INSTANTIATE_TEST_SUITE_P(SingleThreaded, PanelDrawingReleaseTest,
                          ::testing::Values(DrawingReleaseCase{"drawnOnTheMainThread", "basic",
                                                               false}),
