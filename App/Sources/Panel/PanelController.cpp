@@ -15,7 +15,6 @@
 #include <QQuickWindow>
 #include <QRegion>
 #include <QScreen>
-#include <QThread>
 #include <QtGui/qguiapplication_platform.h>
 #include <cstdlib>
 #include <string>
@@ -155,11 +154,6 @@ QQuickWindow* PanelController::window() {
     // A tool window stays out of the task bar and the window switcher.
     window->setFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
     window->setColor(Qt::transparent);
-    // Told on the thread that draws: see exitFinished.
-    connect(
-        window, &QQuickWindow::beforeFrameBegin, this,
-        [this, window] { drawsOnItsOwnThread_ = QThread::currentThread() != window->thread(); },
-        Qt::DirectConnection);
     connect(window, &QQuickWindow::activeChanged, this, &PanelController::windowActiveChanged);
     connect(window, SIGNAL(exitFinished()), this, SLOT(exitFinished()));
     connect(window, SIGNAL(cancelRequested()), this, SLOT(hide()));
@@ -261,14 +255,9 @@ void PanelController::exitFinished() {
     // An opening during the exit keeps the window on the screen.
     QQuickWindow* window = window_.window();
     if (window != nullptr && !isVisible_) {
-        // Where Qt draws the window on a thread of its own (asked for with QSG_RENDER_LOOP), its
-        // scene graph and what the renderer holds for it go with each closing, and the next
-        // opening draws them again. Qt's single-threaded loop, the one it picks for the software
-        // renderer, keeps them: a window there that let go of them stays blank when shown again.
-        // Either way the window itself goes once the panel has stayed closed a while.
-        const bool letGo = drawsOnItsOwnThread_.load();
-        window->setPersistentSceneGraph(!letGo);
-        window->setPersistentGraphics(!letGo);
+        // The hidden window keeps its scene graph: the software renderer holds little for it, and
+        // its single-threaded loop would not draw a window that let go of it again. The window
+        // itself goes once the panel has stayed closed a while.
         window->hide();
         releaseTimer_.start();
         if (onHidden_) {

@@ -13,7 +13,6 @@
 #include <QPoint>
 #include <QQuickWindow>
 #include <QTimer>
-#include <atomic>
 #include <chrono>
 #include <functional>
 #include <optional>
@@ -91,8 +90,6 @@ private:
     // that activation closes the panel rather than opening it again.
     std::optional<Date> hiddenByFocusLoss_;
     QTimer releaseTimer_;
-    // Whether Qt draws the window on a thread of its own rather than on this one.
-    std::atomic<bool> drawsOnItsOwnThread_ = false;
     std::function<void()> onHidden_;
     std::function<void()> onReleased_;
 };

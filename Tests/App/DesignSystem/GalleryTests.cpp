@@ -124,6 +124,12 @@ DS::Colour dark(const DS::NamedColour& colour) {
 
 const DS::Colour kSurfacesBackdropLight{0xd8 / 255.0, 0xd8 / 255.0, 0xdc / 255.0, 1};
 
+// The most that one colour channel of `a` differs from `b`'s, in levels.
+int channelDistance(const QColor& a, const QColor& b) {
+    return std::max({std::abs(a.red() - b.red()), std::abs(a.green() - b.green()),
+                     std::abs(a.blue() - b.blue())});
+}
+
 enum class Expectation { equals, differsFrom };
 
 struct PixelCase {
@@ -151,9 +157,7 @@ TEST_P(GalleryPixelTest, ShowsTheDesignedColourAtTheDecisivePoint) {
     const QColor actual = image.pixelColor(at);
     const QColor expected = QColor::fromRgbF(float(pixel.colour.red), float(pixel.colour.green),
                                              float(pixel.colour.blue));
-    const int difference = std::max({std::abs(actual.red() - expected.red()),
-                                     std::abs(actual.green() - expected.green()),
-                                     std::abs(actual.blue() - expected.blue())});
+    const int difference = channelDistance(actual, expected);
     if (pixel.expectation == Expectation::equals) {
         EXPECT_LE(difference, pixel.tolerance)
             << "at " << at.x() << "," << at.y() << " found " << actual.name().toStdString()
@@ -366,10 +370,7 @@ TEST_P(PressedFillTest, RunsEvenlyAcrossTheShrunkButton) {
         for (QPoint at = from + step; count > 1; at += step, --count) {
             const QColor before = image.pixelColor(at - step);
             const QColor actual = image.pixelColor(at);
-            const int difference = std::max({std::abs(actual.red() - before.red()),
-                                             std::abs(actual.green() - before.green()),
-                                             std::abs(actual.blue() - before.blue())});
-            ASSERT_LE(difference, 2)
+            ASSERT_LE(channelDistance(actual, before), 2)
                 << "at " << at.x() << "," << at.y() << " found " << actual.name().toStdString()
                 << " beside " << before.name().toStdString();
         }

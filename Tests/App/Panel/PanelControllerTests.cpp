@@ -331,10 +331,9 @@ struct DrawingReleaseCase {
     bool letsGo;
 };
 
-// Closed, the panel keeps nothing drawn where Qt draws it on a thread of its own: its scene graph
-// and graphics context go with the closing. Qt's single-threaded loop keeps them (it would not draw
-// the window again). Either way the owner hears of the closing, to hand the memory back, and the
-// next opening draws the panel. In a suite per loop: a process keeps the loop of its first window.
+// Closed, the panel keeps what was drawn: Qt's single-threaded loop would not draw the window again
+// had it let go. The owner hears of the closing, to hand the memory back, and the next opening
+// draws the panel. In a suite per loop: a process keeps the loop of its first window.
 class PanelDrawingReleaseTest : public PanelControllerTest,
                                 public ::testing::WithParamInterface<DrawingReleaseCase> {
 protected:
