@@ -64,10 +64,12 @@ def bus_config(kind, socket_path):
 
 class Desktop:
     """The display, the buses and the services. `tray` and `services` leave out the tray watcher
-    and every system service, to see the application start without them."""
+    and every system service, to see the application start without them; `screen` is the
+    display's size and depth."""
 
-    def __init__(self, tray=True, services=True, onboarded=True):
+    def __init__(self, tray=True, services=True, onboarded=True, screen="1280x800x24"):
         self.tray = tray
+        self.screen = screen
         self.services = services
         self.processes = []
         # A short folder: socket paths must fit in 108 bytes.
@@ -165,7 +167,7 @@ class Desktop:
         read_end, write_end = os.pipe()
         process = subprocess.Popen(
             ["Xvfb", "-displayfd", str(write_end), "-nolisten", "tcp", "-noreset", "-screen", "0",
-             "1280x800x24"],
+             self.screen],
             pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         self.processes.append(process)
         os.close(write_end)
@@ -264,13 +266,13 @@ class Desktop:
 class Application:
     """The built tarnel on a desktop, with its standard error kept in a file."""
 
-    def __init__(self, desktop, executable, name="tarnel", extra_environment=None):
+    def __init__(self, desktop, executable, name="tarnel", extra_environment=None, arguments=()):
         self.desktop = desktop
         self.log_path = os.path.join(desktop.folder, name + ".stderr")
         env = desktop.environment()
         env.update(extra_environment or {})
         with open(self.log_path, "wb") as log:
-            self.process = subprocess.Popen([executable], env=env,
+            self.process = subprocess.Popen([executable, *arguments], env=env,
                                             stdin=subprocess.DEVNULL, stdout=log, stderr=log)
 
     @property
