@@ -179,12 +179,10 @@ int runApplication(const AppConfiguration& configuration,
     FirstRunWindowController firstRun(
         *model, engineProvider, [&windows] { windows->openPanel(); }, configuration.appName,
         *logger);
-    // The panel, closed for a while, has let go of its window; the engine and what it compiled
-    // and cached go too unless another window still draws with them.
-    windows->panel->setOnReleased([&shared, &windows, &firstRun] {
-        if (windows->settings->window() == nullptr && firstRun.window() == nullptr) {
-            shared.release();
-        }
+    // The panel, closed for a while, has let go of its window; what the engine compiled for it goes
+    // too unless another window still draws with it.
+    windows->panel->setOnReleased([&shared] {
+        shared.trim();
         // The allocator keeps what was freed for later; an idle tray application hands it back.
         ::malloc_trim(0);
     });

@@ -18,6 +18,10 @@ public:
 
     // Made on first use, and again after a release.
     QQmlEngine& engine();
+    // Lets go of what the engine compiled and holds for windows no longer made, and keeps the
+    // engine: made again, with its types loaded again, it cost the panel's next opening more than
+    // twice what it keeps.
+    void trim();
     // Lets go of the engine and what it compiled and cached; no window may still use it.
     void release() { engine_.reset(); }
 

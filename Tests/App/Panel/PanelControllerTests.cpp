@@ -379,13 +379,24 @@ INSTANTIATE_TEST_SUITE_P(SingleThreaded, PanelDrawingReleaseTest,
                                                               false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(PanelControllerTest, ClosedForTheReleaseDelayItLetsGoOfItsWindowAndMakesItAgainWhenOpened) {
+// What the owner does with the engine once the panel has let go of its window: drops it, or keeps
+// it and lets go of what it compiled for windows no longer made, as the application does.
+struct EngineReleaseCase {
+    const char* name;
+    void (*release)(std::unique_ptr<QQmlEngine>& engine);
+};
+TARNEL_PRINTS_CASE_NAME(EngineReleaseCase)
+
+class PanelReleaseTest : public PanelControllerTest,
+                         public ::testing::WithParamInterface<EngineReleaseCase> {};
+
+TEST_P(PanelReleaseTest, ClosedForTheReleaseDelayItLetsGoOfItsWindowAndMakesItAgainWhenOpened) {
     panel = std::make_unique<PanelController>(*model, engineProvider(), model->clock(), logger,
                                               nullptr, std::chrono::milliseconds{1});
     int releases = 0;
     panel->setOnReleased([this, &releases] {
         ++releases;
-        engine.reset();
+        GetParam().release(engine);
     });
     open();
     const QPointer<QQuickWindow> first = panel->windowIfMade();
@@ -404,6 +415,19 @@ TEST_F(PanelControllerTest, ClosedForTheReleaseDelayItLetsGoOfItsWindowAndMakesI
     EXPECT_EQ(releases, 1);
     EXPECT_NE(panel->windowIfMade(), nullptr);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Engines, PanelReleaseTest,
+    ::testing::Values(EngineReleaseCase{"engineDropped",
+                                        [](std::unique_ptr<QQmlEngine>& engine) {
+                                            engine.reset();
+                                        }},
+                      EngineReleaseCase{"engineTrimmed",
+                                        [](std::unique_ptr<QQmlEngine>& engine) {
+                                            engine->trimComponentCache();
+                                            engine->collectGarbage();
+                                        }}),
+    byName<EngineReleaseCase>);
 
 TEST_F(PanelControllerTest, WithoutAnyTrayPointItOpensInTheTraysCornerNotUnderThePointer) {
     const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
