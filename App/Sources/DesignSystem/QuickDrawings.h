@@ -11,9 +11,12 @@
 
 namespace tarnel {
 
+// The drawn items name their base in full: Qt's QML type registrar knows a base class by the name
+// written here, and left unqualified it would tell the QML tools of no base at all.
+
 // A filled rounded rectangle whose four corners may differ. The platform's continuous corners
 // are drawn as circular ones.
-class CornerRect : public DrawnItem {
+class CornerRect : public tarnel::DrawnItem {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QColor color MEMBER color_ WRITE setColor NOTIFY changed)
@@ -43,7 +46,7 @@ private:
 // A rounded rectangle filled with a linear gradient from its top-left to its bottom-right corner
 // through evenly spaced colours; its rounded edge is drawn smooth, so that what lies inside it
 // needs no rounded clip.
-class DiagonalGradientRect : public DrawnItem {
+class DiagonalGradientRect : public tarnel::DrawnItem {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QVariantList colors MEMBER colors_ NOTIFY changed)
@@ -68,7 +71,7 @@ private:
 // again: its opacity moves for free, a new colour of the same alpha (a glow moving between
 // palettes) only tints the same blur again, and a long shadow that grows (the panel's, as its
 // content changes) keeps its drawing, whose middle is stretched.
-class SoftShadow : public DrawnItem {
+class SoftShadow : public tarnel::DrawnItem {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QVariantList shadows MEMBER shadows_ NOTIFY changed)
@@ -133,7 +136,7 @@ private:
 };
 
 // The wordmark fitted into the item, in one colour.
-class BrandLogoItem : public DrawnItem {
+class BrandLogoItem : public tarnel::DrawnItem {
     Q_OBJECT
     QML_NAMED_ELEMENT(BrandLogo)
     Q_PROPERTY(QColor color MEMBER color_ NOTIFY changed)
@@ -149,7 +152,7 @@ private:
 };
 
 // The brand mark at the item's width, vertically centred, in one colour.
-class BrandMarkItem : public DrawnItem {
+class BrandMarkItem : public tarnel::DrawnItem {
     Q_OBJECT
     QML_NAMED_ELEMENT(BrandMark)
     Q_PROPERTY(QColor color MEMBER color_ NOTIFY changed)
@@ -166,7 +169,7 @@ private:
 
 // A named symbol of the design in one colour: the desktop theme's icon for it when the theme has
 // one, otherwise the application's own drawing.
-class SymbolIcon : public DrawnItem {
+class SymbolIcon : public tarnel::DrawnItem {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QString name MEMBER name_ NOTIFY changed)
