@@ -513,12 +513,36 @@ TEST_F(PanelControllerTest, TheForcedActionBannersCancelButtonCancelsIt) {
     EXPECT_FALSE(model->forcedEndAction().pending().has_value());
 }
 
+// What the card shows only for a running session is made the first time one runs, and kept for
+// the next: an idle panel's opening makes none of it.
+TEST_F(PanelControllerTest, TheRunningSessionsControlsAreMadeWhenOneFirstRuns) {
+    open();
+    EXPECT_EQ(item("activeContent"), nullptr);
+
+    click(item("primaryButton"));
+    ASSERT_TRUE(model->isActive());
+    ASSERT_TRUE(runQtLoopUntil([this] {
+        const QQuickItem* content = item("activeContent");
+        return content != nullptr && content->isVisible();
+    }));
+    const QPointer<QQuickItem> made = item("activeContent");
+
+    click(item("primaryButton"));
+    ASSERT_FALSE(model->isActive());
+    ASSERT_TRUE(runQtLoopUntil([&made] { return made.isNull() || !made->isVisible(); }));
+    EXPECT_EQ(item("activeContent"), made.data());
+    EXPECT_NE(made, nullptr);
+}
+
 TEST_F(PanelControllerTest, StartsExtendsAndStopsASessionFromItsButtons) {
     open();
     click(item("primaryButton"));
     ASSERT_TRUE(model->isActive());
     ASSERT_TRUE(runQtLoopUntil([this] { return panelView().primaryTitle() == "Stop"; }));
-    ASSERT_TRUE(runQtLoopUntil([this] { return item("activeContent")->isVisible(); }));
+    ASSERT_TRUE(runQtLoopUntil([this] {
+        const QQuickItem* content = item("activeContent");
+        return content != nullptr && content->isVisible();
+    }));
 
     // A one-hour timer can take another quarter of an hour.
     ASSERT_TRUE(model->coordinator().canExtend());
