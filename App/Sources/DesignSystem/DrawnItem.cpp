@@ -12,6 +12,12 @@ namespace tarnel {
 
 namespace {
 
+// A drawing is made at the device's resolution and lies on its pixels: it is shown pixel for
+// pixel. Asked to interpolate, Qt's raster engine draws every image under a window's scale above 1
+// through its bilinear path, which spreads each draw over its thread pool: at scale 2 the open
+// panel's breathing glow cost two thirds more of a core for the same pixels.
+constexpr QSGTexture::Filtering kFiltering = QSGTexture::Nearest;
+
 // The pieces of a stretched drawing share one texture, which the node holding them owns.
 class StretchedNode final : public QSGNode {
 public:
@@ -64,7 +70,7 @@ QSGNode* stretchedNode(QQuickWindow& window, const DrawnItem::Drawing& drawing, 
             }
             QSGImageNode* piece = window.createImageNode();
             piece->setTexture(texture);
-            piece->setFiltering(QSGTexture::Linear);
+            piece->setFiltering(kFiltering);
             piece->setSourceRect(QRectF(across.from, down.from, across.pixels, down.pixels));
             piece->setRect(QRectF(across.start, down.start, across.length, down.length));
             node->appendChildNode(piece);
@@ -124,7 +130,7 @@ QSGNode* DrawnItem::updatePaintNode(QSGNode* node, UpdatePaintNodeData*) {
     }
     QSGImageNode* image = window()->createImageNode();
     image->setOwnsTexture(true);
-    image->setFiltering(smooth() ? QSGTexture::Linear : QSGTexture::Nearest);
+    image->setFiltering(kFiltering);
     // The texture takes the image's pixels without a copy, and this item keeps none.
     image->setTexture(window()->createTextureFromImage(std::exchange(drawing.image, QImage()),
                                                        QQuickWindow::TextureHasAlphaChannel));
