@@ -303,6 +303,8 @@ TEST_F(PanelControllerTest, IsMadeOnTheFirstOpeningAndHangsUnderTheTrayPoint) {
     EXPECT_GT(cardTopLeft.y(), anchor.y());
     EXPECT_TRUE(panel->isVisible());
     EXPECT_EQ(panelView().primaryTitle(), "Start Session");
+    // Titled with the name the panel was given, not the name of the program it runs in.
+    EXPECT_EQ(window().title(), "Tarnel");
 }
 
 // The card's rounded corners and its breathing glow cost no offscreen drawing: nothing of the
