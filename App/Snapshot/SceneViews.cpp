@@ -12,7 +12,6 @@
 #include "SceneRenderer.h"
 #include "Settings/SettingsPagesAdapter.h"
 
-#include <QCoreApplication>
 #include <QFile>
 #include <QJsonArray>
 #include <QPointer>
@@ -61,12 +60,9 @@ bool setUpPanel(QQuickView& view, const Scene& scene) {
         return false;
     }
     QPointer<DesignSystemObject> ds{designSystemOf(*view.engine())};
-    // The wordmark is the application's name, which the panel reads from the application.
-    const QString ownName = QCoreApplication::applicationName();
-    QCoreApplication::setApplicationName(QString::fromStdString(kAppName));
     auto* models = new PanelModels(
-        scenery->model(), sceneShortTime(), [ds] { return ds && ds->reduceMotion(); }, scenery);
-    QCoreApplication::setApplicationName(ownName);
+        scenery->model(), sceneShortTime(), kAppName, [ds] { return ds && ds->reduceMotion(); },
+        scenery);
     view.rootContext()->setContextProperty("sceneModels", models);
     return true;
 }

@@ -22,11 +22,10 @@ constexpr std::chrono::milliseconds kFirstRetryDelay{1000};
 constexpr std::chrono::milliseconds kLongestRetryDelay{30000};
 constexpr int kDarkLightnessBelow = 128;
 
-StatusItemInput modelInput(const AppModel& model) {
+StatusItemInput modelInput(const AppModel& model, const std::string& appName) {
     const ActiveSession* session = model.session();
     return StatusItemInput{session ? std::optional<ActiveSession>(*session) : std::nullopt,
-                           model.now(), model.showsRemainingTimeInMenuBar(),
-                           QCoreApplication::applicationName().toStdString()};
+                           model.now(), model.showsRemainingTimeInMenuBar(), appName};
 }
 
 bool paletteIsDark() {
@@ -58,13 +57,14 @@ std::optional<QPoint> onSomeScreen(QPoint point) {
 
 } // namespace
 
-StatusItem::StatusItem(AppModel& model, StatusIconNames icons, Callbacks callbacks, QObject* parent)
-    : StatusItem([&model] { return modelInput(model); }, std::move(icons), std::move(callbacks),
-                 QDBusConnection::sessionBus(), parent) {}
+StatusItem::StatusItem(AppModel& model, std::string appName, StatusIconNames icons,
+                       Callbacks callbacks, QDBusConnection bus, Logger& logger, QObject* parent)
+    : StatusItem([&model, appName = std::move(appName)] { return modelInput(model, appName); },
+                 std::move(icons), std::move(callbacks), std::move(bus), logger, parent) {}
 
 StatusItem::StatusItem(std::function<StatusItemInput()> read, StatusIconNames icons,
-                       Callbacks callbacks, QDBusConnection bus, QObject* parent)
-    : QObject(parent), callbacks_(std::move(callbacks)), bus_(std::move(bus)),
+                       Callbacks callbacks, QDBusConnection bus, Logger& logger, QObject* parent)
+    : QObject(parent), callbacks_(std::move(callbacks)), bus_(std::move(bus)), logger_(logger),
       item_(QString::fromStdString(read().appName), std::move(icons),
             StatusNotifierItem::Callbacks{[this](int x, int y) { activate(x, y); },
                                           [this](int x, int y) {
@@ -124,7 +124,8 @@ void StatusItem::publish() {
                          QDBusConnection::ExportAllSignals;
     if (!bus_.registerObject(StatusNotifierItem::kItemPath, &item_, options) ||
         !bus_.registerObject(StatusNotifierItem::kMenuPath, &menu_, options)) {
-        qWarning("The status item could not be published on the session bus");
+        logger_.log(LogLevel::error, kLogCategory,
+                    "Icône de la zone de notification non publiée sur le bus de session");
     }
 }
 
@@ -176,8 +177,9 @@ void StatusItem::registerWithWatcher() {
         const bool isError = reply.type() != QDBusMessage::ReplyMessage;
         registrationAnswered(!isError, attempt);
         if (isError && attempt == registrations_ && hasWatcher_) {
-            qWarning("The tray's watcher did not take the status item (%s); asking again",
-                     qPrintable(reply.errorMessage()));
+            logger_.log(LogLevel::error, kLogCategory,
+                        "Icône refusée par la zone de notification (" +
+                            reply.errorMessage().toStdString() + ") : nouvelle demande plus tard");
             retry_.start(retryDelay_);
             retryDelay_ = std::min(retryDelay_ * 2, kLongestRetryDelay);
         }

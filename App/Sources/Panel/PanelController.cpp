@@ -122,9 +122,9 @@ bool displayComposites() {
 }
 
 PanelController::PanelController(AppModel& model, std::function<QQmlEngine&()> engine,
-                                 const WallClock& clock, Logger& logger, QObject* parent,
-                                 std::chrono::milliseconds releaseDelay)
-    : QObject(parent), model_(model), clock_(clock),
+                                 const WallClock& clock, std::string appName, Logger& logger,
+                                 QObject* parent, std::chrono::milliseconds releaseDelay)
+    : QObject(parent), model_(model), clock_(clock), appName_(std::move(appName)),
       window_({QUrl(kPanelQml), "panel", "The panel could not be made"}, std::move(engine), *this,
               logger) {
     releaseTimer_.setSingleShot(true);
@@ -142,8 +142,9 @@ QQuickWindow* PanelController::window() {
     const int margin = composites ? kShadowMargin : 0;
     QQuickWindow* window = window_.make([this, margin](QQmlEngine& engine) {
         QPointer<DesignSystemObject> ds{designSystemOf(engine)};
-        auto models = std::make_unique<PanelModels>(model_, std::make_unique<QLocaleShortTime>(),
-                                                    [ds] { return ds && ds->reduceMotion(); });
+        auto models =
+            std::make_unique<PanelModels>(model_, std::make_unique<QLocaleShortTime>(), appName_,
+                                          [ds] { return ds && ds->reduceMotion(); });
         QVariantMap properties{{"models", QVariant::fromValue<QObject*>(models.get())},
                                {"margin", margin}};
         return QmlWindow::Contents{std::move(models), std::move(properties)};
@@ -218,7 +219,7 @@ void PanelController::present(std::optional<QPoint> anchor) {
     model_.coordinator().refreshReadings();
     models()->refreshAll();
     place();
-    if (ClosedLidControlling* closedLid = model_.closedLid()) {
+    if (ClosedLidControlling* closedLid = model_.closedLidController()) {
         closedLid->refreshStatus();
     }
     isVisible_ = true;

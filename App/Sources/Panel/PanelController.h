@@ -16,6 +16,7 @@
 #include <chrono>
 #include <functional>
 #include <optional>
+#include <string>
 
 class QQmlEngine;
 
@@ -33,9 +34,10 @@ public:
 
     static constexpr std::chrono::milliseconds kReleaseDelay{60'000};
 
-    // A panel that cannot be made is logged through `logger`, which must outlive this.
+    // `appName` names the application in the panel's header. A panel that cannot be made is
+    // logged through `logger`, which must outlive this.
     PanelController(AppModel& model, std::function<QQmlEngine&()> engine, const WallClock& clock,
-                    Logger& logger, QObject* parent = nullptr,
+                    std::string appName, Logger& logger, QObject* parent = nullptr,
                     std::chrono::milliseconds releaseDelay = kReleaseDelay);
     ~PanelController() override;
 
@@ -79,6 +81,7 @@ private:
 
     AppModel& model_;
     const WallClock& clock_;
+    std::string appName_;
     // With the panel's view models.
     QmlWindow window_;
     bool isVisible_ = false;

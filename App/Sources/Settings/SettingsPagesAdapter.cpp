@@ -4,12 +4,12 @@
 #include "General/Shortcut/GlobalShortcut.h"
 #include "General/Updates/AppUpdates.h"
 #include "Model/AppModel.h"
-#include "Model/ClosedLidControlling.h"
 #include "Model/SettingsTab.h"
 #include "Panel/Views/ClosedLidCard.h"
 #include "Panel/Views/Texts.h"
 #include "Settings/BuildVersion.h"
 #include "Settings/SettingsPages.h"
+#include "System/ClosedLid/ClosedLidControlling.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -315,7 +315,7 @@ void SettingsPagesAdapter::stepBatteryTimeLimit(bool up) {
 }
 
 void SettingsPagesAdapter::runClosedLidAction() {
-    ClosedLidControlling* controller = model_.closedLid();
+    ClosedLidControlling* controller = model_.closedLidController();
     if (controller == nullptr) {
         return;
     }
@@ -458,8 +458,9 @@ void SettingsPagesAdapter::chooseTab(int tab) {
 void SettingsPagesAdapter::pageShown(int tab) {
     if (tab == static_cast<int>(SettingsTab::general)) {
         model_.loginItem().refresh();
-    } else if (tab == static_cast<int>(SettingsTab::closedLid) && model_.closedLid() != nullptr) {
-        model_.closedLid()->refreshStatus();
+    } else if (tab == static_cast<int>(SettingsTab::closedLid) &&
+               model_.closedLidController() != nullptr) {
+        model_.closedLidController()->refreshStatus();
     }
     refresh();
 }

@@ -51,4 +51,15 @@ AppConfiguration AppConfiguration::fromEnvironment() {
     };
 }
 
+ClosedLidConfiguration AppConfiguration::closedLidOnSystemBus() const {
+    ClosedLidConfiguration configured = closedLid;
+    for (std::string* bus :
+         {&configured.systemdBus, &configured.logindBus, &configured.upowerBus}) {
+        if (bus->empty()) {
+            *bus = systemBusAddress.toStdString();
+        }
+    }
+    return configured;
+}
+
 } // namespace tarnel

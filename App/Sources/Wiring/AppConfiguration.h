@@ -43,6 +43,9 @@ struct AppConfiguration {
     std::string relayToolName;
 
     static AppConfiguration fromEnvironment();
+
+    // `closedLid` with each bus it leaves empty set to the system bus above.
+    ClosedLidConfiguration closedLidOnSystemBus() const;
 };
 
 } // namespace tarnel

@@ -5,6 +5,7 @@
 
 #include <QDBusConnection>
 #include <QQmlApplicationEngine>
+#include <functional>
 #include <memory>
 
 namespace tarnel {
@@ -18,6 +19,13 @@ public:
 
     // Made on first use, and again after a release.
     QQmlEngine& engine();
+    // `engine()` for the windows' controllers, which ask for it when they first show; this must
+    // outlive them.
+    std::function<QQmlEngine&()> provider() {
+        return [this]() -> QQmlEngine& {
+            return engine();
+        };
+    }
     // Lets go of the engine and what it compiled and cached; no window may still use it.
     void release() { engine_.reset(); }
 

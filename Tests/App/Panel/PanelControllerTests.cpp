@@ -60,12 +60,12 @@ class PanelControllerTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(ensureQuickApplication());
-        QCoreApplication::setApplicationName(QStringLiteral("Tarnel"));
         engine = std::make_unique<QQmlEngine>();
         model = test::liveModel(configuration());
         model->setShowSettings(
             [this](std::optional<SettingsTab> tab) { settingsOpenings.push_back(tab); });
-        panel = std::make_unique<PanelController>(*model, engineProvider(), model->clock(), logger);
+        panel = std::make_unique<PanelController>(*model, engineProvider(), model->clock(),
+                                                  "Tarnel", logger);
     }
 
     void TearDown() override {
@@ -303,6 +303,8 @@ TEST_F(PanelControllerTest, IsMadeOnTheFirstOpeningAndHangsUnderTheTrayPoint) {
     EXPECT_GT(cardTopLeft.y(), anchor.y());
     EXPECT_TRUE(panel->isVisible());
     EXPECT_EQ(panelView().primaryTitle(), "Start Session");
+    // Titled with the name the panel was given, not the name of the program it runs in.
+    EXPECT_EQ(window().title(), "Tarnel");
 }
 
 // The card's rounded corners and its breathing glow cost no offscreen drawing: nothing of the
@@ -380,8 +382,8 @@ INSTANTIATE_TEST_SUITE_P(SingleThreaded, PanelDrawingReleaseTest,
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PanelControllerTest, ClosedForTheReleaseDelayItLetsGoOfItsWindowAndMakesItAgainWhenOpened) {
-    panel = std::make_unique<PanelController>(*model, engineProvider(), model->clock(), logger,
-                                              nullptr, std::chrono::milliseconds{1});
+    panel = std::make_unique<PanelController>(*model, engineProvider(), model->clock(), "Tarnel",
+                                              logger, nullptr, std::chrono::milliseconds{1});
     int releases = 0;
     panel->setOnReleased([this, &releases] {
         ++releases;
@@ -614,10 +616,10 @@ TEST_F(PanelControllerTest, ARefusedClosedLidSwitchReturnsToOff) {
     // Too hot for closed-lid mode, which a running session then refuses to switch on.
     panel.reset();
     model = test::liveModel(configuration(ThermalLevel::serious));
-    model->setClosedLid(std::make_shared<ReadyClosedLid>());
+    model->setClosedLidController(std::make_shared<ReadyClosedLid>());
     model->coordinator().updateHelper(HelperStatus::ready(), false);
     panel = std::make_unique<PanelController>(
-        *model, [this]() -> QQmlEngine& { return *engine; }, model->clock(), logger);
+        *model, [this]() -> QQmlEngine& { return *engine; }, model->clock(), "Tarnel", logger);
     open();
     click(item("primaryButton"));
     ASSERT_TRUE(model->isActive());
@@ -688,7 +690,7 @@ TEST_F(PanelControllerTest, AnAgentSessionStartsFromThePanelOnceAnAgentIsConnect
 }
 
 TEST_F(PanelControllerTest, TheClosedLidSwitchStoresTheChoiceOnceTheComponentIsReady) {
-    model->setClosedLid(std::make_shared<ReadyClosedLid>());
+    model->setClosedLidController(std::make_shared<ReadyClosedLid>());
     model->coordinator().updateHelper(HelperStatus::ready(), false);
     open();
     QQuickItem* toggle = item("closedLidRow/toggleSwitch");

@@ -1,0 +1,17 @@
+// The tray item's mark, white on a dark tray and black on a light one, following the desktop's
+// scheme as it changes.
+#pragma once
+
+#include "MenuBar/StatusItem.h"
+#include "System/Monitors/DesktopAppearance.h"
+
+namespace tarnel {
+
+// Sets the item's mark for the scheme now and again at every change, for as long as both live.
+void followDesktopScheme(StatusItem& item, DesktopAppearance& appearance);
+
+// Whether the tray the status item sits in is dark: GNOME Shell's top bar is dark whatever the
+// scheme; elsewhere the tray follows the scheme.
+bool trayIsDark(bool schemeIsDark);
+
+} // namespace tarnel
