@@ -120,15 +120,6 @@ protected:
         return controller_->holdsSystemAssertion() && controller_->holdsDisplayAssertion();
     }
 
-    std::vector<std::string> sortedLog() const {
-        std::vector<std::string> lines;
-        for (const auto& line : logger_.lines) {
-            lines.push_back(line.category + ": " + line.message);
-        }
-        std::ranges::sort(lines);
-        return lines;
-    }
-
     std::unique_ptr<PrivateBus> bus_;
     DBusMock* logind_ = nullptr;
     DBusMock* portal_ = nullptr;
@@ -157,7 +148,7 @@ TEST_P(InhibitorsAfterServiceStallTest, theLateGrantIsGivenBackAndAnotherRequest
         const auto held = heldByTheStalledService();
         return std::ranges::all_of(held, [](std::size_t count) { return count == 1; });
     })) << "not exactly one inhibition held";
-    EXPECT_EQ(sortedLog(), param.log);
+    EXPECT_EQ(logger_.sortedLines(), param.log);
 
     controller_->releaseAll();
     EXPECT_TRUE(test::runQtLoopUntil([&] {
