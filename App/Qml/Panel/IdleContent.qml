@@ -62,6 +62,7 @@ Column {
     ModePicker {
         objectName: "modePicker"
         width: parent.width
+        label: idle.model.modePickerLabel
         selection: idle.model.selectedMode
         options: idle.model.modeTitles
         onSelectionWritten: value => idle.model.selectMode(value)

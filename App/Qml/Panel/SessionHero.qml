@@ -99,6 +99,8 @@ Column {
         visible: hero.model.control === SessionHeroAdapter.Stepper
         canDecrement: hero.model.canDecrement
         canIncrement: hero.model.canIncrement
+        decrementLabel: hero.model.decrementLabel
+        incrementLabel: hero.model.incrementLabel
         onDecrementRequested: hero.model.decrement()
         onIncrementRequested: hero.model.increment()
     }

@@ -65,6 +65,8 @@ class SettingsTexts final : public QObject {
     Q_PROPERTY(QString installAutomatically MEMBER installAutomatically CONSTANT)
     Q_PROPERTY(QString checkForUpdates MEMBER checkForUpdates CONSTANT)
     Q_PROPERTY(QString acknowledgementsSection MEMBER acknowledgementsSection CONSTANT)
+    Q_PROPERTY(QString decrease MEMBER decrease CONSTANT)
+    Q_PROPERTY(QString increase MEMBER increase CONSTANT)
 
 public:
     using QObject::QObject;
@@ -110,6 +112,8 @@ public:
     const QString installAutomatically = qtText(texts::kInstallAutomatically);
     const QString checkForUpdates = qtText(texts::kCheckForUpdates);
     const QString acknowledgementsSection = qtText(texts::kAcknowledgementsSection);
+    const QString decrease = qtText(texts::kDecrease);
+    const QString increase = qtText(texts::kIncrease);
 };
 
 // The window's pages read it as `SettingsPages`, made by the window's controller.

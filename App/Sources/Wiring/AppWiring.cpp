@@ -8,6 +8,7 @@
 #include "General/Shortcut/XcbGlobalShortcutKeyboard.h"
 #include "Logging/JournalLogger.h"
 #include "Onboarding/FirstRunWindowController.h"
+#include "Panel/Views/Texts.h"
 #include "System/ClosedLid/ClosedLidLive.h"
 #include "System/ClosedLid/ClosedLidSessionLink.h"
 #include "System/Loop/QtMainLoop.h"
@@ -117,7 +118,7 @@ int runApplication(const AppConfiguration& configuration,
                                         configuration);
 
     LogindSleepWatcher sleepWatcher(systemBus, QString::fromStdString(configuration.appName),
-                                    QStringLiteral("Ending the session before sleep"), *logger,
+                                    QString::fromUtf8(texts::kEndingSessionBeforeSleep), *logger,
                                     [&model] {
                                         if (model->isActive()) {
                                             model->coordinator().stop(EndReason::systemSleep());

@@ -38,6 +38,7 @@ IdleContentAdapter::IdleContentAdapter(std::function<IdleContentInput()> read, c
 bool IdleContentAdapter::update() {
     const IdleContent content = idleContent(read_(), format_);
     Values next{
+        .modePickerLabel = qtText(content.modePickerLabel),
         .selectedMode = modeIndex(content.selectedMode),
         .modeBlock = blockOf(content.modeBlock),
         .unlimitedSymbol = qtText(content.unlimited.systemImage),

@@ -25,6 +25,7 @@ class IdleContentAdapter final : public tarnel::ViewAdapter {
     Q_PROPERTY(tarnel::NoticeValue endNotice READ endNotice NOTIFY changed)
     Q_PROPERTY(QString endDismissLabel READ endDismissLabel NOTIFY changed)
     Q_PROPERTY(QList<QString> modeTitles READ modeTitles NOTIFY changed)
+    Q_PROPERTY(QString modePickerLabel READ modePickerLabel NOTIFY changed)
     // An index into `modeTitles`.
     Q_PROPERTY(int selectedMode READ selectedMode NOTIFY changed)
     Q_PROPERTY(Block modeBlock READ modeBlock NOTIFY changed)
@@ -53,6 +54,7 @@ public:
     NoticeValue endNotice() const { return values_.endNotice; }
     QString endDismissLabel() const { return values_.endDismissLabel; }
     QStringList modeTitles() const { return values_.modeTitles; }
+    QString modePickerLabel() const { return values_.modePickerLabel; }
     int selectedMode() const { return values_.selectedMode; }
     Block modeBlock() const { return values_.modeBlock; }
     QString unlimitedSymbol() const { return values_.unlimitedSymbol; }
@@ -72,6 +74,7 @@ private:
         NoticeValue endNotice{};
         QString endDismissLabel{};
         QStringList modeTitles{};
+        QString modePickerLabel{};
         int selectedMode = 0;
         Block modeBlock = Block::Nothing;
         QString unlimitedSymbol{};

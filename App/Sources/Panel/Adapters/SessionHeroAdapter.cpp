@@ -71,6 +71,8 @@ bool SessionHeroAdapter::update() {
                     .isAdjustable = hero.isAdjustable,
                     .canDecrement = hero.setting && hero.setting->canDecrement,
                     .canIncrement = hero.setting && hero.setting->canIncrement,
+                    .decrementLabel = qtText(hero.decrementLabel),
+                    .incrementLabel = qtText(hero.incrementLabel),
                     .remainingFraction = hero.remainingFraction.value_or(0),
                 });
 }

@@ -31,6 +31,8 @@ class SessionHeroAdapter final : public tarnel::ViewAdapter {
     Q_PROPERTY(bool isAdjustable READ isAdjustable NOTIFY changed)
     Q_PROPERTY(bool canDecrement READ canDecrement NOTIFY changed)
     Q_PROPERTY(bool canIncrement READ canIncrement NOTIFY changed)
+    Q_PROPERTY(QString decrementLabel READ decrementLabel NOTIFY changed)
+    Q_PROPERTY(QString incrementLabel READ incrementLabel NOTIFY changed)
     // The progress bar's fill, 0 without one.
     Q_PROPERTY(double remainingFraction READ remainingFraction NOTIFY changed)
 
@@ -60,6 +62,8 @@ public:
     bool isAdjustable() const { return values_.isAdjustable; }
     bool canDecrement() const { return values_.canDecrement; }
     bool canIncrement() const { return values_.canIncrement; }
+    QString decrementLabel() const { return values_.decrementLabel; }
+    QString incrementLabel() const { return values_.incrementLabel; }
     double remainingFraction() const { return values_.remainingFraction; }
 
     // The hero entered the card: its memory starts again from the session state it now shows.
@@ -83,6 +87,8 @@ private:
         bool isAdjustable = false;
         bool canDecrement = false;
         bool canIncrement = false;
+        QString decrementLabel{};
+        QString incrementLabel{};
         double remainingFraction = 0;
 
         bool operator==(const Values&) const = default;
