@@ -10,7 +10,7 @@ Column {
     id: agentActive
 
     property AgentActiveAdapter model
-    readonly property var palette: DS.paletteFor(true)
+    readonly property PaletteTokens palette: DS.paletteFor(true)
     readonly property real symbolFrame: 20
     readonly property real symbolSize: 15
     // The finishing card's buttons line up with its text rather than its symbol.

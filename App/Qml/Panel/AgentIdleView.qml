@@ -11,7 +11,7 @@ Item {
 
     property AgentIdleAdapter model
     readonly property bool showsConnections: model.view.showsConnections
-    readonly property var palette: DS.paletteFor(true)
+    readonly property PaletteTokens palette: DS.paletteFor(true)
     readonly property real symbolFrame: 20
     readonly property real symbolSize: 15
 

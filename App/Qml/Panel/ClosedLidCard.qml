@@ -11,7 +11,7 @@ CardSurface {
     id: options
 
     property OptionsGroupAdapter model
-    readonly property var palette: DS.paletteFor(true)
+    readonly property PaletteTokens palette: DS.paletteFor(true)
     // The checklist's cells, the lid message and the set-up buttons sit under the row's title.
     readonly property real detailIndent: 44
 

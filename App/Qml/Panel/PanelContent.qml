@@ -26,7 +26,7 @@ FocusScope {
     readonly property real outerMargin: 6
     readonly property real cardPadding: 16
     // The one animation of everything that changes when a session starts or stops.
-    readonly property var morph: DS.motion.resolved(DS.motion.morph, DS.reduceMotion)
+    readonly property MotionToken morph: DS.motion.resolved(DS.motion.morph, DS.reduceMotion)
 
     implicitWidth: 340
     implicitHeight: column.implicitHeight + 2 * outerMargin
