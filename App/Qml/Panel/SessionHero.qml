@@ -15,19 +15,6 @@ Column {
     readonly property bool showsClock: model.view.style === HeroNumeralStyle.Clock
     readonly property real heroPixelSize: 52
 
-    // The digit cells' name of how the numeral changes.
-    function transitionName(transition: int): string {
-        switch (transition) {
-        case DigitTransition.CrossFade:
-            return "crossFade"
-        case DigitTransition.CountingDown:
-            return "countingDown"
-        case DigitTransition.CountingUp:
-            return "countingUp"
-        }
-        return "none"
-    }
-
     spacing: 12
     Component.onCompleted: if (model) model.heroShown()
 
@@ -65,7 +52,7 @@ Column {
                 letterSpacing: hero.showsClock ? -2 : -1.5
             })
             minimumScale: hero.showsClock ? 0.6 : 0.55
-            transition: DS.reduceMotion ? "none" : hero.transitionName(hero.model.view.transition)
+            transition: DS.reduceMotion ? DigitTransition.None : hero.model.view.transition
             color: DS.immersive.ivory
         }
 

@@ -443,21 +443,54 @@ void SettingsPagesAdapter::checkForUpdates() {
     model_.updates().checkNow();
 }
 
-void SettingsPagesAdapter::chooseTab(int tab) {
-    if (tab < 0 || tab >= static_cast<int>(allSettingsTabs.size())) {
+SettingsTabs::Tab qmlTab(SettingsTab tab) {
+    switch (tab) {
+    case SettingsTab::general:
+        return SettingsTabs::General;
+    case SettingsTab::power:
+        return SettingsTabs::Power;
+    case SettingsTab::closedLid:
+        return SettingsTabs::ClosedLid;
+    case SettingsTab::agent:
+        return SettingsTabs::Agent;
+    case SettingsTab::about:
+        return SettingsTabs::About;
+    }
+    return SettingsTabs::General;
+}
+
+std::optional<SettingsTab> modelTab(SettingsTabs::Tab tab) {
+    switch (tab) {
+    case SettingsTabs::General:
+        return SettingsTab::general;
+    case SettingsTabs::Power:
+        return SettingsTab::power;
+    case SettingsTabs::ClosedLid:
+        return SettingsTab::closedLid;
+    case SettingsTabs::Agent:
+        return SettingsTab::agent;
+    case SettingsTabs::About:
+        return SettingsTab::about;
+    }
+    return std::nullopt;
+}
+
+void SettingsPagesAdapter::chooseTab(SettingsTabs::Tab tab) {
+    const std::optional<SettingsTab> chosen = modelTab(tab);
+    if (!chosen) {
         return;
     }
-    const SettingsTab chosen = allSettingsTabs[static_cast<std::size_t>(tab)];
     if (settings_window::writesTab(model_.settingsTab(), chosen)) {
-        model_.setSettingsTab(chosen);
+        model_.setSettingsTab(*chosen);
     }
     pageShown(tab);
 }
 
-void SettingsPagesAdapter::pageShown(int tab) {
-    if (tab == static_cast<int>(SettingsTab::general)) {
+void SettingsPagesAdapter::pageShown(SettingsTabs::Tab tab) {
+    const std::optional<SettingsTab> shown = modelTab(tab);
+    if (shown == SettingsTab::general) {
         model_.loginItem().refresh();
-    } else if (tab == static_cast<int>(SettingsTab::closedLid) && model_.closedLid() != nullptr) {
+    } else if (shown == SettingsTab::closedLid && model_.closedLid() != nullptr) {
         model_.closedLid()->refreshStatus();
     }
     refresh();
