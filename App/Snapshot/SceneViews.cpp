@@ -91,7 +91,7 @@ bool setUpSettings(QQuickView& view, const Scene& scene) {
         owner->setParent(&made);
         pages =
             new SettingsPagesAdapter(model, nullptr, owner->format, made.home(), kAppName, owner);
-        pages->pageShown(static_cast<int>(tab));
+        pages->pageShown(qmlTab(tab));
         if (const QString agent = window.value("connectSheet").toString(); !agent.isEmpty()) {
             pages->openConnectSheet(agent);
             if (window.value("confirmConnect").toBool()) {
@@ -105,7 +105,7 @@ bool setUpSettings(QQuickView& view, const Scene& scene) {
     QFile acknowledgements{QStringLiteral(":/Tarnel/Acknowledgements.txt")};
     (void)acknowledgements.open(QIODevice::ReadOnly);
     view.rootContext()->setContextProperty("settingsPages", pages);
-    view.rootContext()->setContextProperty("sceneSettingsTab", static_cast<int>(tab));
+    view.rootContext()->setContextProperty("sceneSettingsTab", qmlTab(tab));
     view.rootContext()->setContextProperty("sceneAcknowledgements",
                                            QString::fromUtf8(acknowledgements.readAll()));
     return true;

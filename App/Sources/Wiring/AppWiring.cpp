@@ -8,6 +8,7 @@
 #include "General/Shortcut/XcbGlobalShortcutKeyboard.h"
 #include "Logging/JournalLogger.h"
 #include "Onboarding/FirstRunWindowController.h"
+#include "Panel/Views/Texts.h"
 #include "System/ClosedLid/ClosedLidLive.h"
 #include "System/ClosedLid/ClosedLidSessionLink.h"
 #include "System/Loop/QtMainLoop.h"
@@ -83,7 +84,7 @@ int runApplication(const AppConfiguration& configuration,
     const SessionNotices sessionNotices(*model, buses.session, loop, *logger, closedLid,
                                         configuration);
     LogindSleepWatcher sleepWatcher(buses.system, QString::fromStdString(configuration.appName),
-                                    QStringLiteral("Ending the session before sleep"), *logger,
+                                    QString::fromUtf8(texts::kEndingSessionBeforeSleep), *logger,
                                     stoppingBeforeSleep(*model));
     const LidLink lid(buses.system, configuration.sysfsRoot, model->coordinator());
     KeepingAwake keepingAwake(*model, buses.session, buses.system, loop, *logger,

@@ -302,7 +302,7 @@ TEST_F(PanelControllerTest, IsMadeOnTheFirstOpeningAndHangsUnderTheTrayPoint) {
     EXPECT_EQ(cardTopLeft.x() + 170, anchor.x());
     EXPECT_GT(cardTopLeft.y(), anchor.y());
     EXPECT_TRUE(panel->isVisible());
-    EXPECT_EQ(panelView().primaryTitle(), "Start Session");
+    EXPECT_EQ(panelView().view().primaryTitle, "Start Session");
     // Titled with the name the panel was given, not the name of the program it runs in.
     EXPECT_EQ(window().title(), "Tarnel");
 }
@@ -398,7 +398,7 @@ TEST_F(PanelControllerTest, ClosedForTheReleaseDelayItLetsGoOfItsWindowAndMakesI
 
     open();
     EXPECT_TRUE(panel->isVisible());
-    EXPECT_EQ(panelView().primaryTitle(), "Start Session");
+    EXPECT_EQ(panelView().view().primaryTitle, "Start Session");
     click(item("primaryButton"));
     EXPECT_TRUE(model->isActive());
     // Open, it is kept however long it stays open.
@@ -495,7 +495,7 @@ TEST_F(PanelControllerTest, StartsExtendsAndStopsASessionFromItsButtons) {
     open();
     click(item("primaryButton"));
     ASSERT_TRUE(model->isActive());
-    ASSERT_TRUE(runQtLoopUntil([this] { return panelView().primaryTitle() == "Stop"; }));
+    ASSERT_TRUE(runQtLoopUntil([this] { return panelView().view().primaryTitle == "Stop"; }));
     ASSERT_TRUE(runQtLoopUntil([this] { return item("activeContent")->isVisible(); }));
 
     // A one-hour timer can take another quarter of an hour.
@@ -527,7 +527,7 @@ TEST_F(PanelControllerTest, TheModePickerAndTheStepperWriteTheStoredPreferences)
     click(item("modePicker"), {2.5 / 4, 0.5});
     EXPECT_EQ(model->preferences().mode, SessionMode::unlimited);
     settle();
-    EXPECT_FALSE(panelView().showsSessionHero());
+    EXPECT_FALSE(panelView().view().showsSessionHero);
 
     // What the panel wrote is what the next launch reads.
     const SessionPreferences written = model->preferences();
@@ -572,7 +572,7 @@ TEST_F(PanelControllerTest, TimesOfDayShowNoSecondsInTheCLocale) {
     ASSERT_TRUE(runQtLoopUntil([&] { return item("heroValue")->property("text") == "18:00"; }))
         << item("heroValue")->property("text").toString().toStdString();
     EXPECT_EQ(item("heroLabel")->property("text").toString(), "Ends at");
-    EXPECT_EQ(hero.accessibilityValue(), "18:00");
+    EXPECT_EQ(hero.view().accessibilityValue, "18:00");
 
     click(item("modePicker"), {0.5 / 4, 0.5});
     ASSERT_EQ(model->preferences().mode, SessionMode::timer);
@@ -585,11 +585,11 @@ TEST_F(PanelControllerTest, TimesOfDayShowNoSecondsInTheCLocale) {
     // The value itself is the countdown, a duration with its seconds; the texts around it
     // name times of day.
     for (const auto& [name, text] : std::initializer_list<std::pair<const char*, QString>>{
-             {"label", hero.label()},
-             {"detail", hero.detail()},
-             {"subtitle", hero.subtitle()},
-             {"accessibilityLabel", hero.accessibilityLabel()},
-             {"accessibilityValue", hero.accessibilityValue()}}) {
+             {"label", hero.view().label},
+             {"detail", hero.view().detail},
+             {"subtitle", hero.view().subtitle},
+             {"accessibilityLabel", hero.view().accessibilityLabel},
+             {"accessibilityValue", hero.view().accessibilityValue}}) {
         EXPECT_FALSE(withSeconds.match(text).hasMatch()) << name << ": " << text.toStdString();
     }
 }
@@ -598,7 +598,7 @@ TEST_F(PanelControllerTest, AgentModeWithoutAnAgentLeadsToTheAgentSettings) {
     model->modifyPreferences(
         [](SessionPreferences& preferences) { preferences.mode = SessionMode::agent; });
     open();
-    EXPECT_EQ(panelView().primaryTitle(), "Connect an Agent…");
+    EXPECT_EQ(panelView().view().primaryTitle, "Connect an Agent…");
     click(item("primaryButton"));
     EXPECT_FALSE(model->isActive());
     ASSERT_EQ(settingsOpenings.size(), 1u);
@@ -665,7 +665,7 @@ TEST_F(PanelControllerTest, AFloodOfAgentEventsComputesTheAgentViewsOnce) {
     }
     settle();
     EXPECT_EQ(changes, 1);
-    EXPECT_EQ(agentsView->sessions().size(), kEvents);
+    EXPECT_EQ(agentsView->view().sessions.size(), kEvents);
 }
 
 TEST_F(PanelControllerTest, AnAgentSessionStartsFromThePanelOnceAnAgentIsConnected) {
@@ -677,7 +677,8 @@ TEST_F(PanelControllerTest, AnAgentSessionStartsFromThePanelOnceAnAgentIsConnect
     open();
     click(item("modePicker"), {3.5 / 4, 0.5});
     ASSERT_EQ(model->preferences().mode, SessionMode::agent);
-    ASSERT_TRUE(runQtLoopUntil([this] { return panelView().primaryTitle() == "Start Session"; }));
+    ASSERT_TRUE(
+        runQtLoopUntil([this] { return panelView().view().primaryTitle == "Start Session"; }));
 
     click(item("primaryButton"));
     ASSERT_TRUE(model->isActive());

@@ -3,6 +3,7 @@
 #include "General/Shortcut/GlobalShortcutKeyTable.h"
 #include "General/Shortcut/GlobalShortcutRecorder.h"
 #include "General/Shortcut/GlobalShortcutXkbLayout.h"
+#include "Panel/Views/Texts.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -159,7 +160,7 @@ std::optional<int> XcbGlobalShortcutKeyboard::inCurrentLayout(char32_t character
 
 std::string XcbGlobalShortcutKeyboard::keyLabel(int carbonKeyCode) const {
     const auto layout = currentLayout();
-    return layout ? layout->keyLabel(carbonKeyCode) : "Key " + std::to_string(carbonKeyCode);
+    return layout ? layout->keyLabel(carbonKeyCode) : texts::unnamedKey(carbonKeyCode);
 }
 
 ShortcutModifierMasks XcbGlobalShortcutKeyboard::modifierMasks() const {

@@ -1,5 +1,7 @@
 #include "System/Assertions/PowerAssertionController.h"
 
+#include "Panel/Views/Texts.h"
+
 #include <algorithm>
 #include <string>
 #include <utility>
@@ -15,7 +17,7 @@ constexpr std::string_view kDisplayType = "PreventUserIdleDisplaySleep";
 } // namespace
 
 std::string powerAssertionName(std::string_view appName) {
-    return std::string(appName) + ": keeping the computer awake";
+    return texts::keepingAwakeReason(appName);
 }
 
 // One inhibition: held, asked for, or neither. An answer that arrives after it stopped being
