@@ -41,19 +41,31 @@ QString shortcutKey(const QString& keyEquivalent) {
     return keyEquivalent == QLatin1String(",") ? QStringLiteral("comma") : keyEquivalent;
 }
 
-// A point given by a host, moved into the screens' area so that nothing computes with a
-// coordinate far outside it; none without a screen.
-std::optional<QPoint> onSomeScreen(QPoint point) {
-    const QScreen* screen = QGuiApplication::screenAt(point);
-    if (screen == nullptr) {
-        screen = QGuiApplication::primaryScreen();
-    }
+// A screen's area in the X server's pixels. Qt keeps each screen's top-left corner where the server
+// has it and divides only the size by the scale.
+QRect devicePixelArea(const QScreen& screen) {
+    const QRect area = screen.geometry();
+    return QRect(area.topLeft(), (QSizeF(area.size()) * screen.devicePixelRatio()).toSize());
+}
+
+// A point a host gives, which is in the X server's pixels, in Qt's scaled coordinates (the same
+// at a scale of 1), moved into the screens' area so that nothing computes with a coordinate far
+// outside it; none without a screen.
+std::optional<QPoint> fromHostPixels(QPoint point) {
+    const QList<QScreen*> screens = QGuiApplication::screens();
+    const auto holding = std::ranges::find_if(screens, [point](const QScreen* screen) {
+        return devicePixelArea(*screen).contains(point);
+    });
+    const QScreen* screen = holding != screens.end() ? *holding : QGuiApplication::primaryScreen();
     if (screen == nullptr) {
         return std::nullopt;
     }
-    const QRect area = screen->geometry();
-    return QPoint(std::clamp(point.x(), area.left(), area.right()),
-                  std::clamp(point.y(), area.top(), area.bottom()));
+    const QRect device = devicePixelArea(*screen);
+    const QPoint clamped(std::clamp(point.x(), device.left(), device.right()),
+                         std::clamp(point.y(), device.top(), device.bottom()));
+    const QPointF scaled =
+        QPointF(clamped - device.topLeft()) / screen->devicePixelRatio() + device.topLeft();
+    return scaled.toPoint();
 }
 
 } // namespace
@@ -142,6 +154,9 @@ void StatusItem::checkForWatcher() {
             watcherOwnerChanged(kWatcherService);
         } else {
             showFallback(true);
+            if (!StatusTrayIcon::hasTray()) {
+                emit trayMissing();
+            }
         }
     });
 }
@@ -237,8 +252,9 @@ void StatusItem::activate(int x, int y) {
         return;
     }
     // Hosts that know no position send (0, 0); the panel then opens at the cursor.
-    const bool hasAnchor = x != 0 || y != 0;
-    callbacks_.onActivate(QPoint(x, y), hasAnchor);
+    const std::optional<QPoint> anchor =
+        x != 0 || y != 0 ? fromHostPixels(QPoint(x, y)) : std::nullopt;
+    callbacks_.onActivate(anchor.value_or(QPoint()), anchor.has_value());
 }
 
 void StatusItem::showContextMenu(int x, int y) {
@@ -246,7 +262,7 @@ void StatusItem::showContextMenu(int x, int y) {
     if (!contextMenu_) {
         return;
     }
-    if (const std::optional<QPoint> point = onSomeScreen(QPoint(x, y))) {
+    if (const std::optional<QPoint> point = fromHostPixels(QPoint(x, y))) {
         contextMenu_->popup(*point);
     }
 }
