@@ -15,8 +15,10 @@
 #include <QTimer>
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <optional>
 
+class QAbstractNativeEventFilter;
 class QQmlEngine;
 
 namespace tarnel {
@@ -89,6 +91,10 @@ private:
     // Clicking the tray takes the focus from the panel just before the host sends the activation;
     // that activation closes the panel rather than opening it again.
     std::optional<Date> hiddenByFocusLoss_;
+    // Whether the X server has given the window the keyboard since it was last put on the
+    // screen; true off X11, where nothing tells.
+    bool focusedSinceShown_ = true;
+    std::unique_ptr<QAbstractNativeEventFilter> focusWatch_;
     QTimer releaseTimer_;
     std::function<void()> onHidden_;
     std::function<void()> onReleased_;
