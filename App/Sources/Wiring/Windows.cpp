@@ -42,10 +42,11 @@ std::unique_ptr<Windows> createWindows(AppModel& model, const std::function<QQml
     return windows;
 }
 
-bool trayIsDark(bool schemeIsDark) {
+bool trayIsDark(std::optional<bool> statedSchemeIsDark) {
     const char* desktop = std::getenv("XDG_CURRENT_DESKTOP");
-    return schemeIsDark || (desktop != nullptr &&
-                            std::string_view(desktop).find("GNOME") != std::string_view::npos);
+    return statedSchemeIsDark.value_or(true) ||
+           (desktop != nullptr &&
+            std::string_view(desktop).find("GNOME") != std::string_view::npos);
 }
 
 } // namespace tarnel

@@ -13,6 +13,7 @@
 #include <QQmlEngine>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace tarnel {
 
@@ -34,7 +35,8 @@ std::unique_ptr<Windows> createWindows(AppModel& model, const std::function<QQml
                                        const AppConfiguration& configuration, Logger& logger);
 
 // Whether the tray the status item sits in is dark: GNOME Shell's top bar is dark whatever the
-// scheme; elsewhere the tray follows the scheme.
-bool trayIsDark(bool schemeIsDark);
+// scheme; elsewhere the tray follows the scheme the desktop states, and where it states none it is
+// taken as dark, as most bars are by default (the mark keeps a rim that reads on a light one).
+bool trayIsDark(std::optional<bool> statedSchemeIsDark);
 
 } // namespace tarnel
