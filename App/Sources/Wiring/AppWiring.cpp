@@ -15,11 +15,13 @@
 #include "System/Monitors/SysfsThermalSensor.h"
 #include "System/Monitors/UPowerLidMonitor.h"
 #include "System/Monitors/UPowerPowerSource.h"
+#include "System/Notifications/FreedesktopNotifier.h"
 #include "Timers/BoottimeTimer.h"
 #include "Wiring/BusConnections.h"
 #include "Wiring/KeepingAwake.h"
 #include "Wiring/LiveModel.h"
 #include "Wiring/MissingServices.h"
+#include "Wiring/MissingTray.h"
 #include "Wiring/ModelLinks.h"
 #include "Wiring/SessionNotices.h"
 #include "Wiring/SharedEngine.h"
@@ -171,7 +173,7 @@ int runApplication(const AppConfiguration& configuration,
     auto windows = createWindows(*model, engineProvider, &shortcut, quit, configuration, *logger);
     model->setShowPanel([&windows] { windows->openPanel(); });
     const auto followTray = [&windows, &shared] {
-        windows->statusItem->setDarkAppearance(trayIsDark(shared.appearance().isDark()));
+        windows->statusItem->setDarkAppearance(trayIsDark(shared.appearance().statedDark()));
     };
     followTray();
     QObject::connect(&shared.appearance(), &DesktopAppearance::changed, &shared.appearance(),
@@ -191,6 +193,15 @@ int runApplication(const AppConfiguration& configuration,
     // What the closed panel's drawing held goes back to the system at once.
     windows->panel->setOnHidden([] { ::malloc_trim(0); });
     firstRun.showIfNeeded();
+    std::optional<MissingTray> missingTray;
+    if (configuration.startedFromLauncher) {
+        missingTray.emplace(
+            *windows->statusItem, [&windows] { windows->openPanel(); },
+            std::make_unique<FreedesktopNotifier>(
+                sessionBus, QString::fromStdString(configuration.appName),
+                QString::fromStdString(configuration.appBundleID)),
+            configuration.appName);
+    }
     reportMissingServices(sessionBus, systemBus, logger);
     auto instanceServer = listenForLaterStarts(
         instancePath, [&windows] { windows->openPanel(); }, *logger);

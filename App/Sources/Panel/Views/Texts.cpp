@@ -26,6 +26,15 @@ std::string sessionEndedWith(std::string_view what) {
 
 } // namespace
 
+std::string missingDisplay(std::string_view appName, std::optional<std::string_view> display) {
+    std::string line = std::string(appName) + std::string(kNeedsADesktopSuffix);
+    if (!display) {
+        return line + std::string(kNoDisplaySet);
+    }
+    return line + std::string(kDisplayCannotBeOpenedPrefix) + std::string(*display) +
+           std::string(kDisplayCannotBeOpenedSuffix);
+}
+
 std::string_view title(SessionMode mode) {
     switch (mode) {
     case SessionMode::timer:

@@ -11,6 +11,7 @@
 #include "Session/StartRefusal.h"
 
 #include <array>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -185,6 +186,18 @@ inline constexpr std::string_view kUpdateCheckFailed =
     "Couldn't check for updates. Check your connection, then try again.";
 inline constexpr std::string_view kNoUpdateFeed =
     "This build has no update feed, so it can't look for new versions.";
+
+// Started where no desktop session can be reached: one line on standard error, then the process
+// ends. Composed by missingDisplay().
+inline constexpr std::string_view kNeedsADesktopSuffix =
+    " needs a graphical desktop session (X11 or Wayland), and ";
+inline constexpr std::string_view kNoDisplaySet = "neither DISPLAY nor WAYLAND_DISPLAY is set.";
+inline constexpr std::string_view kDisplayCannotBeOpenedPrefix = "the display ";
+inline constexpr std::string_view kDisplayCannotBeOpenedSuffix = " cannot be opened.";
+
+// The line for the application `appName` when `display` (a display's name) cannot be opened, or
+// when none is named.
+std::string missingDisplay(std::string_view appName, std::optional<std::string_view> display);
 
 // Texts of the engine's values.
 std::string_view title(SessionMode mode);

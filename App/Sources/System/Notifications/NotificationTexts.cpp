@@ -32,4 +32,12 @@ std::string updateAvailableTitle(std::string_view appName, std::string_view vers
     return title;
 }
 
+std::string noTrayTitle(std::string_view appName) {
+    return std::string(appName) + std::string(kNoTrayTitleSuffix);
+}
+
+std::string noTrayBody(std::string_view appName) {
+    return std::string(kNoTrayBodyPrefix) + std::string(appName) + std::string(kNoTrayBodySuffix);
+}
+
 } // namespace tarnel::notificationText

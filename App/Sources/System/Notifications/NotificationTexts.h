@@ -18,11 +18,20 @@ inline constexpr std::string_view kUpdateAvailableBody = "Click to see what's ne
 inline constexpr std::string_view kExtendActionTitle = "+15 min";
 inline constexpr std::string_view kCancelActionTitle = "Cancel";
 
+// Said once when the application is started from the desktop's launcher where no tray can show its
+// icon, and opens its panel instead.
+inline constexpr std::string_view kNoTrayTitleSuffix = " has no icon in this desktop";
+inline constexpr std::string_view kNoTrayBodyPrefix =
+    "This desktop shows no tray. To open the panel again, start ";
+inline constexpr std::string_view kNoTrayBodySuffix = " again.";
+
 // `shortTime` is the planned end already written in the user's short time format.
 std::string endingSoonBody(std::string_view shortTime);
 std::string endedTitle(const EndReason& reason);
 std::string_view endedBody(const EndReason& reason);
 std::string_view agentsFinishedBody(AgentEndAction action);
 std::string updateAvailableTitle(std::string_view appName, std::string_view version);
+std::string noTrayTitle(std::string_view appName);
+std::string noTrayBody(std::string_view appName);
 
 } // namespace tarnel::notificationText

@@ -1,0 +1,37 @@
+// A start from the desktop's launcher where the desktop has no tray (vanilla GNOME has none): the
+// panel opens where a tray would be, and one notification says that there is no tray and how to
+// open the panel again.
+#pragma once
+
+#include "MenuBar/StatusItem.h"
+#include "System/Notifications/NotificationCenter.h"
+
+#include <QObject>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace tarnel {
+
+class MissingTray final {
+public:
+    static constexpr std::string_view kNoticeIdentifier = "tray.missing";
+
+    // `openPanel` opens the panel without a tray point. `item` must outlive this.
+    MissingTray(StatusItem& item, std::function<void()> openPanel,
+                std::unique_ptr<NotificationCenter> notices, std::string appName);
+    MissingTray(const MissingTray&) = delete;
+    MissingTray& operator=(const MissingTray&) = delete;
+
+private:
+    void trayMissing();
+
+    std::function<void()> openPanel_;
+    std::unique_ptr<NotificationCenter> notices_;
+    std::string appName_;
+    bool told_ = false;
+    // Ends the connection to the item with this object.
+    QObject context_;
+};
+
+} // namespace tarnel
