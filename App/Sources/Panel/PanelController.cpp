@@ -31,6 +31,10 @@ namespace tarnel {
 
 namespace {
 
+// How far beyond the screens a closing window is moved before it is hidden, and how long its window
+// manager may take to move it there.
+constexpr int kOffScreenGap = 100;
+constexpr std::chrono::milliseconds kWithdrawFallback{250};
 // How soon after losing the focus an activation still counts as the click that took it.
 constexpr Seconds kFocusLossActivationWindow{0.4};
 // The transparent margin around the panel that holds its outer shadow.
@@ -194,6 +198,9 @@ PanelController::PanelController(AppModel& model, std::function<QQmlEngine&()> e
     releaseTimer_.setSingleShot(true);
     releaseTimer_.setInterval(releaseDelay);
     connect(&releaseTimer_, &QTimer::timeout, this, &PanelController::release);
+    withdrawFallback_.setSingleShot(true);
+    withdrawFallback_.setInterval(kWithdrawFallback);
+    connect(&withdrawFallback_, &QTimer::timeout, this, &PanelController::withdraw);
 }
 
 PanelController::~PanelController() = default;
@@ -224,6 +231,14 @@ QQuickWindow* PanelController::window() {
     window->setColor(composites ? QColor(Qt::transparent) : QColor(Qt::black));
     connect(window, &QQuickWindow::activeChanged, this, &PanelController::windowActiveChanged);
     connect(window, SIGNAL(exitFinished()), this, SLOT(exitFinished()));
+    // Where the window manager has moved a closing window off the screen.
+    const auto movedAway = [this] {
+        if (withdrawing_) {
+            withdraw();
+        }
+    };
+    connect(window, &QWindow::xChanged, this, movedAway);
+    connect(window, &QWindow::yChanged, this, movedAway);
     connect(window, SIGNAL(cancelRequested()), this, SLOT(hide()));
     // The panel grows and shrinks with its content; above a tray at the bottom it must grow up.
     connect(window, &QWindow::heightChanged, this, [this] {
@@ -275,6 +290,8 @@ void PanelController::show(QPoint trayPoint) {
 
 void PanelController::present(std::optional<QPoint> anchor) {
     releaseTimer_.stop();
+    withdrawing_ = false;
+    withdrawFallback_.stop();
     QQuickWindow* panel = window();
     if (panel == nullptr) {
         return;
@@ -331,15 +348,38 @@ void PanelController::hide() {
 void PanelController::exitFinished() {
     // An opening during the exit keeps the window on the screen.
     QQuickWindow* window = window_.window();
-    if (window != nullptr && !isVisible_) {
-        // The hidden window keeps its scene graph: the software renderer holds little for it, and
-        // its single-threaded loop would not draw a window that let go of it again. The window
-        // itself goes once the panel has stayed closed a while.
-        window->hide();
-        releaseTimer_.start();
-        if (onHidden_) {
-            onHidden_();
-        }
+    if (window == nullptr || isVisible_) {
+        return;
+    }
+    if (window->property("margin").toInt() > 0) {
+        // A window manager lays opaque black windows of its own under a translucent window it
+        // frames, which show from the moment the window is hidden until the manager takes its
+        // frame away too. The faded-out window is moved off the screen first, unseen, and hidden
+        // once the manager has moved the frame there.
+        withdrawing_ = true;
+        const QRect desktop = window->screen()->virtualGeometry();
+        window->setPosition(desktop.left() - window->width() - kOffScreenGap,
+                            desktop.top() - window->height() - kOffScreenGap);
+        withdrawFallback_.start();
+        return;
+    }
+    withdraw();
+}
+
+void PanelController::withdraw() {
+    withdrawing_ = false;
+    withdrawFallback_.stop();
+    QQuickWindow* window = window_.window();
+    if (window == nullptr || isVisible_) {
+        return;
+    }
+    // The hidden window keeps its scene graph: the software renderer holds little for it, and its
+    // single-threaded loop would not draw a window that let go of it again. The window itself goes
+    // once the panel has stayed closed a while.
+    window->hide();
+    releaseTimer_.start();
+    if (onHidden_) {
+        onHidden_();
     }
 }
 

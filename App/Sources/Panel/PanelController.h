@@ -77,6 +77,8 @@ private:
     void present(std::optional<QPoint> anchor);
     void place();
     void windowActiveChanged();
+    // Takes the closed panel's window off the screen.
+    void withdraw();
     void release();
 
     AppModel& model_;
@@ -96,6 +98,9 @@ private:
     bool focusedSinceShown_ = true;
     std::unique_ptr<QAbstractNativeEventFilter> focusWatch_;
     QTimer releaseTimer_;
+    // A closing window on its way off the screen, and how long it may take to get there.
+    bool withdrawing_ = false;
+    QTimer withdrawFallback_;
     std::function<void()> onHidden_;
     std::function<void()> onReleased_;
 };
