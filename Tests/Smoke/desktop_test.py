@@ -502,6 +502,72 @@ class InWindowLists(DesktopCase):
         app.terminate()
 
 
+class OnTrayBars(DesktopCase):
+    """A tray host that draws the item's pixmaps (gtk-sni-tray-standalone), on a dark and a light
+    bar: the mark reads against the bar idle and during a session, whether the desktop states no
+    scheme, a dark one or a light one."""
+
+    tray = False
+    bar = 28
+    bars = (("darkBar", "303030"), ("lightBar", "f0f0f0"))
+    schemes = (("noStatedScheme", {}), ("darkScheme", {"TARNEL_APPEARANCE": "dark"}),
+               ("lightScheme", {"TARNEL_APPEARANCE": "light"}))
+    # At least an eighth of the icon's square reads against the bar.
+    readable_share = 1 / 8
+
+    def icon(self, colour, differing_from=None):
+        """The grab of the bar's icon, once it is drawn (and differs from `differing_from`) and
+        two grabs agree."""
+        bar_colour = hex_colour(colour)
+        last = [None]
+
+        def settled():
+            bar = grab(self.desktop, (0, 0, 1280, self.bar))
+            columns = [x for x in range(bar.width)
+                       if any(bar.pixel(x, y) != bar_colour for y in range(bar.height))]
+            if not columns:
+                return None
+            icon = grab(self.desktop, (min(columns), 0, max(columns) + 1 - min(columns),
+                                       self.bar))
+            same = last[0] is not None and icon.rgb == last[0].rgb
+            last[0] = icon
+            if differing_from is not None and icon.rgb == differing_from.rgb:
+                return None
+            return icon if same else None
+        return wait_until(settled, "the tray's icon drawn")
+
+    def readable(self, icon, colour):
+        return sum(1 for pixel in icon.pixels() if contrast(pixel, hex_colour(colour))
+                   >= READABLE_CONTRAST)
+
+    def test_the_mark_reads_on_a_dark_and_a_light_bar(self):
+        for bar_name, colour in self.bars:
+            host = self.desktop.spawn(["gtk-sni-tray-standalone", "--top", "--size", str(self.bar),
+                                       "--color", "#" + colour, "--watcher"],
+                                      log_name=bar_name + ".log")
+            wait_until(lambda: self.desktop.has_name("session", "org.kde.StatusNotifierWatcher"),
+                       "the tray's watcher")
+            for scheme_name, environment in self.schemes:
+                app = self.launch(scheme_name, environment)
+                try:
+                    idle = self.icon(colour)
+                    # The shortcut starts a session, which puts the dot in the mark.
+                    self.desktop.x("key", SHORTCUT)
+                    active = self.icon(colour, differing_from=idle)
+                    for state, icon in (("idle", idle), ("active", active)):
+                        with self.subTest(bar=bar_name, scheme=scheme_name, state=state):
+                            icon.save(f"tray-{bar_name}-{scheme_name}-{state}")
+                            self.assertGreaterEqual(self.readable(icon, colour),
+                                                    self.readable_share * self.bar ** 2)
+                finally:
+                    app.terminate()
+            host.terminate()
+            host.wait()
+            wait_until(lambda: not self.desktop.has_name("session",
+                                                         "org.kde.StatusNotifierWatcher"),
+                       "the tray to go")
+
+
 if __name__ == "__main__":
     EXECUTABLE = os.path.abspath(sys.argv.pop(1))
     SCREEN_WATCH = os.path.abspath(sys.argv.pop(1))
