@@ -10,6 +10,8 @@
 #include <QPalette>
 #include <QScreen>
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <utility>
 
 namespace tarnel {
@@ -48,24 +50,42 @@ QRect devicePixelArea(const QScreen& screen) {
     return QRect(area.topLeft(), (QSizeF(area.size()) * screen.devicePixelRatio()).toSize());
 }
 
-// A point a host gives, which is in the X server's pixels, in Qt's scaled coordinates (the same
-// at a scale of 1), moved into the screens' area so that nothing computes with a coordinate far
-// outside it; none without a screen.
+// Hosts may send any coordinates: distances are compared as doubles, which only order screens.
+double distanceSquared(const QRect& area, QPoint point) {
+    const double x = std::clamp<double>(point.x(), area.left(), area.right());
+    const double y = std::clamp<double>(point.y(), area.top(), area.bottom());
+    return (x - point.x()) * (x - point.x()) + (y - point.y()) * (y - point.y());
+}
+
+// A point a host gives, which is in the X server's pixels, in Qt's coordinates: scaled by the
+// screen it is on, or the nearest one (the same point at a scale of 1). None without a screen.
 std::optional<QPoint> fromHostPixels(QPoint point) {
     const QList<QScreen*> screens = QGuiApplication::screens();
-    const auto holding = std::ranges::find_if(screens, [point](const QScreen* screen) {
-        return devicePixelArea(*screen).contains(point);
+    const auto nearest = std::ranges::min_element(screens, {}, [point](const QScreen* screen) {
+        return distanceSquared(devicePixelArea(*screen), point);
     });
-    const QScreen* screen = holding != screens.end() ? *holding : QGuiApplication::primaryScreen();
-    if (screen == nullptr) {
+    if (nearest == screens.end()) {
         return std::nullopt;
     }
-    const QRect device = devicePixelArea(*screen);
-    const QPoint clamped(std::clamp(point.x(), device.left(), device.right()),
-                         std::clamp(point.y(), device.top(), device.bottom()));
-    const QPointF scaled =
-        QPointF(clamped - device.topLeft()) / screen->devicePixelRatio() + device.topLeft();
-    return scaled.toPoint();
+    const QRect device = devicePixelArea(**nearest);
+    const double ratio = (*nearest)->devicePixelRatio();
+    const auto scaled = [ratio](double value, double origin) {
+        return static_cast<int>(std::clamp<double>(std::round(origin + (value - origin) / ratio),
+                                                   std::numeric_limits<int>::min(),
+                                                   std::numeric_limits<int>::max()));
+    };
+    return QPoint(scaled(point.x(), device.left()), scaled(point.y(), device.top()));
+}
+
+// A point moved into the screens' area so that nothing computes with a coordinate far outside it.
+QPoint onSomeScreen(QPoint point) {
+    const QScreen* screen = QGuiApplication::screenAt(point);
+    if (screen == nullptr) {
+        screen = QGuiApplication::primaryScreen();
+    }
+    const QRect area = screen->geometry();
+    return QPoint(std::clamp(point.x(), area.left(), area.right()),
+                  std::clamp(point.y(), area.top(), area.bottom()));
 }
 
 } // namespace
@@ -263,7 +283,7 @@ void StatusItem::showContextMenu(int x, int y) {
         return;
     }
     if (const std::optional<QPoint> point = fromHostPixels(QPoint(x, y))) {
-        contextMenu_->popup(*point);
+        contextMenu_->popup(onSomeScreen(*point));
     }
 }
 
