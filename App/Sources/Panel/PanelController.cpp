@@ -231,9 +231,10 @@ QQuickWindow* PanelController::window() {
     window->setColor(composites ? QColor(Qt::transparent) : QColor(Qt::black));
     connect(window, &QQuickWindow::activeChanged, this, &PanelController::windowActiveChanged);
     connect(window, SIGNAL(exitFinished()), this, SLOT(exitFinished()));
-    // Where the window manager has moved a closing window off the screen.
-    const auto movedAway = [this] {
-        if (withdrawing_) {
+    // Where the window manager has moved a closing window off the screen; a move it reports for
+    // an earlier request leaves the window where it was seen.
+    const auto movedAway = [this, window] {
+        if (withdrawing_ && !window->screen()->virtualGeometry().intersects(window->geometry())) {
             withdraw();
         }
     };
