@@ -502,18 +502,18 @@ class InWindowLists(DesktopCase):
         app.terminate()
 
 
-class OnTrayBars(DesktopCase):
-    """A tray host that draws the item's pixmaps (gtk-sni-tray-standalone), on a dark and a light
-    bar: the mark reads against the bar idle and during a session, whether the desktop states no
-    scheme, a dark one or a light one."""
+class TrayIconCase(DesktopCase):
+    """The item's icon as a tray host at the top of the screen draws it, and how much of it reads
+    against the host's bar."""
 
     tray = False
     bar = 28
-    bars = (("darkBar", "303030"), ("lightBar", "f0f0f0"))
-    schemes = (("noStatedScheme", {}), ("darkScheme", {"TARNEL_APPEARANCE": "dark"}),
-               ("lightScheme", {"TARNEL_APPEARANCE": "light"}))
-    # At least an eighth of the icon's square reads against the bar.
+    # At least an eighth of the square of the icon's width reads against the bar.
     readable_share = 1 / 8
+    # Columns of the bar's colour inside one icon at the most (the mark's hole, its dot's ring).
+    widest_gap = 3
+    # Rows at the bar's edges, where a host may draw a border line, left out.
+    edge = 2
 
     def icon(self, colour, differing_from=None):
         """The grab of the bar's icon, once it is drawn (and differs from `differing_from`) and
@@ -522,13 +522,20 @@ class OnTrayBars(DesktopCase):
         last = [None]
 
         def settled():
-            bar = grab(self.desktop, (0, 0, 1280, self.bar))
+            inside = (self.edge, self.bar - 2 * self.edge)
+            bar = grab(self.desktop, (0, inside[0], 1280, inside[1]))
             columns = [x for x in range(bar.width)
                        if any(bar.pixel(x, y) != bar_colour for y in range(bar.height))]
             if not columns:
                 return None
-            icon = grab(self.desktop, (min(columns), 0, max(columns) + 1 - min(columns),
-                                       self.bar))
+            # The first icon of the bar: the tray's first drawn columns, up to a wider gap.
+            last_column = columns[0]
+            for column in columns[1:]:
+                if column - last_column > self.widest_gap + 1:
+                    break
+                last_column = column
+            icon = grab(self.desktop, (columns[0], inside[0], last_column + 1 - columns[0],
+                                       inside[1]))
             same = last[0] is not None and icon.rgb == last[0].rgb
             last[0] = icon
             if differing_from is not None and icon.rgb == differing_from.rgb:
@@ -539,6 +546,16 @@ class OnTrayBars(DesktopCase):
     def readable(self, icon, colour):
         return sum(1 for pixel in icon.pixels() if contrast(pixel, hex_colour(colour))
                    >= READABLE_CONTRAST)
+
+
+class OnTrayBars(TrayIconCase):
+    """A tray host that draws the item's pixmaps (gtk-sni-tray-standalone), on a dark and a light
+    bar: the mark reads against the bar idle and during a session, whether the desktop states no
+    scheme, a dark one or a light one."""
+
+    bars = (("darkBar", "303030"), ("lightBar", "f0f0f0"))
+    schemes = (("noStatedScheme", {}), ("darkScheme", {"TARNEL_APPEARANCE": "dark"}),
+               ("lightScheme", {"TARNEL_APPEARANCE": "light"}))
 
     def test_the_mark_reads_on_a_dark_and_a_light_bar(self):
         for bar_name, colour in self.bars:
@@ -558,7 +575,7 @@ class OnTrayBars(DesktopCase):
                         with self.subTest(bar=bar_name, scheme=scheme_name, state=state):
                             icon.save(f"tray-{bar_name}-{scheme_name}-{state}")
                             self.assertGreaterEqual(self.readable(icon, colour),
-                                                    self.readable_share * self.bar ** 2)
+                                                    self.readable_share * icon.width ** 2)
                 finally:
                     app.terminate()
             host.terminate()
@@ -566,6 +583,85 @@ class OnTrayBars(DesktopCase):
             wait_until(lambda: not self.desktop.has_name("session",
                                                          "org.kde.StatusNotifierWatcher"),
                        "the tray to go")
+
+
+# An xfce4-panel of one bar that holds only its tray: a first start of the panel asks how to set it
+# up unless its settings are there already.
+XFCE_PANEL_SETTINGS = """<?xml version="1.0" encoding="UTF-8"?>
+<channel name="xfce4-panel" version="1.0">
+  <property name="configver" type="int" value="2"/>
+  <property name="panels" type="array">
+    <value type="int" value="1"/>
+    <property name="dark-mode" type="bool" value="{dark}"/>
+    <property name="panel-1" type="empty">
+      <property name="position" type="string" value="p=6;x=0;y=0"/>
+      <property name="length" type="uint" value="100"/>
+      <property name="position-locked" type="bool" value="true"/>
+      <property name="size" type="uint" value="{size}"/>
+      <property name="background-style" type="uint" value="1"/>
+      <property name="background-rgba" type="array">
+        <value type="double" value="{red}"/>
+        <value type="double" value="{green}"/>
+        <value type="double" value="{blue}"/>
+        <value type="double" value="1"/>
+      </property>
+      <property name="plugin-ids" type="array">
+        <value type="int" value="1"/>
+      </property>
+    </property>
+  </property>
+  <property name="plugins" type="empty">
+    <property name="plugin-1" type="string" value="systray"/>
+  </property>
+</channel>
+"""
+XFCONF_DAEMON = "/usr/lib/x86_64-linux-gnu/xfce4/xfconf/xfconfd"
+
+
+class OnAnXfcePanel(TrayIconCase):
+    """xfce4-panel draws the item's symbolic icon by its name, in its own text colour: dark on its
+    light bar, light on its dark one. The mark and the dot read there too."""
+
+    # (name, bar colour, whether the panel is in its dark mode)
+    panels = (("darkPanel", "303030", True), ("lightPanel", "f0f0f0", False))
+
+    def write_panel_settings(self, colour, dark):
+        folder = os.path.join(self.desktop.config_home, "xfce4", "xfconf", "xfce-perchannel-xml")
+        os.makedirs(folder, exist_ok=True)
+        red, green, blue = (channel / 255 for channel in hex_colour(colour))
+        with open(os.path.join(folder, "xfce4-panel.xml"), "w") as out:
+            out.write(XFCE_PANEL_SETTINGS.format(dark=str(dark).lower(), size=self.bar, red=red,
+                                                 green=green, blue=blue))
+
+    def stop(self, process, name):
+        process.terminate()
+        process.wait()
+        wait_until(lambda: not self.desktop.has_name("session", name), name + " to go")
+
+    def test_the_mark_reads_on_the_panels_own_bar(self):
+        for panel_name, colour, dark in self.panels:
+            # The settings daemon keeps what it read: each panel's settings get a daemon anew.
+            self.write_panel_settings(colour, dark)
+            settings = self.desktop.spawn([XFCONF_DAEMON], log_name=panel_name + "-xfconfd.log")
+            wait_until(lambda: self.desktop.has_name("session", "org.xfce.Xfconf"), "xfconfd")
+            panel = self.desktop.spawn(["xfce4-panel", "--disable-wm-check"],
+                                       log_name=panel_name + ".log")
+            wait_until(lambda: self.desktop.has_name("session", "org.kde.StatusNotifierWatcher"),
+                       "the panel's tray")
+            app = self.launch(panel_name)
+            try:
+                idle = self.icon(colour)
+                self.desktop.x("key", SHORTCUT)
+                active = self.icon(colour, differing_from=idle)
+                for state, icon in (("idle", idle), ("active", active)):
+                    with self.subTest(panel=panel_name, state=state):
+                        icon.save(f"xfce-{panel_name}-{state}")
+                        self.assertGreaterEqual(self.readable(icon, colour),
+                                                self.readable_share * icon.width ** 2)
+            finally:
+                app.terminate()
+                self.stop(panel, "org.kde.StatusNotifierWatcher")
+                self.stop(settings, "org.xfce.Xfconf")
 
 
 if __name__ == "__main__":
