@@ -353,10 +353,10 @@ void PanelController::exitFinished() {
         return;
     }
     if (window->property("margin").toInt() > 0) {
-        // A window manager lays opaque black windows of its own under a translucent window it
-        // frames, which show from the moment the window is hidden until the manager takes its
-        // frame away too. The faded-out window is moved off the screen first, unseen, and hidden
-        // once the manager has moved the frame there.
+        // A window manager may lay opaque black windows of its own under a translucent window
+        // it frames (openbox does), which show from the moment the window is hidden until the
+        // manager takes its frame away too. The faded-out window is moved off the screen first,
+        // unseen, and hidden once the manager has moved the frame there.
         withdrawing_ = true;
         const QRect desktop = window->screen()->virtualGeometry();
         window->setPosition(desktop.left() - window->width() - kOffScreenGap,

@@ -63,9 +63,9 @@ void skipTaskListAndPager(xcb_connection_t* connection, xcb_window_t window) {
 }
 
 // A window that names the margin around what it draws as its frame's extents draws its own
-// shadow there: compositors and window managers that honour client-drawn frames (picom's shipped
-// configuration, Mutter, KWin) draw none around it. picom and compton also take a shadow property
-// of 0 as a wish for none.
+// shadow there, as client-side decorated windows do: compositors that leave those alone (picom's
+// shipped configuration excludes them from its shadows) draw none around it. picom and compton
+// also take a shadow property of 0 as a wish for none.
 void drawsItsOwnShadow(xcb_connection_t* connection, xcb_window_t window, int margin) {
     const xcb_atom_t extents = atomNamed(connection, "_GTK_FRAME_EXTENTS");
     const xcb_atom_t shadow = atomNamed(connection, "_COMPTON_SHADOW");
