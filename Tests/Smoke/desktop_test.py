@@ -235,6 +235,7 @@ class AtAnyScale(DesktopCase):
         ("qtScaleFactor2", 2.0, {"QT_SCALE_FACTOR": "2"}, None),
         ("qtScaleFactor1_5", 1.5, {"QT_SCALE_FACTOR": "1.5"}, None),
         ("xftDpi192", 2.0, {}, "Xft.dpi: 192\n"),
+        ("xftDpi144", 1.5, {}, "Xft.dpi: 144\n"),
     )
 
     def setUp(self):
