@@ -202,20 +202,12 @@ class DesktopCase(unittest.TestCase):
         wait_until(lambda: not app.panel_shown(), "the panel to close")
 
     def wait_drawn(self, rect):
-        """Until the middle of `rect` shows something else than the desktop, twice the same."""
+        """Until the middle of `rect` shows nothing of the desktop. The card's glow breathes, so
+        the panel is never still for long."""
         x, y, width, height = rect
         middle = (x + width // 4, y + height // 4, width // 2, height // 2)
-        last = [None]
-
-        def settled():
-            pixels = grab(self.desktop, middle).pixels()
-            if DESKTOP_COLOUR in pixels:
-                last[0] = None
-                return False
-            same = pixels == last[0]
-            last[0] = pixels
-            return same
-        wait_until(settled, "the panel drawn and at rest")
+        wait_until(lambda: DESKTOP_COLOUR not in grab(self.desktop, middle).pixels(),
+                   "the panel drawn")
 
 
 class AtAnyScale(DesktopCase):
