@@ -496,7 +496,7 @@ SceneModel::make(const QJsonObject& description, const QString& clock,
     if (updates.value("checked").toBool()) {
         model.updates().checkNow();
     }
-    model.setClosedLid(std::make_shared<SceneClosedLid>(*world->coordinator));
+    model.setClosedLidController(std::make_shared<SceneClosedLid>(*world->coordinator));
     world->coordinator->updateHelper(*helper, description.value("lidSleepDisabled").toBool());
     // When the agents are done the end action's countdown begins, as the application's session
     // event handler begins it.

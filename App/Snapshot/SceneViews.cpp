@@ -12,7 +12,6 @@
 #include "SceneRenderer.h"
 #include "Settings/SettingsPagesAdapter.h"
 
-#include <QCoreApplication>
 #include <QFile>
 #include <QJsonArray>
 #include <QPointer>
@@ -61,12 +60,9 @@ bool setUpPanel(QQuickView& view, const Scene& scene) {
         return false;
     }
     QPointer<DesignSystemObject> ds{designSystemOf(*view.engine())};
-    // The wordmark is the application's name, which the panel reads from the application.
-    const QString ownName = QCoreApplication::applicationName();
-    QCoreApplication::setApplicationName(QString::fromStdString(kAppName));
     auto* models = new PanelModels(
-        scenery->model(), sceneShortTime(), [ds] { return ds && ds->reduceMotion(); }, scenery);
-    QCoreApplication::setApplicationName(ownName);
+        scenery->model(), sceneShortTime(), kAppName, [ds] { return ds && ds->reduceMotion(); },
+        scenery);
     view.rootContext()->setContextProperty("sceneModels", models);
     return true;
 }
@@ -95,7 +91,7 @@ bool setUpSettings(QQuickView& view, const Scene& scene) {
         owner->setParent(&made);
         pages =
             new SettingsPagesAdapter(model, nullptr, owner->format, made.home(), kAppName, owner);
-        pages->pageShown(static_cast<int>(tab));
+        pages->pageShown(qmlTab(tab));
         if (const QString agent = window.value("connectSheet").toString(); !agent.isEmpty()) {
             pages->openConnectSheet(agent);
             if (window.value("confirmConnect").toBool()) {
@@ -109,7 +105,7 @@ bool setUpSettings(QQuickView& view, const Scene& scene) {
     QFile acknowledgements{QStringLiteral(":/Tarnel/Acknowledgements.txt")};
     (void)acknowledgements.open(QIODevice::ReadOnly);
     view.rootContext()->setContextProperty("settingsPages", pages);
-    view.rootContext()->setContextProperty("sceneSettingsTab", static_cast<int>(tab));
+    view.rootContext()->setContextProperty("sceneSettingsTab", qmlTab(tab));
     view.rootContext()->setContextProperty("sceneAcknowledgements",
                                            QString::fromUtf8(acknowledgements.readAll()));
     return true;

@@ -16,7 +16,8 @@ namespace tarnel {
 namespace {
 
 constexpr mode_t kFileMode = 0600;
-constexpr mode_t kFolderMode = 0755;
+// As the unit's StateDirectoryMode: the folder is the same whoever makes it, systemd or we.
+constexpr mode_t kFolderMode = kOwnerOnlyFolderMode;
 // A record is some sixty bytes; anything far larger is not one of ours.
 constexpr std::size_t kMaxRecordBytes = 4096;
 

@@ -42,6 +42,33 @@ TEST(FileRecordStore, SavesIntoANewFolderReadableByItsOwnerOnly) {
         << "a temporary file was left behind";
 }
 
+// The mode the helper's unit asks systemd to make the state folder with; absent when not read.
+std::optional<unsigned> unitStateFolderMode() {
+    std::ifstream unit{TARNEL_HELPER_SERVICE_TEMPLATE};
+    constexpr std::string_view kKey = "StateDirectoryMode=";
+    for (std::string line; std::getline(unit, line);) {
+        if (line.starts_with(kKey)) {
+            return static_cast<unsigned>(std::stoul(line.substr(kKey.size()), nullptr, 8));
+        }
+    }
+    return std::nullopt;
+}
+
+// Installed, systemd makes the state folder; without it the helper does, and the folder must be
+// the same either way.
+TEST(FileRecordStore, MakesEveryMissingFolderWithTheModeItsUnitAsksSystemdFor) {
+    const auto unitMode = unitStateFolderMode();
+    ASSERT_TRUE(unitMode) << "no StateDirectoryMode in " << TARNEL_HELPER_SERVICE_TEMPLATE;
+    TemporaryFolder folder;
+    FileRecordStore store{folder.file("state/Tarnel/closed-lid-state.json")};
+    ASSERT_TRUE(store.save({false, dateFromReferenceSeconds(1)}));
+    for (const char* made : {"state", "state/Tarnel"}) {
+        struct stat info {};
+        ASSERT_EQ(::stat(folder.file(made).c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 07777, *unitMode) << made;
+    }
+}
+
 TEST(FileRecordStore, RemovingNothingSucceedsAndLoadsNothing) {
     TemporaryFolder folder;
     FileRecordStore store{folder.file("closed-lid-state.json")};

@@ -22,6 +22,7 @@
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <utility>
 
 extern char** environ;
 
@@ -254,6 +255,7 @@ DBusMock::DBusMock(MockSpec spec, QDBusConnection control, pid_t pid, std::files
       logFile_(std::move(logFile)) {}
 
 DBusMock::~DBusMock() {
+    resume();
     stop(pid_);
 }
 
@@ -266,6 +268,18 @@ void DBusMock::kill() {
         ::kill(pid_, SIGKILL);
         ::waitpid(pid_, nullptr, 0);
         pid_ = -1;
+    }
+}
+
+void DBusMock::stall() {
+    if (pid_ > 0 && ::kill(pid_, SIGSTOP) == 0) {
+        stalled_ = true;
+    }
+}
+
+void DBusMock::resume() {
+    if (std::exchange(stalled_, false) && pid_ > 0) {
+        ::kill(pid_, SIGCONT);
     }
 }
 

@@ -116,6 +116,11 @@ public:
 
     // Ends the mock at once, as a crash would.
     void kill();
+    // Stops the mock's process until `resume`, as a service that hangs: calls to it wait on the
+    // bus unanswered, and are answered in order once it runs again. A stalled mock is resumed
+    // before it is ended.
+    void stall();
+    void resume();
     // The process already ended and was reaped.
     void forgetProcess() { pid_ = -1; }
 
@@ -125,6 +130,7 @@ private:
     MockSpec spec_;
     QDBusConnection control_;
     pid_t pid_;
+    bool stalled_ = false;
     std::filesystem::path logFile_;
 };
 

@@ -11,8 +11,8 @@ Item {
     property font font: DS.typo.value
     property color color: DS.palette.labelPrimary
     property real minimumScale: 0.8
-    // "none", "crossFade", "countingDown" or "countingUp".
-    property string transition: "none"
+    // How a new text replaces the shown one: a `DigitTransition`.
+    property int transition: DigitTransition.None
 
     readonly property real cellWidth: {
         let widest = 0
@@ -57,8 +57,8 @@ Item {
                 property string leavingCharacter: ""
                 // 0 when the change starts, 1 when the new character is in place.
                 property real progress: 1
-                readonly property real rollDirection: root.transition === "countingDown" ? -1
-                                                      : root.transition === "countingUp" ? 1 : 0
+                readonly property real rollDirection: root.transition === DigitTransition.CountingDown ? -1
+                                                      : root.transition === DigitTransition.CountingUp ? 1 : 0
                 readonly property real rollDistance: height * 0.6
 
                 width: root.isDigit(shownCharacter) ? root.cellWidth : incoming.implicitWidth
@@ -75,7 +75,7 @@ Item {
                 }
 
                 onCharacterChanged: {
-                    if (!isSettled || root.transition === "none" || character === shownCharacter) {
+                    if (!isSettled || root.transition === DigitTransition.None || character === shownCharacter) {
                         shownCharacter = character
                         return
                     }

@@ -16,7 +16,7 @@ FocusScope {
     // The step sliding out while a new one slides in.
     property firstRunStep leavingContent
     property bool isLeaving: false
-    readonly property var motion: DS.motion.resolved(DS.motion.morph, DS.reduceMotion)
+    readonly property MotionToken motion: DS.motion.resolved(DS.motion.morph, DS.reduceMotion)
     readonly property real slide: DS.reduceMotion ? 0 : 12
     readonly property real padding: 32
     readonly property real stepTop: padding + dots.height + 24

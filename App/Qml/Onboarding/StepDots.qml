@@ -9,7 +9,7 @@ Row {
     property int current: 0
     property int count: 0
     property string label
-    readonly property var motion: DS.motion.resolved(DS.motion.morph, DS.reduceMotion)
+    readonly property MotionToken motion: DS.motion.resolved(DS.motion.morph, DS.reduceMotion)
 
     spacing: 8
     Accessible.role: Accessible.StaticText

@@ -14,7 +14,7 @@ Column {
     spacing: 16
 
     Item {
-        visible: active.model.hasExtendButton
+        visible: active.model.view.hasExtendButton
         width: parent.width
         height: visible ? extendButton.implicitHeight : 0
 
@@ -22,10 +22,10 @@ Column {
             id: extendButton
             objectName: "extendButton"
             width: parent.width
-            enabled: active.model.isExtendEnabled
-            text: active.model.extendTitle
+            enabled: active.model.view.isExtendEnabled
+            text: active.model.view.extendTitle
             Accessible.name: text
-            Accessible.description: active.model.extendHelp
+            Accessible.description: active.model.view.extendHelp
             onClicked: active.model.extend()
         }
         // A disabled button takes no hover, so the help follows the pointer over its place.
@@ -35,20 +35,20 @@ Column {
         HelpTip {
             objectName: "extendHelp"
             visible: extendHover.hovered && text.length > 0
-            text: active.model.extendHelp
+            text: active.model.view.extendHelp
         }
     }
 
     AgentActiveView {
-        visible: active.model.showsAgentContent
+        visible: active.model.view.showsAgentContent
         width: parent.width
         model: active.agentModel
     }
 
     NoticeCard {
         objectName: "heatNotice"
-        visible: active.model.hasHeatNotice
+        visible: active.model.view.hasHeatNotice
         width: parent.width
-        notice: active.model.heatNotice
+        notice: active.model.view.heatNotice
     }
 }

@@ -10,7 +10,7 @@ Column {
     id: agentActive
 
     property AgentActiveAdapter model
-    readonly property var palette: DS.paletteFor(true)
+    readonly property PaletteTokens palette: DS.paletteFor(true)
     readonly property real symbolFrame: 20
     readonly property real symbolSize: 15
     // The finishing card's buttons line up with its text rather than its symbol.
@@ -20,7 +20,7 @@ Column {
 
     CardSurface {
         objectName: "agentSessionList"
-        visible: agentActive.model.sessions.length > 0
+        visible: agentActive.model.view.sessions.length > 0
         darkAppearance: true
         width: parent.width
         implicitHeight: sessionRows.implicitHeight + 2 * padding
@@ -31,7 +31,7 @@ Column {
             spacing: 12
 
             Repeater {
-                model: agentActive.model.sessions
+                model: agentActive.model.view.sessions
                 delegate: Item {
                     id: row
                     required property agentSessionRow modelData
@@ -119,17 +119,17 @@ Column {
     InfoLine {
         objectName: "agentPhaseLine"
         darkAppearance: true
-        visible: agentActive.model.hasPhaseLine
+        visible: agentActive.model.view.hasPhaseLine
         width: parent.width
-        systemImage: agentActive.model.phaseLine.systemImage
-        text: agentActive.model.phaseLine.text
-        tint: Tints.colour(agentActive.model.phaseLine.tint)
+        systemImage: agentActive.model.view.phaseLine.systemImage
+        text: agentActive.model.view.phaseLine.text
+        tint: Tints.colour(agentActive.model.view.phaseLine.tint)
     }
 
     CardSurface {
         id: finishing
         objectName: "finishingCard"
-        visible: agentActive.model.hasFinishingCard
+        visible: agentActive.model.view.hasFinishingCard
         darkAppearance: true
         width: parent.width
         implicitHeight: finishingContent.implicitHeight + 2 * padding
@@ -142,7 +142,7 @@ Column {
             NoticeCardContent {
                 objectName: "finishingNotice"
                 width: parent.width
-                notice: agentActive.model.finishingNotice
+                notice: agentActive.model.view.finishingNotice
             }
 
             // Side by side, sharing the width, while both fit on one line; stacked otherwise.
@@ -170,27 +170,27 @@ Column {
                         kind: ActionButton.Kind.Secondary
                         isCompact: true
                         width: actions.buttonWidth
-                        text: agentActive.model.stayAwakeTitle
+                        text: agentActive.model.view.stayAwakeTitle
                         onClicked: agentActive.model.stayAwake()
                     }
                     ActionButton {
                         id: skip
                         objectName: "skipForcedActionButton"
                         darkAppearance: true
-                        visible: agentActive.model.skipTitle.length > 0
+                        visible: agentActive.model.view.skipTitle.length > 0
                         kind: ActionButton.Kind.Secondary
                         isCompact: true
                         x: actions.isRow ? stay.width + actions.gap : 0
                         y: actions.isRow ? 0 : stay.height + actions.gap
                         width: actions.buttonWidth
-                        text: agentActive.model.skipTitle
-                        Accessible.description: agentActive.model.skipHelp
+                        text: agentActive.model.view.skipTitle
+                        Accessible.description: agentActive.model.view.skipHelp
                         onClicked: agentActive.model.skipForcedAction()
 
                         HelpTip {
                             objectName: "skipForcedActionHelp"
                             visible: skip.hovered && text.length > 0
-                            text: agentActive.model.skipHelp
+                            text: agentActive.model.view.skipHelp
                         }
                     }
                 }

@@ -10,8 +10,8 @@ Item {
     id: agentIdle
 
     property AgentIdleAdapter model
-    readonly property bool showsConnections: model.showsConnections
-    readonly property var palette: DS.paletteFor(true)
+    readonly property bool showsConnections: model.view.showsConnections
+    readonly property PaletteTokens palette: DS.paletteFor(true)
     readonly property real symbolFrame: 20
     readonly property real symbolSize: 15
 
@@ -35,7 +35,7 @@ Item {
                 spacing: 12
 
                 Repeater {
-                    model: agentIdle.showsConnections ? agentIdle.model.rows : []
+                    model: agentIdle.showsConnections ? agentIdle.model.view.rows : []
                     delegate: Item {
                         id: row
                         required property agentConnectionRow modelData
@@ -97,7 +97,7 @@ Item {
                 objectName: "endActionCaption"
                 width: parent.width
                 textFormat: Text.PlainText
-                text: agentIdle.model.pickerCaption
+                text: agentIdle.model.view.pickerCaption
                 font: DS.typo.caption
                 color: agentIdle.palette.textSecondary
                 Accessible.ignored: true
@@ -107,19 +107,19 @@ Item {
                 darkAppearance: true
                 style: SegmentedPicker.Style.Card
                 width: parent.width
-                label: agentIdle.model.pickerCaption
-                selection: agentIdle.model.selectedEndAction
-                options: agentIdle.model.endActionTitles
+                label: agentIdle.model.view.pickerCaption
+                selection: agentIdle.model.view.selectedEndAction
+                options: agentIdle.model.view.endActionTitles
                 onSelectionWritten: value => agentIdle.model.selectEndAction(value)
             }
             InfoLine {
                 objectName: "endActionWarning"
                 darkAppearance: true
-                visible: agentIdle.model.hasWarning
+                visible: agentIdle.model.view.hasWarning
                 width: parent.width
-                systemImage: agentIdle.model.warning.systemImage
-                text: agentIdle.model.warning.text
-                tint: Tints.colour(agentIdle.model.warning.tint)
+                systemImage: agentIdle.model.view.warning.systemImage
+                text: agentIdle.model.view.warning.text
+                tint: Tints.colour(agentIdle.model.view.warning.tint)
             }
         }
     }
@@ -132,7 +132,7 @@ Item {
         width: parent.width
         implicitHeight: emptyContent.implicitHeight + 2 * padding
         Accessible.role: Accessible.StaticText
-        Accessible.name: agentIdle.model.emptyTitle + ", " + agentIdle.model.emptyDetail
+        Accessible.name: agentIdle.model.view.emptyTitle + ", " + agentIdle.model.view.emptyDetail
 
         Item {
             id: emptyContent
@@ -144,7 +144,7 @@ Item {
                 width: agentIdle.symbolFrame
                 height: agentIdle.symbolFrame
                 anchors.verticalCenter: parent.verticalCenter
-                name: agentIdle.model.emptySymbol
+                name: agentIdle.model.view.emptySymbol
                 pointSize: agentIdle.symbolSize
                 weight: 0
                 color: agentIdle.palette.textSecondary
@@ -161,7 +161,7 @@ Item {
                 Text {
                     width: parent.width
                     textFormat: Text.PlainText
-                    text: agentIdle.model.emptyTitle
+                    text: agentIdle.model.view.emptyTitle
                     font: DS.typo.label
                     color: agentIdle.palette.labelPrimary
                     wrapMode: Text.Wrap
@@ -169,7 +169,7 @@ Item {
                 Text {
                     width: parent.width
                     textFormat: Text.PlainText
-                    text: agentIdle.model.emptyDetail
+                    text: agentIdle.model.view.emptyDetail
                     font: DS.typo.caption
                     color: agentIdle.palette.textSecondary
                     wrapMode: Text.Wrap

@@ -11,7 +11,7 @@ CardSurface {
     id: options
 
     property OptionsGroupAdapter model
-    readonly property var palette: DS.paletteFor(true)
+    readonly property PaletteTokens palette: DS.paletteFor(true)
     // The checklist's cells, the lid message and the set-up buttons sit under the row's title.
     readonly property real detailIndent: 44
 
@@ -25,16 +25,16 @@ CardSurface {
 
         ToggleRow {
             objectName: "closedLidRow"
-            visible: options.model.showsClosedLid
+            visible: options.model.view.showsClosedLid
             width: parent.width
-            systemImage: options.model.closedLidSymbol
-            title: options.model.closedLidTitle
-            subtitle.text: options.model.hasClosedLidSubtitle ? options.model.closedLidSubtitle.text : ""
-            subtitle.systemImage: options.model.closedLidSubtitle.systemImage
+            systemImage: options.model.view.closedLidSymbol
+            title: options.model.view.closedLidTitle
+            subtitle.text: options.model.view.hasClosedLidSubtitle ? options.model.view.closedLidSubtitle.text : ""
+            subtitle.systemImage: options.model.view.closedLidSubtitle.systemImage
             // Untinted, the row's own secondary text colour.
-            subtitle.tint: Tints.colour(options.model.closedLidSubtitle.tint) ?? options.palette.textSecondary
-            isOn: options.model.isClosedLidOn
-            isToggleVisible: options.model.isClosedLidToggleVisible
+            subtitle.tint: Tints.colour(options.model.view.closedLidSubtitle.tint) ?? options.palette.textSecondary
+            isOn: options.model.view.isClosedLidOn
+            isToggleVisible: options.model.view.isClosedLidToggleVisible
             darkAppearance: true
             Accessible.name: title
             onFlipRequested: isOn => options.model.setClosedLid(isOn)
@@ -42,13 +42,13 @@ CardSurface {
             Column {
                 x: options.detailIndent
                 width: parent ? parent.width - options.detailIndent : 0
-                spacing: options.model.detailKind === OptionsGroupAdapter.Engaged ? 12 : 8
+                spacing: options.model.view.detailKind === ClosedLidDetailKind.Engaged ? 12 : 8
 
                 Row {
                     objectName: "closedLidLidMessage"
-                    visible: options.model.hasLidMessage
+                    visible: options.model.view.hasLidMessage
                     spacing: 8
-                    readonly property bool isReady: options.model.isLidReady
+                    readonly property bool isReady: options.model.view.isLidReady
                     Accessible.role: Accessible.StaticText
                     Accessible.name: lidText.text
 
@@ -76,7 +76,7 @@ CardSurface {
                         id: lidText
                         anchors.verticalCenter: parent.verticalCenter
                         textFormat: Text.PlainText
-                        text: options.model.lidMessage
+                        text: options.model.view.lidMessage
                         font: parent.isReady ? DS.typo.label : DS.typo.body
                         color: parent.isReady ? options.palette.labelPrimary : options.palette.textSecondary
                         Accessible.ignored: true
@@ -84,12 +84,12 @@ CardSurface {
                 }
                 Grid {
                     objectName: "closedLidChecklist"
-                    visible: options.model.checklist.length > 0
+                    visible: options.model.view.checklist.length > 0
                     columns: 2
                     columnSpacing: 16
                     rowSpacing: 8
                     Repeater {
-                        model: options.model.checklist
+                        model: options.model.view.checklist
                         delegate: Row {
                             id: checklistRow
                             required property checklistCell modelData
@@ -122,12 +122,12 @@ CardSurface {
                     objectName: "closedLidDetail"
                     Accessible.role: Accessible.StaticText
                     Accessible.name: text
-                    visible: options.model.detailText.length > 0
-                             && options.model.detailKind !== OptionsGroupAdapter.RefusalLine
-                             && options.model.detailKind !== OptionsGroupAdapter.Engaged
+                    visible: options.model.view.detailText.length > 0
+                             && options.model.view.detailKind !== ClosedLidDetailKind.RefusalLine
+                             && options.model.view.detailKind !== ClosedLidDetailKind.Engaged
                     width: parent.width
                     textFormat: Text.PlainText
-                    text: options.model.detailText
+                    text: options.model.view.detailText
                     font: DS.typo.caption
                     color: options.palette.textSecondary
                     wrapMode: Text.Wrap
@@ -135,20 +135,20 @@ CardSurface {
                 InfoLine {
                     objectName: "closedLidRefusal"
                     darkAppearance: true
-                    visible: options.model.hasRefusal
+                    visible: options.model.view.hasRefusal
                     width: parent.width
-                    systemImage: options.model.refusal.systemImage
-                    text: options.model.refusal.text
-                    tint: Tints.colour(options.model.refusal.tint)
+                    systemImage: options.model.view.refusal.systemImage
+                    text: options.model.view.refusal.text
+                    tint: Tints.colour(options.model.view.refusal.tint)
                 }
                 ActionButton {
                     objectName: "closedLidButton"
-                    visible: options.model.detailButtonTitle.length > 0
+                    visible: options.model.view.detailButtonTitle.length > 0
                     width: parent.width
                     darkAppearance: true
                     kind: ActionButton.Kind.Secondary
                     isCompact: true
-                    text: options.model.detailButtonTitle
+                    text: options.model.view.detailButtonTitle
                     Accessible.name: text
                     onClicked: options.model.pressClosedLidButton()
                 }
@@ -158,9 +158,9 @@ CardSurface {
         ToggleRow {
             objectName: "displayRow"
             width: parent.width
-            systemImage: options.model.displaySymbol
-            title: options.model.displayTitle
-            isOn: options.model.isDisplayOn
+            systemImage: options.model.view.displaySymbol
+            title: options.model.view.displayTitle
+            isOn: options.model.view.isDisplayOn
             darkAppearance: true
             Accessible.name: title
             onFlipRequested: isOn => options.model.setKeepsDisplayAwake(isOn)

@@ -4,7 +4,7 @@ import Tarnel.Panel
 import Tarnel.Panel.Components
 
 // The idle card: the forced-action and end banners, the mode picker and the chosen mode's block.
-// The timer and until blocks are the session hero's stepper; the agent block is the agent view.
+// The timer and until blocks are the session hero's stepper; the agent block is the agent model.view.
 Column {
     id: idle
 
@@ -15,7 +15,7 @@ Column {
 
     CardSurface {
         objectName: "forcedActionBanner"
-        visible: idle.model.hasForcedActionBanner
+        visible: idle.model.view.hasForcedActionBanner
         darkAppearance: true
         width: parent.width
         implicitHeight: forcedColumn.implicitHeight + 2 * padding
@@ -27,7 +27,7 @@ Column {
 
             NoticeCardContent {
                 width: parent.width
-                notice: idle.model.forcedActionNotice
+                notice: idle.model.view.forcedActionNotice
             }
             Item {
                 width: parent.width
@@ -41,7 +41,7 @@ Column {
                     darkAppearance: true
                     kind: ActionButton.Kind.Primary
                     isCompact: true
-                    text: idle.model.forcedActionCancelTitle
+                    text: idle.model.view.forcedActionCancelTitle
                     Accessible.name: text
                     onClicked: idle.model.cancelForcedAction()
                 }
@@ -51,10 +51,10 @@ Column {
 
     NoticeCard {
         objectName: "endBanner"
-        visible: idle.model.hasEndBanner
+        visible: idle.model.view.hasEndBanner
         width: parent.width
-        notice: idle.model.endNotice
-        dismissLabel: idle.model.endDismissLabel
+        notice: idle.model.view.endNotice
+        dismissLabel: idle.model.view.endDismissLabel
         dismissButtonName: "dismissEndBannerButton"
         onDismissed: idle.model.dismissEndBanner()
     }
@@ -62,14 +62,15 @@ Column {
     ModePicker {
         objectName: "modePicker"
         width: parent.width
-        selection: idle.model.selectedMode
-        options: idle.model.modeTitles
+        label: idle.model.view.modePickerLabel
+        selection: idle.model.view.selectedMode
+        options: idle.model.view.modeTitles
         onSelectionWritten: value => idle.model.selectMode(value)
     }
 
     Column {
         objectName: "unlimitedBlock"
-        visible: idle.model.modeBlock === IdleContentAdapter.Unlimited
+        visible: idle.model.view.modeBlock === IdleModeBlock.Unlimited
         width: parent.width
         topPadding: 8
         bottomPadding: 8
@@ -79,7 +80,7 @@ Column {
             anchors.horizontalCenter: parent.horizontalCenter
             width: 40
             height: 34
-            name: idle.model.unlimitedSymbol
+            name: idle.model.view.unlimitedSymbol
             pointSize: 34
             weight: 2
             color: DS.immersive.ivory
@@ -91,7 +92,7 @@ Column {
             Accessible.name: text
             width: parent.width
             textFormat: Text.PlainText
-            text: idle.model.unlimitedText
+            text: idle.model.view.unlimitedText
             font: DS.typo.caption
             color: DS.immersive.ivoryMuted
             wrapMode: Text.Wrap
@@ -100,7 +101,7 @@ Column {
     }
 
     AgentIdleView {
-        visible: idle.model.modeBlock === IdleContentAdapter.Agent
+        visible: idle.model.view.modeBlock === IdleModeBlock.Agent
         width: parent.width
         model: idle.agentModel
     }

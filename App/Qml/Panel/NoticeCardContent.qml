@@ -9,7 +9,7 @@ Item {
     id: content
 
     property noticeValue notice
-    readonly property var palette: DS.paletteFor(true)
+    readonly property PaletteTokens palette: DS.paletteFor(true)
     readonly property color tintColor: Tints.colour(notice.tint) || palette.statusWarning
 
     implicitHeight: Math.max(symbol.height, texts.implicitHeight)

@@ -26,7 +26,7 @@ FocusScope {
     readonly property real outerMargin: 6
     readonly property real cardPadding: 16
     // The one animation of everything that changes when a session starts or stops.
-    readonly property var morph: DS.motion.resolved(DS.motion.morph, DS.reduceMotion)
+    readonly property MotionToken morph: DS.motion.resolved(DS.motion.morph, DS.reduceMotion)
 
     implicitWidth: 340
     implicitHeight: column.implicitHeight + 2 * outerMargin
@@ -35,7 +35,7 @@ FocusScope {
     Keys.onReturnPressed: event => panel.pressDefault(event)
     Keys.onEnterPressed: event => panel.pressDefault(event)
     Keys.onEscapePressed: event => {
-        if (panel.panelModel.showsIdleContent && panel.idleModel.hasForcedActionBanner) {
+        if (panel.panelModel.view.showsIdleContent && panel.idleModel.view.hasForcedActionBanner) {
             panel.idleModel.cancelForcedAction()
             event.accepted = true
         } else {
@@ -44,7 +44,7 @@ FocusScope {
     }
 
     function pressDefault(event) {
-        if (panelModel.primaryIsDefault && panelModel.primaryEnabled) {
+        if (panelModel.view.primaryIsDefault && panelModel.view.primaryEnabled) {
             panelModel.pressPrimary()
             event.accepted = true
         } else {
@@ -75,7 +75,7 @@ FocusScope {
             ImmersiveBackdrop {
                 radius: 18
                 anchors.fill: parent
-                isActive: panel.panelModel.isActive
+                isActive: panel.panelModel.view.isActive
             }
 
             Column {
@@ -106,22 +106,22 @@ FocusScope {
                         width: 16 * 1300 / 255
                         color: DS.immersive.ivory
                         Accessible.role: Accessible.Heading
-                        Accessible.name: panel.panelModel.wordmarkLabel
+                        Accessible.name: panel.panelModel.view.wordmarkLabel
                     }
                     GlassIconButton {
                         id: settingsButton
                         objectName: "settingsButton"
                         anchors.right: parent.right
                         size: 32
-                        systemImage: panel.panelModel.settingsSymbol
-                        label: panel.panelModel.settingsLabel
+                        systemImage: panel.panelModel.view.settingsSymbol
+                        label: panel.panelModel.view.settingsLabel
                         Accessible.name: label
                         onClicked: panel.panelModel.openSettings()
                     }
                 }
                 PanelSlot {
                     width: parent.width
-                    shown: panel.panelModel.showsIdleContent
+                    shown: panel.panelModel.view.showsIdleContent
 
                     IdleContent {
                         objectName: "idleContent"
@@ -133,7 +133,7 @@ FocusScope {
                 PanelSlot {
                     id: heroSlot
                     width: parent.width
-                    shown: panel.panelModel.showsSessionHero
+                    shown: panel.panelModel.view.showsSessionHero
 
                     Loader {
                         // Made anew each time it enters the card, so its numeral starts from the
@@ -149,7 +149,7 @@ FocusScope {
                 }
                 PanelSlot {
                     width: parent.width
-                    shown: panel.panelModel.showsActiveContent
+                    shown: panel.panelModel.view.showsActiveContent
 
                     ActiveContent {
                         objectName: "activeContent"
@@ -167,7 +167,7 @@ FocusScope {
 
                 PanelSlot {
                     width: parent.width
-                    shown: panel.panelModel.guardrailSummary.length > 0
+                    shown: panel.panelModel.view.guardrailSummary.length > 0
 
                     Text {
                         objectName: "guardrailSummary"
@@ -175,7 +175,7 @@ FocusScope {
                         Accessible.name: text
                         width: parent.width
                         textFormat: Text.PlainText
-                        text: panel.panelModel.guardrailSummary
+                        text: panel.panelModel.view.guardrailSummary
                         font: DS.typo.caption
                         color: DS.immersive.ivoryMuted
                         wrapMode: Text.Wrap
@@ -185,7 +185,7 @@ FocusScope {
 
                 PanelSlot {
                     width: parent.width
-                    shown: panel.panelModel.hasStartBlocker
+                    shown: panel.panelModel.view.hasStartBlocker
 
                     // Why "Start Session" is disabled, on a warning-tinted surface.
                     Rectangle {
@@ -211,7 +211,7 @@ FocusScope {
                                 anchors.centerIn: parent
                                 width: 13
                                 height: 13
-                                name: panel.panelModel.startBlocker.systemImage
+                                name: panel.panelModel.view.startBlocker.systemImage
                                 pointSize: 13
                                 weight: 2
                                 color: DS.immersive.charcoal
@@ -224,7 +224,7 @@ FocusScope {
                             width: parent.width - x - 12
                             anchors.verticalCenter: parent.verticalCenter
                             textFormat: Text.PlainText
-                            text: panel.panelModel.startBlocker.text
+                            text: panel.panelModel.view.startBlocker.text
                             font: DS.typo.label
                             color: DS.immersive.ivory
                             wrapMode: Text.Wrap
@@ -239,10 +239,10 @@ FocusScope {
             id: primaryButton
             objectName: "primaryButton"
             width: parent.width
-            kind: panel.panelModel.primaryKind === PanelViewAdapter.Stop ? PanelCTAButton.Kind.Stop
+            kind: panel.panelModel.view.primaryKind === PrimaryActionKind.Stop ? PanelCTAButton.Kind.Stop
                                                                      : PanelCTAButton.Kind.Start
-            enabled: panel.panelModel.primaryEnabled
-            text: panel.panelModel.primaryTitle
+            enabled: panel.panelModel.view.primaryEnabled
+            text: panel.panelModel.view.primaryTitle
             Accessible.name: text
             onClicked: panel.panelModel.pressPrimary()
 
@@ -257,8 +257,8 @@ FocusScope {
                     id: startTitle
                     objectName: "primaryStartTitle"
                     anchors.fill: parent
-                    text: panel.panelModel.startTitle
-                    opacity: panel.panelModel.isActive ? 0 : 1
+                    text: panel.panelModel.view.startTitle
+                    opacity: panel.panelModel.view.isActive ? 0 : 1
                     textFormat: Text.PlainText
                     font: primaryButton.font
                     color: primaryButton.look.foreground
@@ -277,8 +277,8 @@ FocusScope {
                     id: stopTitle
                     objectName: "primaryStopTitle"
                     anchors.fill: parent
-                    text: panel.panelModel.stopTitle
-                    opacity: panel.panelModel.isActive ? 1 : 0
+                    text: panel.panelModel.view.stopTitle
+                    opacity: panel.panelModel.view.isActive ? 1 : 0
                     textFormat: Text.PlainText
                     font: primaryButton.font
                     color: primaryButton.look.foreground

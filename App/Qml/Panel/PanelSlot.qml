@@ -13,8 +13,8 @@ Item {
     default property Component content
     // 0 gone, 1 in place.
     property real presence: shown ? 1 : 0
-    readonly property var motion: DS.reduceMotion ? DS.motion.reducedFade
-                                                  : (shown ? DS.motion.contentIn : DS.motion.contentOut)
+    readonly property MotionToken motion: DS.reduceMotion ? DS.motion.reducedFade
+                                                          : (shown ? DS.motion.contentIn : DS.motion.contentOut)
 
     visible: presence > 0
     implicitHeight: holder.childrenRect.height

@@ -29,7 +29,7 @@ Window {
     width: panelWidth + 2 * margin
     height: content.implicitHeight + 2 * margin
     color: "transparent"
-    title: content.panelModel ? content.panelModel.wordmarkLabel : ""
+    title: content.panelModel ? content.panelModel.view.wordmarkLabel : ""
 
     function present() {
         exit.stop()

@@ -12,28 +12,15 @@ Column {
     property SessionHeroAdapter model
 
     // The value block above its control, both centred.
-    readonly property bool showsClock: model.style === SessionHeroAdapter.Clock
+    readonly property bool showsClock: model.view.style === HeroNumeralStyle.Clock
     readonly property real heroPixelSize: 52
-
-    // The digit cells' name of how the numeral changes.
-    function transitionName(transition: int): string {
-        switch (transition) {
-        case SessionHeroAdapter.CrossFade:
-            return "crossFade"
-        case SessionHeroAdapter.CountingDown:
-            return "countingDown"
-        case SessionHeroAdapter.CountingUp:
-            return "countingUp"
-        }
-        return "none"
-    }
 
     spacing: 12
     Component.onCompleted: if (model) model.heroShown()
 
-    Accessible.role: model.isAdjustable ? Accessible.Slider : Accessible.StaticText
-    Accessible.name: model.accessibilityLabel
-    Accessible.description: model.accessibilityValue
+    Accessible.role: model.view.isAdjustable ? Accessible.Slider : Accessible.StaticText
+    Accessible.name: model.view.accessibilityLabel
+    Accessible.description: model.view.accessibilityValue
     Accessible.onIncreaseAction: model.increment()
     Accessible.onDecreaseAction: model.decrement()
 
@@ -44,11 +31,11 @@ Column {
 
         Text {
             objectName: "heroLabel"
-            visible: hero.model.label.length > 0
+            visible: hero.model.view.label.length > 0
             width: parent.width
             horizontalAlignment: Text.AlignHCenter
             textFormat: Text.PlainText
-            text: hero.model.label
+            text: hero.model.view.label
             font: DS.typo.caption
             color: DS.immersive.ivoryMuted
         }
@@ -57,7 +44,7 @@ Column {
             objectName: "heroValue"
             width: parent.width
             height: hero.heroPixelSize * 1.2
-            text: hero.model.value
+            text: hero.model.view.value
             font: Qt.font({
                 family: DS.typo.value.family,
                 pixelSize: hero.heroPixelSize,
@@ -65,28 +52,28 @@ Column {
                 letterSpacing: hero.showsClock ? -2 : -1.5
             })
             minimumScale: hero.showsClock ? 0.6 : 0.55
-            transition: DS.reduceMotion ? "none" : hero.transitionName(hero.model.transition)
+            transition: DS.reduceMotion ? DigitTransition.None : hero.model.view.transition
             color: DS.immersive.ivory
         }
 
         Text {
             objectName: "heroDetail"
-            visible: hero.model.detail.length > 0
+            visible: hero.model.view.detail.length > 0
             width: parent.width
             horizontalAlignment: Text.AlignHCenter
             textFormat: Text.PlainText
-            text: hero.model.detail
+            text: hero.model.view.detail
             font: DS.typo.caption
             color: DS.immersive.ivoryMuted
         }
 
         Text {
             objectName: "heroSubtitle"
-            visible: hero.model.subtitle.length > 0
+            visible: hero.model.view.subtitle.length > 0
             width: parent.width
             horizontalAlignment: Text.AlignHCenter
             textFormat: Text.PlainText
-            text: hero.model.subtitle
+            text: hero.model.view.subtitle
             font: DS.typo.body
             color: DS.immersive.ivoryMuted
             wrapMode: Text.Wrap
@@ -96,9 +83,11 @@ Column {
     ModeStepper {
         id: stepper
         anchors.horizontalCenter: parent.horizontalCenter
-        visible: hero.model.control === SessionHeroAdapter.Stepper
-        canDecrement: hero.model.canDecrement
-        canIncrement: hero.model.canIncrement
+        visible: hero.model.view.control === HeroControlKind.Stepper
+        canDecrement: hero.model.view.canDecrement
+        canIncrement: hero.model.view.canIncrement
+        decrementLabel: hero.model.view.decrementLabel
+        incrementLabel: hero.model.view.incrementLabel
         onDecrementRequested: hero.model.decrement()
         onIncrementRequested: hero.model.increment()
     }
@@ -106,7 +95,7 @@ Column {
     // Two capsules: the track, and the fill at the remaining fraction, never under 4 wide.
     Rectangle {
         objectName: "heroProgress"
-        visible: hero.model.control === SessionHeroAdapter.Progress
+        visible: hero.model.view.control === HeroControlKind.Progress
         width: parent.width
         height: 4
         radius: 2
@@ -114,7 +103,7 @@ Column {
         Accessible.ignored: true
 
         Rectangle {
-            width: Math.max(4, parent.width * Math.max(0, Math.min(1, hero.model.remainingFraction)))
+            width: Math.max(4, parent.width * Math.max(0, Math.min(1, hero.model.view.remainingFraction)))
             height: parent.height
             radius: 2
             color: DS.immersive.ivory

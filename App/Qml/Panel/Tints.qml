@@ -5,7 +5,7 @@ import Tarnel.Panel
 
 // The colours of the tints the panel's views ask for, on the panel's dark surfaces.
 QtObject {
-    readonly property var palette: DS.paletteFor(true)
+    readonly property PaletteTokens palette: DS.paletteFor(true)
 
     // Undefined for no tint, which leaves the drawing its own colour.
     function colour(tint: int): var {

@@ -77,6 +77,8 @@ Column {
             ValueStepper {
                 objectName: "graceDelayStepper"
                 label: SettingsTexts.delayBeforeEnding
+                decrementLabel: SettingsTexts.decrease
+                incrementLabel: SettingsTexts.increase
                 value: page.view.graceDelay.value
                 spokenValue: page.view.graceDelay.spokenValue
                 canDecrement: page.view.graceDelay.canDecrement
@@ -100,6 +102,8 @@ Column {
             ValueStepper {
                 objectName: "safetyCapStepper"
                 label: SettingsTexts.safetyLimit
+                decrementLabel: SettingsTexts.decrease
+                incrementLabel: SettingsTexts.increase
                 value: page.view.safetyCap.value
                 spokenValue: page.view.safetyCap.spokenValue
                 canDecrement: page.view.safetyCap.canDecrement

@@ -45,6 +45,8 @@ Column {
             ValueStepper {
                 objectName: "thresholdStepper"
                 label: SettingsTexts.threshold
+                decrementLabel: SettingsTexts.decrease
+                incrementLabel: SettingsTexts.increase
                 value: page.view.threshold.value
                 spokenValue: page.view.threshold.spokenValue
                 canDecrement: page.view.threshold.canDecrement
@@ -70,6 +72,8 @@ Column {
             ValueStepper {
                 objectName: "timeLimitStepper"
                 label: SettingsTexts.atMost
+                decrementLabel: SettingsTexts.decrease
+                incrementLabel: SettingsTexts.increase
                 value: page.view.timeLimit.value
                 spokenValue: page.view.timeLimit.spokenValue
                 canDecrement: page.view.timeLimit.canDecrement

@@ -9,7 +9,7 @@ Rectangle {
     id: content
     objectName: "settingsContent"
     required property SettingsPages pages
-    property int tab: 3
+    property int tab: SettingsTabs.Agent
     property string acknowledgements
     signal tabChosen(int tab)
 
@@ -48,11 +48,11 @@ Rectangle {
         Item {
             id: stack
             anchors.fill: parent
-            GeneralPage { id: generalPage; objectName: "generalPage"; width: parent.width; visible: content.tab === 0; view: content.pages.general; actions: content.pages }
-            PowerPage { id: powerPage; objectName: "powerPage"; width: parent.width; visible: content.tab === 1; view: content.pages.power; actions: content.pages }
-            ClosedLidPage { id: closedLidPage; objectName: "closedLidPage"; width: parent.width; visible: content.tab === 2; view: content.pages.closedLid; actions: content.pages }
-            AgentPage { id: agentPage; objectName: "agentPage"; width: parent.width; visible: content.tab === 3; view: content.pages.agent; actions: content.pages }
-            AboutPage { id: aboutPage; objectName: "aboutPage"; width: parent.width; visible: content.tab === 4; view: content.pages.about; actions: content.pages; acknowledgements: content.acknowledgements }
+            GeneralPage { id: generalPage; objectName: "generalPage"; width: parent.width; visible: content.tab === SettingsTabs.General; view: content.pages.general; actions: content.pages }
+            PowerPage { id: powerPage; objectName: "powerPage"; width: parent.width; visible: content.tab === SettingsTabs.Power; view: content.pages.power; actions: content.pages }
+            ClosedLidPage { id: closedLidPage; objectName: "closedLidPage"; width: parent.width; visible: content.tab === SettingsTabs.ClosedLid; view: content.pages.closedLid; actions: content.pages }
+            AgentPage { id: agentPage; objectName: "agentPage"; width: parent.width; visible: content.tab === SettingsTabs.Agent; view: content.pages.agent; actions: content.pages }
+            AboutPage { id: aboutPage; objectName: "aboutPage"; width: parent.width; visible: content.tab === SettingsTabs.About; view: content.pages.about; actions: content.pages; acknowledgements: content.acknowledgements }
         }
     }
 

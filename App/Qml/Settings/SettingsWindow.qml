@@ -10,7 +10,7 @@ Window {
     objectName: "settingsWindow"
     property alias content: content
     required property SettingsPages pages
-    property int tab: 3
+    property int tab: SettingsTabs.Agent
     property string acknowledgements
 
     title: SettingsTexts.windowTitle

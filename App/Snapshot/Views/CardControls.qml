@@ -43,16 +43,28 @@ Rectangle {
                     GlassIconButton { objectName: "settingsButton"; systemImage: "gearshape"; label: "Settings"; size: 32 }
                     ModeStepper {
                         objectName: "modeStepper"
+                        decrementLabel: "Decrease"
+                        incrementLabel: "Increase"
                         canDecrement: root.minutes > 15
                         canIncrement: root.minutes < 6000
                         onDecrementRequested: root.minutes -= 15
                         onIncrementRequested: root.minutes += 15
                     }
-                    ModeStepper { objectName: "modeStepperAtBound"; canIncrement: true }
+                    ModeStepper {
+                        objectName: "modeStepperAtBound"
+                        canIncrement: true
+                        decrementLabel: "Decrease"
+                        incrementLabel: "Increase"
+                    }
                 }
                 CardButton { objectName: "cardButton"; width: parent.width; text: "Extend by 15 Minutes" }
                 CardButton { objectName: "disabledCardButton"; width: parent.width; enabled: false; text: "Extend by 15 Minutes" }
-                ModePicker { objectName: "modePicker"; width: parent.width; selection: 0 }
+                ModePicker {
+                    objectName: "modePicker"
+                    width: parent.width
+                    selection: 0
+                    options: ["Timer", "Until", "Unlimited", "Agent"]
+                }
             }
         }
 

@@ -52,6 +52,7 @@ Rectangle {
                 y: 16
                 width: parent.width - 32
                 selection: 1
+                options: ["Timer", "Until", "Unlimited", "Agent"]
                 onSelectionWritten: value => selection = value
             }
         }

@@ -6,7 +6,7 @@ import Tarnel.DesignSystem
 // remaining time beside it, all from the status item's view model built on the scene's model
 // (`statusItem`).
 Rectangle {
-    readonly property string mark: "image://statusIcon/" + (statusItem.isActive ? "active" : "idle")
+    readonly property string mark: "image://statusIcon/" + (statusItem.view.isActive ? "active" : "idle")
                                    + (DS.dark ? "/dark/" : "/light/")
 
     // A light tray as Plasma's and XFCE's default panels, a dark one as GNOME's top bar.
@@ -33,7 +33,7 @@ Rectangle {
             objectName: "statusTitle"
             anchors.verticalCenter: parent.verticalCenter
             visible: text.length > 0
-            text: statusItem.title
+            text: statusItem.view.title
             font: DS.typo.body
             color: DS.dark ? "#ffffff" : "#232629"
         }

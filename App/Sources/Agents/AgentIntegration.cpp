@@ -97,8 +97,7 @@ std::expected<void, HookSettingsFile::Failure> AgentIntegration::disconnect(Agen
 
 std::string AgentIntegration::userMessage(HookSettingsFile::Failure failure) const {
     if (failure == HookSettingsFile::Failure::relayToolNotInstalled) {
-        return "The hook command couldn't be put in " + supportDirectory_.string() +
-               ". Check that folder's permissions, then try again.";
+        return texts::relayToolNotInstalledIn(supportDirectory_.string());
     }
     return std::string(texts::message(failure));
 }

@@ -76,11 +76,16 @@ installRelayTool(const std::filesystem::path& source, const std::filesystem::pat
     return RelayToolInstall::copied;
 }
 
-std::optional<std::filesystem::path> findBundledRelayTool(const std::filesystem::path& executable,
-                                                          std::string_view name) {
+std::filesystem::path installedRelayToolFolder() {
+    return TARNEL_RELAY_TOOL_FOLDER_FROM_BINDIR;
+}
+
+std::optional<std::filesystem::path>
+findBundledRelayTool(const std::filesystem::path& executable, std::string_view name,
+                     const std::filesystem::path& installedFolder) {
     const auto folder = executable.parent_path();
     for (const auto& candidate :
-         {folder.parent_path() / "libexec" / "tarnel" / name, folder / name}) {
+         {(folder / installedFolder / name).lexically_normal(), folder / name}) {
         std::error_code error;
         if (std::filesystem::is_regular_file(candidate, error)) {
             return candidate;

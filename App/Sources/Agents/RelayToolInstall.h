@@ -20,9 +20,15 @@ enum class RelayToolInstall { alreadyCurrent, copied };
 std::expected<RelayToolInstall, std::string>
 installRelayTool(const std::filesystem::path& source, const std::filesystem::path& destination);
 
-// The relay tool shipped beside the application `executable`: <prefix>/libexec/tarnel/<name> for
-// an installed <prefix>/bin/tarnel, else <name> in the executable's own folder (a build tree).
-std::optional<std::filesystem::path> findBundledRelayTool(const std::filesystem::path& executable,
-                                                          std::string_view name);
+// Where `cmake --install` puts the relay tool, from the installed application's folder:
+// <libexecdir>/tarnel seen from <bindir>, as the build was configured ("../libexec/tarnel").
+std::filesystem::path installedRelayToolFolder();
+
+// The relay tool shipped beside the application `executable`: <name> in `installedFolder` (taken
+// from the executable's folder) for an installed application, else <name> in the executable's own
+// folder (a build tree).
+std::optional<std::filesystem::path>
+findBundledRelayTool(const std::filesystem::path& executable, std::string_view name,
+                     const std::filesystem::path& installedFolder = installedRelayToolFolder());
 
 } // namespace tarnel

@@ -11,6 +11,17 @@
 
 namespace tarnel {
 
+// How a text of digit cells changes (`DigitCellText.transition`): replaced outright, cross-faded,
+// or with its digits rolling down or up.
+namespace DigitTransition {
+Q_NAMESPACE
+QML_ELEMENT
+
+enum Value { None, CrossFade, CountingDown, CountingUp };
+Q_ENUM_NS(Value)
+
+} // namespace DigitTransition
+
 // A toggle row's status line: a spinner or a symbol, then the text. An empty text shows no line.
 struct SubtitleValue {
     Q_GADGET

@@ -1,5 +1,6 @@
 // The QML singleton `DS`: hands the design tokens, the colours of the current appearance and the
-// controls' looks to the views. The appearance and reduce-motion flags are set by the application
+// controls' looks to the views. The token types have QML names, so that a view keeps a token in a
+// typed property and qmllint checks each read of it. The appearance and reduce-motion flags are set by the application
 // (or a snapshot scene); the values themselves all come from the plain tokens.
 #pragma once
 
@@ -18,7 +19,8 @@ namespace tarnel {
 // One animation: duration and delay in milliseconds and its easing.
 class MotionToken : public QObject {
     Q_OBJECT
-    QML_ANONYMOUS
+    QML_ELEMENT
+    QML_UNCREATABLE("The design system makes its tokens.")
     Q_PROPERTY(int duration READ duration CONSTANT)
     Q_PROPERTY(int delay READ delay CONSTANT)
     Q_PROPERTY(QEasingCurve easing READ easing CONSTANT)
@@ -37,7 +39,8 @@ private:
 
 class MotionTokens : public QObject {
     Q_OBJECT
-    QML_ANONYMOUS
+    QML_ELEMENT
+    QML_UNCREATABLE("The design system makes its tokens.")
     Q_PROPERTY(tarnel::MotionToken* panelIn MEMBER panelIn CONSTANT)
     Q_PROPERTY(tarnel::MotionToken* panelOut MEMBER panelOut CONSTANT)
     Q_PROPERTY(tarnel::MotionToken* micro MEMBER micro CONSTANT)
@@ -65,7 +68,8 @@ public:
 
 class TypoTokens : public QObject {
     Q_OBJECT
-    QML_ANONYMOUS
+    QML_ELEMENT
+    QML_UNCREATABLE("The design system makes its tokens.")
     Q_PROPERTY(QFont caption READ caption CONSTANT)
     Q_PROPERTY(QFont body READ body CONSTANT)
     Q_PROPERTY(QFont label READ label CONSTANT)
@@ -86,7 +90,8 @@ public:
 // The catalogue colours of one appearance.
 class PaletteTokens : public QObject {
     Q_OBJECT
-    QML_ANONYMOUS
+    QML_ELEMENT
+    QML_UNCREATABLE("The design system makes its tokens.")
     Q_PROPERTY(bool dark READ dark CONSTANT)
     Q_PROPERTY(QColor accent READ accent CONSTANT)
     Q_PROPERTY(QColor textSecondary READ textSecondary CONSTANT)
@@ -125,7 +130,8 @@ private:
 
 class ImmersiveTokens : public QObject {
     Q_OBJECT
-    QML_ANONYMOUS
+    QML_ELEMENT
+    QML_UNCREATABLE("The design system makes its tokens.")
     Q_PROPERTY(QColor ivory READ ivory CONSTANT)
     Q_PROPERTY(QColor ivoryMuted READ ivoryMuted CONSTANT)
     Q_PROPERTY(QColor charcoal READ charcoal CONSTANT)

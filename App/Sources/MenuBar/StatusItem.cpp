@@ -10,6 +10,8 @@
 #include <QPalette>
 #include <QScreen>
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <utility>
 
 namespace tarnel {
@@ -22,11 +24,10 @@ constexpr std::chrono::milliseconds kFirstRetryDelay{1000};
 constexpr std::chrono::milliseconds kLongestRetryDelay{30000};
 constexpr int kDarkLightnessBelow = 128;
 
-StatusItemInput modelInput(const AppModel& model) {
+StatusItemInput modelInput(const AppModel& model, const std::string& appName) {
     const ActiveSession* session = model.session();
     return StatusItemInput{session ? std::optional<ActiveSession>(*session) : std::nullopt,
-                           model.now(), model.showsRemainingTimeInMenuBar(),
-                           QCoreApplication::applicationName().toStdString()};
+                           model.now(), model.showsRemainingTimeInMenuBar(), appName};
 }
 
 bool paletteIsDark() {
@@ -41,15 +42,45 @@ QString shortcutKey(const QString& keyEquivalent) {
     return keyEquivalent == QLatin1String(",") ? QStringLiteral("comma") : keyEquivalent;
 }
 
-// A point given by a host, moved into the screens' area so that nothing computes with a
-// coordinate far outside it; none without a screen.
-std::optional<QPoint> onSomeScreen(QPoint point) {
+// A screen's area in the X server's pixels. Qt keeps each screen's top-left corner where the server
+// has it and divides only the size by the scale.
+QRect devicePixelArea(const QScreen& screen) {
+    const QRect area = screen.geometry();
+    return QRect(area.topLeft(), (QSizeF(area.size()) * screen.devicePixelRatio()).toSize());
+}
+
+// Hosts may send any coordinates: distances are compared as doubles, which only order screens.
+double distanceSquared(const QRect& area, QPoint point) {
+    const double x = std::clamp<double>(point.x(), area.left(), area.right());
+    const double y = std::clamp<double>(point.y(), area.top(), area.bottom());
+    return (x - point.x()) * (x - point.x()) + (y - point.y()) * (y - point.y());
+}
+
+// A point a host gives, which is in the X server's pixels, in Qt's coordinates: scaled by the
+// screen it is on, or the nearest one (the same point at a scale of 1). None without a screen.
+std::optional<QPoint> fromHostPixels(QPoint point) {
+    const QList<QScreen*> screens = QGuiApplication::screens();
+    const auto nearest = std::ranges::min_element(screens, {}, [point](const QScreen* screen) {
+        return distanceSquared(devicePixelArea(*screen), point);
+    });
+    if (nearest == screens.end()) {
+        return std::nullopt;
+    }
+    const QRect device = devicePixelArea(**nearest);
+    const double ratio = (*nearest)->devicePixelRatio();
+    const auto scaled = [ratio](double value, double origin) {
+        return static_cast<int>(std::clamp<double>(std::round(origin + (value - origin) / ratio),
+                                                   std::numeric_limits<int>::min(),
+                                                   std::numeric_limits<int>::max()));
+    };
+    return QPoint(scaled(point.x(), device.left()), scaled(point.y(), device.top()));
+}
+
+// A point moved into the screens' area so that nothing computes with a coordinate far outside it.
+QPoint onSomeScreen(QPoint point) {
     const QScreen* screen = QGuiApplication::screenAt(point);
     if (screen == nullptr) {
         screen = QGuiApplication::primaryScreen();
-    }
-    if (screen == nullptr) {
-        return std::nullopt;
     }
     const QRect area = screen->geometry();
     return QPoint(std::clamp(point.x(), area.left(), area.right()),
@@ -58,13 +89,14 @@ std::optional<QPoint> onSomeScreen(QPoint point) {
 
 } // namespace
 
-StatusItem::StatusItem(AppModel& model, StatusIconNames icons, Callbacks callbacks, QObject* parent)
-    : StatusItem([&model] { return modelInput(model); }, std::move(icons), std::move(callbacks),
-                 QDBusConnection::sessionBus(), parent) {}
+StatusItem::StatusItem(AppModel& model, std::string appName, StatusIconNames icons,
+                       Callbacks callbacks, QDBusConnection bus, Logger& logger, QObject* parent)
+    : StatusItem([&model, appName = std::move(appName)] { return modelInput(model, appName); },
+                 std::move(icons), std::move(callbacks), std::move(bus), logger, parent) {}
 
 StatusItem::StatusItem(std::function<StatusItemInput()> read, StatusIconNames icons,
-                       Callbacks callbacks, QDBusConnection bus, QObject* parent)
-    : QObject(parent), callbacks_(std::move(callbacks)), bus_(std::move(bus)),
+                       Callbacks callbacks, QDBusConnection bus, Logger& logger, QObject* parent)
+    : QObject(parent), callbacks_(std::move(callbacks)), bus_(std::move(bus)), logger_(logger),
       item_(QString::fromStdString(read().appName), std::move(icons),
             StatusNotifierItem::Callbacks{[this](int x, int y) { activate(x, y); },
                                           [this](int x, int y) {
@@ -124,7 +156,8 @@ void StatusItem::publish() {
                          QDBusConnection::ExportAllSignals;
     if (!bus_.registerObject(StatusNotifierItem::kItemPath, &item_, options) ||
         !bus_.registerObject(StatusNotifierItem::kMenuPath, &menu_, options)) {
-        qWarning("The status item could not be published on the session bus");
+        logger_.log(LogLevel::error, kLogCategory,
+                    "Icône de la zone de notification non publiée sur le bus de session");
     }
 }
 
@@ -142,6 +175,9 @@ void StatusItem::checkForWatcher() {
             watcherOwnerChanged(kWatcherService);
         } else {
             showFallback(true);
+            if (!StatusTrayIcon::hasTray()) {
+                emit trayMissing();
+            }
         }
     });
 }
@@ -176,8 +212,9 @@ void StatusItem::registerWithWatcher() {
         const bool isError = reply.type() != QDBusMessage::ReplyMessage;
         registrationAnswered(!isError, attempt);
         if (isError && attempt == registrations_ && hasWatcher_) {
-            qWarning("The tray's watcher did not take the status item (%s); asking again",
-                     qPrintable(reply.errorMessage()));
+            logger_.log(LogLevel::error, kLogCategory,
+                        "Icône refusée par la zone de notification (" +
+                            reply.errorMessage().toStdString() + ") : nouvelle demande plus tard");
             retry_.start(retryDelay_);
             retryDelay_ = std::min(retryDelay_ * 2, kLongestRetryDelay);
         }
@@ -237,8 +274,9 @@ void StatusItem::activate(int x, int y) {
         return;
     }
     // Hosts that know no position send (0, 0); the panel then opens at the cursor.
-    const bool hasAnchor = x != 0 || y != 0;
-    callbacks_.onActivate(QPoint(x, y), hasAnchor);
+    const std::optional<QPoint> anchor =
+        x != 0 || y != 0 ? fromHostPixels(QPoint(x, y)) : std::nullopt;
+    callbacks_.onActivate(anchor.value_or(QPoint()), anchor.has_value());
 }
 
 void StatusItem::showContextMenu(int x, int y) {
@@ -246,8 +284,8 @@ void StatusItem::showContextMenu(int x, int y) {
     if (!contextMenu_) {
         return;
     }
-    if (const std::optional<QPoint> point = onSomeScreen(QPoint(x, y))) {
-        contextMenu_->popup(*point);
+    if (const std::optional<QPoint> point = fromHostPixels(QPoint(x, y))) {
+        contextMenu_->popup(onSomeScreen(*point));
     }
 }
 

@@ -2,6 +2,7 @@
 // tray host's watcher comes (back) on the session bus, and an XEmbed tray icon while none is.
 #pragma once
 
+#include "Logging/Logger.h"
 #include "MenuBar/DBusMenu.h"
 #include "MenuBar/StatusItemAdapter.h"
 #include "MenuBar/StatusNotifierItem.h"
@@ -15,6 +16,8 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
+#include <string_view>
 
 class QMenu;
 class QSystemTrayIcon;
@@ -29,18 +32,21 @@ class StatusItem final : public QObject {
 
 public:
     struct Callbacks {
+        // `anchor` is where the host was clicked, in Qt's coordinates (scaled on a dense screen).
         std::function<void(QPoint anchor, bool hasAnchor)> onActivate;
         std::function<void()> onShowSettings;
         std::function<void()> onQuit;
     };
 
     static inline const QString kWatcherService = QStringLiteral("org.kde.StatusNotifierWatcher");
+    static constexpr std::string_view kLogCategory = "status-item";
 
-    StatusItem(AppModel& model, StatusIconNames icons, Callbacks callbacks,
-               QObject* parent = nullptr);
-    // On `bus`, reading the status item's input from `read`; for tests on a private bus.
+    // Published on `bus` under `appName`. The model and the logger must outlive the item.
+    StatusItem(AppModel& model, std::string appName, StatusIconNames icons, Callbacks callbacks,
+               QDBusConnection bus, Logger& logger, QObject* parent = nullptr);
+    // Reading the status item's input from `read`.
     StatusItem(std::function<StatusItemInput()> read, StatusIconNames icons, Callbacks callbacks,
-               QDBusConnection bus, QObject* parent = nullptr);
+               QDBusConnection bus, Logger& logger, QObject* parent = nullptr);
     ~StatusItem() override;
 
     // The unique bus name the item is published under.
@@ -54,6 +60,9 @@ public:
 
 signals:
     void registeredChanged(bool isRegistered);
+    // The first look at the desktop found no tray to show the item: no host's watcher on the bus
+    // and no XEmbed tray on the screen.
+    void trayMissing();
 
 private:
     void publish();
@@ -69,6 +78,7 @@ private:
 
     Callbacks callbacks_;
     QDBusConnection bus_;
+    Logger& logger_;
     std::unique_ptr<StatusItemAdapter> adapter_;
     StatusNotifierItem item_;
     DBusMenu menu_;

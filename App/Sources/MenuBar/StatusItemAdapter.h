@@ -16,8 +16,13 @@
 namespace tarnel {
 
 // What the tray shows of the item: its look, the texts read out and hovered, and the context
-// menu's entries.
+// menu's entries. The gallery's status item scene draws the look and the title.
 struct StatusItemView {
+    Q_GADGET
+    Q_PROPERTY(bool isActive MEMBER isActive)
+    Q_PROPERTY(QString title MEMBER title)
+
+public:
     struct MenuEntry {
         QString title;
         QString keyEquivalent;
@@ -37,9 +42,7 @@ struct StatusItemView {
 
 class StatusItemAdapter final : public tarnel::ViewAdapter {
     Q_OBJECT
-    // What the gallery's status item scene draws.
-    Q_PROPERTY(bool isActive READ isActive NOTIFY changed)
-    Q_PROPERTY(QString title READ title NOTIFY changed)
+    Q_PROPERTY(tarnel::StatusItemView view READ view NOTIFY changed)
 
 public:
     struct Actions {
@@ -55,8 +58,6 @@ public:
     // When the title next changes, while it ticks; none while it is hidden or waits for the model.
     std::optional<std::chrono::milliseconds> nextTick() const;
     const StatusItemView& view() const { return view_; }
-    bool isActive() const { return view_.isActive; }
-    QString title() const { return view_.title; }
 
 private:
     bool update() override;

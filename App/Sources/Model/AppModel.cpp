@@ -1,5 +1,7 @@
 #include "Model/AppModel.h"
 
+#include "Panel/Views/Texts.h"
+
 #include <utility>
 
 namespace tarnel {
@@ -94,13 +96,12 @@ AgentEndAction AppModel::endActionForCurrentSession() const {
 std::string AppModel::agentsFinishedTitle() const {
     const auto& finished = agents_->lastFinished();
     if (!finished) {
-        return "Your agents are done";
+        return texts::agentsFinishedTitle(std::nullopt, std::nullopt);
     }
-    const std::string name(displayName(finished->agent));
-    if (const auto folder = finished->folderName()) {
-        return name + " finished in " + *folder;
-    }
-    return name + " is done";
+    const auto folder = finished->folderName();
+    return texts::agentsFinishedTitle(displayName(finished->agent),
+                                      folder ? std::optional<std::string_view>{*folder}
+                                             : std::nullopt);
 }
 
 void AppModel::toggleSession() {

@@ -15,12 +15,12 @@
 #include "General/Login/LoginItem.h"
 #include "General/Updates/AppUpdates.h"
 #include "Logging/Logger.h"
-#include "Model/ClosedLidControlling.h"
 #include "Model/Defaults/PreferencesStore.h"
 #include "Model/SettingsTab.h"
 #include "Observation/Observable.h"
 #include "Scheduling/Calendar.h"
 #include "Session/SessionCoordinator.h"
+#include "System/ClosedLid/ClosedLidControlling.h"
 #include "Time/ContinuousTimer.h"
 #include "Time/WallClock.h"
 
@@ -84,9 +84,9 @@ public:
     void clearClosedLidToggleRefusal() { closedLidToggleRefusal_.set(std::nullopt); }
 
     // Set once by the start-up wiring; absent until then.
-    ClosedLidControlling* closedLid() const { return closedLid_.get(); }
-    void setClosedLid(std::shared_ptr<ClosedLidControlling> controller) {
-        closedLid_ = std::move(controller);
+    ClosedLidControlling* closedLidController() const { return closedLidController_.get(); }
+    void setClosedLidController(std::shared_ptr<ClosedLidControlling> controller) {
+        closedLidController_ = std::move(controller);
     }
     // Hides the panel and shows the settings window on the tab (the remembered one when absent).
     void setShowSettings(std::function<void(std::optional<SettingsTab>)> callback) {
@@ -152,7 +152,7 @@ private:
     std::shared_ptr<AppUpdates> updates_;
     Observable<std::optional<StartRefusal>> closedLidToggleRefusal_;
     Observable<std::optional<SessionEnd>> dismissedEnd_;
-    std::shared_ptr<ClosedLidControlling> closedLid_;
+    std::shared_ptr<ClosedLidControlling> closedLidController_;
     std::function<void(std::optional<SettingsTab>)> showSettings_;
     std::function<void()> showPanel_;
     std::shared_ptr<WallClock> clock_;

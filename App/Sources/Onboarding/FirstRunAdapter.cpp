@@ -2,9 +2,9 @@
 
 #include "General/Login/LoginItem.h"
 #include "Model/AppModel.h"
-#include "Model/ClosedLidControlling.h"
 #include "Panel/Adapters/ViewAdapter.h"
 #include "Panel/Adapters/ViewValues.h"
+#include "System/ClosedLid/ClosedLidControlling.h"
 
 #include <QVariantList>
 #include <algorithm>
@@ -149,7 +149,7 @@ FirstRunStepContent FirstRunAdapter::currentContent() const {
 }
 
 void FirstRunAdapter::run(FirstRunAction action) {
-    ClosedLidControlling* closedLid = model_.closedLid();
+    ClosedLidControlling* closedLid = model_.closedLidController();
     switch (action) {
     case FirstRunAction::goToClosedLid:
         goTo(FirstRunStep::closedLid);
@@ -180,7 +180,7 @@ void FirstRunAdapter::run(FirstRunAction action) {
 void FirstRunAdapter::goTo(FirstRunStep step) {
     step_ = step;
     if (step == FirstRunStep::closedLid) {
-        if (ClosedLidControlling* closedLid = model_.closedLid()) {
+        if (ClosedLidControlling* closedLid = model_.closedLidController()) {
             closedLid->refreshStatus();
         }
     }

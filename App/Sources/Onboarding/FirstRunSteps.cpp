@@ -6,25 +6,19 @@ namespace tarnel {
 
 namespace {
 
-const FirstRunButton kDone{"Done", true, FirstRunAction::finish};
-constexpr std::string_view kComponentInstalled = "Component installed";
+const FirstRunButton kDone{std::string(texts::kDone), true, FirstRunAction::finish};
 
 } // namespace
 
-std::string firstRunWindowTitle(std::string_view appName) {
-    return "Welcome to " + std::string(appName);
-}
-
 std::string firstRunStepLabel(FirstRunStep step) {
-    return "Step " + std::to_string(static_cast<int>(step) + 1) + " of " +
-           std::to_string(kFirstRunStepCount);
+    return texts::stepOf(static_cast<int>(step) + 1, kFirstRunStepCount);
 }
 
 std::string closedLidMessage(const ClosedLidStatus& status, std::string_view appName) {
     if (status.kind() == ClosedLidStatus::Kind::unsupported) {
         switch (status.unsupportedReason().value_or(ClosedLidUnsupportedReason::noBuiltInDisplay)) {
         case ClosedLidUnsupportedReason::noBuiltInDisplay:
-            return "This computer has no built-in display, so closed-lid mode doesn't apply.";
+            return std::string{texts::kNoBuiltInDisplayMessage};
         case ClosedLidUnsupportedReason::noServiceManager:
             return std::string{texts::kClosedLidNeedsSystemd};
         case ClosedLidUnsupportedReason::unsignedBuild:
@@ -32,30 +26,25 @@ std::string closedLidMessage(const ClosedLidStatus& status, std::string_view app
         }
         return std::string{texts::kClosedLidNeedsInstalledCopy};
     }
-    return "To stay awake with the lid closed, " + std::string(appName) +
-           " installs a small system component. Your system asks for an administrator password "
-           "once: it changes your sleep setting during a session and puts it back on its own "
-           "afterwards.";
+    return texts::closedLidSetUpMessage(appName);
 }
 
 FirstRunStepContent launchAtLoginStep(bool loginItemEnabled, std::string_view appName) {
     FirstRunStepContent content{
         .symbol = "power",
-        .title = "Open at login",
-        .message = std::string(appName) +
-                   " opens quietly in the tray each time you start your computer. No session "
-                   "starts on its own.",
+        .title = std::string(texts::kOpenAtLogin),
+        .message = texts::launchAtLoginMessage(appName),
         .statusLine = std::nullopt,
         .infoLine = std::nullopt,
         .buttons = {},
     };
     if (loginItemEnabled) {
-        content.statusLine = "Opens at login";
-        content.buttons = {{"Continue", true, FirstRunAction::goToClosedLid}};
+        content.statusLine = std::string(texts::kOpensAtLogin);
+        content.buttons = {{std::string(texts::kContinue), true, FirstRunAction::goToClosedLid}};
     } else {
-        content.buttons = {
-            {"Not Now", false, FirstRunAction::goToClosedLid},
-            {"Open at Login", true, FirstRunAction::enableLoginItemThenGoToClosedLid}};
+        content.buttons = {{std::string(texts::kNotNow), false, FirstRunAction::goToClosedLid},
+                           {std::string(texts::kOpenAtLoginButton), true,
+                            FirstRunAction::enableLoginItemThenGoToClosedLid}};
     }
     return content;
 }
@@ -63,7 +52,7 @@ FirstRunStepContent launchAtLoginStep(bool loginItemEnabled, std::string_view ap
 FirstRunStepContent closedLidStep(const ClosedLidStatus& status, std::string_view appName) {
     FirstRunStepContent content{
         .symbol = "laptopcomputer",
-        .title = "Closed-lid mode (optional)",
+        .title = std::string(texts::kClosedLidStepTitle),
         .message = closedLidMessage(status, appName),
         .statusLine = std::nullopt,
         .infoLine = std::nullopt,
@@ -75,19 +64,20 @@ FirstRunStepContent closedLidStep(const ClosedLidStatus& status, std::string_vie
     case Kind::helperFailed:
         break;
     case Kind::notConfigured:
-        content.buttons = {{"Later", false, FirstRunAction::finish},
-                           {"Set Up\u2026", true, FirstRunAction::installClosedLid}};
+        content.buttons = {{std::string(texts::kLater), false, FirstRunAction::finish},
+                           {std::string(texts::kSetUp), true, FirstRunAction::installClosedLid}};
         break;
     case Kind::awaitingApproval:
-        content.infoLine = "Waiting for your administrator password.";
-        content.buttons = {{"Ask Again", false, FirstRunAction::askApprovalAgain}, kDone};
+        content.infoLine = std::string(texts::kWaitingForPassword);
+        content.buttons = {{std::string(texts::kAskAgain), false, FirstRunAction::askApprovalAgain},
+                           kDone};
         break;
     case Kind::blocked:
     case Kind::off:
     case Kind::ready:
     case Kind::verifying:
     case Kind::canCloseLid:
-        content.statusLine = std::string(kComponentInstalled);
+        content.statusLine = std::string(texts::kComponentInstalled);
         break;
     }
     return content;

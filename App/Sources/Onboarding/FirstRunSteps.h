@@ -41,7 +41,6 @@ struct FirstRunStepContent {
     std::vector<FirstRunButton> buttons;
 };
 
-std::string firstRunWindowTitle(std::string_view appName);
 // "Step 1 of 2".
 std::string firstRunStepLabel(FirstRunStep step);
 std::string closedLidMessage(const ClosedLidStatus& status, std::string_view appName);

@@ -3,6 +3,7 @@
 #include "Model/AppModel.h"
 #include "Onboarding/FirstRunAdapter.h"
 #include "Onboarding/FirstRunSteps.h"
+#include "Panel/Views/Texts.h"
 
 #include <QGuiApplication>
 #include <QMetaObject>
@@ -71,7 +72,7 @@ QQuickWindow* FirstRunWindowController::makeWindow() {
             }
         });
         QVariantMap properties{{"steps", QVariant::fromValue<QObject*>(steps.get())},
-                               {"title", qtString(firstRunWindowTitle(appName_))}};
+                               {"title", qtString(texts::welcomeTitle(appName_))}};
         return QmlWindow::Contents{std::move(steps), std::move(properties)};
     });
     if (window != nullptr) {

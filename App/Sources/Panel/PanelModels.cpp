@@ -4,7 +4,6 @@
 #include "Panel/Adapters/QLocaleShortTime.h"
 #include "Panel/Views/ShortTimeFormatting.h"
 
-#include <QCoreApplication>
 #include <initializer_list>
 #include <utility>
 
@@ -55,7 +54,7 @@ AgentIdleInput agentIdleInput(const AppModel& model) {
         .endAction = model.coordinator().settings().agents.endAction,
         .closedLidHelper = std::nullopt,
     };
-    if (model.closedLid() != nullptr) {
+    if (model.closedLidController() != nullptr) {
         input.closedLidHelper = model.coordinator().conditions().helper;
     }
     return input;
@@ -85,7 +84,7 @@ OptionsGroupInput optionsInput(const AppModel& model) {
 }
 
 void pressClosedLidButton(AppModel& model, ClosedLidButtonAction action) {
-    ClosedLidControlling* controller = model.closedLid();
+    ClosedLidControlling* controller = model.closedLidController();
     if (controller == nullptr) {
         return;
     }
@@ -105,13 +104,12 @@ void pressClosedLidButton(AppModel& model, ClosedLidButtonAction action) {
 } // namespace
 
 PanelModels::PanelModels(AppModel& model, std::unique_ptr<ShortTimeFormatting> shortTime,
-                         std::function<bool()> reduceMotion, QObject* parent)
+                         std::string appName, std::function<bool()> reduceMotion, QObject* parent)
     : PanelViewModels(parent), shortTime_(std::move(shortTime)),
       format_(*shortTime_, systemLanguageCode()) {
     AppModel* app = &model;
     panel_ = new PanelViewAdapter(
-        [app] { return panelInput(*app); }, format_,
-        QCoreApplication::applicationName().toStdString(),
+        [app] { return panelInput(*app); }, format_, std::move(appName),
         PanelViewAdapter::Actions{
             .start = [app] { app->start(); },
             .stop = [app] { app->stop(); },

@@ -20,10 +20,10 @@ class PanelModels final : public PanelViewModels {
     Q_OBJECT
 
 public:
-    // `reduceMotion` is read at each computation of the hero, whose numeral changes without
-    // rolling digits while it is on.
+    // `appName` is the header's wordmark. `reduceMotion` is read at each computation of the hero,
+    // whose numeral changes without rolling digits while it is on.
     PanelModels(AppModel& model, std::unique_ptr<ShortTimeFormatting> shortTime,
-                std::function<bool()> reduceMotion, QObject* parent = nullptr);
+                std::string appName, std::function<bool()> reduceMotion, QObject* parent = nullptr);
     ~PanelModels() override;
 
 private:

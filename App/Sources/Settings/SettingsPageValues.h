@@ -13,6 +13,17 @@
 
 namespace tarnel {
 
+// The settings window's tabs as QML names them, in the window's order (the model's are
+// `SettingsTab`).
+namespace SettingsTabs {
+Q_NAMESPACE
+QML_ELEMENT
+
+enum Tab { General, Power, ClosedLid, Agent, About };
+Q_ENUM_NS(Tab)
+
+} // namespace SettingsTabs
+
 // What an agent's row offers: nothing (the agent is not installed), to connect or to disconnect.
 namespace AgentButton {
 Q_NAMESPACE

@@ -5,7 +5,6 @@
 #include "Panel/Views/Texts.h"
 
 #include <algorithm>
-#include <cmath>
 #include <variant>
 
 namespace tarnel {
@@ -45,7 +44,7 @@ namespace agent_page {
 
 StepperState<Seconds> graceDelay(Seconds delay, const Format& format) {
     StepperState<Seconds> state;
-    state.value = delay == Seconds{0} ? std::string(kNone) : format.duration(delay);
+    state.value = delay == Seconds{0} ? std::string(texts::kNone) : format.duration(delay);
     state.spokenValue = format.spoken(delay);
     if (delay > Seconds{0}) {
         state.decremented = std::max(delay - kGraceStep, Seconds{0});
@@ -59,8 +58,8 @@ StepperState<Seconds> graceDelay(Seconds delay, const Format& format) {
 StepperState<std::optional<Seconds>> safetyCap(std::optional<Seconds> cap, const Format& format) {
     StepperState<std::optional<Seconds>> state;
     if (!cap) {
-        state.value = std::string(kNone);
-        state.spokenValue = std::string(kNone);
+        state.value = std::string(texts::kNone);
+        state.spokenValue = std::string(texts::kNone);
         state.incremented = std::optional<Seconds>(kSafetyCapStep);
         return state;
     }
@@ -79,43 +78,27 @@ AgentRow row(std::optional<HookSettingsFile::Connection> connection) {
     using Connection = HookSettingsFile::Connection;
     switch (connection.value_or(Connection::notConnected)) {
     case Connection::agentNotFound:
-        return {"Not installed", ConnectionButton::none};
+        return {texts::kNotInstalled, ConnectionButton::none};
     case Connection::notConnected:
-        return {"Not connected", ConnectionButton::connect};
+        return {texts::kAgentNotConnected, ConnectionButton::connect};
     case Connection::connected:
-        return {"Connected", ConnectionButton::disconnect};
+        return {texts::kAgentConnected, ConnectionButton::disconnect};
     case Connection::modified:
-        return {"Changed by hand", ConnectionButton::disconnect};
+        return {texts::kChangedByHand, ConnectionButton::disconnect};
     }
-    return {"Not connected", ConnectionButton::connect};
+    return {texts::kAgentNotConnected, ConnectionButton::connect};
 }
 
 std::string_view buttonTitle(ConnectionButton button) {
     switch (button) {
     case ConnectionButton::connect:
-        return "Connect\u2026";
+        return texts::kConnectEllipsis;
     case ConnectionButton::disconnect:
-        return "Disconnect";
+        return texts::kDisconnect;
     case ConnectionButton::none:
         break;
     }
     return "";
-}
-
-std::string agentsFooter(std::string_view appName) {
-    return std::string(appName) +
-           " adds small hooks to the agent's settings, after making a backup. Nothing else is "
-           "changed, and Disconnect removes exactly what was added. Codex asks you to approve "
-           "new hooks once with /hooks.";
-}
-
-std::string connectSheetTitle(std::string_view agentName) {
-    return "Connect " + std::string(agentName);
-}
-
-std::string connectSheetExplanation(std::string_view abbreviatedPath) {
-    return "These lines will be added to " + std::string(abbreviatedPath) +
-           ". A backup is made first, and nothing already there is changed.";
 }
 
 std::string abbreviatedPath(std::string_view path, std::string_view home) {
@@ -142,10 +125,10 @@ std::string statusLabel(const ClosedLidStatus& status) {
     case Kind::blocked:
     case Kind::off:
     case Kind::ready:
-        return "Installed";
+        return std::string(texts::kInstalled);
     case Kind::verifying:
     case Kind::canCloseLid:
-        return "In use";
+        return std::string(texts::kInUse);
     case Kind::unsupported:
     case Kind::notConfigured:
     case Kind::awaitingApproval:
@@ -190,36 +173,9 @@ bool showsChecklist(const ClosedLidStatus& status) {
     return status.kind() != ClosedLidStatus::Kind::unsupported;
 }
 
-std::string componentFooter(std::string_view appName) {
-    return "A small system component keeps the computer awake with the lid closed. Your system "
-           "asks for an administrator password once. It puts your sleep setting back on its own "
-           "if " +
-           std::string(appName) + " stops, and when the computer restarts.";
-}
-
 } // namespace closed_lid_page
 
 namespace about_page {
-
-namespace {
-constexpr std::string_view kMissingVersion = "\u2013";
-constexpr double kMinute = 60;
-constexpr double kHour = 3600;
-constexpr double kDay = 86400;
-constexpr double kWeek = 7 * kDay;
-constexpr double kMonth = 30 * kDay;
-constexpr double kYear = 365 * kDay;
-
-std::string counted(long count, std::string_view unit) {
-    return std::to_string(count) + " " + std::string(unit) + (count == 1 ? "" : "s");
-}
-} // namespace
-
-std::string versionLine(std::optional<std::string_view> shortVersion,
-                        std::optional<std::string_view> buildVersion) {
-    return "Version " + std::string(shortVersion.value_or(kMissingVersion)) + " (" +
-           std::string(buildVersion.value_or(kMissingVersion)) + ")";
-}
 
 std::optional<std::string> updatesFooter(bool checksAutomatically, bool installsAutomatically,
                                          std::optional<std::string_view> lastCheckedRelative) {
@@ -231,7 +187,7 @@ std::optional<std::string> updatesFooter(bool checksAutomatically, bool installs
         if (!footer.empty()) {
             footer += " ";
         }
-        footer += "Last checked " + std::string(*lastCheckedRelative) + ".";
+        footer += texts::lastChecked(*lastCheckedRelative);
     }
     if (footer.empty()) {
         return std::nullopt;
@@ -248,42 +204,15 @@ std::string checkAnswer(const std::optional<UpdateCheckResult>& check, std::stri
     case Outcome::checking:
         return std::string(texts::kCheckingForUpdates);
     case Outcome::updateFound:
-        return std::string(texts::kUpdateAvailablePrefix) + check->displayVersion +
-               std::string(texts::kUpdateAvailableSuffix);
+        return texts::updateAvailable(check->displayVersion);
     case Outcome::upToDate:
-        return std::string(appName) + std::string(texts::kUpToDateSuffix);
+        return texts::upToDate(appName);
     case Outcome::failed:
         return std::string(texts::kUpdateCheckFailed);
     case Outcome::noFeed:
         return std::string(texts::kNoUpdateFeed);
     }
     return {};
-}
-
-std::string relativeDate(Date date, Date now) {
-    const double delta = (now - date).count();
-    const double magnitude = std::abs(delta);
-    const bool past = delta >= 0;
-    if (magnitude < kMinute) {
-        return past ? "now" : "in 0 seconds";
-    }
-    if (magnitude >= kDay && magnitude < 2 * kDay) {
-        return past ? "yesterday" : "tomorrow";
-    }
-    struct Unit {
-        double seconds;
-        std::string_view name;
-    };
-    static constexpr Unit kUnits[] = {{kYear, "year"}, {kMonth, "month"}, {kWeek, "week"},
-                                      {kDay, "day"},   {kHour, "hour"},   {kMinute, "minute"}};
-    for (const Unit& unit : kUnits) {
-        if (magnitude >= unit.seconds) {
-            const auto count = static_cast<long>(magnitude / unit.seconds);
-            const std::string text = counted(count, unit.name);
-            return past ? text + " ago" : "in " + text;
-        }
-    }
-    return "now";
 }
 
 } // namespace about_page
@@ -302,6 +231,22 @@ std::uint32_t xModifierState(HeldModifiers held, const ShortcutModifierMasks& ma
 bool keepsRecording(const RecorderOutcome& outcome) {
     return std::holds_alternative<RecorderOutcome::Waiting>(outcome.value) ||
            std::holds_alternative<RecorderOutcome::Refused>(outcome.value);
+}
+
+std::string_view title(SettingsTab tab) {
+    switch (tab) {
+    case SettingsTab::general:
+        return texts::kGeneralTab;
+    case SettingsTab::power:
+        return texts::kBatteryAndPowerTab;
+    case SettingsTab::closedLid:
+        return texts::kClosedLidTab;
+    case SettingsTab::agent:
+        return texts::kAgentTab;
+    case SettingsTab::about:
+        return texts::kAboutTab;
+    }
+    return "";
 }
 
 std::string_view systemImage(SettingsTab tab) {

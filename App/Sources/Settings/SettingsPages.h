@@ -7,7 +7,6 @@
 #include "General/Updates/Updater.h"
 #include "Hooks/HookSettingsFile.h"
 #include "Model/SettingsTab.h"
-#include "Time/Date.h"
 
 #include <optional>
 #include <string>
@@ -41,11 +40,6 @@ inline constexpr Seconds kTimeLimitMaximum{28800};
 // Steps start from the normalized threshold, so a stored value off the grid lands on it.
 StepperState<int> threshold(std::int64_t storedThreshold);
 StepperState<Seconds> batteryTimeLimit(Seconds limit, const Format& format);
-inline constexpr std::string_view kChargerFooter =
-    "Unplugging the charger ends the session. Plugging it back in doesn't restart it.";
-inline constexpr std::string_view kBatteryFooter =
-    "Protects your battery when the computer isn't plugged in. The session ends and the computer "
-    "can sleep.";
 } // namespace power_page
 
 namespace agent_page {
@@ -53,7 +47,6 @@ inline constexpr Seconds kGraceStep{60};
 inline constexpr Seconds kGraceMaximum{900};
 inline constexpr Seconds kSafetyCapStep{3600};
 inline constexpr Seconds kSafetyCapMaximum{86400};
-inline constexpr std::string_view kNone = "None";
 
 StepperState<Seconds> graceDelay(Seconds delay, const Format& format);
 // The cap's "none" is a value the buttons can write, hence the nested optional.
@@ -67,17 +60,8 @@ struct AgentRow {
 AgentRow row(std::optional<HookSettingsFile::Connection> connection);
 std::string_view buttonTitle(ConnectionButton button);
 
-std::string agentsFooter(std::string_view appName);
-std::string connectSheetTitle(std::string_view agentName);
-std::string connectSheetExplanation(std::string_view abbreviatedPath);
 // The path with the home folder written as a tilde when it lies inside it.
 std::string abbreviatedPath(std::string_view path, std::string_view home);
-inline constexpr std::string_view kCodexApprovalLine =
-    "Next time you open Codex, approve the new hook with /hooks.";
-inline constexpr std::string_view kTimingFooter =
-    "If an agent starts working again during the delay, the session goes on. The safety limit "
-    "ends the session even if an agent never reports back.";
-inline constexpr std::string_view kFailureAlertTitle = "Couldn't change the agent's settings";
 } // namespace agent_page
 
 namespace closed_lid_page {
@@ -87,36 +71,21 @@ Action action(const ClosedLidStatus& status);
 std::string_view actionTitle(Action action);
 bool actionIsPrimary(Action action);
 bool showsChecklist(const ClosedLidStatus& status);
-std::string componentFooter(std::string_view appName);
-inline constexpr std::string_view kOnBatteryFooter =
-    "Allows closed-lid mode without the charger. The low-battery threshold still applies. A "
-    "closed laptop in a bag gets warmer.";
-inline constexpr std::string_view kAlways = "Always";
 } // namespace closed_lid_page
 
 namespace about_page {
-// A missing value shows as an en dash.
-std::string versionLine(std::optional<std::string_view> shortVersion,
-                        std::optional<std::string_view> buildVersion);
 // Absent when there is nothing to say.
 std::optional<std::string> updatesFooter(bool checksAutomatically, bool installsAutomatically,
                                          std::optional<std::string_view> lastCheckedRelative);
 // The answer to the user's last check, shown under its button; empty before any.
 std::string checkAnswer(const std::optional<UpdateCheckResult>& check, std::string_view appName);
-// "just now", "5 minutes ago", "yesterday", "in 2 hours": the named English presentation.
-std::string relativeDate(Date date, Date now);
 inline bool installSwitchEnabled(bool checksAutomatically) {
     return checksAutomatically;
 }
 } // namespace about_page
 
 namespace general_page {
-inline constexpr std::string_view kShortcutFooter =
-    "Starts a session with your last settings, or stops the current one, from any app.";
-// Shown only while the system holds the login entry until the user confirms it; approving is the
-// password prompt here, which asking again brings back.
-inline constexpr std::string_view kApprovalNotice = "Confirm with your password to finish.";
-inline constexpr std::string_view kApprovalButton = "Ask Again";
+// Beside the notice shown while the system holds the login entry until the user confirms it.
 inline constexpr std::string_view kApprovalSymbol = "exclamationmark.circle.fill";
 } // namespace general_page
 
@@ -136,6 +105,8 @@ struct HeldModifiers {
 inline constexpr ShortcutModifierMasks kUsualXModifierMasks{1, 2, 4, 8, 64, 16};
 std::uint32_t xModifierState(HeldModifiers held,
                              const ShortcutModifierMasks& masks = kUsualXModifierMasks);
+// The tab's title as the window shows it.
+std::string_view title(SettingsTab tab);
 // The symbol shown on the tab, named as the design system names its symbols.
 std::string_view systemImage(SettingsTab tab);
 // Whether opening on `requested` has to change the remembered tab: an opening on the tab already

@@ -4,12 +4,12 @@
 #include "General/Shortcut/GlobalShortcut.h"
 #include "General/Updates/AppUpdates.h"
 #include "Model/AppModel.h"
-#include "Model/ClosedLidControlling.h"
 #include "Model/SettingsTab.h"
 #include "Panel/Views/ClosedLidCard.h"
 #include "Panel/Views/Texts.h"
 #include "Settings/BuildVersion.h"
 #include "Settings/SettingsPages.h"
+#include "System/ClosedLid/ClosedLidControlling.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -86,7 +86,7 @@ bool SettingsPagesAdapter::update() {
     QVariantList tabs;
     for (const SettingsTab tab : allSettingsTabs) {
         tabs.append(QVariant::fromValue(
-            SettingsTabValue{.title = qtText(title(tab)),
+            SettingsTabValue{.title = qtText(settings_window::title(tab)),
                              .systemImage = qtText(settings_window::systemImage(tab))}));
     }
     return keep(pages_, Pages{.tabs = tabs,
@@ -101,15 +101,15 @@ GeneralPageValue SettingsPagesAdapter::computeGeneral() {
     const LoginItem& login = model_.loginItem();
     return {.launchAtLogin = login.isEnabled(),
             .requiresApproval = login.requiresApproval(),
-            .approvalNotice = qtText(general_page::kApprovalNotice),
-            .approvalButton = qtText(general_page::kApprovalButton),
+            .approvalNotice = qtText(texts::kLoginApprovalNotice),
+            .approvalButton = qtText(texts::kAskAgain),
             .approvalSymbol = qtText(general_page::kApprovalSymbol),
             .showsRemainingTime = model_.showsRemainingTimeInMenuBar(),
             .keepsDisplayAwake = model_.keepsDisplayAwake(),
             .playsHeatAlarm = model_.playsHeatAlarm(),
             .canRecordShortcut = shortcut_ != nullptr && shortcut_->canRecord(),
             .shortcutText = shortcut_ ? qtText(shortcut_->displayText()) : QString{},
-            .shortcutFooter = qtText(general_page::kShortcutFooter)};
+            .shortcutFooter = qtText(texts::kShortcutFooter)};
 }
 
 PowerPageValue SettingsPagesAdapter::computePower() {
@@ -118,8 +118,8 @@ PowerPageValue SettingsPagesAdapter::computePower() {
     page.requiresCharger = energy.requiresACPower;
     page.stopsOnLowBattery = energy.stopsOnLowBattery;
     page.limitsBatteryTime = energy.batteryTimeLimit.has_value();
-    page.chargerFooter = qtText(power_page::kChargerFooter);
-    page.batteryFooter = qtText(power_page::kBatteryFooter);
+    page.chargerFooter = qtText(texts::kChargerFooter);
+    page.batteryFooter = qtText(texts::kBatteryFooter);
     if (energy.stopsOnLowBattery) {
         page.hasThreshold = true;
         page.threshold = stepperValue(power_page::threshold(energy.lowBatteryThreshold));
@@ -147,11 +147,11 @@ ClosedLidPageValue SettingsPagesAdapter::computeClosedLid() {
             .actionIsPrimary = closed_lid_page::actionIsPrimary(action),
             .showsChecklist = closed_lid_page::showsChecklist(status),
             .checklist = checklist,
-            .componentFooter = qtText(closed_lid_page::componentFooter(appName_)),
-            .onBatteryFooter = qtText(closed_lid_page::kOnBatteryFooter),
+            .componentFooter = qtText(texts::componentFooter(appName_)),
+            .onBatteryFooter = qtText(texts::kOnBatteryFooter),
             .continuesOnBattery = model_.coordinator().settings().closedLid.continuesOnBattery,
             .continuousLimit = qtText(format_.duration(ClosedLidPolicy::maximumContinuousDuration)),
-            .always = qtText(closed_lid_page::kAlways)};
+            .always = qtText(texts::kAlways)};
 }
 
 namespace {
@@ -191,24 +191,23 @@ AgentPageValue SettingsPagesAdapter::computeAgent() {
             page.selectedEndAction = static_cast<int>(i);
         }
     }
-    page.agentsFooter = qtText(agent_page::agentsFooter(appName_));
+    page.agentsFooter = qtText(texts::agentsFooter(appName_));
     page.endActionFooter = qtText(texts::explanation(settings.agents.endAction));
     page.graceDelay =
         stepperValue(agent_page::graceDelay(Seconds{settings.agents.graceDelay}, format_));
     page.waitingCountsAsDone = settings.agents.waitingCountsAsFinished;
     page.safetyCap = stepperValue(agent_page::safetyCap(settings.agentSafetyCap, format_));
-    page.timingFooter = qtText(agent_page::kTimingFooter);
-    page.failureTitle = qtText(agent_page::kFailureAlertTitle);
+    page.timingFooter = qtText(texts::kTimingFooter);
+    page.failureTitle = qtText(texts::kFailureAlertTitle);
     if (const auto kind = agentNamed(connecting_)) {
         const auto path = model_.agentIntegration().settingsFile(*kind).string();
         page.hasSheet = true;
-        page.sheet = {.title = qtText(agent_page::connectSheetTitle(displayName(*kind))),
-                      .explanation = qtText(agent_page::connectSheetExplanation(
-                          agent_page::abbreviatedPath(path, home_))),
+        page.sheet = {.title = qtText(texts::connectSheetTitle(displayName(*kind))),
+                      .explanation = qtText(
+                          texts::connectSheetExplanation(agent_page::abbreviatedPath(path, home_))),
                       .preview = qtText(model_.agentIntegration().preview(*kind)),
-                      .approvalLine = *kind == AgentKind::codex
-                                          ? qtText(agent_page::kCodexApprovalLine)
-                                          : QString{}};
+                      .approvalLine = *kind == AgentKind::codex ? qtText(texts::kCodexApprovalLine)
+                                                                : QString{}};
     }
     return page;
 }
@@ -217,14 +216,14 @@ AboutPageValue SettingsPagesAdapter::computeAbout() {
     const AppUpdates& updates = model_.updates();
     std::optional<std::string> lastChecked;
     if (updates.lastCheck()) {
-        lastChecked = about_page::relativeDate(*updates.lastCheck(), model_.now());
+        lastChecked = texts::relativeDate(*updates.lastCheck(), model_.now());
     }
     const auto footer = about_page::updatesFooter(
         updates.automaticallyChecks(), updates.automaticallyInstalls(),
         lastChecked ? std::optional<std::string_view>{*lastChecked} : std::nullopt);
     return {.appName = qtText(appName_),
-            .versionLine = qtText(about_page::versionLine(build_version::shortVersion(),
-                                                          build_version::buildVersion())),
+            .versionLine = qtText(
+                texts::versionLine(build_version::shortVersion(), build_version::buildVersion())),
             .checksAutomatically = updates.automaticallyChecks(),
             .installsAutomatically = updates.automaticallyInstalls(),
             .installSwitchEnabled = about_page::installSwitchEnabled(updates.automaticallyChecks()),
@@ -315,7 +314,7 @@ void SettingsPagesAdapter::stepBatteryTimeLimit(bool up) {
 }
 
 void SettingsPagesAdapter::runClosedLidAction() {
-    ClosedLidControlling* controller = model_.closedLid();
+    ClosedLidControlling* controller = model_.closedLidController();
     if (controller == nullptr) {
         return;
     }
@@ -444,22 +443,55 @@ void SettingsPagesAdapter::checkForUpdates() {
     model_.updates().checkNow();
 }
 
-void SettingsPagesAdapter::chooseTab(int tab) {
-    if (tab < 0 || tab >= static_cast<int>(allSettingsTabs.size())) {
+SettingsTabs::Tab qmlTab(SettingsTab tab) {
+    switch (tab) {
+    case SettingsTab::general:
+        return SettingsTabs::General;
+    case SettingsTab::power:
+        return SettingsTabs::Power;
+    case SettingsTab::closedLid:
+        return SettingsTabs::ClosedLid;
+    case SettingsTab::agent:
+        return SettingsTabs::Agent;
+    case SettingsTab::about:
+        return SettingsTabs::About;
+    }
+    return SettingsTabs::General;
+}
+
+std::optional<SettingsTab> modelTab(SettingsTabs::Tab tab) {
+    switch (tab) {
+    case SettingsTabs::General:
+        return SettingsTab::general;
+    case SettingsTabs::Power:
+        return SettingsTab::power;
+    case SettingsTabs::ClosedLid:
+        return SettingsTab::closedLid;
+    case SettingsTabs::Agent:
+        return SettingsTab::agent;
+    case SettingsTabs::About:
+        return SettingsTab::about;
+    }
+    return std::nullopt;
+}
+
+void SettingsPagesAdapter::chooseTab(SettingsTabs::Tab tab) {
+    const std::optional<SettingsTab> chosen = modelTab(tab);
+    if (!chosen) {
         return;
     }
-    const SettingsTab chosen = allSettingsTabs[static_cast<std::size_t>(tab)];
     if (settings_window::writesTab(model_.settingsTab(), chosen)) {
-        model_.setSettingsTab(chosen);
+        model_.setSettingsTab(*chosen);
     }
     pageShown(tab);
 }
 
-void SettingsPagesAdapter::pageShown(int tab) {
-    if (tab == static_cast<int>(SettingsTab::general)) {
+void SettingsPagesAdapter::pageShown(SettingsTabs::Tab tab) {
+    const std::optional<SettingsTab> shown = modelTab(tab);
+    if (shown == SettingsTab::general) {
         model_.loginItem().refresh();
-    } else if (tab == static_cast<int>(SettingsTab::closedLid) && model_.closedLid() != nullptr) {
-        model_.closedLid()->refreshStatus();
+    } else if (shown == SettingsTab::closedLid && model_.closedLidController() != nullptr) {
+        model_.closedLidController()->refreshStatus();
     }
     refresh();
 }

@@ -2,6 +2,7 @@
 // setting write goes through the model, which hands it to the coordinator and stores it.
 #pragma once
 
+#include "Model/SettingsTab.h"
 #include "Panel/Adapters/ViewAdapter.h"
 #include "Panel/Views/Format.h"
 #include "Panel/Views/Texts.h"
@@ -65,6 +66,8 @@ class SettingsTexts final : public QObject {
     Q_PROPERTY(QString installAutomatically MEMBER installAutomatically CONSTANT)
     Q_PROPERTY(QString checkForUpdates MEMBER checkForUpdates CONSTANT)
     Q_PROPERTY(QString acknowledgementsSection MEMBER acknowledgementsSection CONSTANT)
+    Q_PROPERTY(QString decrease MEMBER decrease CONSTANT)
+    Q_PROPERTY(QString increase MEMBER increase CONSTANT)
 
 public:
     using QObject::QObject;
@@ -110,7 +113,13 @@ public:
     const QString installAutomatically = qtText(texts::kInstallAutomatically);
     const QString checkForUpdates = qtText(texts::kCheckForUpdates);
     const QString acknowledgementsSection = qtText(texts::kAcknowledgementsSection);
+    const QString decrease = qtText(texts::kDecrease);
+    const QString increase = qtText(texts::kIncrease);
 };
+
+// The tab as QML names it, and back; a value that names no tab has none.
+SettingsTabs::Tab qmlTab(SettingsTab tab);
+std::optional<SettingsTab> modelTab(SettingsTabs::Tab tab);
 
 // The window's pages read it as `SettingsPages`, made by the window's controller.
 class SettingsPagesAdapter final : public tarnel::ViewAdapter {
@@ -183,10 +192,11 @@ public:
     Q_INVOKABLE void setChecksAutomatically(bool on);
     Q_INVOKABLE void setInstallsAutomatically(bool on);
     Q_INVOKABLE void checkForUpdates();
-    // The tab the user picked: remembered for the next opening, then shown.
-    Q_INVOKABLE void chooseTab(int tab);
+    // The tab the user picked: remembered for the next opening, then shown. A value that names
+    // no tab is ignored.
+    Q_INVOKABLE void chooseTab(tarnel::SettingsTabs::Tab tab);
     // What each page does when it comes on screen.
-    Q_INVOKABLE void pageShown(int tab);
+    Q_INVOKABLE void pageShown(tarnel::SettingsTabs::Tab tab);
 
 signals:
     void sheetChanged();

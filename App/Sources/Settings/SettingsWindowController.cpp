@@ -105,8 +105,8 @@ void SettingsWindowController::open(std::optional<SettingsTab> requested) {
     if (window == nullptr) {
         return;
     }
-    window->setProperty("tab", static_cast<int>(tab));
-    pages()->pageShown(static_cast<int>(tab));
+    window->setProperty("tab", qmlTab(tab));
+    pages()->pageShown(qmlTab(tab));
     if (isNew) {
         // The window is made again at every opening; after the first it goes where the user
         // left it, which the model does not keep past this run.

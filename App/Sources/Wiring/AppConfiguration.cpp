@@ -5,7 +5,9 @@
 #include "Brand.h"
 #include "Users/UserFolders.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <span>
 #include <system_error>
 
 namespace tarnel {
@@ -49,6 +51,23 @@ AppConfiguration AppConfiguration::fromEnvironment() {
         .appBundleID = std::string(Brand::appBundleID()),
         .relayToolName = std::string(Brand::agentCLIName()),
     };
+}
+
+ClosedLidConfiguration AppConfiguration::closedLidOnSystemBus() const {
+    ClosedLidConfiguration configured = closedLid;
+    for (std::string* bus :
+         {&configured.systemdBus, &configured.logindBus, &configured.upowerBus}) {
+        if (bus->empty()) {
+            *bus = systemBusAddress.toStdString();
+        }
+    }
+    return configured;
+}
+
+bool isLauncherStart(int argc, const char* const* argv) {
+    return std::ranges::any_of(
+        std::span(argv, static_cast<std::size_t>(std::max(argc, 0))),
+        [](const char* argument) { return argument != nullptr && argument == kLauncherArgument; });
 }
 
 } // namespace tarnel

@@ -7,6 +7,8 @@
 #include "Model/Defaults/JSONDefaultsFile.h"
 #include "Scheduling/SystemClock.h"
 #include "System/Monitors/FixedSources.h"
+#include "System/Monitors/SysfsThermalSensor.h"
+#include "System/Monitors/UPowerPowerSource.h"
 #include "Timers/BoottimeTimer.h"
 #include "Timers/TimerfdDeadlineScheduler.h"
 
@@ -37,6 +39,15 @@ std::unique_ptr<Updater> makeUpdater(const AppConfiguration& configuration,
 }
 
 } // namespace
+
+ModelReadings machineReadings(const AppConfiguration& configuration,
+                              const QDBusConnection& systemBus) {
+    return ModelReadings{
+        .power = std::make_shared<UPowerPowerSource>(systemBus),
+        .thermal =
+            std::make_shared<SysfsThermalSensor>(configuration.sysfsRoot / "class" / "thermal"),
+    };
+}
 
 std::unique_ptr<AppModel> makeLiveModel(const AppConfiguration& configuration, QtMainLoop& loop,
                                         Logger& logger, ModelReadings readings) {

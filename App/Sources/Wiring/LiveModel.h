@@ -8,6 +8,7 @@
 #include "System/Loop/QtMainLoop.h"
 #include "Wiring/AppConfiguration.h"
 
+#include <QDBusConnection>
 #include <memory>
 
 namespace tarnel {
@@ -18,6 +19,11 @@ struct ModelReadings {
     std::shared_ptr<PowerSourceMonitoring> power;
     std::shared_ptr<ThermalMonitoring> thermal;
 };
+
+// This machine's readings: UPower's power source on `systemBus` and the thermal zones below the
+// configuration's sysfs root.
+ModelReadings machineReadings(const AppConfiguration& configuration,
+                              const QDBusConnection& systemBus);
 
 // Builds the preferences store, clock, deadline timers, coordinator (helper not installed until
 // the closed-lid controller reports), agent integration, login item (refreshed at once), updates

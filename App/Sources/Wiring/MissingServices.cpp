@@ -9,7 +9,7 @@ namespace tarnel {
 
 namespace {
 
-constexpr std::string_view kCategory = "app";
+constexpr std::string_view kLogCategory = "app";
 
 void reportIfMissing(const QDBusConnection& bus, const char* service, const char* consequence,
                      std::shared_ptr<Logger> logger) {
@@ -20,13 +20,24 @@ void reportIfMissing(const QDBusConnection& bus, const char* service, const char
                          {QString::fromUtf8(service)}),
               qApp, [service, consequence, logger = std::move(logger)](const DBusReply& reply) {
                   if (!reply || reply->isEmpty() || !reply->front().toBool()) {
-                      logger->log(LogLevel::error, kCategory,
+                      logger->log(LogLevel::error, kLogCategory,
                                   std::string("Service absent (") + service + ") : " + consequence);
                   }
               });
 }
 
 } // namespace
+
+void reportUnconnectedBuses(const BusConnections& buses, Logger& logger) {
+    if (!buses.session.isConnected()) {
+        logger.log(LogLevel::error, kLogCategory,
+                   "Pas de bus de session : inhibitions indisponibles");
+    }
+    if (!buses.system.isConnected()) {
+        logger.log(LogLevel::error, kLogCategory,
+                   "Pas de bus système : logind et UPower indisponibles");
+    }
+}
 
 void reportMissingServices(const QDBusConnection& sessionBus, const QDBusConnection& systemBus,
                            const std::shared_ptr<Logger>& logger) {

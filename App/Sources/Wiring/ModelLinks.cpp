@@ -1,35 +1,34 @@
 #include "Wiring/ModelLinks.h"
 
-#include <chrono>
-
 namespace tarnel {
 
-void ClosedLidLink::restoreBeforeQuit(Seconds timeout) {
-    controller_->restoreBeforeQuit(
-        std::chrono::steady_clock::now() +
-        std::chrono::duration_cast<std::chrono::steady_clock::duration>(timeout));
+std::function<void(const AgentEvent&)> recordingAgentEvents(AppModel& model) {
+    return [&model](const AgentEvent& event) {
+        model.agents().record(event);
+    };
 }
 
-ClosedLidConfiguration closedLidConfiguration(ClosedLidConfiguration closedLid,
-                                              const std::string& systemBus) {
-    for (std::string* bus : {&closedLid.systemdBus, &closedLid.logindBus, &closedLid.upowerBus}) {
-        if (bus->empty()) {
-            *bus = systemBus;
+std::function<void()> stoppingBeforeSleep(AppModel& model) {
+    return [&model] {
+        if (model.isActive()) {
+            model.coordinator().stop(EndReason::systemSleep());
         }
-    }
-    return closedLid;
+    };
 }
 
-void performEndAction(const std::weak_ptr<ClosedLidLink>& link, AgentEndAction action) {
-    const auto closedLid = link.lock();
-    if (action == AgentEndAction::letSleep || closedLid == nullptr) {
-        return;
-    }
-    if (action == AgentEndAction::shutDown) {
-        closedLid->shutDown();
-    } else {
-        closedLid->sleepNow();
-    }
+std::function<void(AgentEndAction)>
+performingEndActions(const std::shared_ptr<ClosedLidControlling>& closedLid) {
+    return [weak = std::weak_ptr<ClosedLidControlling>(closedLid)](AgentEndAction action) {
+        const auto controller = weak.lock();
+        if (action == AgentEndAction::letSleep || controller == nullptr) {
+            return;
+        }
+        if (action == AgentEndAction::shutDown) {
+            controller->shutDown();
+        } else {
+            controller->sleepNow();
+        }
+    };
 }
 
 } // namespace tarnel

@@ -1,12 +1,15 @@
-// What the session event handler and the closed-lid controller see of each other and of the model.
+// What the services built around the model call of it: the session event handler's view of the
+// model, the agents' events, the session's stop before the system sleeps, and the agents' end
+// action.
 #pragma once
 
+#include "AgentLine/AgentEvent.h"
+#include "Agents/AgentEndAction.h"
 #include "Model/AppModel.h"
-#include "Model/ClosedLidControlling.h"
-#include "System/ClosedLid/ClosedLidConfiguration.h"
-#include "System/ClosedLid/ClosedLidController.h"
+#include "System/ClosedLid/ClosedLidControlling.h"
 #include "System/Notifications/SessionEventHandler.h"
 
+#include <functional>
 #include <memory>
 
 namespace tarnel {
@@ -28,32 +31,16 @@ private:
     AppModel& model_;
 };
 
-// The closed-lid controller as the model, the views and the event handler see it.
-class ClosedLidLink final : public ClosedLidControlling, public ClosedLidRestoreHolding {
-public:
-    explicit ClosedLidLink(std::shared_ptr<ClosedLidController> controller)
-        : controller_(std::move(controller)) {}
+// Hands each event the agents' socket reads to the agent tracker. The model must outlive the
+// callback.
+std::function<void(const AgentEvent&)> recordingAgentEvents(AppModel& model);
 
-    void install() override { controller_->install(); }
-    void refreshStatus() override { controller_->refreshStatus(); }
-    void retry() override { controller_->retry(); }
-    void openLoginItemsSettings() override { controller_->openLoginItemsSettings(); }
-    bool isHelperReady() const override { return controller_->isHelperReady(); }
-    void sleepNow() override { controller_->sleepNow(); }
-    void shutDown() override { controller_->shutDown(); }
-    void restoreBeforeQuit(Seconds timeout) override;
-    void holdRestore(Seconds duration) override { controller_->holdRestore(duration); }
-
-private:
-    std::shared_ptr<ClosedLidController> controller_;
-};
-
-// The helper's buses default to the system bus the application was given.
-ClosedLidConfiguration closedLidConfiguration(ClosedLidConfiguration closedLid,
-                                              const std::string& systemBus);
+// Stops a running session before the system sleeps. The model must outlive the callback.
+std::function<void()> stoppingBeforeSleep(AppModel& model);
 
 // The agents' chosen end action once its countdown ran out; the controller falls back to sleeping
-// when the helper cannot shut the computer down.
-void performEndAction(const std::weak_ptr<ClosedLidLink>& link, AgentEndAction action);
+// when the helper cannot shut the computer down. Does nothing once the controller is gone.
+std::function<void(AgentEndAction)>
+performingEndActions(const std::shared_ptr<ClosedLidControlling>& closedLid);
 
 } // namespace tarnel

@@ -7,7 +7,7 @@
 namespace tarnel {
 
 SessionNotices::SessionNotices(AppModel& model, const QDBusConnection& sessionBus, QtMainLoop& loop,
-                               Logger& logger, const std::shared_ptr<ClosedLidLink>& closedLid,
+                               Logger& logger, std::weak_ptr<ClosedLidRestoreHolding> closedLid,
                                const AppConfiguration& configuration)
     : alarmTimer_(loop, logger), soundPlayer_(logger),
       notifier_(std::make_shared<SessionNotifier>(
@@ -19,7 +19,7 @@ SessionNotices::SessionNotices(AppModel& model, const QDBusConnection& sessionBu
       modelEvents_(std::make_shared<ModelEvents>(model)),
       handler_(SessionEventHandler::create(
           notifier_, std::make_unique<HeatAlarm>(loop, alarmTimer_, soundPlayer_), modelEvents_,
-          closedLid)) {
+          std::move(closedLid))) {
     model.updates().setOnUpdateFound([notifier = notifier_](const std::string& version) {
         notifier->postUpdateAvailable(version);
     });

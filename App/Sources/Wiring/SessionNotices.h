@@ -1,6 +1,7 @@
 // What the user hears of a session: its notifications, the heat alarm and the update notice.
 #pragma once
 
+#include "ClosedLid/ClosedLidRestoreHolding.h"
 #include "Logging/Logger.h"
 #include "Model/AppModel.h"
 #include "System/Loop/QtMainLoop.h"
@@ -17,11 +18,12 @@
 namespace tarnel {
 
 // Posts the session's notifications on the session bus and sounds the heat alarm; links the
-// update checks to their notice. The model, the loop and the logger must outlive this.
+// update checks to their notice. The model, the loop and the logger must outlive this; the
+// closed-lid controller, which holds the restore while the alarm sounds, may go first.
 class SessionNotices {
 public:
     SessionNotices(AppModel& model, const QDBusConnection& sessionBus, QtMainLoop& loop,
-                   Logger& logger, const std::shared_ptr<ClosedLidLink>& closedLid,
+                   Logger& logger, std::weak_ptr<ClosedLidRestoreHolding> closedLid,
                    const AppConfiguration& configuration);
     SessionNotices(const SessionNotices&) = delete;
     SessionNotices& operator=(const SessionNotices&) = delete;

@@ -5,6 +5,7 @@
 
 #include <QDBusConnection>
 #include <QQmlApplicationEngine>
+#include <functional>
 #include <memory>
 
 namespace tarnel {
@@ -22,6 +23,13 @@ public:
     // engine: made again, with its types loaded again, it cost the panel's next opening more than
     // twice what it keeps.
     void trim();
+    // `engine()` for the windows' controllers, which ask for it when they first show; this must
+    // outlive them.
+    std::function<QQmlEngine&()> provider() {
+        return [this]() -> QQmlEngine& {
+            return engine();
+        };
+    }
     // Lets go of the engine and what it compiled and cached; no window may still use it.
     void release() { engine_.reset(); }
 

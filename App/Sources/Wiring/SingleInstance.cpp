@@ -7,7 +7,7 @@ namespace tarnel {
 
 namespace {
 
-constexpr std::string_view kCategory = "app";
+constexpr std::string_view kLogCategory = "app";
 // What a second start sends the running instance.
 constexpr char kOpenPanelRequest[] = "open-panel\n";
 // A running instance answers at once; a socket left by a crashed one refuses at once too.
@@ -41,7 +41,7 @@ std::unique_ptr<QLocalServer> listenForLaterStarts(const std::filesystem::path& 
     auto server = std::make_unique<QLocalServer>();
     server->setSocketOptions(QLocalServer::UserAccessOption);
     if (!server->listen(path)) {
-        logger.log(LogLevel::error, kCategory,
+        logger.log(LogLevel::error, kLogCategory,
                    "Écoute des lancements suivants impossible : " +
                        server->errorString().toStdString());
         return server;

@@ -1,5 +1,7 @@
 #include "Hooks/HookCommand.h"
 
+#include <algorithm>
+
 namespace tarnel::hooks {
 
 namespace {
@@ -9,6 +11,8 @@ constexpr std::string_view kBlanks = " \t\n";
 constexpr std::string_view kOperators = ";&|<>()";
 // Inside double quotes a backslash escapes only these; before any other character it stays.
 constexpr std::string_view kEscapableInDoubleQuotes = "$`\"\\\n";
+// A backslash before a line break: the shell takes both away before it reads words at all.
+constexpr std::string_view kLineContinuation = "\\\n";
 
 bool isOneOf(char c, std::string_view set) {
     return set.find(c) != std::string_view::npos;
@@ -35,10 +39,61 @@ std::optional<std::size_t> readQuoted(std::string_view line, std::size_t at, std
     return at + 1;
 }
 
+// Where the first word starts: past blanks, empty lines, line continuations and comment lines,
+// none of which the shell runs.
+std::size_t firstWordStart(std::string_view line) {
+    std::size_t at = 0;
+    while (at < line.size()) {
+        if (isOneOf(line[at], kBlanks)) {
+            ++at;
+        } else if (line.substr(at).starts_with(kLineContinuation)) {
+            at += kLineContinuation.size();
+        } else if (line[at] == '#') {
+            at = std::min(line.find('\n', at), line.size());
+        } else {
+            break;
+        }
+    }
+    return at;
+}
+
+// Whether the rest of the command that the first word begins, from `at` to the first line break
+// outside quotes, closes every quote it opens. The shell reads a whole line before it runs any of
+// it, so a quote left open there runs nothing at all; lines after it have already been run.
+bool closesItsQuotes(std::string_view line, std::size_t at) {
+    std::string ignored;
+    bool wordStart = true;
+    while (at < line.size()) {
+        const char c = line[at];
+        if (c == '\n') {
+            return true;
+        }
+        if (c == '\\') {
+            // Escaped, or joining the lines (which leaves a word start as it was): no quote.
+            wordStart = wordStart && line.substr(at).starts_with(kLineContinuation);
+            at += 2;
+        } else if (c == '\'' || c == '"') {
+            const auto after = readQuoted(line, at, ignored);
+            if (!after) {
+                return false;
+            }
+            at = *after;
+            wordStart = false;
+        } else if (c == '#' && wordStart) {
+            // A comment runs to the line break that ends the command.
+            return true;
+        } else {
+            wordStart = isOneOf(c, kBlanks) || isOneOf(c, kOperators);
+            ++at;
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 std::optional<std::string> programOf(std::string_view line) {
-    std::size_t at = line.find_first_not_of(kBlanks);
+    std::size_t at = firstWordStart(line);
     std::string word;
     bool quoted = false;
     while (at < line.size() && !isOneOf(line[at], kBlanks) && !isOneOf(line[at], kOperators)) {
@@ -60,7 +115,7 @@ std::optional<std::string> programOf(std::string_view line) {
             ++at;
         }
     }
-    if (word.empty() && !quoted) {
+    if ((word.empty() && !quoted) || !closesItsQuotes(line, at)) {
         return std::nullopt;
     }
     return word;

@@ -8,8 +8,9 @@
 
 namespace tarnel::hooks {
 
-// The first word of `commandLine`, quote removal done, nothing expanded; absent when the line
-// has no word or leaves a quote open (the shell would run nothing then).
+// The first word of `commandLine` that the shell runs (past comment lines and line
+// continuations), quote removal done, nothing expanded; absent when the line has no such word or
+// leaves a quote open in the command that word begins (the shell would run nothing then).
 std::optional<std::string> programOf(std::string_view commandLine);
 
 // The file name that the path `program` ends in: what follows its last '/'.

@@ -279,9 +279,10 @@ bool HookInstaller::runsOurs(std::string_view commandLine) const {
         return true;
     }
     // Before the shell's characters in the path were escaped, the path went between the quotes
-    // as it was: where it holds a quotation mark, that older line reads as no word at all.
+    // as it was: where it holds a quotation mark, that older line reads as no word at all. Any
+    // other path reads as a word in both forms, so a line of ours that no longer reads is not.
     const auto ourProgram = hooks::programOf(command);
-    if (!ourProgram) {
+    if (!ourProgram || ourProgram->find('"') == std::string::npos) {
         return false;
     }
     const std::string olderQuoted = "\"" + *ourProgram + "\"";

@@ -91,6 +91,17 @@ std::size_t utf8SequenceLength(std::string_view bytes, std::size_t index) {
     return matchingBytes(bytes, index, shape) == shape.length ? shape.length : 0;
 }
 
+bool isUTF8(std::string_view bytes) {
+    for (std::size_t index = 0; index < bytes.size();) {
+        const std::size_t length = utf8SequenceLength(bytes, index);
+        if (length == 0) {
+            return false;
+        }
+        index += length;
+    }
+    return true;
+}
+
 bool isTruncatedUTF8(std::string_view bytes, std::size_t index) {
     if (index >= bytes.size()) {
         return false;

@@ -12,6 +12,10 @@ namespace tarnel::json_text {
 // code point above U+10FFFF or a sequence cut short by the end of `bytes` or by a foreign byte.
 std::size_t utf8SequenceLength(std::string_view bytes, std::size_t index);
 
+// Whether every byte of `bytes` belongs to a well-formed sequence: text that the printer writes
+// as it is, and the parser reads back the same.
+bool isUTF8(std::string_view bytes);
+
 // Whether the sequence starting at `index` is a proper prefix of a well-formed one that the end
 // of `bytes` cuts short.
 bool isTruncatedUTF8(std::string_view bytes, std::size_t index);

@@ -26,6 +26,27 @@ bool isFolder(const fs::path& path) {
     return ::stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
 }
 
+// The umask may have taken bits away from a folder just made; it gets the mode asked for, no more,
+// no less. Through a descriptor that no link leads to: a name swapped for a symbolic link since
+// the folder was made would otherwise hand the mode to whatever the link points at.
+std::expected<void, int> setModeOfMadeFolder(const fs::path& folder, mode_t mode) {
+    constexpr int kNoLink = O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+    if (const FileDescriptor fd(::open(folder.c_str(), O_RDONLY | kNoLink)); fd.get() >= 0) {
+        return ::fchmod(fd.get(), mode) == 0 ? std::expected<void, int>{} : std::unexpected(errno);
+    }
+    if (errno != EACCES) {
+        return std::unexpected(errno);
+    }
+    // A umask that took the owner's read bit leaves a folder that cannot be opened for reading.
+    // A descriptor of its place alone still names it, to chmod through its /proc entry.
+    const FileDescriptor place(::open(folder.c_str(), O_PATH | kNoLink));
+    if (place.get() < 0 ||
+        ::chmod(("/proc/self/fd/" + std::to_string(place.get())).c_str(), mode) != 0) {
+        return std::unexpected(errno);
+    }
+    return {};
+}
+
 } // namespace
 
 std::expected<void, int> createFolders(const fs::path& folder, mode_t mode) {
@@ -39,11 +60,7 @@ std::expected<void, int> createFolders(const fs::path& folder, mode_t mode) {
         }
     }
     if (::mkdir(folder.c_str(), mode) == 0) {
-        // The umask may have taken bits away; the folder gets the mode asked for, no more, no less.
-        if (::chmod(folder.c_str(), mode) != 0) {
-            return std::unexpected(errno);
-        }
-        return {};
+        return setModeOfMadeFolder(folder, mode);
     }
     if (errno != EEXIST) {
         return std::unexpected(errno);

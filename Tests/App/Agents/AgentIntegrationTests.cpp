@@ -318,5 +318,18 @@ TEST(RelayToolInstall, FindsTheToolBesideAnInstalledOrABuiltApplication) {
               prefix / "libexec/tarnel/tarnel-agent");
 }
 
+// A packager's libexec folder of another name (`-DCMAKE_INSTALL_LIBEXECDIR=lib`) is where the
+// installed application looks, not libexec.
+TEST(RelayToolInstall, FindsTheToolInTheLibexecFolderTheBuildWasConfiguredWith) {
+    TemporaryFolder folder;
+    const auto prefix = folder.path() / "usr";
+    writeFile(prefix / "libexec/tarnel/tarnel-agent", "elsewhere");
+    EXPECT_EQ(findBundledRelayTool(prefix / "bin/tarnel", kToolName, "../lib/tarnel"),
+              std::nullopt);
+    writeFile(prefix / "lib/tarnel/tarnel-agent", "installed");
+    EXPECT_EQ(findBundledRelayTool(prefix / "bin/tarnel", kToolName, "../lib/tarnel"),
+              prefix / "lib/tarnel/tarnel-agent");
+}
+
 } // namespace
 } // namespace tarnel

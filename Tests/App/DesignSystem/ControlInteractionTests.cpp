@@ -271,6 +271,7 @@ TEST(ModePickerTest, ReadsAsATabListNamedModeWhoseItemsChooseTheMode) {
         property int mode: 0
         property int writes: 0
         ModePicker { objectName: "picker"; width: 360; selection: parent.mode
+                     label: "Mode"; options: ["Timer", "Until", "Unlimited", "Agent"]
                      onSelectionWritten: value => { parent.writes++; parent.mode = value } }
     })");
     ASSERT_TRUE(scene.ok()) << scene.errors().toStdString();

@@ -38,7 +38,7 @@ TEST_P(DigitRollTest, OnlyTheChangedCharactersMove) {
         objectName: "numeral"
         width: 300; height: 60
         text: "0:42:10"
-        transition: "%1"
+        transition: %1
     })")
                          .arg(c.transition));
     ASSERT_TRUE(scene.ok()) << scene.errors().toStdString();
@@ -52,12 +52,13 @@ TEST_P(DigitRollTest, OnlyTheChangedCharactersMove) {
 
 const std::vector<bool> kLastTwoMove{false, false, false, false, false, true, true};
 
-INSTANTIATE_TEST_SUITE_P(Transitions, DigitRollTest,
-                         ::testing::Values(RollCase{"CountingDown", "countingDown", kLastTwoMove},
-                                           RollCase{"CountingUp", "countingUp", kLastTwoMove},
-                                           RollCase{"CrossFade", "crossFade", kLastTwoMove},
-                                           RollCase{"None", "none", std::vector<bool>(7, false)}),
-                         [](const auto& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(
+    Transitions, DigitRollTest,
+    ::testing::Values(RollCase{"CountingDown", "DigitTransition.CountingDown", kLastTwoMove},
+                      RollCase{"CountingUp", "DigitTransition.CountingUp", kLastTwoMove},
+                      RollCase{"CrossFade", "DigitTransition.CrossFade", kLastTwoMove},
+                      RollCase{"None", "DigitTransition.None", std::vector<bool>(7, false)}),
+    [](const auto& info) { return info.param.name; });
 
 // The rows of `image` between `top` and `bottom` (exclusive) hold no pixel darker than the white
 // ground.
@@ -92,7 +93,7 @@ TEST_P(DigitRollClipTest, ARollingDigitStaysInsideItsLine) {
             font.pixelSize: 80
             color: "black"
             text: "10"
-            transition: "%1"
+            transition: %1
         }
     })")
                          .arg(GetParam().transition));
@@ -120,8 +121,8 @@ TEST_P(DigitRollClipTest, ARollingDigitStaysInsideItsLine) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Rolls, DigitRollClipTest,
-                         ::testing::Values(ClipCase{"CountingDown", "countingDown"},
-                                           ClipCase{"CountingUp", "countingUp"}),
+                         ::testing::Values(ClipCase{"CountingDown", "DigitTransition.CountingDown"},
+                                           ClipCase{"CountingUp", "DigitTransition.CountingUp"}),
                          [](const auto& info) { return info.param.name; });
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "Observation/Observable.h"
 #include "PrivateBus.h"
 #include "QtTestLoop.h"
+#include "RecordingLogger.h"
 #include "TestDates.h"
 #include "TrayTestSupport.h"
 
@@ -89,7 +90,7 @@ protected:
                                   [this] {
                                       actions.emplace_back("quit");
                                   }},
-            bus->connect(BusKind::session));
+            bus->connect(BusKind::session), logger);
     }
 
     StatusItemInput read() const { return StatusItemInput{session.get(), now, true, "Tarnel"}; }
@@ -127,6 +128,7 @@ protected:
 
     std::unique_ptr<PrivateBus> bus;
     test::DBusMock* watcher = nullptr;
+    test::RecordingLogger logger;
     Observable<std::optional<ActiveSession>> session;
     Date now = kItemStart + Seconds{49.7};
     std::vector<QPoint> activations;
@@ -427,6 +429,11 @@ TEST_F(WatcherTroubleTest, AWatcherThatRefusesIsAskedAgainUntilItTakesTheItem) {
     ASSERT_TRUE(waitForRegistrations(2));
     EXPECT_FALSE(item->isRegistered());
     EXPECT_FALSE(fallbackShown());
+    // Said in the application's log, under the item's own category, with the watcher's answer.
+    ASSERT_FALSE(logger.lines.empty());
+    EXPECT_EQ(logger.lines.front().category, StatusItem::kLogCategory);
+    EXPECT_NE(logger.lines.front().message.find("not ready"), std::string::npos)
+        << logger.lines.front().message;
     ASSERT_TRUE(watcher->addMethod(kWatcher, "RegisterStatusNotifierItem", "s", "", ""));
     EXPECT_TRUE(runQtLoopUntil([&] { return item->isRegistered(); }));
 }

@@ -1,6 +1,7 @@
 // The typed defaults file: each kind read back as itself and never as another, the base64 text
 // of its data values, and what the file on disk becomes when it is sound, damaged, unreadable or
 // meets a full disk.
+#include "CaseName.h"
 #include "Model/Defaults/Base64.h"
 #include "Model/Defaults/JSONDefaultsFile.h"
 #include "RecordingLogger.h"
@@ -8,6 +9,7 @@
 #include "SmallTmpfs.h"
 
 #include <gtest/gtest.h>
+#include <limits>
 
 namespace tarnel {
 namespace {
@@ -43,8 +45,10 @@ INSTANTIATE_TEST_SUITE_P(
                       KindCase{"emptyData", DefaultsData{""}},
                       KindCase{"textThatLooksLikeABoolean", std::string("true")},
                       KindCase{"textThatLooksLikeData", std::string(R"({"data": "AA=="})")},
+                      KindCase{"textBeyondASCII", std::string("caf\xC3\xA9 \xF0\x9F\x8C\x99")},
                       KindCase{"booleanFalse", false}, KindCase{"number", 1'780'000'000.25},
-                      KindCase{"negativeNumber", -3.5}),
+                      KindCase{"negativeNumber", -3.5},
+                      KindCase{"largestNumber", 1.7976931348623157e308}),
     [](const auto& info) { return info.param.name; });
 
 struct JSONCase {
@@ -192,6 +196,58 @@ TEST_F(DefaultsFileOnDiskTest, aFileWhoseReadFailsIsNeverReplaced) {
     EXPECT_EQ(besideTheFile(file), std::vector<std::string>{});
     EXPECT_EQ(logged("Préférences illisibles"), 1u);
     EXPECT_EQ(logged("Écriture des préférences refusée"), 1u);
+}
+
+// A key or value whose JSON text would read back as something else: the printer would write null
+// or replacement characters in its place.
+struct UnstorableCase {
+    std::string name;
+    std::string key;
+    DefaultsValue value;
+};
+TARNEL_PRINTS_CASE_NAME(UnstorableCase)
+
+class UnstorableValueTest : public DefaultsFileOnDiskTest,
+                            public ::testing::WithParamInterface<UnstorableCase> {};
+
+TEST_P(UnstorableValueTest, isRefusedAndTheFileStaysByteForByte) {
+    const std::string before = "{\n  \"playsHeatAlarm\" :true ,\n  \"lastCheck\": 1.50\n}\n";
+    writeFileContents(file, before);
+    const auto& c = GetParam();
+    const auto stored = defaults.value(c.key);
+
+    EXPECT_EQ(defaults.setValue(c.key, c.value), std::unexpected(DefaultsWriteError::notStorable));
+
+    EXPECT_EQ(fileContents(file), before);
+    EXPECT_EQ(besideTheFile(file), std::vector<std::string>{});
+    EXPECT_EQ(defaults.value(c.key), stored);
+    EXPECT_EQ(logger.lines.size(), 1u);
+    EXPECT_EQ(logged("ne peut pas être enregistrée telle quelle"), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, UnstorableValueTest,
+    ::testing::Values(
+        UnstorableCase{"notANumber", "lastCheck", std::numeric_limits<double>::quiet_NaN()},
+        UnstorableCase{"infinity", "lastCheck", std::numeric_limits<double>::infinity()},
+        UnstorableCase{"negativeInfinity", "lastCheck", -std::numeric_limits<double>::infinity()},
+        UnstorableCase{"textWithAStrayByte", "name", std::string("ab\xFF")},
+        UnstorableCase{"textWithAnOverlongSlash", "name", std::string("\xC0\xAF")},
+        UnstorableCase{"textCutInsideACharacter", "name", std::string("\xE2\x82")},
+        UnstorableCase{"textWithAnEncodedSurrogate", "name", std::string("\xED\xA0\x80")},
+        UnstorableCase{"keyWithAStrayByte", "play\xFF", true}),
+    test::byName<UnstorableCase>);
+
+// A file that cannot be created is no reason to store a value that would come back changed.
+TEST(DefaultsFileWithoutAFile, refusesAnUnstorableValueWithoutMakingTheFile) {
+    test::ScratchFolder folder;
+    test::RecordingLogger logger;
+    JSONDefaultsFile defaults(JSONDefaultsFile::fileIn(folder.path(), "Tarnel"), logger);
+
+    EXPECT_EQ(defaults.setValue("lastCheck", std::numeric_limits<double>::quiet_NaN()),
+              std::unexpected(DefaultsWriteError::notStorable));
+
+    EXPECT_FALSE(fs::exists(defaults.file().parent_path()));
 }
 
 TEST(DefaultsFileOnAFullDisk, aWriteThatFailsLeavesTheFileAndNoTemporaryAndIsLogged) {

@@ -148,7 +148,7 @@ TEST_F(FirstRunAdapterTest, finishingAnswersOnlyTheFirstPress) {
 }
 
 TEST_F(FirstRunAdapterTest, withoutAClosedLidControllerTheSetUpButtonsDoNothing) {
-    model->setClosedLid(std::shared_ptr<ClosedLidControlling>{});
+    model->setClosedLidController(std::shared_ptr<ClosedLidControlling>{});
     steps->press("goToClosedLid");
     steps->press("installClosedLid");
     EXPECT_EQ(closedLid->refreshes, 0);

@@ -1,4 +1,5 @@
 #include "Onboarding/FirstRunSteps.h"
+#include "Panel/Views/Texts.h"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -74,7 +75,7 @@ TEST(FirstRunLaunchAtLoginStepTest, offersToEnableUntilTheLoginItemIsOn) {
 }
 
 TEST(FirstRunTextsTest, nameTheApplicationAndTheStep) {
-    EXPECT_EQ(firstRunWindowTitle("Tarnel"), "Welcome to Tarnel");
+    EXPECT_EQ(texts::welcomeTitle("Tarnel"), "Welcome to Tarnel");
     EXPECT_EQ(firstRunStepLabel(FirstRunStep::closedLid), "Step 2 of 2");
     EXPECT_EQ(
         closedLidMessage(ClosedLidStatus::unsupported(ClosedLidUnsupportedReason::noBuiltInDisplay),

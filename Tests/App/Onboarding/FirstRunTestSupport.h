@@ -9,10 +9,10 @@
 #include "ManualClock.h"
 #include "MemoryDefaults.h"
 #include "Model/AppModel.h"
-#include "Model/ClosedLidControlling.h"
 #include "QuickTestSupport.h"
 #include "RecordingLogger.h"
 #include "ScratchFolder.h"
+#include "System/ClosedLid/ClosedLidControlling.h"
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -100,7 +100,7 @@ public:
             loginItem, std::make_shared<AppUpdates>(std::make_unique<NoFeedUpdater>(defaults)),
             clock, PreferencesStore(defaults), std::make_shared<IdleContinuousTimer>());
         closedLid = std::make_shared<FakeClosedLid>(*coordinator);
-        model->setClosedLid(closedLid);
+        model->setClosedLidController(closedLid);
     }
 
     int onboardingWrites() const { return defaults->writesOf("didFinishOnboarding"); }

@@ -60,12 +60,12 @@ class PanelControllerTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(ensureQuickApplication());
-        QCoreApplication::setApplicationName(QStringLiteral("Tarnel"));
         engine = std::make_unique<QQmlEngine>();
         model = test::liveModel(configuration());
         model->setShowSettings(
             [this](std::optional<SettingsTab> tab) { settingsOpenings.push_back(tab); });
-        panel = std::make_unique<PanelController>(*model, engineProvider(), model->clock(), logger);
+        panel = std::make_unique<PanelController>(*model, engineProvider(), model->clock(),
+                                                  "Tarnel", logger);
     }
 
     void TearDown() override {
@@ -291,6 +291,48 @@ INSTANTIATE_TEST_SUITE_P(Display, PanelFirstFrameTest,
                                            FirstFrameCase{"withCompositor", true, false}),
                          byName<FirstFrameCase>);
 
+struct MakingCase {
+    const char* name;
+    // The window was released after an opening, and is made again.
+    bool afterRelease;
+    bool compositor;
+};
+TARNEL_PRINTS_CASE_NAME(MakingCase)
+
+class PanelMakingTest : public PanelControllerTest,
+                        public ::testing::WithParamInterface<MakingCase> {};
+
+// A window made for an opening is put on the screen at the height its content settles at: its first
+// frame is the whole panel, with its last rows and its button, not a shorter one that grows a frame
+// later.
+TEST_P(PanelMakingTest, AMadeWindowIsShownAtItsSettledSize) {
+    std::optional<FakeCompositor> compositor;
+    if (GetParam().compositor) {
+        compositor.emplace();
+    }
+    int releases = 0;
+    panel = std::make_unique<PanelController>(*model, engineProvider(), model->clock(), "Tarnel",
+                                              logger, nullptr, std::chrono::milliseconds{1});
+    panel->setOnReleased([&releases] { ++releases; });
+    if (GetParam().afterRelease) {
+        open();
+        panel->hide();
+        ASSERT_TRUE(runQtLoopUntil([&releases] { return releases == 1; }));
+    }
+    panel->show(QPoint(400, 0));
+    ASSERT_NE(panel->windowIfMade(), nullptr);
+    const QSize shown = window().size();
+    ASSERT_TRUE(runQtLoopUntil([this] { return window().property("presence").toDouble() == 1.0; }));
+    ASSERT_TRUE(waitForFrame(window()));
+    EXPECT_EQ(shown, window().size());
+}
+
+INSTANTIATE_TEST_SUITE_P(Openings, PanelMakingTest,
+                         ::testing::Values(MakingCase{"firstOpening", false, false},
+                                           MakingCase{"firstOpeningWithACompositor", false, true},
+                                           MakingCase{"openingAfterTheRelease", true, false}),
+                         byName<MakingCase>);
+
 TEST_F(PanelControllerTest, IsMadeOnTheFirstOpeningAndHangsUnderTheTrayPoint) {
     EXPECT_EQ(panel->windowIfMade(), nullptr);
     const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
@@ -302,7 +344,9 @@ TEST_F(PanelControllerTest, IsMadeOnTheFirstOpeningAndHangsUnderTheTrayPoint) {
     EXPECT_EQ(cardTopLeft.x() + 170, anchor.x());
     EXPECT_GT(cardTopLeft.y(), anchor.y());
     EXPECT_TRUE(panel->isVisible());
-    EXPECT_EQ(panelView().primaryTitle(), "Start Session");
+    EXPECT_EQ(panelView().view().primaryTitle, "Start Session");
+    // Titled with the name the panel was given, not the name of the program it runs in.
+    EXPECT_EQ(window().title(), "Tarnel");
 }
 
 // The card's rounded corners and its breathing glow cost no offscreen drawing: nothing of the
@@ -391,8 +435,8 @@ class PanelReleaseTest : public PanelControllerTest,
                          public ::testing::WithParamInterface<EngineReleaseCase> {};
 
 TEST_P(PanelReleaseTest, ClosedForTheReleaseDelayItLetsGoOfItsWindowAndMakesItAgainWhenOpened) {
-    panel = std::make_unique<PanelController>(*model, engineProvider(), model->clock(), logger,
-                                              nullptr, std::chrono::milliseconds{1});
+    panel = std::make_unique<PanelController>(*model, engineProvider(), model->clock(), "Tarnel",
+                                              logger, nullptr, std::chrono::milliseconds{1});
     int releases = 0;
     panel->setOnReleased([this, &releases] {
         ++releases;
@@ -407,7 +451,7 @@ TEST_P(PanelReleaseTest, ClosedForTheReleaseDelayItLetsGoOfItsWindowAndMakesItAg
 
     open();
     EXPECT_TRUE(panel->isVisible());
-    EXPECT_EQ(panelView().primaryTitle(), "Start Session");
+    EXPECT_EQ(panelView().view().primaryTitle, "Start Session");
     click(item("primaryButton"));
     EXPECT_TRUE(model->isActive());
     // Open, it is kept however long it stays open.
@@ -538,7 +582,7 @@ TEST_F(PanelControllerTest, StartsExtendsAndStopsASessionFromItsButtons) {
     open();
     click(item("primaryButton"));
     ASSERT_TRUE(model->isActive());
-    ASSERT_TRUE(runQtLoopUntil([this] { return panelView().primaryTitle() == "Stop"; }));
+    ASSERT_TRUE(runQtLoopUntil([this] { return panelView().view().primaryTitle == "Stop"; }));
     ASSERT_TRUE(runQtLoopUntil([this] {
         const QQuickItem* content = item("activeContent");
         return content != nullptr && content->isVisible();
@@ -573,7 +617,7 @@ TEST_F(PanelControllerTest, TheModePickerAndTheStepperWriteTheStoredPreferences)
     click(item("modePicker"), {2.5 / 4, 0.5});
     EXPECT_EQ(model->preferences().mode, SessionMode::unlimited);
     settle();
-    EXPECT_FALSE(panelView().showsSessionHero());
+    EXPECT_FALSE(panelView().view().showsSessionHero);
 
     // What the panel wrote is what the next launch reads.
     const SessionPreferences written = model->preferences();
@@ -618,7 +662,7 @@ TEST_F(PanelControllerTest, TimesOfDayShowNoSecondsInTheCLocale) {
     ASSERT_TRUE(runQtLoopUntil([&] { return item("heroValue")->property("text") == "18:00"; }))
         << item("heroValue")->property("text").toString().toStdString();
     EXPECT_EQ(item("heroLabel")->property("text").toString(), "Ends at");
-    EXPECT_EQ(hero.accessibilityValue(), "18:00");
+    EXPECT_EQ(hero.view().accessibilityValue, "18:00");
 
     click(item("modePicker"), {0.5 / 4, 0.5});
     ASSERT_EQ(model->preferences().mode, SessionMode::timer);
@@ -631,11 +675,11 @@ TEST_F(PanelControllerTest, TimesOfDayShowNoSecondsInTheCLocale) {
     // The value itself is the countdown, a duration with its seconds; the texts around it
     // name times of day.
     for (const auto& [name, text] : std::initializer_list<std::pair<const char*, QString>>{
-             {"label", hero.label()},
-             {"detail", hero.detail()},
-             {"subtitle", hero.subtitle()},
-             {"accessibilityLabel", hero.accessibilityLabel()},
-             {"accessibilityValue", hero.accessibilityValue()}}) {
+             {"label", hero.view().label},
+             {"detail", hero.view().detail},
+             {"subtitle", hero.view().subtitle},
+             {"accessibilityLabel", hero.view().accessibilityLabel},
+             {"accessibilityValue", hero.view().accessibilityValue}}) {
         EXPECT_FALSE(withSeconds.match(text).hasMatch()) << name << ": " << text.toStdString();
     }
 }
@@ -644,7 +688,7 @@ TEST_F(PanelControllerTest, AgentModeWithoutAnAgentLeadsToTheAgentSettings) {
     model->modifyPreferences(
         [](SessionPreferences& preferences) { preferences.mode = SessionMode::agent; });
     open();
-    EXPECT_EQ(panelView().primaryTitle(), "Connect an Agent…");
+    EXPECT_EQ(panelView().view().primaryTitle, "Connect an Agent…");
     click(item("primaryButton"));
     EXPECT_FALSE(model->isActive());
     ASSERT_EQ(settingsOpenings.size(), 1u);
@@ -662,10 +706,10 @@ TEST_F(PanelControllerTest, ARefusedClosedLidSwitchReturnsToOff) {
     // Too hot for closed-lid mode, which a running session then refuses to switch on.
     panel.reset();
     model = test::liveModel(configuration(ThermalLevel::serious));
-    model->setClosedLid(std::make_shared<ReadyClosedLid>());
+    model->setClosedLidController(std::make_shared<ReadyClosedLid>());
     model->coordinator().updateHelper(HelperStatus::ready(), false);
     panel = std::make_unique<PanelController>(
-        *model, [this]() -> QQmlEngine& { return *engine; }, model->clock(), logger);
+        *model, [this]() -> QQmlEngine& { return *engine; }, model->clock(), "Tarnel", logger);
     open();
     click(item("primaryButton"));
     ASSERT_TRUE(model->isActive());
@@ -711,7 +755,7 @@ TEST_F(PanelControllerTest, AFloodOfAgentEventsComputesTheAgentViewsOnce) {
     }
     settle();
     EXPECT_EQ(changes, 1);
-    EXPECT_EQ(agentsView->sessions().size(), kEvents);
+    EXPECT_EQ(agentsView->view().sessions.size(), kEvents);
 }
 
 TEST_F(PanelControllerTest, AnAgentSessionStartsFromThePanelOnceAnAgentIsConnected) {
@@ -723,7 +767,8 @@ TEST_F(PanelControllerTest, AnAgentSessionStartsFromThePanelOnceAnAgentIsConnect
     open();
     click(item("modePicker"), {3.5 / 4, 0.5});
     ASSERT_EQ(model->preferences().mode, SessionMode::agent);
-    ASSERT_TRUE(runQtLoopUntil([this] { return panelView().primaryTitle() == "Start Session"; }));
+    ASSERT_TRUE(
+        runQtLoopUntil([this] { return panelView().view().primaryTitle == "Start Session"; }));
 
     click(item("primaryButton"));
     ASSERT_TRUE(model->isActive());
@@ -736,7 +781,7 @@ TEST_F(PanelControllerTest, AnAgentSessionStartsFromThePanelOnceAnAgentIsConnect
 }
 
 TEST_F(PanelControllerTest, TheClosedLidSwitchStoresTheChoiceOnceTheComponentIsReady) {
-    model->setClosedLid(std::make_shared<ReadyClosedLid>());
+    model->setClosedLidController(std::make_shared<ReadyClosedLid>());
     model->coordinator().updateHelper(HelperStatus::ready(), false);
     open();
     QQuickItem* toggle = item("closedLidRow/toggleSwitch");

@@ -44,7 +44,7 @@ protected:
 };
 
 TEST_F(PanelViewAdapterTest, FollowsObservedChangesOnALaterTurnOfTheLoop) {
-    EXPECT_EQ(adapter.primaryTitle(), "Start Session");
+    EXPECT_EQ(adapter.view().primaryTitle, "Start Session");
     int changes = 0;
     QObject::connect(&adapter, &ViewAdapter::changed, [&changes] { ++changes; });
 
@@ -53,8 +53,8 @@ TEST_F(PanelViewAdapterTest, FollowsObservedChangesOnALaterTurnOfTheLoop) {
     EXPECT_EQ(changes, 0);
     QCoreApplication::processEvents();
     EXPECT_EQ(changes, 1);
-    EXPECT_EQ(adapter.primaryTitle(), "Stop");
-    EXPECT_EQ(adapter.primaryKind(), PanelViewAdapter::Kind::Stop);
+    EXPECT_EQ(adapter.view().primaryTitle, "Stop");
+    EXPECT_EQ(adapter.view().primaryKind, PrimaryActionKind::Stop);
 
     // A refresh that finds nothing new emits nothing.
     adapter.refresh();
@@ -79,8 +79,8 @@ TEST_F(PanelViewAdapterTest, PressActsOnTheShownStateAndTheAgentNeedAtThePress) 
 TEST_F(PanelViewAdapterTest, TextsReachQmlByteForByte) {
     model.mode.set(SessionMode::agent);
     QCoreApplication::processEvents();
-    EXPECT_EQ(adapter.primaryTitle().toStdString(), "Connect an Agent\u2026");
-    EXPECT_FALSE(adapter.hasStartBlocker());
+    EXPECT_EQ(adapter.view().primaryTitle.toStdString(), "Connect an Agent\u2026");
+    EXPECT_FALSE(adapter.view().hasStartBlocker);
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include "SceneRenderer.h"
 #include "TestDates.h"
 
+#include <QAccessible>
 #include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -410,6 +411,22 @@ TEST(PanelViewsModePickerTest, SegmentsAreEquallyWide) {
         ASSERT_NE(segment, nullptr);
         EXPECT_NEAR(segment->width(), picker->width() / 4, 0.5) << "segment " << index;
     }
+}
+
+// The controls without a text of their own are named for assistive technologies from the table.
+TEST(PanelViewsSpokenNamesTest, ThePickerAndTheStepperHalvesSayWhatTheyAre) {
+    auto panel = makePanel(idlePanel());
+    ASSERT_NE(panel, nullptr);
+    QuickScene& scene = panel->scene();
+    ASSERT_TRUE(runQtLoopUntil([&] { return scene.item("modePicker/segment_3") != nullptr; }));
+    const auto nameOf = [&](const char* item) {
+        QAccessibleInterface* element = QAccessible::queryAccessibleInterface(scene.item(item));
+        return element != nullptr ? element->text(QAccessible::Name) : QStringLiteral("(none)");
+    };
+    EXPECT_EQ(nameOf("modePicker"), "Mode");
+    EXPECT_EQ(nameOf("modePicker/segment_2"), "Unlimited");
+    EXPECT_EQ(nameOf("modeStepperDecrease"), "Decrease");
+    EXPECT_EQ(nameOf("modeStepperIncrease"), "Increase");
 }
 
 TEST(PanelViewsStepperHelpTest, TheHelpOfAStepperHalfLeavesTheValueInView) {

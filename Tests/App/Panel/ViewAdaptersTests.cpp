@@ -17,7 +17,6 @@ using test::runningSession;
 using test::utcDate;
 
 const Date kAdapterStart = utcDate(2026, 5, 4, 9);
-using Transition = SessionHeroAdapter::Transition;
 
 class SessionHeroAdapterTest : public ::testing::Test {
 protected:
@@ -35,7 +34,7 @@ protected:
         return input;
     }
 
-    SessionHeroAdapter::Transition transition() const { return adapter.transition(); }
+    DigitTransition::Value transition() const { return adapter.view().transition; }
 
     Observable<std::optional<ActiveSession>> session;
     std::vector<SessionPreferences> writes;
@@ -44,19 +43,19 @@ protected:
 };
 
 TEST_F(SessionHeroAdapterTest, NumeralCrossFadesOnceRightAfterTheSessionEnds) {
-    EXPECT_EQ(transition(), Transition::CountingUp);
+    EXPECT_EQ(transition(), DigitTransition::CountingUp);
     session.set(runningSession(SessionPlan::timer(Seconds{600}), kAdapterStart,
                                kAdapterStart + Seconds{600}));
     QCoreApplication::processEvents();
-    EXPECT_EQ(transition(), Transition::CountingDown);
-    EXPECT_EQ(adapter.value(), "9:00");
+    EXPECT_EQ(transition(), DigitTransition::CountingDown);
+    EXPECT_EQ(adapter.view().value, "9:00");
 
     session.set(std::nullopt);
     QCoreApplication::processEvents();
-    EXPECT_EQ(transition(), Transition::CrossFade);
-    EXPECT_EQ(adapter.value(), "10m");
+    EXPECT_EQ(transition(), DigitTransition::CrossFade);
+    EXPECT_EQ(adapter.view().value, "10m");
     adapter.refresh();
-    EXPECT_EQ(transition(), Transition::CountingUp);
+    EXPECT_EQ(transition(), DigitTransition::CountingUp);
 }
 
 TEST_F(SessionHeroAdapterTest, StepperStepsTheShownSettingOnly) {
@@ -80,7 +79,7 @@ TEST(IdleContentAdapterTest, PickerIndexesFollowTheModeOrder) {
         english.format,
         IdleContentAdapter::Actions{
             [&chosen](SessionMode mode) { chosen.push_back(mode); }, {}, {}}};
-    EXPECT_EQ(adapter.selectedMode(), 1);
+    EXPECT_EQ(adapter.view().selectedMode, 1);
     adapter.selectMode(3);
     adapter.selectMode(4);
     adapter.selectMode(-1);
@@ -110,7 +109,7 @@ TEST(OptionsGroupAdapterTest, ClosedLidButtonAsksForWhatTheCardShowed) {
     adapter.pressClosedLidButton();
     EXPECT_EQ(asked, (std::vector<ClosedLidButtonAction>{ClosedLidButtonAction::install,
                                                          ClosedLidButtonAction::retry}));
-    EXPECT_TRUE(adapter.isDisplayOn());
+    EXPECT_TRUE(adapter.view().isDisplayOn);
 }
 
 } // namespace

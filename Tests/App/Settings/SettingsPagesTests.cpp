@@ -2,6 +2,7 @@
 #include "CaseName.h"
 #include "Panel/Views/Format.h"
 #include "Panel/Views/ShortTimeFormatting.h"
+#include "Panel/Views/Texts.h"
 #include "Settings/SettingsPages.h"
 
 #include <gtest/gtest.h>
@@ -226,8 +227,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ConnectSheetTest, NamesTheFileAndTheAgent) {
-    EXPECT_EQ(agent_page::connectSheetTitle("Claude Code"), "Connect Claude Code");
-    EXPECT_EQ(agent_page::connectSheetExplanation("~/.claude/settings.json"),
+    EXPECT_EQ(texts::connectSheetTitle("Claude Code"), "Connect Claude Code");
+    EXPECT_EQ(texts::connectSheetExplanation("~/.claude/settings.json"),
               "These lines will be added to ~/.claude/settings.json. A backup is made first, and "
               "nothing already there is changed.");
 }
@@ -299,7 +300,7 @@ class VersionLineTest : public ::testing::TestWithParam<VersionCase> {};
 
 TEST_P(VersionLineTest, MissingValuesShowAnEnDash) {
     const auto& c = GetParam();
-    EXPECT_EQ(about_page::versionLine(c.shortVersion, c.build), c.line);
+    EXPECT_EQ(texts::versionLine(c.shortVersion, c.build), c.line);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -387,7 +388,7 @@ class RelativeDateTest : public ::testing::TestWithParam<RelativeCase> {};
 
 TEST_P(RelativeDateTest, NamesTheDistanceInWholeUnits) {
     const Date now = dateFromUnixSeconds(1'800'000'000);
-    EXPECT_EQ(about_page::relativeDate(now - Seconds{GetParam().secondsAgo}, now), GetParam().text);
+    EXPECT_EQ(texts::relativeDate(now - Seconds{GetParam().secondsAgo}, now), GetParam().text);
 }
 
 INSTANTIATE_TEST_SUITE_P(Distances, RelativeDateTest,
@@ -415,7 +416,7 @@ class SettingsTabTest : public ::testing::TestWithParam<TabCase> {};
 
 TEST_P(SettingsTabTest, TitleAndSymbol) {
     const auto& c = GetParam();
-    EXPECT_EQ(title(c.tab), c.title);
+    EXPECT_EQ(settings_window::title(c.tab), c.title);
     EXPECT_EQ(settings_window::systemImage(c.tab), c.systemImage);
 }
 
@@ -510,19 +511,18 @@ INSTANTIATE_TEST_SUITE_P(
 // ---- Linux wording ----
 
 TEST(PageWordingTest, FootersSayComputerNotMac) {
-    for (const std::string_view text :
-         {power_page::kChargerFooter, power_page::kBatteryFooter, closed_lid_page::kOnBatteryFooter,
-          general_page::kApprovalNotice}) {
+    for (const std::string_view text : {texts::kChargerFooter, texts::kBatteryFooter,
+                                        texts::kOnBatteryFooter, texts::kLoginApprovalNotice}) {
         EXPECT_EQ(text.find("Mac"), std::string_view::npos) << text;
         EXPECT_EQ(text.find("System Settings"), std::string_view::npos) << text;
     }
-    EXPECT_EQ(power_page::kChargerFooter,
+    EXPECT_EQ(texts::kChargerFooter,
               "Unplugging the charger ends the session. Plugging it back in doesn't restart it.");
-    EXPECT_EQ(power_page::kBatteryFooter,
+    EXPECT_EQ(texts::kBatteryFooter,
               "Protects your battery when the computer isn't plugged in. The session ends and the "
               "computer can sleep.");
-    EXPECT_EQ(general_page::kApprovalNotice, "Confirm with your password to finish.");
-    EXPECT_EQ(general_page::kApprovalButton, "Ask Again");
+    EXPECT_EQ(texts::kLoginApprovalNotice, "Confirm with your password to finish.");
+    EXPECT_EQ(texts::kAskAgain, "Ask Again");
 }
 
 } // namespace

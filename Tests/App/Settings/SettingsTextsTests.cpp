@@ -63,6 +63,8 @@ const TextCase kTextCases[] = {
     {"installAutomatically", "Install automatically"},
     {"checkForUpdates", "Check for Updates\u2026"},
     {"acknowledgementsSection", "Acknowledgements"},
+    {"decrease", "Decrease"},
+    {"increase", "Increase"},
 };
 
 // What a binding in a settings page reads for `name`.

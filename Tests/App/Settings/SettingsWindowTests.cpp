@@ -5,10 +5,10 @@
 #include "CaseNames.h"
 #include "General/Login/AutostartEntry.h"
 #include "General/Updates/Updater.h"
-#include "Model/ClosedLidControlling.h"
 #include "Panel/Views/Texts.h"
 #include "QtTestLoop.h"
 #include "SettingsWindowTestSupport.h"
+#include "System/ClosedLid/ClosedLidControlling.h"
 
 #include <QGuiApplication>
 #include <QRegularExpression>
@@ -212,7 +212,7 @@ public:
 
 TEST_F(SettingsWindowTest, aRefusedClosedLidSetUpLeavesTheStatusAndItsButton) {
     auto closedLid = std::make_shared<RefusingClosedLid>();
-    model->setClosedLid(closedLid);
+    model->setClosedLidController(closedLid);
     open(SettingsTab::closedLid);
     EXPECT_GE(closedLid->refreshes, 1)
         << "the page asks for a fresh status when it comes on screen";

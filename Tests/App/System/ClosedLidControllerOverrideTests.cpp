@@ -170,7 +170,7 @@ TEST_F(ClosedLidOverride, aFailedPingDropsAnAppliedOverride) {
 }
 
 TEST_F(ClosedLidOverride, quittingWithNothingAppliedSendsNothing) {
-    controller->restoreBeforeQuit(std::chrono::steady_clock::now() + std::chrono::seconds{2});
+    controller->restoreBeforeQuit(Seconds{2.0});
     settle();
     EXPECT_EQ(helper.count(HelperMethod::restoreSleep), 0);
 }
@@ -179,8 +179,7 @@ TEST_F(ClosedLidOverride, quittingWithNothingAppliedSendsNothing) {
 TEST_F(ClosedLidOverride, quittingWithAnUnansweredRestoreEndsAtTheDeadline) {
     applyOverride();
     const auto publishedBefore = session->updates.size();
-    controller->restoreBeforeQuit(std::chrono::steady_clock::now() +
-                                  std::chrono::milliseconds{100});
+    controller->restoreBeforeQuit(Seconds{0.1});
     settle();
 
     EXPECT_EQ(helper.count(HelperMethod::restoreSleep), 1);

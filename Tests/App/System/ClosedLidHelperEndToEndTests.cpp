@@ -124,7 +124,7 @@ TEST_F(ClosedLidRealHelper, quittingPutsTheSleepSettingBackBeforeReturning) {
     session->want(true);
     ASSERT_TRUE(settleUntil([&] { return session->everPublished(true); }));
 
-    controller->restoreBeforeQuit(std::chrono::steady_clock::now() + 2s);
+    controller->restoreBeforeQuit(Seconds{2.0});
     // A loaded machine may need longer than the wait allows; the helper finishes it anyway.
     EXPECT_TRUE(eventually([&] { return noInhibitor(); }, 20s));
     EXPECT_TRUE(eventually(

@@ -114,15 +114,6 @@ protected:
         return portalWasAskedFor(inhibitFlags::suspend) && portalWasAskedFor(inhibitFlags::idle);
     }
 
-    std::vector<std::string> sortedLog() const {
-        std::vector<std::string> lines;
-        for (const auto& line : logger_.lines) {
-            lines.push_back(line.category + ": " + line.message);
-        }
-        std::ranges::sort(lines);
-        return lines;
-    }
-
     std::unique_ptr<PrivateBus> bus_;
     DBusMock* logind_ = nullptr;
     DBusMock* portal_ = nullptr;
@@ -162,7 +153,7 @@ TEST_P(InhibitorsAfterServiceRestartTest, theNewOwnerIsAskedAgainAndTheLogSaysSo
     EXPECT_TRUE(sleepWatcher.holdsDelay());
     auto expected = param.log;
     std::ranges::sort(expected);
-    EXPECT_EQ(sortedLog(), expected);
+    EXPECT_EQ(logger_.sortedLines(), expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -211,9 +202,10 @@ TEST_F(ServiceRestartFixture, aLogindThatArrivesLateIsAskedForTheSessionsHold) {
     ASSERT_TRUE(startLogind());
     EXPECT_TRUE(test::runQtLoopUntil([&] { return controller.holdsSystemAssertion(); }));
     EXPECT_TRUE(logindLists("idle:sleep", "block"));
-    EXPECT_EQ(sortedLog(), std::vector<std::string>{
-                               "assertions: Création de l'assertion PreventUserIdleSystemSleep "
-                               "impossible : org.freedesktop.DBus.Error.ServiceUnknown"});
+    EXPECT_EQ(
+        logger_.sortedLines(),
+        std::vector<std::string>{"assertions: Création de l'assertion PreventUserIdleSystemSleep "
+                                 "impossible : org.freedesktop.DBus.Error.ServiceUnknown"});
 }
 
 } // namespace

@@ -189,6 +189,51 @@ TEST_F(PowerAssertionControllerTest, aRefusalIsLoggedAndTriedAgainAtTheNextApply
     EXPECT_TRUE(controller_->holdsSystemAssertion());
 }
 
+constexpr const char* kNoReply = "org.freedesktop.DBus.Error.NoReply";
+
+// A service that is there but refuses (or does not answer in time) is asked again on its own,
+// each wait twice the last up to a minute, one request at a time, until it grants.
+TEST_F(PowerAssertionControllerTest, aRefusalByAServiceThatIsThereIsAskedAgainAfterGrowingWaits) {
+    controller_->apply(kSystemOnly);
+    logindIdle_->grant();
+    const std::vector<double> waits{2, 4, 8, 16, 32, 60, 60};
+    for (const double wait : waits) {
+        idleSuspend_->refuse(kNoReply);
+        const int requests = idleSuspend_->requests;
+        controller_->apply(kSystemOnly);
+        timer_.advance(Seconds{wait - 0.5});
+        EXPECT_EQ(idleSuspend_->requests, requests) << "asked before the " << wait << " s wait";
+        timer_.advance(Seconds{0.5});
+        EXPECT_EQ(idleSuspend_->requests, requests + 1) << "not asked after " << wait << " s";
+        EXPECT_EQ(messages().back(),
+                  "Création de l'assertion PreventUserIdleSystemSleep impossible : "
+                  "org.freedesktop.DBus.Error.NoReply ; nouvelle demande dans " +
+                      std::to_string(static_cast<int>(wait)) + " s");
+    }
+    idleSuspend_->grant();
+    EXPECT_TRUE(controller_->holdsSystemAssertion());
+    EXPECT_EQ(messages().back(),
+              "Assertion PreventUserIdleSystemSleep obtenue () après une nouvelle demande");
+    EXPECT_EQ(logger_.lines.back().level, LogLevel::notice);
+    EXPECT_EQ(timer_.armedCount(), 0u);
+}
+
+TEST_F(PowerAssertionControllerTest, aSessionThatEndsStopsTheRequestsAndTheNextStartsAfresh) {
+    controller_->apply(kSystemAndDisplay);
+    displayIdle_->refuse(kNoReply);
+    timer_.advance(Seconds{2});
+    displayIdle_->refuse(kNoReply);
+    controller_->releaseAll();
+    timer_.advance(Seconds{600});
+    EXPECT_EQ(displayIdle_->requests, 2);
+
+    controller_->apply(kSystemAndDisplay);
+    EXPECT_EQ(displayIdle_->requests, 3) << "the new session waited on the old one's retry";
+    displayIdle_->refuse(kNoReply);
+    EXPECT_EQ(messages().back(), "Création de l'assertion PreventUserIdleDisplaySleep impossible : "
+                                 "org.freedesktop.DBus.Error.NoReply ; nouvelle demande dans 2 s");
+}
+
 TEST_F(PowerAssertionControllerTest, anAnswerThatComesAfterTheRequirementEndedIsReleasedAtOnce) {
     controller_->apply(kSystemAndDisplay);
     controller_->releaseAll();

@@ -32,6 +32,8 @@ const std::string kSystemFailure =
     "Création de l'assertion PreventUserIdleSystemSleep impossible : ";
 const std::string kDisplayFailure =
     "Création de l'assertion PreventUserIdleDisplaySleep impossible : ";
+// A service that is there and refuses is asked again; an absent one is awaited.
+const std::string kAskedAgain = " ; nouvelle demande dans 2 s";
 
 class PowerAssertionFailureTest : public ::testing::TestWithParam<FailureCase> {};
 
@@ -81,22 +83,23 @@ TEST_P(PowerAssertionFailureTest, logsTheErrorAndKeepsWhatItCould) {
 
 INSTANTIATE_TEST_SUITE_P(
     Services, PowerAssertionFailureTest,
-    ::testing::Values(FailureCase{"noLogindNoScreenSaver",
-                                  false,
-                                  Behaviour::absent,
-                                  {kSystemFailure + "org.freedesktop.DBus.Error.ServiceUnknown",
-                                   kDisplayFailure + "org.freedesktop.DBus.Error.ServiceUnknown"},
-                                  false},
-                      FailureCase{"screenSaverRefuses",
-                                  true,
-                                  Behaviour::refuses,
-                                  {kDisplayFailure + "org.freedesktop.DBus.Error.AccessDenied"},
-                                  true},
-                      FailureCase{"screenSaverNeverAnswers",
-                                  true,
-                                  Behaviour::hangs,
-                                  {kDisplayFailure + "org.freedesktop.DBus.Error.NoReply"},
-                                  true}),
+    ::testing::Values(
+        FailureCase{"noLogindNoScreenSaver",
+                    false,
+                    Behaviour::absent,
+                    {kSystemFailure + "org.freedesktop.DBus.Error.ServiceUnknown",
+                     kDisplayFailure + "org.freedesktop.DBus.Error.ServiceUnknown"},
+                    false},
+        FailureCase{"screenSaverRefuses",
+                    true,
+                    Behaviour::refuses,
+                    {kDisplayFailure + "org.freedesktop.DBus.Error.AccessDenied" + kAskedAgain},
+                    true},
+        FailureCase{"screenSaverNeverAnswers",
+                    true,
+                    Behaviour::hangs,
+                    {kDisplayFailure + "org.freedesktop.DBus.Error.NoReply" + kAskedAgain},
+                    true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

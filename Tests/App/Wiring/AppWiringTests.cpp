@@ -3,6 +3,7 @@
 #include "Model/AppModel.h"
 #include "PrivateBus.h"
 #include "QtTestLoop.h"
+#include "ScopedEnv.h"
 #include "TemporaryFolder.h"
 #include "Wiring/AppWiring.h"
 #include "Wiring/SingleInstance.h"
@@ -61,6 +62,11 @@ bool leaveStaleSocket(const std::filesystem::path& path) {
 
 class AppWiringTest : public ::testing::Test {
 protected:
+    // How often a test looks at the running application, and how long it waits at most for what
+    // it looks for before it quits the application.
+    static constexpr int kWatchMilliseconds = 20;
+    static constexpr int kGiveUpMilliseconds = 20000;
+
     void SetUp() override {
         // Whatever still reads the environment finds the temporary home, never the real one.
         ::setenv("HOME", home_.path().c_str(), 1);
@@ -176,6 +182,38 @@ TEST_F(AppWiringTest, aSocketLeftByACrashedInstanceDoesNotStopTheStart) {
     EXPECT_TRUE(running);
 }
 
+// The tray's watcher on the configured session bus, never on the bus the environment names: the
+// item of a run on private buses must not land in the desktop's own tray.
+TEST_F(AppWiringTest, theStatusItemRegistersWithTheTrayOnTheConfiguredSessionBus) {
+    const QString watcherService = QStringLiteral("org.kde.StatusNotifierWatcher");
+    auto watcher = bus_->startMock(MockSpec::adHoc(BusKind::session, watcherService,
+                                                   "/StatusNotifierWatcher", watcherService));
+    ASSERT_TRUE(watcher.has_value()) << watcher.error();
+    ASSERT_TRUE((*watcher)->addMethod(watcherService, "RegisterStatusNotifierItem", "s", "", ""));
+    // The environment names a bus where nothing listens.
+    const test::ScopedEnv elsewhere("DBUS_SESSION_BUS_ADDRESS",
+                                    "unix:path=" + (runtime_.path() / "no-bus").string());
+    bool registered = false;
+    const auto onStarted = [&](AppModel&) {
+        auto* poll = new QTimer(qApp);
+        poll->setInterval(kWatchMilliseconds);
+        QObject::connect(poll, &QTimer::timeout, [&, poll] {
+            const auto calls = (*watcher)->methodCalls("RegisterStatusNotifierItem");
+            if (calls && !calls->empty()) {
+                registered = true;
+                poll->deleteLater();
+                std::raise(SIGTERM);
+            }
+        });
+        poll->start();
+        // An item that never comes ends the run all the same, and the test fails.
+        QTimer::singleShot(kGiveUpMilliseconds, qApp, [] { std::raise(SIGTERM); });
+    };
+
+    EXPECT_EQ(runApplication(configuration(), onStarted), EXIT_SUCCESS);
+    EXPECT_TRUE(registered);
+}
+
 // The whole application with the helper's test build behind socket activation: systemd says the
 // helper is enabled, UPower that there is a lid, polkit allows the helper's action, and the helper
 // accepts this test program as the installed application.
@@ -264,7 +302,7 @@ TEST_F(AppWiringClosedLidTest, quittingDuringAClosedLidSessionHasTheHelperRestor
         auto* poll = new QTimer(qApp);
         poll->setInterval(kPollMilliseconds);
         QObject::connect(poll, &QTimer::timeout, [&, poll] {
-            if (!model.closedLid()->isHelperReady()) {
+            if (!model.closedLidController()->isHelperReady()) {
                 return;
             }
             if (!model.isActive()) {

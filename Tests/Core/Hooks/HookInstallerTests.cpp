@@ -90,8 +90,7 @@ TEST(HookInstallerTest, PreviewListsEveryEventOfEachAgentInOrder) {
 }
 
 TEST(HookInstallerTest, GroupLine5EscapesTheCommandsQuotes) {
-    const HookInstaller installer =
-        test::hookInstaller("claude", "/home/ada/.local/share/Tarnel");
+    const HookInstaller installer = test::hookInstaller("claude", "/home/ada/.local/share/Tarnel");
     EXPECT_NE(installer.preview().find(
                   "            \"command\": \"\\\"/home/ada/.local/share/Tarnel/tarnel-agent\\\" "
                   "claude\",\n            \"timeout\": 5\n"),
@@ -455,8 +454,7 @@ TEST(HookInstallerLayoutTest, AnyLayoutSurvivesInstallingAndUninstalling) {
     std::mt19937 random(20260302);
     for (const char* name : {"claude-typical", "claude-numbers-unicode", "claude-crlf",
                              "claude-minified", "codex-tabs"}) {
-        const HookInstaller installer =
-            test::hookInstaller("claude", test::kGoldenSupportFolder);
+        const HookInstaller installer = test::hookInstaller("claude", test::kGoldenSupportFolder);
         const std::string fixture = readBytes(hookFixture(std::string(name) + ".json"));
         for (int variant = 0; variant < kVariantsPerFixture; ++variant) {
             const std::string text = withExtraSpace(fixture, random);
@@ -536,6 +534,9 @@ INSTANTIATE_TEST_SUITE_P(
                     "logger \"/home/ada/.local/share/Tarnel/tarnel-agent\" claude", false},
         CommandCase{"our_name_after_a_command_separator", "true; tarnel-agent claude", false},
         CommandCase{"an_unclosed_quote", "\"/s/tarnel-agent claude", false},
+        CommandCase{"commented_out_by_the_user", "#\"/s/tarnel-agent\" claude", false},
+        CommandCase{"a_quote_left_open_after_ours", "\"/s/tarnel-agent\" claude 'x", false},
+        CommandCase{"ours_after_a_line_continuation", "\\\n \"/s/tarnel-agent\" claude", true},
         CommandCase{"empty", "", false}),
     [](const auto& info) { return std::string(info.param.name); });
 

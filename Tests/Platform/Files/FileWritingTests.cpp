@@ -69,14 +69,15 @@ TEST_P(AtomicWriteModeTest, makesTheFoldersAndTheFileWithExactlyTheModesAskedFor
     EXPECT_EQ(othersIn(file.parent_path(), "file.json"), std::vector<std::string>{});
 }
 
-INSTANTIATE_TEST_SUITE_P(Modes, AtomicWriteModeTest,
-                         ::testing::Values(ModeCase{"ownerOnlyUnderUsualUmask", 0600, 0700, 022},
-                                           ModeCase{"ownerOnlyUnderAUmaskTakingOwnerBits", 0600,
-                                                    0700, 0277},
-                                           ModeCase{"desktopEntryReadableByAll", 0644, 0700, 077},
-                                           ModeCase{"executableCopy", 0755, 0700, 022},
-                                           ModeCase{"helperStateFolder", 0600, 0755, 077}),
-                         [](const auto& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(
+    Modes, AtomicWriteModeTest,
+    ::testing::Values(ModeCase{"ownerOnlyUnderUsualUmask", 0600, 0700, 022},
+                      ModeCase{"ownerOnlyUnderAUmaskTakingOwnerBits", 0600, 0700, 0277},
+                      ModeCase{"ownerOnlyUnderAUmaskTakingOwnerReading", 0600, 0700, 0477},
+                      ModeCase{"desktopEntryReadableByAll", 0644, 0700, 077},
+                      ModeCase{"executableCopy", 0755, 0700, 022},
+                      ModeCase{"folderOpenToAll", 0600, 0755, 077}),
+    [](const auto& info) { return info.param.name; });
 
 class AtomicWriteTest : public ::testing::Test {
 protected:

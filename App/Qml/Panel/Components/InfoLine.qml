@@ -10,7 +10,7 @@ Item {
     // Unset: the secondary text colour.
     property var tint: undefined
     property bool darkAppearance: DS.dark
-    readonly property var palette: DS.paletteFor(darkAppearance)
+    readonly property PaletteTokens palette: DS.paletteFor(darkAppearance)
 
     implicitWidth: 12 + 8 + note.implicitWidth
     implicitHeight: note.implicitHeight

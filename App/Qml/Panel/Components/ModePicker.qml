@@ -2,10 +2,9 @@ import QtQuick
 import Tarnel.DesignSystem
 
 // The panel's choice between the four session modes, in the card look. Indices are the session
-// modes in their declared order: timer, until, unlimited, agent.
+// modes in their declared order: timer, until, unlimited, agent; the owner names them and the
+// picker.
 SegmentedPicker {
-    label: qsTr("Mode")
     style: SegmentedPicker.Style.Card
     darkAppearance: true
-    options: [qsTr("Timer"), qsTr("Until"), qsTr("Unlimited"), qsTr("Agent")]
 }

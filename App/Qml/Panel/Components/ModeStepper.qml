@@ -2,12 +2,15 @@ import QtQuick
 import Tarnel.DesignSystem
 
 // Nudges the idle timer duration or end time: a 130 × 36 pill split in two. It keeps no state:
-// the owner says which halves work and acts on their requests.
+// the owner says which halves work, names them for assistive technologies and acts on their
+// requests.
 Row {
     id: stepper
 
     property bool canDecrement: false
     property bool canIncrement: false
+    property string decrementLabel
+    property string incrementLabel
 
     signal decrementRequested()
     signal incrementRequested()
@@ -17,7 +20,7 @@ Row {
     StepperHalf {
         objectName: "modeStepperDecrease"
         systemImage: "minus"
-        label: qsTr("Decrease")
+        label: stepper.decrementLabel
         edge: StepperHalf.Edge.Leading
         isEnabled: stepper.canDecrement
         onClicked: stepper.decrementRequested()
@@ -26,7 +29,7 @@ Row {
     StepperHalf {
         objectName: "modeStepperIncrease"
         systemImage: "plus"
-        label: qsTr("Increase")
+        label: stepper.incrementLabel
         edge: StepperHalf.Edge.Trailing
         isEnabled: stepper.canIncrement
         onClicked: stepper.incrementRequested()

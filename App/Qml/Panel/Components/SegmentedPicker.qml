@@ -22,7 +22,7 @@ Item {
 
     readonly property int selectedIndex: selection >= 0 && selection < options.length ? selection : -1
     readonly property segmentLook restingLook: DS.segmentLook(style, false, false, darkAppearance)
-    readonly property var motion: DS.motion.resolved(DS.motion.morph, DS.reduceMotion)
+    readonly property MotionToken motion: DS.motion.resolved(DS.motion.morph, DS.reduceMotion)
     readonly property real inset: 4
 
     // Reads `segments.count` so that bindings calling it are evaluated again once the segments

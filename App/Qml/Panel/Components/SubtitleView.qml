@@ -7,7 +7,7 @@ Item {
 
     property subtitleValue subtitle
     property bool darkAppearance: DS.dark
-    readonly property var palette: DS.paletteFor(darkAppearance)
+    readonly property PaletteTokens palette: DS.paletteFor(darkAppearance)
     readonly property bool showsProgress: subtitle.showsProgress
     readonly property bool hasSymbol: !showsProgress && subtitle.systemImage.length > 0
     readonly property bool hasMark: showsProgress || hasSymbol

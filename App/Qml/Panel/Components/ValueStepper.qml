@@ -2,15 +2,18 @@ import QtQuick
 import Tarnel.DesignSystem
 
 // Steps a setting through fixed values with a minus and a plus button around the shown value.
-// It knows nothing of the value: the owner gives the texts, says which directions are possible
-// and changes its value when `decrement` or `increment` is emitted. For assistive technologies
-// the whole row is one adjustable element speaking `spokenValue`.
+// It knows nothing of the value: the owner gives the texts (the buttons' spoken names among them),
+// says which directions are possible and changes its value when `decrement` or `increment` is
+// emitted. For assistive technologies the whole row is one adjustable element speaking
+// `spokenValue`.
 Item {
     id: stepper
 
     property string label
     property string value
     property string spokenValue
+    property string decrementLabel
+    property string incrementLabel
     property bool canDecrement: true
     property bool canIncrement: true
     property bool darkAppearance: DS.dark
@@ -38,7 +41,7 @@ Item {
         StepButton {
             objectName: "valueStepperDecrease"
             systemImage: "minus"
-            label: qsTr("Decrease")
+            label: stepper.decrementLabel
             isEnabled: stepper.canDecrement
             darkAppearance: stepper.darkAppearance
             onClicked: stepper.stepDown()
@@ -101,7 +104,7 @@ Item {
         StepButton {
             objectName: "valueStepperIncrease"
             systemImage: "plus"
-            label: qsTr("Increase")
+            label: stepper.incrementLabel
             isEnabled: stepper.canIncrement
             darkAppearance: stepper.darkAppearance
             onClicked: stepper.stepUp()

@@ -3,7 +3,7 @@
 namespace tarnel {
 namespace {
 
-constexpr std::string_view kCategory = "GlobalShortcut";
+constexpr std::string_view kLogCategory = "GlobalShortcut";
 
 std::string_view describe(ShortcutGrabError error) {
     switch (error) {
@@ -44,12 +44,13 @@ void GlobalShortcut::declare() {
         const auto initial = ShortcutCombination::initial(keyboard_->inCurrentLayout(U'w'));
         entry = GlobalShortcutEntry::encoded(initial);
         if (store_.isSound() && !store_.setEntry(key_, *entry)) {
-            logger_.log(LogLevel::error, kCategory, "The initial global shortcut was not stored");
+            logger_.log(LogLevel::error, kLogCategory,
+                        "The initial global shortcut was not stored");
         }
     }
     stored_ = entry ? GlobalShortcutEntry::decoded(*entry) : StoredShortcut{};
     if (!stored_ && keyboard_) {
-        logger_.log(LogLevel::error, kCategory,
+        logger_.log(LogLevel::error, kLogCategory,
                     "The stored global shortcut is damaged (" +
                         std::string(GlobalShortcutEntry::describe(stored_.error())) +
                         "); the shortcut is off");
@@ -120,7 +121,7 @@ void GlobalShortcut::clear() {
 void GlobalShortcut::store(const StoredShortcut& shortcut) {
     // An entry that is not stored would be gone at the next start: the stored one stays in force.
     if (!store_.setEntry(key_, GlobalShortcutEntry::encoded(shortcut))) {
-        logger_.log(LogLevel::error, kCategory, "The global shortcut was not stored");
+        logger_.log(LogLevel::error, kLogCategory, "The global shortcut was not stored");
         return;
     }
     stored_ = shortcut;
@@ -148,7 +149,7 @@ void GlobalShortcut::regrab() {
 }
 
 void GlobalShortcut::logGrabFailure(ShortcutGrabError error) {
-    logger_.log(LogLevel::error, kCategory,
+    logger_.log(LogLevel::error, kLogCategory,
                 "The global shortcut " + displayText() +
                     " is off: " + std::string(describe(error)));
 }

@@ -1,6 +1,7 @@
 #include "General/Shortcut/GlobalShortcutRecorder.h"
 
 #include "General/Shortcut/GlobalShortcutKeyTable.h"
+#include "Panel/Views/Texts.h"
 
 #include <algorithm>
 #include <array>
@@ -29,10 +30,10 @@ struct ModifierRole {
 
 // The display order follows the designed one (Control, Option, Shift, Command).
 constexpr std::array<ModifierRole, 4> kRoles{{
-    {CarbonModifier::control, &ShortcutModifierMasks::control, "Ctrl"},
-    {CarbonModifier::option, &ShortcutModifierMasks::alt, "Alt"},
-    {CarbonModifier::shift, &ShortcutModifierMasks::shift, "Shift"},
-    {CarbonModifier::command, &ShortcutModifierMasks::super, "Super"},
+    {CarbonModifier::control, &ShortcutModifierMasks::control, texts::kControlKey},
+    {CarbonModifier::option, &ShortcutModifierMasks::alt, texts::kAltKey},
+    {CarbonModifier::shift, &ShortcutModifierMasks::shift, texts::kShiftKey},
+    {CarbonModifier::command, &ShortcutModifierMasks::super, texts::kSuperKey},
 }};
 
 std::uint32_t carbonModifiers(std::uint32_t xState, const ShortcutModifierMasks& masks) {
@@ -89,7 +90,8 @@ std::string GlobalShortcutRecorder::displayText(const ShortcutCombination& combi
         }
     }
     if (combination.has(CarbonModifier::function)) {
-        text += "Fn+";
+        text += texts::kFunctionKey;
+        text += '+';
     }
     return text + keyLabel;
 }

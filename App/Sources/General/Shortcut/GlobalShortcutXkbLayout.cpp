@@ -2,6 +2,7 @@
 
 #include "General/Shortcut/GlobalShortcutCombination.h"
 #include "General/Shortcut/GlobalShortcutKeyTable.h"
+#include "Panel/Views/Texts.h"
 
 #include <algorithm>
 #include <array>
@@ -27,23 +28,23 @@ Context newContext() {
 
 // Names for the keys that type nothing visible; other such keys show their keysym name ("F5").
 constexpr std::array<std::pair<xkb_keysym_t, std::string_view>, 17> kKeyNames{{
-    {XKB_KEY_space, "Space"},
-    {XKB_KEY_Return, "Return"},
-    {XKB_KEY_KP_Enter, "Enter"},
-    {XKB_KEY_Tab, "Tab"},
-    {XKB_KEY_ISO_Left_Tab, "Tab"},
-    {XKB_KEY_Escape, "Esc"},
-    {XKB_KEY_BackSpace, "Backspace"},
-    {XKB_KEY_Delete, "Delete"},
-    {XKB_KEY_Insert, "Insert"},
-    {XKB_KEY_Home, "Home"},
-    {XKB_KEY_End, "End"},
-    {XKB_KEY_Prior, "Page Up"},
-    {XKB_KEY_Next, "Page Down"},
-    {XKB_KEY_Left, "Left"},
-    {XKB_KEY_Right, "Right"},
-    {XKB_KEY_Up, "Up"},
-    {XKB_KEY_Down, "Down"},
+    {XKB_KEY_space, texts::kSpaceKey},
+    {XKB_KEY_Return, texts::kReturnKey},
+    {XKB_KEY_KP_Enter, texts::kEnterKey},
+    {XKB_KEY_Tab, texts::kTabKey},
+    {XKB_KEY_ISO_Left_Tab, texts::kTabKey},
+    {XKB_KEY_Escape, texts::kEscapeKey},
+    {XKB_KEY_BackSpace, texts::kBackspaceKey},
+    {XKB_KEY_Delete, texts::kDeleteKey},
+    {XKB_KEY_Insert, texts::kInsertKey},
+    {XKB_KEY_Home, texts::kHomeKey},
+    {XKB_KEY_End, texts::kEndKey},
+    {XKB_KEY_Prior, texts::kPageUpKey},
+    {XKB_KEY_Next, texts::kPageDownKey},
+    {XKB_KEY_Left, texts::kLeftKey},
+    {XKB_KEY_Right, texts::kRightKey},
+    {XKB_KEY_Up, texts::kUpKey},
+    {XKB_KEY_Down, texts::kDownKey},
 }};
 
 bool isPrintable(char32_t character) {
@@ -191,7 +192,7 @@ std::string GlobalShortcutXkbLayout::keyLabel(int carbonKeyCode) const {
     if (symbol != XKB_KEY_NoSymbol) {
         return nameOf(symbol);
     }
-    return "Key " + std::to_string(carbonKeyCode);
+    return texts::unnamedKey(carbonKeyCode);
 }
 
 } // namespace tarnel

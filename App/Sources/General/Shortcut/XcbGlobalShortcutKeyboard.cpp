@@ -3,6 +3,7 @@
 #include "General/Shortcut/GlobalShortcutKeyTable.h"
 #include "General/Shortcut/GlobalShortcutRecorder.h"
 #include "General/Shortcut/GlobalShortcutXkbLayout.h"
+#include "Panel/Views/Texts.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -18,7 +19,7 @@
 namespace tarnel {
 namespace {
 
-constexpr std::string_view kCategory = "GlobalShortcut";
+constexpr std::string_view kLogCategory = "GlobalShortcut";
 // The core protocol's eight modifier bits, in the modifier map's order.
 constexpr int kModifierCount = 8;
 constexpr int kFirstFreeModifier = 3; // after Shift, Lock and Control
@@ -68,7 +69,7 @@ std::expected<std::shared_ptr<XcbGlobalShortcutKeyboard>, XcbKeyboardError>
 XcbGlobalShortcutKeyboard::connect(FdWatcher& watcher, Executor& executor, Logger& logger,
                                    std::optional<std::string> displayName) {
     const auto fail = [&](XcbKeyboardError error) {
-        logger.log(LogLevel::error, kCategory,
+        logger.log(LogLevel::error, kLogCategory,
                    "No global shortcut: " + std::string(describe(error)));
         return std::unexpected(error);
     };
@@ -159,7 +160,7 @@ std::optional<int> XcbGlobalShortcutKeyboard::inCurrentLayout(char32_t character
 
 std::string XcbGlobalShortcutKeyboard::keyLabel(int carbonKeyCode) const {
     const auto layout = currentLayout();
-    return layout ? layout->keyLabel(carbonKeyCode) : "Key " + std::to_string(carbonKeyCode);
+    return layout ? layout->keyLabel(carbonKeyCode) : texts::unnamedKey(carbonKeyCode);
 }
 
 ShortcutModifierMasks XcbGlobalShortcutKeyboard::modifierMasks() const {
@@ -310,7 +311,7 @@ void XcbGlobalShortcutKeyboard::connectionLost() {
     lost_ = true;
     grab_.reset();
     watch_.reset();
-    logger_.log(LogLevel::error, kCategory,
+    logger_.log(LogLevel::error, kLogCategory,
                 "The X connection was lost; the global shortcut is off");
 }
 

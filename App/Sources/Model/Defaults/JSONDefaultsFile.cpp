@@ -4,8 +4,10 @@
 #include "Files/PosixFile.h"
 #include "Model/Defaults/Base64.h"
 
+#include "JSON/OrderedJSONText.h"
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -64,15 +66,27 @@ fs::path JSONDefaultsFile::fileIn(const fs::path& configHome, std::string_view a
     return configHome / appName / kFileName;
 }
 
-OrderedJSON JSONDefaultsFile::toJSON(const DefaultsValue& value) {
+std::optional<OrderedJSON> JSONDefaultsFile::toJSON(const DefaultsValue& value) {
+    // The printer writes a number that is not finite as null and text that is not UTF-8 with
+    // replacement characters, so that its output always parses; here that would be a silent change.
     struct Visitor {
-        OrderedJSON operator()(const DefaultsData& data) const {
+        std::optional<OrderedJSON> operator()(const DefaultsData& data) const {
             return OrderedJSON::object(
                 {{std::string(kDataMember), OrderedJSON::string(base64Encoded(data.bytes))}});
         }
-        OrderedJSON operator()(const std::string& text) const { return OrderedJSON::string(text); }
-        OrderedJSON operator()(bool on) const { return OrderedJSON::boolean(on); }
-        OrderedJSON operator()(double number) const { return OrderedJSON::number(number); }
+        std::optional<OrderedJSON> operator()(const std::string& text) const {
+            if (!json_text::isUTF8(text)) {
+                return std::nullopt;
+            }
+            return OrderedJSON::string(text);
+        }
+        std::optional<OrderedJSON> operator()(bool on) const { return OrderedJSON::boolean(on); }
+        std::optional<OrderedJSON> operator()(double number) const {
+            if (!std::isfinite(number)) {
+                return std::nullopt;
+            }
+            return OrderedJSON::number(number);
+        }
     };
     return std::visit(Visitor{}, value);
 }
@@ -171,6 +185,17 @@ std::optional<DefaultsValue> JSONDefaultsFile::value(std::string_view key) const
 
 std::expected<void, DefaultsWriteError> JSONDefaultsFile::setValue(std::string_view key,
                                                                    DefaultsValue value) {
+    const bool keyStorable = json_text::isUTF8(key);
+    const auto json = toJSON(value);
+    if (!keyStorable || !json) {
+        const std::string what =
+            keyStorable ? "la valeur de « " + std::string(key) + " »" : std::string("une clé");
+        logger_.log(LogLevel::error, kLogCategory,
+                    "Écriture des préférences refusée (" + file_.string() + ") : " + what +
+                        " ne peut pas être enregistrée telle quelle (nombre non fini ou texte "
+                        "qui n'est pas de l'UTF-8), le fichier reste tel quel");
+        return std::unexpected(DefaultsWriteError::notStorable);
+    }
     // Read again rather than cached: another writer of the same file (the shortcut's entry) keeps
     // its keys.
     auto current = read();
@@ -192,7 +217,7 @@ std::expected<void, DefaultsWriteError> JSONDefaultsFile::setValue(std::string_v
                     "Préférences abîmées conservées dans " + damagedCopy().string() +
                         " avant d'être remplacées");
     }
-    const auto text = current.document.setting(key, toJSON(value)).formatted() + "\n";
+    const auto text = current.document.setting(key, *json).formatted() + "\n";
     if (auto written = writeFileAtomically(file_, text, {.folderMode = kOwnerOnlyFolderMode});
         !written) {
         logger_.log(LogLevel::error, kLogCategory,

@@ -44,8 +44,10 @@ public:
     const std::filesystem::path& file() const { return file_; }
     std::filesystem::path damagedCopy() const;
 
-    // A value's JSON form, and back; a member of no known kind reads as absent.
-    static OrderedJSON toJSON(const DefaultsValue& value);
+    // A value's JSON form, and back; a member of no known kind reads as absent. A value the file
+    // cannot hold as it is (a number that is not finite, text that is not UTF-8) has no JSON form:
+    // written, it would read back as something else.
+    static std::optional<OrderedJSON> toJSON(const DefaultsValue& value);
     static std::optional<DefaultsValue> fromJSON(const OrderedJSON& json);
 
 private:

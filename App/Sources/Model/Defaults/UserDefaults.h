@@ -26,6 +26,9 @@ enum class DefaultsWriteError {
     // The store is damaged and its bytes could not be kept aside before replacing it.
     damagedNotKept,
     notWritten,
+    // The key or the value has no stored form that reads back as itself: a number that is not
+    // finite, text that is not UTF-8. The store is left as it was.
+    notStorable,
 };
 
 class UserDefaults {

@@ -12,7 +12,7 @@ ActiveContentAdapter::ActiveContentAdapter(std::function<ActiveContentInput()> r
 
 bool ActiveContentAdapter::update() {
     const ActiveContent content = activeContent(read_());
-    Values next{.showsAgentContent = content.showsAgentContent};
+    ActiveContentValue next{.showsAgentContent = content.showsAgentContent};
     if (content.extendButton) {
         next.hasExtendButton = true;
         next.extendTitle = qtText(content.extendButton->title);
@@ -23,7 +23,7 @@ bool ActiveContentAdapter::update() {
         next.hasHeatNotice = true;
         next.heatNotice = noticeValue(content.heatNotice->content);
     }
-    return keep(values_, std::move(next));
+    return keep(view_, std::move(next));
 }
 
 void ActiveContentAdapter::extend() {

@@ -12,51 +12,52 @@
 
 namespace tarnel {
 
+// The active content's values: the "+15 min" button, whether the agent content shows, the heat
+// notice.
+struct ActiveContentValue {
+    Q_GADGET
+    QML_VALUE_TYPE(activeContent)
+    Q_PROPERTY(bool hasExtendButton MEMBER hasExtendButton)
+    Q_PROPERTY(QString extendTitle MEMBER extendTitle)
+    Q_PROPERTY(bool isExtendEnabled MEMBER isExtendEnabled)
+    Q_PROPERTY(QString extendHelp MEMBER extendHelp)
+    Q_PROPERTY(bool showsAgentContent MEMBER showsAgentContent)
+    Q_PROPERTY(bool hasHeatNotice MEMBER hasHeatNotice)
+    Q_PROPERTY(tarnel::NoticeValue heatNotice MEMBER heatNotice)
+
+public:
+    bool hasExtendButton = false;
+    QString extendTitle{};
+    bool isExtendEnabled = false;
+    // The extend button's tooltip; empty while it is enabled.
+    QString extendHelp{};
+    bool showsAgentContent = false;
+    bool hasHeatNotice = false;
+    NoticeValue heatNotice{};
+
+    bool operator==(const ActiveContentValue&) const = default;
+};
+
 class ActiveContentAdapter final : public tarnel::ViewAdapter {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Views are made by the application")
-    Q_PROPERTY(bool hasExtendButton READ hasExtendButton NOTIFY changed)
-    Q_PROPERTY(QString extendTitle READ extendTitle NOTIFY changed)
-    Q_PROPERTY(bool isExtendEnabled READ isExtendEnabled NOTIFY changed)
-    // The extend button's tooltip; empty while it is enabled.
-    Q_PROPERTY(QString extendHelp READ extendHelp NOTIFY changed)
-    Q_PROPERTY(bool showsAgentContent READ showsAgentContent NOTIFY changed)
-    Q_PROPERTY(bool hasHeatNotice READ hasHeatNotice NOTIFY changed)
-    Q_PROPERTY(tarnel::NoticeValue heatNotice READ heatNotice NOTIFY changed)
+    Q_PROPERTY(tarnel::ActiveContentValue view READ view NOTIFY changed)
 
 public:
     ActiveContentAdapter(std::function<ActiveContentInput()> read, std::function<void()> extend,
                          QObject* parent = nullptr);
 
-    bool hasExtendButton() const { return values_.hasExtendButton; }
-    QString extendTitle() const { return values_.extendTitle; }
-    bool isExtendEnabled() const { return values_.isExtendEnabled; }
-    QString extendHelp() const { return values_.extendHelp; }
-    bool showsAgentContent() const { return values_.showsAgentContent; }
-    bool hasHeatNotice() const { return values_.hasHeatNotice; }
-    NoticeValue heatNotice() const { return values_.heatNotice; }
+    const ActiveContentValue& view() const { return view_; }
 
     Q_INVOKABLE void extend();
 
 private:
-    struct Values {
-        bool hasExtendButton = false;
-        QString extendTitle{};
-        bool isExtendEnabled = false;
-        QString extendHelp{};
-        bool showsAgentContent = false;
-        bool hasHeatNotice = false;
-        NoticeValue heatNotice{};
-
-        bool operator==(const Values&) const = default;
-    };
-
     bool update() override;
 
     std::function<ActiveContentInput()> read_;
     std::function<void()> extend_;
-    Values values_;
+    ActiveContentValue view_;
 };
 
 } // namespace tarnel

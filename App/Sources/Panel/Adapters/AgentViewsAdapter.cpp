@@ -35,13 +35,9 @@ AgentIdleAdapter::AgentIdleAdapter(std::function<AgentIdleInput()> read,
     refresh();
 }
 
-QVariantList AgentIdleAdapter::rows() const {
-    return variantList(values_.rows);
-}
-
 bool AgentIdleAdapter::update() {
     const AgentIdleView idle = agentIdleView(read_());
-    Values next{
+    AgentIdleValue next{
         .showsConnections = idle.showsConnections,
         .pickerCaption = qtText(idle.picker.caption),
         .selectedEndAction = endActionIndex(idle.picker.selected),
@@ -50,7 +46,8 @@ bool AgentIdleAdapter::update() {
         .emptyDetail = qtText(idle.emptyState.detail),
     };
     for (const AgentConnectionRow& row : idle.rows) {
-        next.rows.append({qtText(row.name), qtText(row.status), qtText(row.systemImage)});
+        next.rows.append(QVariant::fromValue(AgentConnectionRowValue{
+            qtText(row.name), qtText(row.status), qtText(row.systemImage)}));
     }
     for (const EndActionOption& option : idle.picker.options) {
         next.endActionTitles.append(qtText(option.title));
@@ -59,7 +56,7 @@ bool AgentIdleAdapter::update() {
         next.hasWarning = true;
         next.warning = infoLineValue(*idle.picker.warning);
     }
-    return keep(values_, std::move(next));
+    return keep(view_, std::move(next));
 }
 
 void AgentIdleAdapter::selectEndAction(int index) {
@@ -76,15 +73,11 @@ AgentActiveAdapter::AgentActiveAdapter(std::function<AgentActiveInput()> read, A
     refresh();
 }
 
-QVariantList AgentActiveAdapter::sessions() const {
-    return variantList(values_.sessions);
-}
-
 bool AgentActiveAdapter::update() {
     const AgentActiveView active = agentActiveView(read_());
-    Values next;
+    AgentActiveValue next;
     for (const AgentSessionRow& row : active.sessions) {
-        next.sessions.append(sessionRowValue(row));
+        next.sessions.append(QVariant::fromValue(sessionRowValue(row)));
     }
     if (active.phase.line) {
         next.hasPhaseLine = true;
@@ -97,7 +90,7 @@ bool AgentActiveAdapter::update() {
         next.skipTitle = qtTextOrEmpty(card->skipTitle);
         next.skipHelp = qtText(card->skipHelp);
     }
-    return keep(values_, std::move(next));
+    return keep(view_, std::move(next));
 }
 
 void AgentActiveAdapter::stayAwake() {

@@ -56,78 +56,96 @@ public:
     bool operator==(const AgentSessionRowValue&) const = default;
 };
 
+// The agent view's values while idle: the connection rows, the end-action picker and its warning,
+// the empty state.
+struct AgentIdleValue {
+    Q_GADGET
+    QML_VALUE_TYPE(agentIdle)
+    Q_PROPERTY(bool showsConnections MEMBER showsConnections)
+    Q_PROPERTY(QVariantList rows MEMBER rows)
+    Q_PROPERTY(QString pickerCaption MEMBER pickerCaption)
+    Q_PROPERTY(QList<QString> endActionTitles MEMBER endActionTitles)
+    Q_PROPERTY(int selectedEndAction MEMBER selectedEndAction)
+    Q_PROPERTY(bool hasWarning MEMBER hasWarning)
+    Q_PROPERTY(tarnel::InfoLineValue warning MEMBER warning)
+    Q_PROPERTY(QString emptySymbol MEMBER emptySymbol)
+    Q_PROPERTY(QString emptyTitle MEMBER emptyTitle)
+    Q_PROPERTY(QString emptyDetail MEMBER emptyDetail)
+
+public:
+    bool showsConnections = false;
+    // agentConnectionRow values.
+    QVariantList rows{};
+    QString pickerCaption{};
+    QStringList endActionTitles{};
+    // An index into `endActionTitles`.
+    int selectedEndAction = 0;
+    bool hasWarning = false;
+    InfoLineValue warning{};
+    QString emptySymbol{};
+    QString emptyTitle{};
+    QString emptyDetail{};
+
+    bool operator==(const AgentIdleValue&) const = default;
+};
+
 class AgentIdleAdapter final : public tarnel::ViewAdapter {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Views are made by the application")
-    Q_PROPERTY(bool showsConnections READ showsConnections NOTIFY changed)
-    // agentConnectionRow values.
-    Q_PROPERTY(QVariantList rows READ rows NOTIFY changed)
-    Q_PROPERTY(QString pickerCaption READ pickerCaption NOTIFY changed)
-    Q_PROPERTY(QList<QString> endActionTitles READ endActionTitles NOTIFY changed)
-    // An index into `endActionTitles`.
-    Q_PROPERTY(int selectedEndAction READ selectedEndAction NOTIFY changed)
-    Q_PROPERTY(bool hasWarning READ hasWarning NOTIFY changed)
-    Q_PROPERTY(tarnel::InfoLineValue warning READ warning NOTIFY changed)
-    Q_PROPERTY(QString emptySymbol READ emptySymbol NOTIFY changed)
-    Q_PROPERTY(QString emptyTitle READ emptyTitle NOTIFY changed)
-    Q_PROPERTY(QString emptyDetail READ emptyDetail NOTIFY changed)
+    Q_PROPERTY(tarnel::AgentIdleValue view READ view NOTIFY changed)
 
 public:
     AgentIdleAdapter(std::function<AgentIdleInput()> read,
                      std::function<void(AgentEndAction)> setEndAction, QObject* parent = nullptr);
 
-    bool showsConnections() const { return values_.showsConnections; }
-    QVariantList rows() const;
-    QString pickerCaption() const { return values_.pickerCaption; }
-    QStringList endActionTitles() const { return values_.endActionTitles; }
-    int selectedEndAction() const { return values_.selectedEndAction; }
-    bool hasWarning() const { return values_.hasWarning; }
-    InfoLineValue warning() const { return values_.warning; }
-    QString emptySymbol() const { return values_.emptySymbol; }
-    QString emptyTitle() const { return values_.emptyTitle; }
-    QString emptyDetail() const { return values_.emptyDetail; }
+    const AgentIdleValue& view() const { return view_; }
 
     // `index` counts in the picker's order; anything outside it is ignored.
     Q_INVOKABLE void selectEndAction(int index);
 
 private:
-    struct Values {
-        bool showsConnections = false;
-        QList<AgentConnectionRowValue> rows{};
-        QString pickerCaption{};
-        QStringList endActionTitles{};
-        int selectedEndAction = 0;
-        bool hasWarning = false;
-        InfoLineValue warning{};
-        QString emptySymbol{};
-        QString emptyTitle{};
-        QString emptyDetail{};
-
-        bool operator==(const Values&) const = default;
-    };
-
     bool update() override;
 
     std::function<AgentIdleInput()> read_;
     std::function<void(AgentEndAction)> setEndAction_;
-    Values values_;
+    AgentIdleValue view_;
+};
+
+// The agent view's values while a session runs: the tracked sessions' rows, the phase line and the
+// finishing card.
+struct AgentActiveValue {
+    Q_GADGET
+    QML_VALUE_TYPE(agentActive)
+    Q_PROPERTY(QVariantList sessions MEMBER sessions)
+    Q_PROPERTY(bool hasPhaseLine MEMBER hasPhaseLine)
+    Q_PROPERTY(tarnel::InfoLineValue phaseLine MEMBER phaseLine)
+    Q_PROPERTY(bool hasFinishingCard MEMBER hasFinishingCard)
+    Q_PROPERTY(tarnel::NoticeValue finishingNotice MEMBER finishingNotice)
+    Q_PROPERTY(QString stayAwakeTitle MEMBER stayAwakeTitle)
+    Q_PROPERTY(QString skipTitle MEMBER skipTitle)
+    Q_PROPERTY(QString skipHelp MEMBER skipHelp)
+
+public:
+    // agentSessionRow values; the list card is left out without any.
+    QVariantList sessions{};
+    bool hasPhaseLine = false;
+    InfoLineValue phaseLine{};
+    bool hasFinishingCard = false;
+    NoticeValue finishingNotice{};
+    QString stayAwakeTitle{};
+    // Empty when nothing would be forced, which leaves the skip button out.
+    QString skipTitle{};
+    QString skipHelp{};
+
+    bool operator==(const AgentActiveValue&) const = default;
 };
 
 class AgentActiveAdapter final : public tarnel::ViewAdapter {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Views are made by the application")
-    // agentSessionRow values; the list card is left out without any.
-    Q_PROPERTY(QVariantList sessions READ sessions NOTIFY changed)
-    Q_PROPERTY(bool hasPhaseLine READ hasPhaseLine NOTIFY changed)
-    Q_PROPERTY(tarnel::InfoLineValue phaseLine READ phaseLine NOTIFY changed)
-    Q_PROPERTY(bool hasFinishingCard READ hasFinishingCard NOTIFY changed)
-    Q_PROPERTY(tarnel::NoticeValue finishingNotice READ finishingNotice NOTIFY changed)
-    Q_PROPERTY(QString stayAwakeTitle READ stayAwakeTitle NOTIFY changed)
-    // Empty when nothing would be forced, which leaves the skip button out.
-    Q_PROPERTY(QString skipTitle READ skipTitle NOTIFY changed)
-    Q_PROPERTY(QString skipHelp READ skipHelp NOTIFY changed)
+    Q_PROPERTY(tarnel::AgentActiveValue view READ view NOTIFY changed)
 
 public:
     struct Actions {
@@ -138,37 +156,17 @@ public:
     AgentActiveAdapter(std::function<AgentActiveInput()> read, Actions actions,
                        QObject* parent = nullptr);
 
-    QVariantList sessions() const;
-    bool hasPhaseLine() const { return values_.hasPhaseLine; }
-    InfoLineValue phaseLine() const { return values_.phaseLine; }
-    bool hasFinishingCard() const { return values_.hasFinishingCard; }
-    NoticeValue finishingNotice() const { return values_.finishingNotice; }
-    QString stayAwakeTitle() const { return values_.stayAwakeTitle; }
-    QString skipTitle() const { return values_.skipTitle; }
-    QString skipHelp() const { return values_.skipHelp; }
+    const AgentActiveValue& view() const { return view_; }
 
     Q_INVOKABLE void stayAwake();
     Q_INVOKABLE void skipForcedAction();
 
 private:
-    struct Values {
-        QList<AgentSessionRowValue> sessions{};
-        bool hasPhaseLine = false;
-        InfoLineValue phaseLine{};
-        bool hasFinishingCard = false;
-        NoticeValue finishingNotice{};
-        QString stayAwakeTitle{};
-        QString skipTitle{};
-        QString skipHelp{};
-
-        bool operator==(const Values&) const = default;
-    };
-
     bool update() override;
 
     std::function<AgentActiveInput()> read_;
     Actions actions_;
-    Values values_;
+    AgentActiveValue view_;
 };
 
 } // namespace tarnel

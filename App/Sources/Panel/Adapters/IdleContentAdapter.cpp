@@ -6,16 +6,16 @@ namespace tarnel {
 
 namespace {
 
-IdleContentAdapter::Block blockOf(ModeBlock block) {
+IdleModeBlock::Value blockOf(ModeBlock block) {
     switch (block) {
     case ModeBlock::nothing:
-        return IdleContentAdapter::Block::Nothing;
+        return IdleModeBlock::Nothing;
     case ModeBlock::unlimited:
-        return IdleContentAdapter::Block::Unlimited;
+        return IdleModeBlock::Unlimited;
     case ModeBlock::agent:
-        return IdleContentAdapter::Block::Agent;
+        return IdleModeBlock::Agent;
     }
-    return IdleContentAdapter::Block::Nothing;
+    return IdleModeBlock::Nothing;
 }
 
 int modeIndex(SessionMode mode) {
@@ -37,7 +37,8 @@ IdleContentAdapter::IdleContentAdapter(std::function<IdleContentInput()> read, c
 
 bool IdleContentAdapter::update() {
     const IdleContent content = idleContent(read_(), format_);
-    Values next{
+    IdleContentValue next{
+        .modePickerLabel = qtText(content.modePickerLabel),
         .selectedMode = modeIndex(content.selectedMode),
         .modeBlock = blockOf(content.modeBlock),
         .unlimitedSymbol = qtText(content.unlimited.systemImage),
@@ -56,7 +57,7 @@ bool IdleContentAdapter::update() {
         next.endNotice = noticeValue(content.endBanner->content);
         next.endDismissLabel = qtText(content.endBanner->dismissLabel);
     }
-    return keep(values_, std::move(next));
+    return keep(view_, std::move(next));
 }
 
 void IdleContentAdapter::selectMode(int index) {

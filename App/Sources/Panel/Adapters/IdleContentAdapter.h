@@ -14,28 +14,58 @@
 
 namespace tarnel {
 
+// The chosen mode's own block under the picker; Timer and Until show theirs in the hero.
+namespace IdleModeBlock {
+Q_NAMESPACE
+QML_ELEMENT
+
+enum Value { Nothing, Unlimited, Agent };
+Q_ENUM_NS(Value)
+
+} // namespace IdleModeBlock
+
+// The idle content's values: the banners, the mode picker and the chosen mode's block.
+struct IdleContentValue {
+    Q_GADGET
+    QML_VALUE_TYPE(idleContent)
+    Q_PROPERTY(bool hasForcedActionBanner MEMBER hasForcedActionBanner)
+    Q_PROPERTY(tarnel::NoticeValue forcedActionNotice MEMBER forcedActionNotice)
+    Q_PROPERTY(QString forcedActionCancelTitle MEMBER forcedActionCancelTitle)
+    Q_PROPERTY(bool hasEndBanner MEMBER hasEndBanner)
+    Q_PROPERTY(tarnel::NoticeValue endNotice MEMBER endNotice)
+    Q_PROPERTY(QString endDismissLabel MEMBER endDismissLabel)
+    Q_PROPERTY(QList<QString> modeTitles MEMBER modeTitles)
+    Q_PROPERTY(QString modePickerLabel MEMBER modePickerLabel)
+    Q_PROPERTY(int selectedMode MEMBER selectedMode)
+    Q_PROPERTY(tarnel::IdleModeBlock::Value modeBlock MEMBER modeBlock)
+    Q_PROPERTY(QString unlimitedSymbol MEMBER unlimitedSymbol)
+    Q_PROPERTY(QString unlimitedText MEMBER unlimitedText)
+
+public:
+    bool hasForcedActionBanner = false;
+    NoticeValue forcedActionNotice{};
+    QString forcedActionCancelTitle{};
+    bool hasEndBanner = false;
+    NoticeValue endNotice{};
+    QString endDismissLabel{};
+    QStringList modeTitles{};
+    QString modePickerLabel{};
+    // An index into `modeTitles`.
+    int selectedMode = 0;
+    IdleModeBlock::Value modeBlock = IdleModeBlock::Nothing;
+    QString unlimitedSymbol{};
+    QString unlimitedText{};
+
+    bool operator==(const IdleContentValue&) const = default;
+};
+
 class IdleContentAdapter final : public tarnel::ViewAdapter {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Views are made by the application")
-    Q_PROPERTY(bool hasForcedActionBanner READ hasForcedActionBanner NOTIFY changed)
-    Q_PROPERTY(tarnel::NoticeValue forcedActionNotice READ forcedActionNotice NOTIFY changed)
-    Q_PROPERTY(QString forcedActionCancelTitle READ forcedActionCancelTitle NOTIFY changed)
-    Q_PROPERTY(bool hasEndBanner READ hasEndBanner NOTIFY changed)
-    Q_PROPERTY(tarnel::NoticeValue endNotice READ endNotice NOTIFY changed)
-    Q_PROPERTY(QString endDismissLabel READ endDismissLabel NOTIFY changed)
-    Q_PROPERTY(QList<QString> modeTitles READ modeTitles NOTIFY changed)
-    // An index into `modeTitles`.
-    Q_PROPERTY(int selectedMode READ selectedMode NOTIFY changed)
-    Q_PROPERTY(Block modeBlock READ modeBlock NOTIFY changed)
-    Q_PROPERTY(QString unlimitedSymbol READ unlimitedSymbol NOTIFY changed)
-    Q_PROPERTY(QString unlimitedText READ unlimitedText NOTIFY changed)
+    Q_PROPERTY(tarnel::IdleContentValue view READ view NOTIFY changed)
 
 public:
-    // The chosen mode's own block under the picker; Timer and Until show theirs in the hero.
-    enum class Block { Nothing, Unlimited, Agent };
-    Q_ENUM(Block)
-
     struct Actions {
         // Writes the chosen mode into the stored preferences.
         std::function<void(SessionMode)> selectMode;
@@ -46,17 +76,7 @@ public:
     IdleContentAdapter(std::function<IdleContentInput()> read, const Format& format,
                        Actions actions, QObject* parent = nullptr);
 
-    bool hasForcedActionBanner() const { return values_.hasForcedActionBanner; }
-    NoticeValue forcedActionNotice() const { return values_.forcedActionNotice; }
-    QString forcedActionCancelTitle() const { return values_.forcedActionCancelTitle; }
-    bool hasEndBanner() const { return values_.hasEndBanner; }
-    NoticeValue endNotice() const { return values_.endNotice; }
-    QString endDismissLabel() const { return values_.endDismissLabel; }
-    QStringList modeTitles() const { return values_.modeTitles; }
-    int selectedMode() const { return values_.selectedMode; }
-    Block modeBlock() const { return values_.modeBlock; }
-    QString unlimitedSymbol() const { return values_.unlimitedSymbol; }
-    QString unlimitedText() const { return values_.unlimitedText; }
+    const IdleContentValue& view() const { return view_; }
 
     // `index` counts in the picker's order; anything outside it is ignored.
     Q_INVOKABLE void selectMode(int index);
@@ -64,28 +84,12 @@ public:
     Q_INVOKABLE void cancelForcedAction();
 
 private:
-    struct Values {
-        bool hasForcedActionBanner = false;
-        NoticeValue forcedActionNotice{};
-        QString forcedActionCancelTitle{};
-        bool hasEndBanner = false;
-        NoticeValue endNotice{};
-        QString endDismissLabel{};
-        QStringList modeTitles{};
-        int selectedMode = 0;
-        Block modeBlock = Block::Nothing;
-        QString unlimitedSymbol{};
-        QString unlimitedText{};
-
-        bool operator==(const Values&) const = default;
-    };
-
     bool update() override;
 
     std::function<IdleContentInput()> read_;
     const Format& format_;
     Actions actions_;
-    Values values_;
+    IdleContentValue view_;
 };
 
 } // namespace tarnel

@@ -6,25 +6,24 @@ namespace tarnel {
 
 namespace {
 
-OptionsGroupAdapter::DetailKind detailKindOf(ClosedLidDetail::Kind kind) {
-    using Kind = OptionsGroupAdapter::DetailKind;
+ClosedLidDetailKind::Value detailKindOf(ClosedLidDetail::Kind kind) {
     switch (kind) {
     case ClosedLidDetail::Kind::nothing:
-        return Kind::Nothing;
+        return ClosedLidDetailKind::Nothing;
     case ClosedLidDetail::Kind::explanation:
-        return Kind::Explanation;
+        return ClosedLidDetailKind::Explanation;
     case ClosedLidDetail::Kind::setUp:
-        return Kind::SetUp;
+        return ClosedLidDetailKind::SetUp;
     case ClosedLidDetail::Kind::approval:
-        return Kind::Approval;
+        return ClosedLidDetailKind::Approval;
     case ClosedLidDetail::Kind::tryAgain:
-        return Kind::TryAgain;
+        return ClosedLidDetailKind::TryAgain;
     case ClosedLidDetail::Kind::engaged:
-        return Kind::Engaged;
+        return ClosedLidDetailKind::Engaged;
     case ClosedLidDetail::Kind::refusalLine:
-        return Kind::RefusalLine;
+        return ClosedLidDetailKind::RefusalLine;
     }
-    return Kind::Nothing;
+    return ClosedLidDetailKind::Nothing;
 }
 
 } // namespace
@@ -44,7 +43,7 @@ bool OptionsGroupAdapter::update() {
     if (detail.button) {
         shownButton_ = detail.button->action;
     }
-    Values next{
+    OptionsGroupValue next{
         .showsClosedLid = card.isPresent,
         .closedLidSymbol = qtText(card.systemImage),
         .closedLidTitle = qtText(card.title),
@@ -71,13 +70,13 @@ bool OptionsGroupAdapter::update() {
         next.lidMessage = qtText(detail.lidMessage->text);
     }
     for (const ChecklistCell& cell : detail.checklist) {
-        next.checklist.append(checklistCellValue(cell));
+        next.checklist.append(QVariant::fromValue(checklistCellValue(cell)));
     }
     if (detail.refusal) {
         next.hasRefusal = true;
         next.refusal = infoLineValue(*detail.refusal);
     }
-    return keep(values_, std::move(next));
+    return keep(view_, std::move(next));
 }
 
 void OptionsGroupAdapter::setClosedLid(bool isOn) {

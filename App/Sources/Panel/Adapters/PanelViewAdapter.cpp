@@ -19,7 +19,7 @@ bool PanelViewAdapter::update() {
     const PanelHeader header = panelHeader(appName_);
     const PrimaryAction primary = primaryAction(input);
     shownActive_ = input.isActive;
-    Values next{
+    PanelViewValue next{
         .isActive = input.isActive,
         .showsIdleContent = card.showsIdleContent,
         .showsSessionHero = card.showsSessionHero,
@@ -31,7 +31,8 @@ bool PanelViewAdapter::update() {
         .startTitle = qtText(primary.startTitle),
         .stopTitle = qtText(primary.stopTitle),
         .primaryTitle = qtText(primary.title),
-        .primaryKind = primary.kind == PrimaryKind::stop ? Kind::Stop : Kind::Start,
+        .primaryKind =
+            primary.kind == PrimaryKind::stop ? PrimaryActionKind::Stop : PrimaryActionKind::Start,
         .primaryEnabled = primary.isEnabled,
         .primaryIsDefault = primary.isDefaultAction,
     };
@@ -39,7 +40,7 @@ bool PanelViewAdapter::update() {
         next.hasStartBlocker = true;
         next.startBlocker = {qtText(card.startBlocker->symbol), qtText(card.startBlocker->text)};
     }
-    return keep(values_, std::move(next));
+    return keep(view_, std::move(next));
 }
 
 void PanelViewAdapter::pressPrimary() {

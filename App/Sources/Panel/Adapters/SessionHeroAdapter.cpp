@@ -8,30 +8,30 @@ namespace tarnel {
 
 namespace {
 
-SessionHeroAdapter::Transition transitionOf(NumeralTransition transition) {
+DigitTransition::Value transitionOf(NumeralTransition transition) {
     switch (transition) {
     case NumeralTransition::none:
-        return SessionHeroAdapter::Transition::None;
+        return DigitTransition::None;
     case NumeralTransition::crossFade:
-        return SessionHeroAdapter::Transition::CrossFade;
+        return DigitTransition::CrossFade;
     case NumeralTransition::countingDown:
-        return SessionHeroAdapter::Transition::CountingDown;
+        return DigitTransition::CountingDown;
     case NumeralTransition::countingUp:
-        return SessionHeroAdapter::Transition::CountingUp;
+        return DigitTransition::CountingUp;
     }
-    return SessionHeroAdapter::Transition::None;
+    return DigitTransition::None;
 }
 
-SessionHeroAdapter::Control controlOf(HeroControl control) {
+HeroControlKind::Value controlOf(HeroControl control) {
     switch (control) {
     case HeroControl::nothing:
-        return SessionHeroAdapter::Control::Nothing;
+        return HeroControlKind::Nothing;
     case HeroControl::stepper:
-        return SessionHeroAdapter::Control::Stepper;
+        return HeroControlKind::Stepper;
     case HeroControl::progress:
-        return SessionHeroAdapter::Control::Progress;
+        return HeroControlKind::Progress;
     }
-    return SessionHeroAdapter::Control::Nothing;
+    return HeroControlKind::Nothing;
 }
 
 } // namespace
@@ -57,22 +57,24 @@ bool SessionHeroAdapter::update() {
     lastActive_ = isActive;
 
     const SessionHero& hero = *hero_;
-    return keep(values_,
-                Values{
-                    .label = qtTextOrEmpty(hero.label),
-                    .value = qtText(hero.value),
-                    .detail = qtTextOrEmpty(hero.detail),
-                    .subtitle = qtTextOrEmpty(hero.subtitle),
-                    .style = hero.style == NumeralStyle::clock ? Style::Clock : Style::Setting,
-                    .transition = transitionOf(hero.transition),
-                    .control = controlOf(hero.control),
-                    .accessibilityLabel = qtText(hero.accessibilityLabel),
-                    .accessibilityValue = qtText(hero.accessibilityValue),
-                    .isAdjustable = hero.isAdjustable,
-                    .canDecrement = hero.setting && hero.setting->canDecrement,
-                    .canIncrement = hero.setting && hero.setting->canIncrement,
-                    .remainingFraction = hero.remainingFraction.value_or(0),
-                });
+    return keep(view_, SessionHeroValue{
+                           .label = qtTextOrEmpty(hero.label),
+                           .value = qtText(hero.value),
+                           .detail = qtTextOrEmpty(hero.detail),
+                           .subtitle = qtTextOrEmpty(hero.subtitle),
+                           .style = hero.style == NumeralStyle::clock ? HeroNumeralStyle::Clock
+                                                                      : HeroNumeralStyle::Setting,
+                           .transition = transitionOf(hero.transition),
+                           .control = controlOf(hero.control),
+                           .accessibilityLabel = qtText(hero.accessibilityLabel),
+                           .accessibilityValue = qtText(hero.accessibilityValue),
+                           .isAdjustable = hero.isAdjustable,
+                           .canDecrement = hero.setting && hero.setting->canDecrement,
+                           .canIncrement = hero.setting && hero.setting->canIncrement,
+                           .decrementLabel = qtText(hero.decrementLabel),
+                           .incrementLabel = qtText(hero.incrementLabel),
+                           .remainingFraction = hero.remainingFraction.value_or(0),
+                       });
 }
 
 void SessionHeroAdapter::heroShown() {

@@ -1,6 +1,10 @@
 // The Qt side of one view: it computes the view's values from the model, tells QML when they
 // changed, and computes again on a later turn of the event loop after any observed value it read
-// has changed (or when QML asks, as clocks do once a second).
+// has changed (or when QML asks, as clocks do once a second). Each view hands QML its values as
+// one value type whose properties are its members (`view`), and its operations as invokable
+// methods, so that qmllint checks every read. QML reads the values through the adapter
+// (`model.view.title`): Qt 6.4's compiled bindings fail with a type error reading an enumeration
+// of a value type kept in a property declared in QML.
 #pragma once
 
 #include <QObject>

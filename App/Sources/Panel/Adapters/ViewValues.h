@@ -5,10 +5,8 @@
 #include "Panel/Views/ClosedLidCard.h"
 #include "Panel/Views/NoticeCards.h"
 
-#include <QList>
 #include <QObject>
 #include <QString>
-#include <QVariantList>
 #include <QtQmlIntegration>
 #include <optional>
 #include <string>
@@ -90,16 +88,5 @@ public:
 };
 
 ChecklistCellValue checklistCellValue(const ChecklistCell& cell);
-
-// The values as a list QML iterates, each keeping its type.
-template <typename Value>
-QVariantList variantList(const QList<Value>& values) {
-    QVariantList list;
-    list.reserve(values.size());
-    for (const Value& value : values) {
-        list.append(QVariant::fromValue(value));
-    }
-    return list;
-}
 
 } // namespace tarnel

@@ -112,14 +112,14 @@ AgentSessionRow sessionRow(const AgentSession& session) {
                         std::string{displayName(session.agent)},
                         session.folderName(),
                         SessionActivityIcon::done,
-                        std::string{texts::kSessionDone},
+                        std::string{texts::kDone},
                         false};
     switch (session.activity) {
     case AgentActivity::idle:
         break;
     case AgentActivity::working:
         row.icon = SessionActivityIcon::progress;
-        row.status = texts::kSessionWorking;
+        row.status = texts::kWorking;
         break;
     case AgentActivity::waitingForApproval:
         row.icon = SessionActivityIcon::needsApproval;

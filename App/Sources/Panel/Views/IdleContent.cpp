@@ -40,6 +40,7 @@ IdleContent idleContent(const IdleContentInput& input, const Format& format) {
     for (SessionMode mode : allSessionModes) {
         content.modes.push_back(ModeOption{mode, std::string{texts::title(mode)}});
     }
+    content.modePickerLabel = texts::kModePicker;
     content.selectedMode = input.mode;
     content.modeBlock = modeBlock(input.mode);
     content.unlimited =

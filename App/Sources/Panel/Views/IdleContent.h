@@ -44,6 +44,8 @@ struct IdleContent {
     std::optional<ForcedActionBanner> forcedActionBanner;
     std::optional<NoticeCard> endBanner;
     std::vector<ModeOption> modes;
+    // The picker's name for assistive technologies.
+    std::string modePickerLabel;
     SessionMode selectedMode = SessionMode::timer;
     ModeBlock modeBlock = ModeBlock::nothing;
     UnlimitedBlock unlimited;

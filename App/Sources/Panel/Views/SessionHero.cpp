@@ -1,5 +1,7 @@
 #include "Panel/Views/SessionHero.h"
 
+#include "Panel/Views/Texts.h"
+
 namespace tarnel {
 
 namespace {
@@ -40,6 +42,8 @@ void showSetting(SessionHero& hero, ModeSetting setting) {
 SessionHero sessionHero(const SessionHeroInput& input, const Format& format) {
     SessionHero hero;
     hero.transition = transition(input);
+    hero.decrementLabel = texts::kDecrease;
+    hero.incrementLabel = texts::kIncrease;
     if (input.session) {
         showClock(hero, sessionClock(*input.session, input.now, format));
     } else if (std::optional<ModeSetting> setting = modeSetting(

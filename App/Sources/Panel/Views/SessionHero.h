@@ -51,6 +51,9 @@ struct SessionHero {
     std::string accessibilityLabel;
     std::string accessibilityValue;
     bool isAdjustable = false;
+    // The stepper's halves as assistive technologies name them.
+    std::string decrementLabel;
+    std::string incrementLabel;
 };
 
 SessionHero sessionHero(const SessionHeroInput& input, const Format& format);

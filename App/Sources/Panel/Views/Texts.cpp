@@ -1,11 +1,17 @@
 #include "Panel/Views/Texts.h"
 
+#include <cmath>
+
 namespace tarnel::texts {
 
 namespace {
 
 // The general end sentence, also the one for letting the machine sleep when the agents are done.
 constexpr std::string_view kCanSleepAgain = "Your computer can go to sleep again.";
+constexpr std::string_view kSessionEnded = "Session ended";
+constexpr std::string_view kBatteryAtPrefix = "Battery at ";
+constexpr std::string_view kComputerTooHot = "Computer too hot";
+constexpr std::string_view kVersionPrefix = "Version ";
 
 // An integer payload goes in as plain decimal text, never through a printf conversion, so the
 // percent sign after it is only ever a literal.
@@ -18,7 +24,7 @@ std::string withLevel(std::string_view before, const std::optional<int>& level,
 }
 
 std::string sessionEndedWith(std::string_view what) {
-    std::string text{"Session ended"};
+    std::string text{kSessionEnded};
     text += kDashSeparator;
     text += what;
     return text;
@@ -35,7 +41,7 @@ std::string_view title(SessionMode mode) {
     case SessionMode::unlimited:
         return "Unlimited";
     case SessionMode::agent:
-        return "Agent";
+        return kAgent;
     }
     return {};
 }
@@ -43,7 +49,7 @@ std::string_view title(SessionMode mode) {
 std::string message(const StartRefusal& refusal) {
     switch (refusal.kind()) {
     case StartRefusal::Kind::batteryTooLow:
-        return withLevel("Battery at ", refusal.level(), "%, too low to start.");
+        return withLevel(kBatteryAtPrefix, refusal.level(), "%, too low to start.");
     case StartRefusal::Kind::alreadyActive:
         return "A session is already running.";
     case StartRefusal::Kind::chargerRequired:
@@ -58,7 +64,7 @@ std::string shortDescription(const EndReason& reason) {
     using Kind = EndReason::Kind;
     switch (reason.kind()) {
     case Kind::lowBattery:
-        return withLevel("Battery at ", reason.level(), "%");
+        return withLevel(kBatteryAtPrefix, reason.level(), "%");
     case Kind::stoppedByUser:
         return "Stopped";
     case Kind::timeElapsed:
@@ -74,7 +80,7 @@ std::string shortDescription(const EndReason& reason) {
     case Kind::closedLidTimeLimit:
         return "4-hour closed-lid limit reached";
     case Kind::overheating:
-        return "Computer too hot";
+        return std::string{kComputerTooHot};
     case Kind::agentsFinished:
         return "Agents finished";
     case Kind::safetyCapReached:
@@ -91,7 +97,7 @@ std::string notificationTitle(const EndReason& reason) {
     case Kind::stoppedByUser:
     case Kind::systemSleep:
     case Kind::appTerminated:
-        return "Session ended";
+        return std::string{kSessionEnded};
     case Kind::timeElapsed:
         return sessionEndedWith("time is up");
     case Kind::chargerDisconnected:
@@ -163,7 +169,7 @@ std::string message(const ClosedLidBlocker& blocker) {
     case ClosedLidBlocker::Kind::chargerRequired:
         return "Plug in the charger";
     case ClosedLidBlocker::Kind::tooHot:
-        return "Computer too hot";
+        return std::string{kComputerTooHot};
     }
     return {};
 }
@@ -188,7 +194,7 @@ std::string message(const ClosedLidStatus& status) {
     case Kind::notConfigured:
         return "Not set up";
     case Kind::awaitingApproval:
-        return "Waiting for your approval";
+        return std::string{kWaitingForApproval};
     case Kind::helperFailed:
         return "Component not responding";
     case Kind::off:
@@ -217,6 +223,161 @@ std::string_view message(HookSettingsFile::Failure failure) {
                "then try again.";
     }
     return {};
+}
+
+std::string relayToolNotInstalledIn(std::string_view folder) {
+    return "The hook command couldn't be put in " + std::string(folder) +
+           ". Check that folder's permissions, then try again.";
+}
+
+std::string agentsFooter(std::string_view appName) {
+    return std::string(appName) +
+           " adds small hooks to the agent's settings, after making a backup. Nothing else is "
+           "changed, and Disconnect removes exactly what was added. Codex asks you to approve "
+           "new hooks once with /hooks.";
+}
+
+std::string connectSheetTitle(std::string_view agentName) {
+    return std::string(kConnect) + " " + std::string(agentName);
+}
+
+std::string connectSheetExplanation(std::string_view abbreviatedPath) {
+    return "These lines will be added to " + std::string(abbreviatedPath) +
+           ". A backup is made first, and nothing already there is changed.";
+}
+
+std::string componentFooter(std::string_view appName) {
+    return "A small system component keeps the computer awake with the lid closed. Your system "
+           "asks for an administrator password once. It puts your sleep setting back on its own "
+           "if " +
+           std::string(appName) + " stops, and when the computer restarts.";
+}
+
+std::string versionLine(std::optional<std::string_view> shortVersion,
+                        std::optional<std::string_view> buildVersion) {
+    constexpr std::string_view kMissingVersion = "\u2013";
+    return std::string(kVersionPrefix) + std::string(shortVersion.value_or(kMissingVersion)) +
+           " (" + std::string(buildVersion.value_or(kMissingVersion)) + ")";
+}
+
+std::string lastChecked(std::string_view relativeDate) {
+    return "Last checked " + std::string(relativeDate) + std::string(kSentenceEnd);
+}
+
+std::string updateAvailable(std::string_view version) {
+    return std::string(kVersionPrefix) + std::string(version) + " is available.";
+}
+
+std::string upToDate(std::string_view appName) {
+    return std::string(appName) + " is up to date.";
+}
+
+namespace {
+
+constexpr double kMinute = 60;
+constexpr double kHour = 3600;
+constexpr double kDay = 86400;
+constexpr double kWeek = 7 * kDay;
+constexpr double kMonth = 30 * kDay;
+constexpr double kYear = 365 * kDay;
+constexpr std::string_view kNow = "now";
+
+std::string counted(long count, std::string_view unit) {
+    return std::to_string(count) + " " + std::string(unit) + (count == 1 ? "" : "s");
+}
+
+} // namespace
+
+std::string relativeDate(Date date, Date now) {
+    const double delta = (now - date).count();
+    const double magnitude = std::abs(delta);
+    const bool past = delta >= 0;
+    if (magnitude < kMinute) {
+        return std::string(past ? kNow : "in 0 seconds");
+    }
+    if (magnitude >= kDay && magnitude < 2 * kDay) {
+        return past ? "yesterday" : "tomorrow";
+    }
+    struct Unit {
+        double seconds;
+        std::string_view name;
+    };
+    static constexpr Unit kUnits[] = {{kYear, "year"}, {kMonth, "month"}, {kWeek, "week"},
+                                      {kDay, "day"},   {kHour, "hour"},   {kMinute, "minute"}};
+    for (const Unit& unit : kUnits) {
+        if (magnitude >= unit.seconds) {
+            const auto count = static_cast<long>(magnitude / unit.seconds);
+            const std::string text = counted(count, unit.name);
+            return past ? text + " ago" : std::string(kInPrefix) + text;
+        }
+    }
+    return std::string(kNow);
+}
+
+std::string welcomeTitle(std::string_view appName) {
+    return "Welcome to " + std::string(appName);
+}
+
+std::string stepOf(int number, int count) {
+    return "Step " + std::to_string(number) + " of " + std::to_string(count);
+}
+
+std::string launchAtLoginMessage(std::string_view appName) {
+    return std::string(appName) +
+           " opens quietly in the tray each time you start your computer. No session starts on "
+           "its own.";
+}
+
+std::string closedLidSetUpMessage(std::string_view appName) {
+    return "To stay awake with the lid closed, " + std::string(appName) +
+           " installs a small system component. Your system asks for an administrator password "
+           "once: it changes your sleep setting during a session and puts it back on its own "
+           "afterwards.";
+}
+
+std::string endingSoonBody(std::string_view shortTime) {
+    return "The session ends at " + std::string(shortTime) + std::string(kSentenceEnd);
+}
+
+std::string updateAvailableTitle(std::string_view appName, std::string_view version) {
+    return std::string(appName) + " " + std::string(version) + " is available";
+}
+
+std::string agentsFinishedTitle(std::optional<std::string_view> agentName,
+                                std::optional<std::string_view> folderName) {
+    if (!agentName) {
+        return "Your agents are done";
+    }
+    if (folderName) {
+        return std::string(*agentName) + " finished in " + std::string(*folderName);
+    }
+    return std::string(*agentName) + " is done";
+}
+
+std::string noTrayTitle(std::string_view appName) {
+    return std::string(appName) + " has no icon in this desktop";
+}
+
+std::string noTrayBody(std::string_view appName) {
+    return "This desktop shows no tray. To open the panel again, start " + std::string(appName) +
+           " again.";
+}
+
+std::string missingDisplay(std::string_view appName, std::optional<std::string_view> display) {
+    std::string line =
+        std::string(appName) + " needs a graphical desktop session (X11 or Wayland), and ";
+    if (!display) {
+        return line + "neither DISPLAY nor WAYLAND_DISPLAY is set.";
+    }
+    return line + "the display " + std::string(*display) + " cannot be opened.";
+}
+
+std::string keepingAwakeReason(std::string_view appName) {
+    return std::string(appName) + ": keeping the computer awake";
+}
+
+std::string unnamedKey(int keyCode) {
+    return "Key " + std::to_string(keyCode);
 }
 
 } // namespace tarnel::texts

@@ -66,17 +66,26 @@ public:
               std::move(bus), request.service(), [request] { return request; }, std::move(hold)) {}
 
     void acquire(Done done) override {
-        callAsync(bus_, request_(), &context_, [this, done = std::move(done)](DBusReply reply) {
-            if (!reply) {
-                done(std::unexpected(reply.error()));
-                return;
-            }
-            auto held = hold_(reply->value(0));
-            if (held) {
-                (*held)->setGrantedBy(service_.toStdString());
-            }
-            done(std::move(held));
-        });
+        callAsyncKeepingLateAnswer(
+            bus_, request_(), &context_,
+            [this, done = std::move(done)](DBusReply reply) {
+                if (!reply) {
+                    done(std::unexpected(reply.error()));
+                    return;
+                }
+                auto held = hold_(reply->value(0));
+                if (held) {
+                    (*held)->setGrantedBy(service_.toStdString());
+                }
+                done(std::move(held));
+            },
+            // Granted after we gave up on it (the service was stopped, or slow): nobody holds
+            // it, so it is given back at once, or it would outlive every session.
+            [hold = hold_](DBusReply reply) {
+                if (reply) {
+                    (void)hold(reply->value(0));
+                }
+            });
     }
 
     void followServices(std::function<void(const InhibitorServiceChange&)> onChange) override {

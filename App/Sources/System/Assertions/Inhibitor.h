@@ -7,7 +7,9 @@
 #include <expected>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace tarnel {
@@ -26,6 +28,13 @@ public:
 private:
     std::string grantedBy_;
 };
+
+// Whether a refusal only says that no service owned the name asked: services are followed, so its
+// arrival, not a timer, is the moment to ask again.
+inline bool refusedForAbsence(std::string_view error) {
+    return error == "org.freedesktop.DBus.Error.ServiceUnknown" ||
+           error == "org.freedesktop.DBus.Error.NameHasNoOwner";
+}
 
 // A service behind an inhibitor that went away (`present` false) or got a new owner (true).
 struct InhibitorServiceChange {
@@ -50,13 +59,15 @@ public:
     }
 };
 
-// Tries each inhibitor in turn until one grants; refused by all, it answers the last refusal.
+// Tries each inhibitor in turn until one grants. Refused by all, it answers the refusal of the
+// first service that was there to refuse (one that did not answer in time, say), else the last:
+// the absence of the services after it says less.
 class InhibitorChain final : public Inhibitor {
 public:
     explicit InhibitorChain(std::vector<std::unique_ptr<Inhibitor>> inhibitors)
         : inhibitors_(std::move(inhibitors)) {}
 
-    void acquire(Done done) override { tryFrom(0, std::move(done), "no inhibitor"); }
+    void acquire(Done done) override { tryFrom(0, std::move(done), std::nullopt); }
     void followServices(std::function<void(const InhibitorServiceChange&)> onChange) override {
         for (const auto& inhibitor : inhibitors_) {
             inhibitor->followServices(onChange);
@@ -64,17 +75,21 @@ public:
     }
 
 private:
-    void tryFrom(std::size_t index, Done done, std::string lastError) {
+    void tryFrom(std::size_t index, Done done, std::optional<std::string> refusal) {
         if (index >= inhibitors_.size()) {
-            done(std::unexpected(std::move(lastError)));
+            done(std::unexpected(refusal.value_or("no inhibitor")));
             return;
         }
-        inhibitors_[index]->acquire([this, index, done = std::move(done)](Result result) mutable {
+        inhibitors_[index]->acquire([this, index, done = std::move(done),
+                                     refusal = std::move(refusal)](Result result) mutable {
             if (result) {
                 done(std::move(result));
-            } else {
-                tryFrom(index + 1, std::move(done), std::move(result.error()));
+                return;
             }
+            if (!refusal || refusedForAbsence(*refusal)) {
+                refusal = std::move(result.error());
+            }
+            tryFrom(index + 1, std::move(done), std::move(refusal));
         });
     }
 

@@ -1,5 +1,9 @@
 #include "System/Assertions/PowerAssertionController.h"
 
+#include "Panel/Views/Texts.h"
+
+#include <algorithm>
+#include <string>
 #include <utility>
 
 namespace tarnel {
@@ -13,16 +17,23 @@ constexpr std::string_view kDisplayType = "PreventUserIdleDisplaySleep";
 } // namespace
 
 std::string powerAssertionName(std::string_view appName) {
-    return std::string(appName) + ": keeping the computer awake";
+    return texts::keepingAwakeReason(appName);
 }
 
 // One inhibition: held, asked for, or neither. An answer that arrives after it stopped being
 // wanted is let go at once, so nothing outlives the requirement. A hold whose service leaves the
-// bus is gone with it; a new owner of any service behind the inhibitor is asked again.
+// bus is gone with it; a new owner of any service behind the inhibitor is asked again. Refused by
+// a service that is there (one that did not answer in time, say), it is asked again after a
+// wait that doubles with each refusal, for as long as it is wanted: a service that stalls while a
+// session starts would otherwise leave the session without its hold until the next one.
 class PowerAssertionController::Slot {
 public:
-    Slot(std::unique_ptr<Inhibitor> inhibitor, std::string_view type, Logger& logger)
-        : inhibitor_(std::move(inhibitor)), type_(type), logger_(logger) {
+    static constexpr Seconds kFirstRetryDelay{2};
+    static constexpr Seconds kLongestRetryDelay{60};
+
+    Slot(std::unique_ptr<Inhibitor> inhibitor, std::string_view type, ContinuousTimer& timer,
+         Logger& logger)
+        : inhibitor_(std::move(inhibitor)), type_(type), timer_(timer), logger_(logger) {
         if (inhibitor_) {
             std::weak_ptr<bool> alive = alive_;
             inhibitor_->followServices([this, alive](const InhibitorServiceChange& change) {
@@ -38,7 +49,8 @@ public:
         if (!wanted) {
             hold_.reset();
             lost_ = false;
-        } else if (!hold_ && !asking_ && inhibitor_) {
+            stopRetrying();
+        } else if (!hold_ && !asking_ && !retry_ && inhibitor_) {
             ask();
         }
     }
@@ -49,6 +61,7 @@ private:
     void ask() {
         asking_ = true;
         askAgain_ = false;
+        retry_.reset();
         std::weak_ptr<bool> alive = alive_;
         inhibitor_->acquire([this, alive](Inhibitor::Result result) {
             if (!alive.expired()) {
@@ -60,12 +73,7 @@ private:
     void answered(Inhibitor::Result result) {
         asking_ = false;
         if (!result) {
-            logger_.log(LogLevel::error, kLogCategory,
-                        "Création de l'assertion " + type_ + " impossible : " + result.error());
-            // A service that arrived while the request was under way was not asked yet.
-            if (askAgain_ && wanted_) {
-                ask();
-            }
+            refused(result.error());
             return;
         }
         if (!wanted_) {
@@ -76,7 +84,41 @@ private:
             logger_.log(LogLevel::notice, kLogCategory,
                         "Service revenu (" + hold_->grantedBy() + ") : assertion " + type_ +
                             " reprise");
+        } else if (retryDelay_ != kFirstRetryDelay) {
+            logger_.log(LogLevel::notice, kLogCategory,
+                        "Assertion " + type_ + " obtenue (" + hold_->grantedBy() +
+                            ") après une nouvelle demande");
         }
+        stopRetrying();
+    }
+
+    void refused(const std::string& error) {
+        std::string message = "Création de l'assertion " + type_ + " impossible : " + error;
+        // A service that arrived while the request was under way was not asked yet; the arrival
+        // of a service that is not there yet will be seen.
+        if (askAgain_ && wanted_) {
+            logger_.log(LogLevel::error, kLogCategory, message);
+            ask();
+            return;
+        }
+        if (wanted_ && !refusedForAbsence(error)) {
+            const auto delay = retryDelay_;
+            retryDelay_ = std::min(retryDelay_ * 2, kLongestRetryDelay);
+            retry_ = timer_.wait(delay, [this] {
+                retry_.reset();
+                if (wanted_ && !hold_ && !asking_) {
+                    ask();
+                }
+            });
+            message += " ; nouvelle demande dans " +
+                       std::to_string(static_cast<long long>(delay.count())) + " s";
+        }
+        logger_.log(LogLevel::error, kLogCategory, message);
+    }
+
+    void stopRetrying() {
+        retry_.reset();
+        retryDelay_ = kFirstRetryDelay;
     }
 
     void serviceChanged(const InhibitorServiceChange& change) {
@@ -103,6 +145,7 @@ private:
 
     std::unique_ptr<Inhibitor> inhibitor_;
     std::string type_;
+    ContinuousTimer& timer_;
     Logger& logger_;
     std::unique_ptr<InhibitionHold> hold_;
     // The hold went with its service, until a new one is granted.
@@ -110,6 +153,9 @@ private:
     bool wanted_ = false;
     bool asking_ = false;
     bool askAgain_ = false;
+    // The wait before the next request after a refusal; the first one's while none was refused.
+    Seconds retryDelay_ = kFirstRetryDelay;
+    std::shared_ptr<ScheduledDeadline> retry_;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
@@ -117,10 +163,12 @@ PowerAssertionController::PowerAssertionController(Parts parts, DisplayPower& di
                                                    ContinuousTimer& timer,
                                                    std::function<bool()> isLidClosed,
                                                    Logger& logger)
-    : idleSuspend_(std::make_unique<Slot>(std::move(parts.idleSuspend), kSystemType, logger)),
+    : idleSuspend_(
+          std::make_unique<Slot>(std::move(parts.idleSuspend), kSystemType, timer, logger)),
       logindIdleSleep_(
-          std::make_unique<Slot>(std::move(parts.logindIdleSleep), kSystemType, logger)),
-      displayIdle_(std::make_unique<Slot>(std::move(parts.displayIdle), kDisplayType, logger)),
+          std::make_unique<Slot>(std::move(parts.logindIdleSleep), kSystemType, timer, logger)),
+      displayIdle_(
+          std::make_unique<Slot>(std::move(parts.displayIdle), kDisplayType, timer, logger)),
       display_(display), timer_(timer), isLidClosed_(std::move(isLidClosed)), logger_(logger) {
     display_.setOnScreensWake([this] { screensDidWake(); });
 }

@@ -30,16 +30,18 @@ public:
         std::unique_ptr<Inhibitor> displayIdle;
     };
 
-    // `display`, `timer` and `logger` must outlive the controller; `isLidClosed` asks about the
-    // lid alone. Nothing is held until the first `apply`.
+    // `display`, `timer` and `logger` must outlive the controller; `timer` paces the turning off
+    // again and the requests made again after a refusal. `isLidClosed` asks about the lid alone.
+    // Nothing is held until the first `apply`.
     PowerAssertionController(Parts parts, DisplayPower& display, ContinuousTimer& timer,
                              std::function<bool()> isLidClosed, Logger& logger);
     ~PowerAssertionController();
     PowerAssertionController(const PowerAssertionController&) = delete;
     PowerAssertionController& operator=(const PowerAssertionController&) = delete;
 
-    // Takes or lets go of each inhibition as `requirements` asks; one refused is tried again at the
-    // next `apply` that still asks for it. `disablesSystemSleep` is not handled here.
+    // Takes or lets go of each inhibition as `requirements` asks; one refused by a service that is
+    // there is asked for again, after a growing wait, for as long as it is wanted, and one refused
+    // for want of a service when a service arrives. `disablesSystemSleep` is not handled here.
     void apply(const PowerRequirements& requirements);
     void releaseAll() { apply(PowerRequirements::none); }
 

@@ -435,7 +435,9 @@ void ClosedLidController::sleepWithoutHelper() {
     deps_.sleeper->sleepSystem();
 }
 
-void ClosedLidController::restoreBeforeQuit(std::chrono::steady_clock::time_point deadline) {
+void ClosedLidController::restoreBeforeQuit(Seconds timeout) {
+    const auto deadline = std::chrono::steady_clock::now() +
+                          std::chrono::duration_cast<std::chrono::steady_clock::duration>(timeout);
     if (!isApplied_) {
         return;
     }

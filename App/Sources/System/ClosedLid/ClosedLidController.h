@@ -8,6 +8,7 @@
 #include "Logging/Logger.h"
 #include "Loop/Executor.h"
 #include "Observation/ObservationLoop.h"
+#include "System/ClosedLid/ClosedLidControlling.h"
 #include "System/ClosedLid/ClosedLidPorts.h"
 #include "Time/ContinuousTimer.h"
 
@@ -16,10 +17,12 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace tarnel {
 
-class ClosedLidController final : public std::enable_shared_from_this<ClosedLidController> {
+class ClosedLidController final : public ClosedLidControlling,
+                                  public std::enable_shared_from_this<ClosedLidController> {
 public:
     struct Dependencies {
         std::shared_ptr<ClosedLidSession> session;
@@ -37,31 +40,31 @@ public:
         bool isInstalledBuild = false;
     };
 
-    static constexpr const char* kLogCategory = "closed-lid";
+    static constexpr std::string_view kLogCategory = "closed-lid";
     static constexpr Seconds kVersionRecheckDelay{65.0};
 
     // Decides the status (once the lid is known) and starts following the session's requirement.
     static std::shared_ptr<ClosedLidController> create(Dependencies dependencies);
-    ~ClosedLidController();
+    ~ClosedLidController() override;
     ClosedLidController(const ClosedLidController&) = delete;
     ClosedLidController& operator=(const ClosedLidController&) = delete;
 
     // Registers the helper; the administrator's password prompt is the approval.
-    void install();
-    void refreshStatus();
+    void install() override;
+    void refreshStatus() override;
     // Drops the connection and refreshes.
-    void retry();
+    void retry() override;
     // Asks for the approval again when none is pending ("Ask Again").
-    void openLoginItemsSettings();
-    bool isHelperReady() const { return status_.isReady(); }
+    void openLoginItemsSettings() override;
+    bool isHelperReady() const override { return status_.isReady(); }
     HelperStatus status() const { return status_; }
 
-    void sleepNow();
-    void shutDown();
-    // Blocks at most until `deadline` for the helper to put the sleep setting back; for quitting.
-    void restoreBeforeQuit(std::chrono::steady_clock::time_point deadline);
+    void sleepNow() override;
+    void shutDown() override;
+    // Blocks at most `timeout` for the helper to put the sleep setting back; for quitting.
+    void restoreBeforeQuit(Seconds timeout) override;
     // No restore is sent before now + `duration`.
-    void holdRestore(Seconds duration);
+    void holdRestore(Seconds duration) override;
 
 private:
     explicit ClosedLidController(Dependencies dependencies);

@@ -31,6 +31,15 @@ void callAsyncForMessage(const QDBusConnection& connection, const QDBusMessage& 
                          QObject* context, std::function<void(const QDBusMessage&)> done,
                          std::chrono::milliseconds timeout = kDBusCallTimeout);
 
+// For a call that grants something that must be given back (an inhibition): `done` runs with the
+// answer, or with NoReply once `timeout` has passed without one. The bus goes on waiting for as
+// long as the service is there, and an answer that comes after `done` has run goes to `late`
+// instead, so that what it grants is not left behind. Neither runs once `context` is gone.
+void callAsyncKeepingLateAnswer(const QDBusConnection& connection, const QDBusMessage& message,
+                                QObject* context, std::function<void(DBusReply)> done,
+                                std::function<void(DBusReply)> late,
+                                std::chrono::milliseconds timeout = kDBusCallTimeout);
+
 // Sends a call whose answer nobody needs, such as a release.
 void callAndForget(const QDBusConnection& connection, const QDBusMessage& message);
 

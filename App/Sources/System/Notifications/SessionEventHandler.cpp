@@ -1,6 +1,6 @@
 #include "System/Notifications/SessionEventHandler.h"
 
-#include "System/Notifications/NotificationTexts.h"
+#include "Panel/Views/Texts.h"
 
 #include <utility>
 
@@ -101,7 +101,7 @@ void SessionEventHandler::agentsFinished(SessionEventModel& model) {
                             ? AgentEndAction::letSleep
                             : model.coordinator().settings().agents.endAction;
     notifier_->postAgentsFinished(model.agentsFinishedTitle(),
-                                  std::string{notificationText::agentsFinishedBody(action)},
+                                  std::string{texts::notificationBody(action)},
                                   action != AgentEndAction::letSleep);
     model.forcedEndAction().schedule(action, model.coordinator().now());
 }

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "Agents/ForcedEndAction.h"
+#include "ClosedLid/ClosedLidRestoreHolding.h"
 #include "Session/SessionCoordinator.h"
 #include "Session/SessionEvent.h"
 #include "System/Notifications/HeatAlarm.h"
@@ -28,13 +29,6 @@ public:
     virtual ForcedEndAction& forcedEndAction() = 0;
     // The "+15 min" of the running session.
     virtual void extend() = 0;
-};
-
-// The closed-lid controller's promise not to restore the sleep setting for a while.
-class ClosedLidRestoreHolding {
-public:
-    virtual ~ClosedLidRestoreHolding() = default;
-    virtual void holdRestore(Seconds duration) = 0;
 };
 
 class SessionEventHandler final : public std::enable_shared_from_this<SessionEventHandler> {

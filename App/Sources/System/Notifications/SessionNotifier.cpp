@@ -1,6 +1,6 @@
 #include "System/Notifications/SessionNotifier.h"
 
-#include "System/Notifications/NotificationTexts.h"
+#include "Panel/Views/Texts.h"
 
 #include <utility>
 #include <vector>
@@ -12,12 +12,10 @@ namespace {
 // Each category stands for the buttons that its notifications carry.
 std::vector<NotificationAction> actionsOf(std::optional<std::string_view> category) {
     if (category == SessionNotifier::kEndingSoonCategory) {
-        return {{std::string{SessionNotifier::kExtendAction},
-                 std::string{notificationText::kExtendActionTitle}}};
+        return {{std::string{SessionNotifier::kExtendAction}, std::string{texts::kExtend}}};
     }
     if (category == SessionNotifier::kForcedActionCategory) {
-        return {{std::string{SessionNotifier::kCancelForcedAction},
-                 std::string{notificationText::kCancelActionTitle}}};
+        return {{std::string{SessionNotifier::kCancelForcedAction}, std::string{texts::kCancel}}};
     }
     return {};
 }
@@ -47,19 +45,19 @@ void SessionNotifier::requestAuthorizationIfNeeded() {
 }
 
 void SessionNotifier::postEndingSoon(Date endsAt) {
-    post(kEndingSoonIdentifier, std::string{notificationText::kEndingSoonTitle},
-         notificationText::endingSoonBody(shortTime_(endsAt)), kEndingSoonCategory, true);
+    post(kEndingSoonIdentifier, std::string{texts::kEndingSoonTitle},
+         texts::endingSoonBody(shortTime_(endsAt)), kEndingSoonCategory, true);
 }
 
 void SessionNotifier::postHeatWarning() {
-    post(kHeatWarningIdentifier, std::string{notificationText::kHeatWarningTitle},
-         std::string{notificationText::kHeatWarningBody}, std::nullopt, true);
+    post(kHeatWarningIdentifier, std::string{texts::kRunningHotTitle},
+         std::string{texts::kRunningHotDetail}, std::nullopt, true);
 }
 
 void SessionNotifier::postEnded(const SessionEnd& end) {
     clearEndingSoon();
-    post(kEndedIdentifier, notificationText::endedTitle(end.reason),
-         std::string{notificationText::endedBody(end.reason)}, std::nullopt, true);
+    post(kEndedIdentifier, texts::notificationTitle(end.reason),
+         std::string{texts::notificationBody(end.reason)}, std::nullopt, true);
 }
 
 void SessionNotifier::postAgentsFinished(std::string title, std::string body, bool isCancellable) {
@@ -71,8 +69,8 @@ void SessionNotifier::postAgentsFinished(std::string title, std::string body, bo
 
 void SessionNotifier::postUpdateAvailable(std::string version) {
     requestAuthorizationIfNeeded();
-    post(kUpdateAvailableIdentifier, notificationText::updateAvailableTitle(appName_, version),
-         std::string{notificationText::kUpdateAvailableBody}, std::nullopt, false);
+    post(kUpdateAvailableIdentifier, texts::updateAvailableTitle(appName_, version),
+         std::string{texts::kUpdateAvailableBody}, std::nullopt, false);
 }
 
 void SessionNotifier::clearEndingSoon() {

@@ -3,14 +3,13 @@
 // controller behind this, so that views reach it without depending on how it talks to the helper.
 #pragma once
 
+#include "ClosedLid/ClosedLidRestoreHolding.h"
 #include "Time/Date.h"
 
 namespace tarnel {
 
-class ClosedLidControlling {
+class ClosedLidControlling : public ClosedLidRestoreHolding {
 public:
-    virtual ~ClosedLidControlling() = default;
-
     // Registers the helper and asks for the user's approval when needed.
     virtual void install() = 0;
     // Decides the helper's status again and tells the coordinator.
@@ -25,8 +24,6 @@ public:
     virtual void shutDown() = 0;
     // Blocks for at most `timeout` while the helper restores the sleep setting.
     virtual void restoreBeforeQuit(Seconds timeout) = 0;
-    // Keeps the sleep setting as it is for `duration` before a restore may happen.
-    virtual void holdRestore(Seconds duration) = 0;
 };
 
 } // namespace tarnel

@@ -10,15 +10,17 @@
 #include "Settings/SettingsWindowController.h"
 #include "Wiring/AppConfiguration.h"
 
+#include <QDBusConnection>
 #include <QQmlEngine>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace tarnel {
 
 // The engine is made at the first window opening, not at launch, and the windows themselves when
 // first shown.
-struct Windows {
+struct UserInterface {
     SystemClock clock;
     std::unique_ptr<PanelController> panel;
     std::unique_ptr<SettingsWindowController> settings;
@@ -28,13 +30,13 @@ struct Windows {
     };
 };
 
-// `shortcut` may be null and must outlive the windows, as must the model and the logger.
-std::unique_ptr<Windows> createWindows(AppModel& model, const std::function<QQmlEngine&()>& engine,
-                                       GlobalShortcut* shortcut, const std::function<void()>& quit,
-                                       const AppConfiguration& configuration, Logger& logger);
-
-// Whether the tray the status item sits in is dark: GNOME Shell's top bar is dark whatever the
-// scheme; elsewhere the tray follows the scheme.
-bool trayIsDark(bool schemeIsDark);
+// The status item is published on `sessionBus`. `shortcut` may be null and must outlive the
+// interface, as must the model and the logger.
+std::unique_ptr<UserInterface> makeUserInterface(AppModel& model,
+                                                 const std::function<QQmlEngine&()>& engine,
+                                                 GlobalShortcut* shortcut,
+                                                 const std::function<void()>& quit,
+                                                 const AppConfiguration& configuration,
+                                                 const QDBusConnection& sessionBus, Logger& logger);
 
 } // namespace tarnel

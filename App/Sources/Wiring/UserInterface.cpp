@@ -1,23 +1,26 @@
-#include "Wiring/Windows.h"
+#include "Wiring/UserInterface.h"
 
 #include <QCoreApplication>
-#include <cstdlib>
-#include <string_view>
 
 namespace tarnel {
 
-std::unique_ptr<Windows> createWindows(AppModel& model, const std::function<QQmlEngine&()>& engine,
-                                       GlobalShortcut* shortcut, const std::function<void()>& quit,
-                                       const AppConfiguration& configuration, Logger& logger) {
-    // The status item's menu names the application ("Quit Tarnel").
+std::unique_ptr<UserInterface>
+makeUserInterface(AppModel& model, const std::function<QQmlEngine&()>& engine,
+                  GlobalShortcut* shortcut, const std::function<void()>& quit,
+                  const AppConfiguration& configuration, const QDBusConnection& sessionBus,
+                  Logger& logger) {
+    // The name desktops and screen readers know the application by: its windows' class on X11
+    // and its entry in the accessibility tree.
     QCoreApplication::setApplicationName(QString::fromStdString(configuration.appName));
-    auto windows = std::make_unique<Windows>();
-    Windows& shown = *windows;
-    shown.panel = std::make_unique<PanelController>(model, engine, shown.clock, logger);
+    auto made = std::make_unique<UserInterface>();
+    UserInterface& shown = *made;
+    shown.panel = std::make_unique<PanelController>(model, engine, shown.clock,
+                                                    configuration.appName, logger);
     shown.settings = std::make_unique<SettingsWindowController>(
         model, engine, shortcut, configuration.home, configuration.appName, logger);
     shown.statusItem = std::make_unique<StatusItem>(
-        model, statusIconNames(configuration.executable, configuration.appBundleID),
+        model, configuration.appName,
+        statusIconNames(configuration.executable, configuration.appBundleID),
         StatusItem::Callbacks{
             .onActivate =
                 [&shown](QPoint anchor, bool hasAnchor) {
@@ -25,7 +28,8 @@ std::unique_ptr<Windows> createWindows(AppModel& model, const std::function<QQml
                 },
             .onShowSettings = [&model] { model.openSettings(std::nullopt); },
             .onQuit = quit,
-        });
+        },
+        sessionBus, logger);
     model.setShowSettings([&shown](std::optional<SettingsTab> tab) {
         shown.panel->hide();
         if (tab) {
@@ -39,13 +43,7 @@ std::unique_ptr<Windows> createWindows(AppModel& model, const std::function<QQml
             shown.panel->show();
         }
     };
-    return windows;
-}
-
-bool trayIsDark(bool schemeIsDark) {
-    const char* desktop = std::getenv("XDG_CURRENT_DESKTOP");
-    return schemeIsDark || (desktop != nullptr &&
-                            std::string_view(desktop).find("GNOME") != std::string_view::npos);
+    return made;
 }
 
 } // namespace tarnel
