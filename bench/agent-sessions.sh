@@ -19,6 +19,8 @@
 #   bench/agent-sessions.sh                             # builds build/bench-app, then measures
 #   BUILD_DIR=build/release bench/agent-sessions.sh     # the tarnel and tarnel-agent built there
 #   SESSIONS=200 bench/agent-sessions.sh                # how many new sessions (default 500)
+#   PROFILE=1 bench/agent-sessions.sh                   # perf record of each run's events, kept
+#                                                       # as build/bench-agents/perf-*.data
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -39,10 +41,11 @@ mkdir -p "$WATCH_DIR"
 cc -O2 -Wall -Wextra -o "$WATCH_DIR/frame-watch" bench/frame-watch.c -lxcb
 
 exec /usr/bin/python3 - "$(realpath "$BUILD_DIR")" "$(realpath "$WATCH_DIR")" "$SESSIONS" \
-    "$SETTLE" "$CLOSED" <<'PYTHON'
+    "$SETTLE" "$CLOSED" "${PROFILE:-0}" <<'PYTHON'
 import base64
 import json
 import os
+import signal
 import statistics
 import subprocess
 import sys
@@ -55,6 +58,7 @@ from tarnel_desktop import ITEM_INTERFACE, ITEM_PATH, Application, Desktop, wait
 
 build_dir, watch_dir = sys.argv[1], sys.argv[2]
 sessions, settle, closed = int(sys.argv[3]), float(sys.argv[4]), float(sys.argv[5])
+profile = sys.argv[6] == "1"
 tarnel = os.path.join(build_dir, "App", "tarnel")
 relay = os.path.join(build_dir, "AgentCLI", "tarnel-agent")
 PAYLOADS = "Tests/Data/agent-payloads"
@@ -205,13 +209,20 @@ def session_held(desktop):
                for entry in desktop.logind_inhibitors())
 
 
-def flow(desktop, app, figures):
+def flow(desktop, app, figures, name):
     wait_quiet(app.pid)
     memory, cpu = pss_anon_mb(app.pid), cpu_seconds(app.pid)
+    recorder = None
+    if profile:
+        recorder = subprocess.Popen(["perf", "record", "-q", "-g", "-p", str(app.pid), "-o",
+                                     os.path.join(watch_dir, f"perf-{name}.data")])
     pinger = Pinger(desktop, app)
     seconds = send_events(desktop, sessions)
     times = sorted(pinger.finish())
     wait_quiet(app.pid)
+    if recorder:
+        recorder.send_signal(signal.SIGINT)
+        recorder.wait()
     figures["events sent"] = (sessions * len(EVENTS), None)
     figures["seconds they took"] = (seconds, None)
     figures["memory added (MB)"] = (pss_anon_mb(app.pid) - memory, "<= 10")
@@ -250,7 +261,8 @@ def run(panel_opened):
                 desktop.x("key", SHORTCUT)
                 wait_until(lambda: session_held(desktop), "the agent-mode session to start")
                 assert not app.panel_shown()
-            seconds = flow(desktop, app, figures)
+            seconds = flow(desktop, app, figures,
+                           "opened" if panel_opened else "never-opened")
             if panel_opened and seconds > 60:
                 print(f"note: the events took {seconds:.0f} s, longer than the panel's release "
                       "delay; its window was let go of meanwhile", file=sys.stderr)
