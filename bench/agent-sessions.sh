@@ -124,6 +124,8 @@ properties = dbus.Interface(bus.get_object(sys.argv[2], sys.argv[3]),
                             "org.freedesktop.DBus.Properties")
 stop = threading.Event()
 threading.Thread(target=lambda: (sys.stdin.read(), stop.set()), daemon=True).start()
+properties.Get(sys.argv[4], "Title", timeout=120)
+print("ready", flush=True)
 times = []
 while not stop.is_set():
     start = time.monotonic()
@@ -140,10 +142,11 @@ class Pinger:
             ["/usr/bin/python3", "-c", PING, desktop.addresses["session"],
              desktop.connection_of(app.pid), ITEM_PATH, ITEM_INTERFACE],
             stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
+        assert self.process.stdout.readline().strip() == "ready"
 
     def finish(self):
         out, _ = self.process.communicate("")
-        return json.loads(out)
+        return json.loads(out.splitlines()[-1])
 
 
 def send_events(desktop, count):
@@ -176,9 +179,13 @@ class FrameWatch:
                                         text=True)
         assert self.process.stdout.readline().strip() == "ready"
 
-    def next_frame(self):
-        _, mapped, shown, frame = self.process.stdout.readline().split()
-        return float(frame)
+    def frame_after(self, moment):
+        """The first frame of the next window mapped after `moment`; the reports of windows mapped
+        before it (a window mapped and gone again while the panel opened or closed) are passed."""
+        while True:
+            _, mapped, shown, frame = self.process.stdout.readline().split()
+            if float(mapped) >= moment:
+                return float(frame)
 
     def stop(self):
         self.process.kill()
@@ -190,7 +197,7 @@ def open_panel(app, item, watch):
     memory = pss_anon_mb(app.pid)
     start = time.monotonic()
     item.Activate(*ANCHOR)
-    frame = watch.next_frame()
+    frame = watch.frame_after(start)
     wait_until(app.panel_shown, "the panel to open")
     # What the opening made is made by then; an open panel keeps drawing its spinners, so the
     # CPU never falls quiet.
