@@ -1,12 +1,16 @@
 // The floor that bench/app-idle.sh measures the application against: a bare Qt Quick tray program.
 // It puts a status item on the session bus and, on each activation, shows or hides one translucent
 // window of the panel's size, made on the first activation, whose one glow animates its opacity
-// while the window is shown. Nothing else: no model, no views, no system services.
+// while the window is shown. Nothing else: no model, no views, no system services. With `--software`
+// it draws with Qt Quick's software renderer, as the application does; else as a bare Qt program does
+// by default, with OpenGL.
 #include <QDBusConnection>
 #include <QDBusInterface>
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
 #include <QQuickWindow>
+#include <QSGRendererInterface>
+#include <cstring>
 #include <memory>
 
 namespace {
@@ -82,6 +86,9 @@ private:
 } // namespace
 
 int main(int argc, char** argv) {
+    if (argc > 1 && std::strcmp(argv[1], "--software") == 0) {
+        QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+    }
     QGuiApplication application(argc, argv);
     QGuiApplication::setQuitOnLastWindowClosed(false);
     StatusItem item;

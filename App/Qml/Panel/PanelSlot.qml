@@ -4,12 +4,13 @@ import Tarnel.DesignSystem
 // One slot of the panel's card that enters and leaves with the panel's content transition: coming
 // in, it waits until what leaves has gone, then fades in while growing to full size; going out, it
 // fades out while shrinking, and keeps its place until it has gone. Under reduce motion both are
-// plain fades of the reduced length, without delay or scaling.
+// plain fades of the reduced length, without delay or scaling. Its content is made the first time
+// it is shown, and kept: a panel opened idle makes nothing of a running session's controls.
 Item {
     id: slot
 
     property bool shown: false
-    default property alias content: holder.data
+    default property Component content
     // 0 gone, 1 in place.
     property real presence: shown ? 1 : 0
     readonly property MotionToken motion: DS.reduceMotion ? DS.motion.reducedFade
@@ -42,5 +43,12 @@ Item {
         layer.enabled: slot.visible && scale !== 1
         layer.smooth: true
         transformOrigin: Item.Top
+
+        Loader {
+            id: maker
+            width: slot.width
+            active: slot.shown || slot.visible || status === Loader.Ready
+            sourceComponent: slot.content
+        }
     }
 }

@@ -5,9 +5,11 @@
 
 #include <QFontDatabase>
 #include <QFontInfo>
+#include <QHash>
 #include <QPointF>
 #include <cmath>
 #include <optional>
+#include <utility>
 
 namespace tarnel {
 
@@ -31,12 +33,8 @@ QFont::Weight qtWeight(DS::FontWeight weight) {
     return QFont::Normal;
 }
 
-// A weight the family has no face for is matched to the nearest face, which for medium is
-// usually the regular one: the text would lose its weight. The nearest heavier face keeps it.
-int availableWeight(const QFont& font, int requested) {
-    if (requested <= QFont::Normal) {
-        return requested;
-    }
+// The weight of the face `font`'s family has for `requested`, or of the nearest heavier one.
+int heavierFaceWeight(const QFont& font, int requested) {
     const QString family = QFontInfo(font).family();
     std::optional<int> heavier;
     for (const QString& style : QFontDatabase::styles(family)) {
@@ -52,6 +50,24 @@ int availableWeight(const QFont& font, int requested) {
         }
     }
     return heavier.value_or(requested);
+}
+
+// A weight the family has no face for is matched to the nearest face, which for medium is
+// usually the regular one: the text would lose its weight. The nearest heavier face keeps it.
+// Each answer is kept for the family asked for: finding the face the family resolves to asks the
+// font configuration, and every text of a window that opens reads a type style.
+int availableWeight(const QFont& font, int requested) {
+    if (requested <= QFont::Normal) {
+        return requested;
+    }
+    static QHash<std::pair<QString, int>, int> known;
+    const std::pair key{font.family(), requested};
+    if (const auto found = known.constFind(key); found != known.constEnd()) {
+        return *found;
+    }
+    const int weight = heavierFaceWeight(font, requested);
+    known.insert(key, weight);
+    return weight;
 }
 
 DS::Appearance appearanceFor(bool dark) {

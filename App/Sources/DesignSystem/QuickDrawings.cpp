@@ -13,6 +13,7 @@
 #include <QSvgRenderer>
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace tarnel {
 
@@ -20,6 +21,13 @@ namespace {
 
 // Blur radii of the design are read as twice the Gaussian's standard deviation.
 constexpr double kSigmaPerBlurRadius = 0.5;
+// The fewest pixels of a blur's standard deviation that a shadow's coverage is drawn at: blurred
+// over that many, the coverage drawn larger, its pixels interpolated, stays within two colour
+// levels of one blurred at the device's resolution (the box passes that stand for the Gaussian
+// differ more than that over fewer pixels). Only the backdrop's wide glow is drawn coarser.
+constexpr double kBlurPixelsAtLeast = 16;
+// How far a blur reaches, in standard deviations: its three box passes reach no further.
+constexpr double kBlurReachPerSigma = 4;
 // The side of the square a symbol is drawn in, per point of its size.
 constexpr double kSymbolSquarePerPoint = 1.5;
 constexpr double kSymbolStrokeByWeight[] = {1.0, 1.2, 1.4};
@@ -63,7 +71,7 @@ void connectRepaint(Item* item, void (Item::*signal)()) {
 
 } // namespace
 
-CornerRect::CornerRect(QQuickItem* parent) : QQuickPaintedItem(parent) {
+CornerRect::CornerRect(QQuickItem* parent) : DrawnItem(parent) {
     setAntialiasing(true);
     connectRepaint(this, &CornerRect::changed);
 }
@@ -106,7 +114,7 @@ void CornerRect::paint(QPainter* painter) {
     painter->fillPath(shape(), color_);
 }
 
-DiagonalGradientRect::DiagonalGradientRect(QQuickItem* parent) : QQuickPaintedItem(parent) {
+DiagonalGradientRect::DiagonalGradientRect(QQuickItem* parent) : DrawnItem(parent) {
     setAntialiasing(true);
     connectRepaint(this, &DiagonalGradientRect::changed);
 }
@@ -124,16 +132,18 @@ void DiagonalGradientRect::paint(QPainter* painter) {
     painter->fillPath(roundedRect(QRectF(0, 0, width(), height()), radius_), gradient);
 }
 
-SoftShadow::SoftShadow(QQuickItem* parent) : QQuickPaintedItem(parent) {
+SoftShadow::SoftShadow(QQuickItem* parent) : DrawnItem(parent) {
     setAcceptedMouseButtons(Qt::NoButton);
     setAcceptHoverEvents(false);
-    const auto redraw = [this] {
-        coverage_ = QImage();
+    connect(this, &SoftShadow::changed, this, [this] {
+        forget();
         update();
-    };
-    connect(this, &SoftShadow::changed, this, redraw);
-    connect(this, &QQuickItem::widthChanged, this, redraw);
-    connect(this, &QQuickItem::heightChanged, this, redraw);
+    });
+}
+
+void SoftShadow::forget() {
+    coverage_ = QImage();
+    drawing_ = QImage();
 }
 
 void SoftShadow::setColor(const QColor& color) {
@@ -143,31 +153,86 @@ void SoftShadow::setColor(const QColor& color) {
     if (color.alpha() != color_.alpha()) {
         coverage_ = QImage();
     }
+    drawing_ = QImage();
     color_ = color;
     update();
     emit colorChanged();
 }
 
-QImage SoftShadow::renderCoverage(qreal ratio) const {
-    const QSize pixels(int(std::ceil(width() * ratio)), int(std::ceil(height() * ratio)));
+qreal SoftShadow::coverageScale(qreal ratio) const {
+    double sharpest = std::numeric_limits<double>::infinity();
+    for (const QVariant& entry : shadows_) {
+        sharpest = std::min(sharpest, entry.toMap()["blur"].toDouble() * kSigmaPerBlurRadius);
+    }
+    // A whole number of device pixels to each coverage pixel: enlarged by a fraction, the
+    // interpolated values stray further from the finer blur's.
+    return ratio / std::max(1.0, std::floor(ratio * sharpest / kBlurPixelsAtLeast));
+}
+
+double SoftShadow::reach(bool horizontal, qreal coverageScale) const {
+    double furthest = 0;
+    for (const QVariant& entry : shadows_) {
+        const QVariantMap shadow = entry.toMap();
+        const double offset = std::abs(shadow[horizontal ? "x" : "y"].toDouble());
+        furthest = std::max(furthest, offset + kBlurReachPerSigma * kSigmaPerBlurRadius *
+                                                   shadow["blur"].toDouble());
+    }
+    // Interpolating the coverage reaches a coverage pixel further, and a pixel on either side of
+    // the stretched one is read with it.
+    return margin_ + cornerRadius_ + furthest + 1 / coverageScale + 2;
+}
+
+SoftShadow::Plan SoftShadow::plan(qreal ratio) const {
+    const qreal scale = coverageScale(ratio);
+    // The device pixels the item covers, as a drawing of its size at its origin lies.
+    const QSize whole(int(std::ceil(width() * ratio)), int(std::ceil(height() * ratio)));
+    if (clipRect_.isValid()) {
+        // A clipped drawing keeps what the clip shows, out to whole device pixels.
+        const QRectF shown = QRectF(0, 0, width(), height()).intersected(clipRect_);
+        const QRect pixels(
+            QPoint(int(std::floor(shown.left() * ratio)), int(std::floor(shown.top() * ratio))),
+            QPoint(int(std::ceil(shown.right() * ratio)) - 1,
+                   int(std::ceil(shown.bottom() * ratio)) - 1));
+        return {QSizeF(width(), height()), pixels, {-1, -1}, scale};
+    }
+    // Along an axis longer than the changing ends need, a shorter drawing whose far end lies on
+    // the pixel grid (the coverage's too) as the item's own would.
+    const qreal step = ratio / scale;
+    const auto shortened = [&](int pixels, double reachUnits) {
+        const int end = int(std::ceil(reachUnits * ratio));
+        const int least = 2 * end + 1;
+        const int removed =
+            pixels - least >= step ? int(step * std::floor((pixels - least) / step)) : 0;
+        return std::pair{removed, removed > 0 ? end : -1};
+    };
+    const auto [removedX, stretchX] = shortened(whole.width(), reach(true, scale));
+    const auto [removedY, stretchY] = shortened(whole.height(), reach(false, scale));
+    return {QSizeF(width() - removedX / ratio, height() - removedY / ratio),
+            QRect(0, 0, whole.width() - removedX, whole.height() - removedY),
+            {stretchX, stretchY},
+            scale};
+}
+
+QImage SoftShadow::blurredCoverage(QSizeF size, qreal scale) const {
+    const QSize pixels(int(std::ceil(size.width() * scale)), int(std::ceil(size.height() * scale)));
     // Coverage alone, one byte a pixel: the colour comes when it is drawn.
     QImage result(pixels, QImage::Format_Alpha8);
     result.fill(0);
-    const QRectF frame(margin_, margin_, width() - 2 * margin_, height() - 2 * margin_);
+    const QRectF frame(margin_, margin_, size.width() - 2 * margin_, size.height() - 2 * margin_);
     for (const QVariant& entry : shadows_) {
         const QVariantMap shadow = entry.toMap();
         QImage layer(pixels, QImage::Format_Alpha8);
         layer.fill(0);
         QPainter shapePainter(&layer);
         shapePainter.setRenderHint(QPainter::Antialiasing);
-        shapePainter.scale(ratio, ratio);
+        shapePainter.scale(scale, scale);
         const QRectF shape = frame.adjusted(shapeInset_, shapeInset_, -shapeInset_, -shapeInset_)
                                  .translated(shadow["x"].toDouble(), shadow["y"].toDouble());
         QColor alpha(Qt::black);
         alpha.setAlphaF(float(color_.alphaF() * shadow["opacity"].toDouble()));
         shapePainter.fillPath(roundedRect(shape, cornerRadius_ - shapeInset_), alpha);
         shapePainter.end();
-        gaussianBlur(layer, shadow["blur"].toDouble() * kSigmaPerBlurRadius * ratio);
+        gaussianBlur(layer, shadow["blur"].toDouble() * kSigmaPerBlurRadius * scale);
         if (shadows_.size() == 1) {
             result = std::move(layer);
         } else {
@@ -175,44 +240,72 @@ QImage SoftShadow::renderCoverage(qreal ratio) const {
             combine.drawImage(0, 0, layer);
         }
     }
+    return result;
+}
+
+void SoftShadow::erase(QPainter& painter, QSizeF size) const {
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setCompositionMode(QPainter::CompositionMode_DestinationOut);
     if (punchOut_) {
-        QPainter punch(&result);
-        punch.setRenderHint(QPainter::Antialiasing);
-        punch.scale(ratio, ratio);
-        punch.setCompositionMode(QPainter::CompositionMode_DestinationOut);
-        punch.fillPath(roundedRect(frame, cornerRadius_), Qt::black);
+        painter.fillPath(roundedRect(QRectF(margin_, margin_, size.width() - 2 * margin_,
+                                            size.height() - 2 * margin_),
+                                     cornerRadius_),
+                         Qt::black);
     }
     if (clipRect_.isValid()) {
         // Composition only touches what is filled, so what lies outside is filled and erased.
         QPainterPath outside = roundedRect(clipRect_, clipRadius_);
         outside.setFillRule(Qt::OddEvenFill);
-        outside.addRect(QRectF(0, 0, width(), height()).united(clipRect_));
-        QPainter erase(&result);
-        erase.setRenderHint(QPainter::Antialiasing);
-        erase.scale(ratio, ratio);
-        erase.setCompositionMode(QPainter::CompositionMode_DestinationOut);
-        erase.fillPath(outside, Qt::black);
+        outside.addRect(QRectF(QPointF(0, 0), size).united(clipRect_));
+        painter.fillPath(outside, Qt::black);
     }
-    return result;
 }
 
-void SoftShadow::paint(QPainter* painter) {
+DrawnItem::Drawing SoftShadow::draw(qreal ratio) {
     if (width() <= 0 || height() <= 0) {
-        return;
+        return {};
     }
-    const qreal ratio = window() ? window()->effectiveDevicePixelRatio() : 1.0;
-    if (coverage_.isNull() || coverageRatio_ != ratio) {
-        coverage_ = renderCoverage(ratio);
-        coverageRatio_ = ratio;
+    const Plan planned = plan(ratio);
+    if (planned.pixels.isEmpty()) {
+        return {};
     }
-    const QRectF whole(0, 0, width(), height());
-    painter->drawImage(whole, coverage_);
-    // The item's own image holds only the coverage: tinting it keeps each pixel's alpha.
-    painter->setCompositionMode(QPainter::CompositionMode_SourceIn);
-    painter->fillRect(whole, QColor(color_.red(), color_.green(), color_.blue()));
+    const qreal scale = planned.coverageScale;
+    if (coverage_.isNull() || coveragePlan_.size != planned.size ||
+        coveragePlan_.coverageScale != scale) {
+        coverage_ = blurredCoverage(planned.size, scale);
+        coveragePlan_ = planned;
+        drawing_ = QImage();
+    }
+    if (drawing_.isNull() || drawingPlan_ != planned) {
+        // Tinted while small; the premultiplied colour then enlarges as the coverage would.
+        QImage tinted = coverage_.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        QPainter tint(&tinted);
+        tint.setCompositionMode(QPainter::CompositionMode_SourceIn);
+        tint.fillRect(tinted.rect(), QColor(color_.red(), color_.green(), color_.blue()));
+        tint.end();
+        QImage result(planned.pixels.size(), QImage::Format_ARGB32_Premultiplied);
+        result.fill(Qt::transparent);
+        QPainter painter(&result);
+        painter.translate(-planned.pixels.topLeft());
+        painter.scale(ratio, ratio);
+        // A blur spread over several coverage pixels is smooth between them: drawn larger, it
+        // looks as one blurred at the device's own resolution.
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.drawImage(QRectF(0, 0, tinted.width() / scale, tinted.height() / scale), tinted);
+        // The sharp edges at the device's resolution, however coarse the blur.
+        erase(painter, planned.size);
+        painter.end();
+        drawing_ = std::move(result);
+        drawingPlan_ = planned;
+    }
+    const QRectF shown(
+        QPointF(planned.pixels.topLeft()) / ratio,
+        QSizeF(planned.pixels.size()) / ratio +
+            QSizeF(width() - planned.size.width(), height() - planned.size.height()));
+    return {drawing_, shown, planned.stretch};
 }
 
-BrandLogoItem::BrandLogoItem(QQuickItem* parent) : QQuickPaintedItem(parent) {
+BrandLogoItem::BrandLogoItem(QQuickItem* parent) : DrawnItem(parent) {
     setAntialiasing(true);
     connectRepaint(this, &BrandLogoItem::changed);
 }
@@ -227,7 +320,7 @@ void BrandLogoItem::paint(QPainter* painter) {
     painter->fillPath(transform.map(shared), color_);
 }
 
-BrandMarkItem::BrandMarkItem(QQuickItem* parent) : QQuickPaintedItem(parent) {
+BrandMarkItem::BrandMarkItem(QQuickItem* parent) : DrawnItem(parent) {
     setAntialiasing(true);
     connectRepaint(this, &BrandMarkItem::changed);
 }
@@ -239,7 +332,7 @@ void BrandMarkItem::paint(QPainter* painter) {
     painter->fillPath(mark, color_);
 }
 
-SymbolIcon::SymbolIcon(QQuickItem* parent) : QQuickPaintedItem(parent) {
+SymbolIcon::SymbolIcon(QQuickItem* parent) : DrawnItem(parent) {
     setAntialiasing(true);
     connectRepaint(this, &SymbolIcon::changed);
 }

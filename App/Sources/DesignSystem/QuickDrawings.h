@@ -2,17 +2,21 @@
 // unequal corners, soft shadows and blurred glows, the brand drawings and the design's symbols.
 #pragma once
 
+#include "DesignSystem/DrawnItem.h"
+
 #include <QColor>
 #include <QImage>
-#include <QQuickPaintedItem>
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
 namespace tarnel {
 
+// The drawn items name their base in full: Qt's QML type registrar knows a base class by the name
+// written here, and left unqualified it would tell the QML tools of no base at all.
+
 // A filled rounded rectangle whose four corners may differ. The platform's continuous corners
 // are drawn as circular ones.
-class CornerRect : public QQuickPaintedItem {
+class CornerRect : public tarnel::DrawnItem {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QColor color MEMBER color_ WRITE setColor NOTIFY changed)
@@ -42,7 +46,7 @@ private:
 // A rounded rectangle filled with a linear gradient from its top-left to its bottom-right corner
 // through evenly spaced colours; its rounded edge is drawn smooth, so that what lies inside it
 // needs no rounded clip.
-class DiagonalGradientRect : public QQuickPaintedItem {
+class DiagonalGradientRect : public tarnel::DrawnItem {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QVariantList colors MEMBER colors_ NOTIFY changed)
@@ -63,9 +67,11 @@ private:
 // that reaches `margin` beyond the shape's frame on every side. With `punchOut`, nothing is drawn
 // inside the shape itself; with a valid `clipRect` (item coordinates, corners of `clipRadius`),
 // nothing outside that one, so that a glow stays inside the rounded card it lights without a
-// clipping layer. Only the drawing's own inputs repaint it: its opacity moves for free, and a new
-// colour of the same alpha (a glow moving between palettes) only tints it again.
-class SoftShadow : public QQuickPaintedItem {
+// clipping layer, and only that part of the item is kept. Only the drawing's own inputs draw it
+// again: its opacity moves for free, a new colour of the same alpha (a glow moving between
+// palettes) only tints the same blur again, and a long shadow that grows (the panel's, as its
+// content changes) keeps its drawing, whose middle is stretched.
+class SoftShadow : public tarnel::DrawnItem {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QVariantList shadows MEMBER shadows_ NOTIFY changed)
@@ -80,20 +86,45 @@ public:
     explicit SoftShadow(QQuickItem* parent = nullptr);
     QColor color() const { return color_; }
     void setColor(const QColor& color);
-    void paint(QPainter* painter) override;
+
+    // What the item shows at `ratio` device pixels per unit, premultiplied.
+    Drawing draw(qreal ratio) override;
 
 signals:
     void changed();
     void colorChanged();
 
 private:
-    // What the drawing covers, at the alpha the colour gives it (`Format_Alpha8`).
-    QImage renderCoverage(qreal ratio) const;
-    // The last coverage, kept while its inputs stay the same: a window that lets go of its scene
-    // graph on hiding draws the item again on showing, and a new colour tints it again, without
-    // blurring it again.
+    // What is drawn for the item: the size drawn (the item's, or a smaller one whose middle
+    // column and row stand for the item's longer middle) and the device pixels of it kept.
+    struct Plan {
+        QSizeF size;
+        QRect pixels;
+        QPoint stretch{-1, -1};
+        qreal coverageScale = 0;
+        bool operator==(const Plan&) const = default;
+    };
+    Plan plan(qreal ratio) const;
+    // Where, in units from either end of an axis, the drawing still changes along that axis: the
+    // margin, the corner, the copies' offsets and how far their blur reaches.
+    double reach(bool horizontal, qreal coverageScale) const;
+    // What the blurred copies cover over `size`, at the alpha the colour gives them
+    // (`Format_Alpha8`) and `scale` pixels per unit, before the punch and the clip.
+    QImage blurredCoverage(QSizeF size, qreal scale) const;
+    // How many pixels per unit the blur needs at `ratio`: fewer than the device's where every copy
+    // is blurred over many of them, as the blur itself hides the coarser grid.
+    qreal coverageScale(qreal ratio) const;
+    // Takes away what the punch and the clip leave out of a drawing of `size`.
+    void erase(QPainter& painter, QSizeF size) const;
+    void forget();
+
+    // The last coverage and drawing, kept while their inputs stay the same: a new colour tints
+    // the coverage again without blurring it again, and a new length of a stretched drawing
+    // changes neither.
     QImage coverage_;
-    qreal coverageRatio_ = 0;
+    Plan coveragePlan_;
+    QImage drawing_;
+    Plan drawingPlan_;
     QVariantList shadows_;
     QColor color_ = Qt::black;
     double margin_ = 0;
@@ -105,7 +136,7 @@ private:
 };
 
 // The wordmark fitted into the item, in one colour.
-class BrandLogoItem : public QQuickPaintedItem {
+class BrandLogoItem : public tarnel::DrawnItem {
     Q_OBJECT
     QML_NAMED_ELEMENT(BrandLogo)
     Q_PROPERTY(QColor color MEMBER color_ NOTIFY changed)
@@ -121,7 +152,7 @@ private:
 };
 
 // The brand mark at the item's width, vertically centred, in one colour.
-class BrandMarkItem : public QQuickPaintedItem {
+class BrandMarkItem : public tarnel::DrawnItem {
     Q_OBJECT
     QML_NAMED_ELEMENT(BrandMark)
     Q_PROPERTY(QColor color MEMBER color_ NOTIFY changed)
@@ -138,7 +169,7 @@ private:
 
 // A named symbol of the design in one colour: the desktop theme's icon for it when the theme has
 // one, otherwise the application's own drawing.
-class SymbolIcon : public QQuickPaintedItem {
+class SymbolIcon : public tarnel::DrawnItem {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QString name MEMBER name_ NOTIFY changed)

@@ -109,7 +109,7 @@ int runApplication(const AppConfiguration& configuration,
     followDesktopScheme(*shown->statusItem, shared.appearance());
     FirstRunWindowController firstRun(*model, shared.provider(), shown->openPanel,
                                       configuration.appName, *logger);
-    releaseEngineWithPanel(*shown->panel, *shown->settings, firstRun, shared);
+    releaseEngineWithPanel(*shown->panel, shared);
     firstRun.showIfNeeded();
     const auto missingTray =
         watchForMissingTray(configuration, *shown->statusItem, shown->openPanel, buses.session);

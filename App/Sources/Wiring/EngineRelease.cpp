@@ -4,12 +4,9 @@
 
 namespace tarnel {
 
-void releaseEngineWithPanel(PanelController& panel, const SettingsWindowController& settings,
-                            const FirstRunWindowController& firstRun, SharedEngine& engine) {
-    panel.setOnReleased([&settings, &firstRun, &engine] {
-        if (settings.window() == nullptr && firstRun.window() == nullptr) {
-            engine.release();
-        }
+void releaseEngineWithPanel(PanelController& panel, SharedEngine& engine) {
+    panel.setOnReleased([&engine] {
+        engine.trim();
         // The allocator keeps what was freed for later; an idle tray application hands it back.
         handBackFreedMemory();
     });

@@ -12,4 +12,11 @@ QQmlEngine& SharedEngine::engine() {
     return *engine_;
 }
 
+void SharedEngine::trim() {
+    if (engine_ != nullptr) {
+        engine_->trimComponentCache();
+        engine_->collectGarbage();
+    }
+}
+
 } // namespace tarnel

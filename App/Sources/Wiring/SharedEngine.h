@@ -19,6 +19,10 @@ public:
 
     // Made on first use, and again after a release.
     QQmlEngine& engine();
+    // Lets go of what the engine compiled and holds for windows no longer made, and keeps the
+    // engine: made again, with its types loaded again, it cost the panel's next opening more than
+    // twice what it keeps.
+    void trim();
     // `engine()` for the windows' controllers, which ask for it when they first show; this must
     // outlive them.
     std::function<QQmlEngine&()> provider() {

@@ -1,14 +1,19 @@
 #include "CaseName.h"
+#include "DesignSystem/QuickDrawings.h"
 #include "DesignSystem/ShadowBlur.h"
 #include "QuickTestSupport.h"
 
 #include <QImage>
 #include <QPainter>
+#include <QPainterPath>
 #include <QQuickWindow>
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <numeric>
+#include <utility>
+#include <vector>
 
 namespace tarnel::test {
 namespace {
@@ -178,6 +183,294 @@ INSTANTIATE_TEST_SUITE_P(Colours, SoftShadowRecolourTest,
                                            RecolourCase{"newAlpha", "#e0a040", "#803070d0"},
                                            RecolourCase{"fromTranslucent", "#80e0a040", "#3070d0"}),
                          byName<RecolourCase>);
+
+struct ShadowCopy {
+    double opacity;
+    double blur;
+    double x;
+    double y;
+};
+
+struct DrawingCase {
+    const char* name;
+    qreal ratio;
+    QSizeF size;
+    double margin;
+    double cornerRadius;
+    double shapeInset;
+    std::vector<ShadowCopy> copies;
+    bool punchOut;
+    QRectF clipRect;
+    double clipRadius;
+    QColor colour;
+    bool stretches;
+    int tolerance;
+};
+TARNEL_PRINTS_CASE_NAME(DrawingCase)
+
+QPainterPath roundedShape(const QRectF& rect, double radius) {
+    QPainterPath path;
+    path.addRoundedRect(rect, radius, radius);
+    return path;
+}
+
+// The drawing as the design gives it: every copy drawn and blurred at the device's own
+// resolution, tinted, the card punched out and what lies outside the clip erased.
+QImage atDeviceResolution(const DrawingCase& drawing) {
+    const qreal ratio = drawing.ratio;
+    const QSize pixels(int(std::ceil(drawing.size.width() * ratio)),
+                       int(std::ceil(drawing.size.height() * ratio)));
+    const QRectF frame(QPointF(drawing.margin, drawing.margin),
+                       drawing.size - QSizeF(2 * drawing.margin, 2 * drawing.margin));
+    QImage coverage(pixels, QImage::Format_ARGB32_Premultiplied);
+    coverage.fill(Qt::transparent);
+    for (const ShadowCopy& copy : drawing.copies) {
+        QImage layer(pixels, QImage::Format_ARGB32_Premultiplied);
+        layer.fill(Qt::transparent);
+        QPainter shape(&layer);
+        shape.setRenderHint(QPainter::Antialiasing);
+        shape.scale(ratio, ratio);
+        const double inset = drawing.shapeInset;
+        shape.fillPath(
+            roundedShape(frame.adjusted(inset, inset, -inset, -inset).translated(copy.x, copy.y),
+                         drawing.cornerRadius - inset),
+            QColor(0, 0, 0, qRound(255 * drawing.colour.alphaF() * copy.opacity)));
+        shape.end();
+        gaussianBlur(layer, copy.blur / 2 * ratio);
+        QPainter combine(&coverage);
+        combine.drawImage(0, 0, layer);
+    }
+    QPainter painter(&coverage);
+    painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
+    painter.fillRect(coverage.rect(), QColor(drawing.colour.rgb()));
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.scale(ratio, ratio);
+    painter.setCompositionMode(QPainter::CompositionMode_DestinationOut);
+    if (drawing.punchOut) {
+        painter.fillPath(roundedShape(frame, drawing.cornerRadius), Qt::black);
+    }
+    if (drawing.clipRect.isValid()) {
+        QPainterPath outside = roundedShape(drawing.clipRect, drawing.clipRadius);
+        outside.setFillRule(Qt::OddEvenFill);
+        outside.addRect(QRectF(QPointF(0, 0), drawing.size).united(drawing.clipRect));
+        painter.fillPath(outside, Qt::black);
+    }
+    painter.end();
+    return coverage;
+}
+
+// The most that a channel (alpha among them) of a pixel of `actual` differs from `expected`'s, in
+// levels, and where; both of one size and format.
+std::pair<int, QPoint> furthestDifference(const QImage& actual, const QImage& expected) {
+    int furthest = 0;
+    QPoint where;
+    for (int y = 0; y < actual.height(); ++y) {
+        for (int x = 0; x < actual.width(); ++x) {
+            const QRgb a = actual.pixel(x, y);
+            const QRgb b = expected.pixel(x, y);
+            const int difference =
+                std::max({std::abs(qAlpha(a) - qAlpha(b)), std::abs(qRed(a) - qRed(b)),
+                          std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))});
+            if (difference > furthest) {
+                furthest = difference;
+                where = QPoint(x, y);
+            }
+        }
+    }
+    return {furthest, where};
+}
+
+// The drawing as the scene graph lays it over the item: the stretched column and row repeated
+// over what the image lacks.
+QImage laidOut(const DrawnItem::Drawing& drawing, qreal ratio) {
+    const QSize whole = (drawing.rect.size() * ratio).toSize();
+    const QImage& image = drawing.image;
+    const int extraX = whole.width() - image.width();
+    const int extraY = whole.height() - image.height();
+    const auto source = [](int at, int stretch, int extra) {
+        if (stretch < 0 || at <= stretch) {
+            return at;
+        }
+        return at <= stretch + extra ? stretch : at - extra;
+    };
+    QImage result(whole, QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < whole.height(); ++y) {
+        for (int x = 0; x < whole.width(); ++x) {
+            result.setPixel(x, y,
+                            image.pixel(source(x, drawing.stretch.x(), extraX),
+                                        source(y, drawing.stretch.y(), extraY)));
+        }
+    }
+    return result;
+}
+
+class SoftShadowDrawingTest : public ::testing::TestWithParam<DrawingCase> {};
+
+// A wide blur is drawn from coarser coverage and enlarged, its edges cut at the device's
+// resolution, and a long shadow from a shorter drawing whose middle is stretched; laid out over
+// the item, it must look as one drawn whole and blurred at the device's own resolution, to a
+// colour level or two, and cover the part of the item the clip shows.
+TEST_P(SoftShadowDrawingTest, LooksAsOneBlurredWholeAtTheDevicesResolution) {
+    ASSERT_TRUE(ensureQuickApplication());
+    const DrawingCase& drawing = GetParam();
+    SoftShadow shadow;
+    shadow.setSize(drawing.size);
+    QVariantList copies;
+    for (const ShadowCopy& copy : drawing.copies) {
+        copies.append(QVariantMap{
+            {"opacity", copy.opacity}, {"blur", copy.blur}, {"x", copy.x}, {"y", copy.y}});
+    }
+    shadow.setProperty("shadows", copies);
+    shadow.setProperty("margin", drawing.margin);
+    shadow.setProperty("cornerRadius", drawing.cornerRadius);
+    shadow.setProperty("shapeInset", drawing.shapeInset);
+    shadow.setProperty("punchOut", drawing.punchOut);
+    shadow.setProperty("clipRect", drawing.clipRect);
+    shadow.setProperty("clipRadius", drawing.clipRadius);
+    shadow.setColor(drawing.colour);
+
+    const qreal ratio = drawing.ratio;
+    const DrawnItem::Drawing drawn = shadow.draw(ratio);
+    const QImage expected = atDeviceResolution(drawing);
+    const QRectF shown = drawing.clipRect.isValid()
+                             ? QRectF(QPointF(0, 0), drawing.size).intersected(drawing.clipRect)
+                             : QRectF(QPointF(0, 0), drawing.size);
+    EXPECT_LE(std::abs(drawn.rect.left() - shown.left()), 1 / ratio);
+    EXPECT_LE(std::abs(drawn.rect.top() - shown.top()), 1 / ratio);
+    EXPECT_LE(std::abs(drawn.rect.right() - shown.right()), 1 / ratio);
+    EXPECT_LE(std::abs(drawn.rect.bottom() - shown.bottom()), 1 / ratio);
+    EXPECT_EQ(drawn.stretch.x() >= 0 && drawn.stretch.y() >= 0, drawing.stretches);
+    const QImage whole = laidOut(drawn, ratio);
+    const QPoint origin = (drawn.rect.topLeft() * ratio).toPoint();
+    const auto [furthest, where] =
+        furthestDifference(whole, expected.copy(QRect(origin, whole.size())));
+    EXPECT_LE(furthest, drawing.tolerance) << "at " << where.x() << "," << where.y();
+}
+
+// The panel's outer shadow (the third level, punched out of the card; the card's height is not a
+// whole number), the card's glow (clipped to the card's corner, as strong as it ever shows) and a
+// control's first-level shadow, at one and two device pixels a unit.
+const DrawingCase kPanel{"panelShadow",
+                         1,
+                         {420, 532.5},
+                         40,
+                         24,
+                         1,
+                         {{0.10, 20, 0, 16}, {0.05, 6, 0, 4}},
+                         true,
+                         {},
+                         0,
+                         QColor(0, 0, 0),
+                         true,
+                         2};
+const DrawingCase kGlow{"cardGlow",
+                        1,
+                        {500, 500},
+                        140,
+                        110,
+                        0,
+                        {{0.55, 70, 0, 0}},
+                        false,
+                        {-20, 250, 340, 300},
+                        24,
+                        QColor(0x4a, 0x7d, 0xf0),
+                        false,
+                        2};
+const DrawingCase kControl{"controlShadow",
+                           1,
+                           {180, 112},
+                           40,
+                           8,
+                           0,
+                           {{0.06, 1, 0, 1}, {0.04, 0.5, 0, 0.5}},
+                           false,
+                           {},
+                           0,
+                           QColor(0, 0, 0),
+                           true,
+                           2};
+
+DrawingCase at(DrawingCase drawing, const char* name, qreal ratio) {
+    drawing.name = name;
+    drawing.ratio = ratio;
+    return drawing;
+}
+
+INSTANTIATE_TEST_SUITE_P(Drawings, SoftShadowDrawingTest,
+                         ::testing::Values(kPanel, at(kPanel, "panelShadowAtScale2", 2), kGlow,
+                                           at(kGlow, "cardGlowAtScale2", 2), kControl,
+                                           at(kControl, "controlShadowAtScale2", 2)),
+                         byName<DrawingCase>);
+
+// What a change does to a shown shadow before it is looked at.
+enum class Change { none, grows, shownLater, recolouredWhileHidden };
+
+struct WindowCase {
+    const char* name;
+    Change change;
+};
+TARNEL_PRINTS_CASE_NAME(WindowCase)
+
+class SoftShadowWindowTest : public ::testing::TestWithParam<WindowCase> {};
+
+// In a window, the stretched pieces of the panel's shadow are laid out as the shadow drawn whole,
+// also once it has grown (laid out again without being drawn again), and a shadow drawn only once
+// it shows shows what it is by then.
+TEST_P(SoftShadowWindowTest, ShowsTheShadowDrawnWhole) {
+    ASSERT_TRUE(ensureQuickApplication());
+    const Change change = GetParam().change;
+    QuickScene scene(QStringLiteral(R"(Rectangle {
+        width: 500; height: 700; color: "white"
+        SoftShadow {
+            objectName: "shadow"; x: 30; y: 20; width: 420; height: 480; margin: 40
+            cornerRadius: 24; shapeInset: 1; punchOut: true; visible: %1
+            shadows: [{ "opacity": 0.10, "blur": 20, "x": 0, "y": 16 },
+                      { "opacity": 0.05, "blur": 6, "x": 0, "y": 4 }]
+        }
+    })")
+                         .arg(change == Change::shownLater ? "false" : "true"),
+                     500, 700);
+    ASSERT_TRUE(scene.ok()) << scene.errors().toStdString();
+    QQuickItem* shadow = scene.item("shadow");
+    ASSERT_TRUE(waitForFrame(scene.window()));
+    DrawingCase drawing = kPanel;
+    drawing.size = {420, 480};
+    switch (change) {
+    case Change::none:
+        break;
+    case Change::grows:
+        shadow->setHeight(517.5);
+        drawing.size = {420, 517.5};
+        break;
+    case Change::shownLater:
+        shadow->setVisible(true);
+        break;
+    case Change::recolouredWhileHidden:
+        shadow->setVisible(false);
+        ASSERT_TRUE(waitForFrame(scene.window()));
+        shadow->setProperty("color", QColor(0x80, 0x20, 0x10));
+        ASSERT_TRUE(waitForFrame(scene.window()));
+        shadow->setVisible(true);
+        drawing.colour = QColor(0x80, 0x20, 0x10);
+        break;
+    }
+    const QImage shown = drawn(scene);
+
+    QImage expected(shown.size(), QImage::Format_ARGB32);
+    expected.fill(Qt::white);
+    QPainter painter(&expected);
+    painter.drawImage(30, 20, atDeviceResolution(drawing));
+    painter.end();
+    const auto [furthest, where] = furthestDifference(shown, expected);
+    EXPECT_LE(furthest, 2) << "at " << where.x() << "," << where.y();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, SoftShadowWindowTest,
+    ::testing::Values(WindowCase{"asMade", Change::none}, WindowCase{"afterGrowing", Change::grows},
+                      WindowCase{"shownLater", Change::shownLater},
+                      WindowCase{"recolouredWhileHidden", Change::recolouredWhileHidden}),
+    byName<WindowCase>);
 
 } // namespace
 } // namespace tarnel::test

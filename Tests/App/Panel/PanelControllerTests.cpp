@@ -476,13 +476,24 @@ INSTANTIATE_TEST_SUITE_P(SingleThreaded, PanelDrawingReleaseTest,
                                                               false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(PanelControllerTest, ClosedForTheReleaseDelayItLetsGoOfItsWindowAndMakesItAgainWhenOpened) {
+// What the owner does with the engine once the panel has let go of its window: drops it, or keeps
+// it and lets go of what it compiled for windows no longer made, as the application does.
+struct EngineReleaseCase {
+    const char* name;
+    void (*release)(std::unique_ptr<QQmlEngine>& engine);
+};
+TARNEL_PRINTS_CASE_NAME(EngineReleaseCase)
+
+class PanelReleaseTest : public PanelControllerTest,
+                         public ::testing::WithParamInterface<EngineReleaseCase> {};
+
+TEST_P(PanelReleaseTest, ClosedForTheReleaseDelayItLetsGoOfItsWindowAndMakesItAgainWhenOpened) {
     panel = std::make_unique<PanelController>(*model, engineProvider(), model->clock(), "Tarnel",
                                               logger, nullptr, std::chrono::milliseconds{1});
     int releases = 0;
     panel->setOnReleased([this, &releases] {
         ++releases;
-        engine.reset();
+        GetParam().release(engine);
     });
     open();
     const QPointer<QQuickWindow> first = panel->windowIfMade();
@@ -501,6 +512,19 @@ TEST_F(PanelControllerTest, ClosedForTheReleaseDelayItLetsGoOfItsWindowAndMakesI
     EXPECT_EQ(releases, 1);
     EXPECT_NE(panel->windowIfMade(), nullptr);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Engines, PanelReleaseTest,
+    ::testing::Values(EngineReleaseCase{"engineDropped",
+                                        [](std::unique_ptr<QQmlEngine>& engine) {
+                                            engine.reset();
+                                        }},
+                      EngineReleaseCase{"engineTrimmed",
+                                        [](std::unique_ptr<QQmlEngine>& engine) {
+                                            engine->trimComponentCache();
+                                            engine->collectGarbage();
+                                        }}),
+    byName<EngineReleaseCase>);
 
 TEST_F(PanelControllerTest, WithoutAnyTrayPointItOpensInTheTraysCornerNotUnderThePointer) {
     const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
@@ -586,12 +610,36 @@ TEST_F(PanelControllerTest, TheForcedActionBannersCancelButtonCancelsIt) {
     EXPECT_FALSE(model->forcedEndAction().pending().has_value());
 }
 
+// What the card shows only for a running session is made the first time one runs, and kept for
+// the next: an idle panel's opening makes none of it.
+TEST_F(PanelControllerTest, TheRunningSessionsControlsAreMadeWhenOneFirstRuns) {
+    open();
+    EXPECT_EQ(item("activeContent"), nullptr);
+
+    click(item("primaryButton"));
+    ASSERT_TRUE(model->isActive());
+    ASSERT_TRUE(runQtLoopUntil([this] {
+        const QQuickItem* content = item("activeContent");
+        return content != nullptr && content->isVisible();
+    }));
+    const QPointer<QQuickItem> made = item("activeContent");
+
+    click(item("primaryButton"));
+    ASSERT_FALSE(model->isActive());
+    ASSERT_TRUE(runQtLoopUntil([&made] { return made.isNull() || !made->isVisible(); }));
+    EXPECT_EQ(item("activeContent"), made.data());
+    EXPECT_NE(made, nullptr);
+}
+
 TEST_F(PanelControllerTest, StartsExtendsAndStopsASessionFromItsButtons) {
     open();
     click(item("primaryButton"));
     ASSERT_TRUE(model->isActive());
     ASSERT_TRUE(runQtLoopUntil([this] { return panelView().view().primaryTitle == "Stop"; }));
-    ASSERT_TRUE(runQtLoopUntil([this] { return item("activeContent")->isVisible(); }));
+    ASSERT_TRUE(runQtLoopUntil([this] {
+        const QQuickItem* content = item("activeContent");
+        return content != nullptr && content->isVisible();
+    }));
 
     // A one-hour timer can take another quarter of an hour.
     ASSERT_TRUE(model->coordinator().canExtend());
