@@ -1,0 +1,71 @@
+// A window's keyboard focus as its user meets it: keys typed through XTEST on the test's X server,
+// the item that holds the focus after each, named by where it sits, and what changed on screen
+// around it.
+#pragma once
+
+#include "KeyTypist.h"
+
+#include <QColor>
+#include <QImage>
+#include <QList>
+#include <QObject>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QRect>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace tarnel::test {
+
+// What changed between two images of a window, inside an area and outside it.
+struct PixelChange {
+    int inside = 0;
+    int outside = 0;
+    // The changed pixels inside that now show one of the colours looked for.
+    int insideInColour = 0;
+};
+
+// How `after` differs from `before` inside `area` and outside it; `colours` are looked for among
+// the changed pixels inside, give or take a few steps of each channel.
+PixelChange pixelChange(const QImage& before, const QImage& after, const QRect& area,
+                        const QList<QColor>& colours);
+
+// Where `item` is drawn in its window's image, grown by `margin` on every side.
+QRect imageRectOf(const QQuickItem& item, int margin = 0);
+
+class KeyboardFocusWalk : public QObject {
+public:
+    // The window must be the one the X server gives the keyboard to.
+    explicit KeyboardFocusWalk(QQuickWindow& window);
+    ~KeyboardFocusWalk() override;
+
+    // An item's objectName after the nearest named item around it ("modePicker/segment_2"), so
+    // that the segments of two pickers differ; empty for none.
+    static std::string nameOf(const QQuickItem* item);
+    QQuickItem* focusItem() const { return window_.activeFocusItem(); }
+    std::string focusName() const { return nameOf(focusItem()); }
+
+    // Types the keys as a chord (pressed in order, released in reverse) and returns once the
+    // window has handled the last release; false when the keys never reached it.
+    bool type(const std::vector<std::uint8_t>& keys);
+    bool tap(std::uint8_t key) { return type({key}); }
+    bool tab(bool backwards = false);
+
+    // Tab (Shift+Tab when `backwards`) until the focus is back where it started, at most `limit`
+    // times: the names of the items it reached in order, ending with the first one again.
+    std::vector<std::string> cycle(bool backwards = false, int limit = 40);
+
+    QImage grab();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QQuickWindow& window_;
+    KeyTypist typist_;
+    std::uint8_t awaitedRelease_ = 0;
+    bool released_ = false;
+};
+
+} // namespace tarnel::test
