@@ -53,6 +53,11 @@ Rectangle {
         return { text: shown, addedBreaks: addedBreaks }
     }
 
+    // The lines come first, to be read; a second Space cannot connect before they are.
+    function takeKeyboard() {
+        preview.forceActiveFocus()
+    }
+
     Keys.onEscapePressed: sheet.actions && sheet.actions.cancelConnectSheet()
     Keys.onReturnPressed: sheet.actions && sheet.actions.confirmConnect()
 

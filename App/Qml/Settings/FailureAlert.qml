@@ -15,6 +15,10 @@ Rectangle {
     radius: 12
     color: DS.palette.panelBackground
     border.color: DS.palette.surfaceGroup
+    function takeKeyboard() {
+        okButton.forceActiveFocus()
+    }
+
     Keys.onEscapePressed: alert.actions && alert.actions.dismissFailure()
     Keys.onReturnPressed: alert.actions && alert.actions.dismissFailure()
 

@@ -25,13 +25,13 @@ Rectangle {
         if (shown) {
             if (!content.focusBeforeOverlay)
                 content.focusBeforeOverlay = Window.activeFocusItem
-            shown.forceActiveFocus()
+            shown.takeKeyboard()
         } else {
             const before = content.focusBeforeOverlay
             content.focusBeforeOverlay = null
             if (before && before.visible)
                 before.forceActiveFocus(Qt.TabFocusReason)
-            else if (sheet.activeFocus || alert.activeFocus)
+            else if (content.focusHidden)
                 content.forceActiveFocus()
         }
     }
