@@ -1,5 +1,7 @@
 #include "KeyboardFocusWalk.h"
 
+#include "DesignSystem/DesignSystemObject.h"
+#include "DesignSystem/DesignTokens.h"
 #include "QtTestLoop.h"
 
 #include <QKeyEvent>
@@ -11,6 +13,8 @@ namespace {
 
 // Antialiased edges blend a colour with what lies under it.
 constexpr int kColourTolerance = 24;
+// The ring's reach beyond the control, and a pixel for its antialiased outer edge.
+constexpr int kRingMargin = static_cast<int>(DS::FocusRing::reach) + 1;
 
 bool near(QRgb pixel, const QColor& colour) {
     return std::abs(qRed(pixel) - colour.red()) <= kColourTolerance &&
@@ -50,8 +54,40 @@ PixelChange pixelChange(const QImage& before, const QImage& after, const QRect& 
 }
 
 QRect imageRectOf(const QQuickItem& item, int margin) {
-    const QRectF scene = item.mapRectToScene(QRectF(0, 0, item.width(), item.height()));
-    return scene.toAlignedRect().adjusted(-margin, -margin, margin, margin);
+    QRectF shown = item.mapRectToScene(QRectF(0, 0, item.width(), item.height()));
+    for (const QQuickItem* around = item.parentItem(); around != nullptr;
+         around = around->parentItem()) {
+        if (around->clip()) {
+            shown &= around->mapRectToScene(QRectF(0, 0, around->width(), around->height()));
+        }
+    }
+    return shown.toAlignedRect().adjusted(-margin, -margin, margin, margin);
+}
+
+QList<QColor> focusRingColours() {
+    return {toQColor(DS::Palette::accent.light), toQColor(DS::Palette::accent.dark)};
+}
+
+std::string focusShowsOnlyAround(const QImage& unfocused, const QImage& focused,
+                                 const QQuickItem& item) {
+    const PixelChange change =
+        pixelChange(unfocused, focused, imageRectOf(item, kRingMargin), focusRingColours());
+    std::string wrong;
+    if (change.inside == 0) {
+        wrong += "nothing changed around it; ";
+    } else if (change.insideInColour == 0) {
+        wrong += std::to_string(change.inside) + " pixels changed around it, none in the ring's "
+                                                 "colours; ";
+    }
+    if (change.outside > 0) {
+        wrong += std::to_string(change.outside) + " pixels changed elsewhere; ";
+    }
+    return wrong;
+}
+
+int changedAround(const QImage& before, const QImage& after, const QQuickItem& item) {
+    return pixelChange(before, after, imageRectOf(item, kRingMargin), {}).inside -
+           pixelChange(before, after, imageRectOf(item), {}).inside;
 }
 
 KeyboardFocusWalk::KeyboardFocusWalk(QQuickWindow& window)

@@ -31,8 +31,22 @@ struct PixelChange {
 PixelChange pixelChange(const QImage& before, const QImage& after, const QRect& area,
                         const QList<QColor>& colours);
 
-// Where `item` is drawn in its window's image, grown by `margin` on every side.
+// Where `item` shows in its window's image (within the items around it that clip it), grown by
+// `margin` on every side.
 QRect imageRectOf(const QQuickItem& item, int margin = 0);
+
+// The colours of the focus ring: the accent of either appearance.
+QList<QColor> focusRingColours();
+
+// What is wrong with how the keyboard focus on `item` shows in `focused`, compared with
+// `unfocused`, the same window showing no focus: pixels must have changed around the item, some of
+// them in the ring's colours, and nowhere else. Empty when it shows so.
+std::string focusShowsOnlyAround(const QImage& unfocused, const QImage& focused,
+                                 const QQuickItem& item);
+
+// How many pixels changed in the band just around `item` where its ring would be drawn, and not
+// within the item itself, which a click may change.
+int changedAround(const QImage& before, const QImage& after, const QQuickItem& item);
 
 class KeyboardFocusWalk : public QObject {
 public:
