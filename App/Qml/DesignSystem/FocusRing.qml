@@ -42,4 +42,13 @@ CornerRect {
         id: keyboard
         item: ring.control
     }
+
+    // A control that shrinks while pressed is drawn into a layer of its own bounds for the while:
+    // a ring outside them goes into it too, or Space would cut it off.
+    Binding {
+        target: ring.control === ring.parent ? ring.control.layer : null
+        property: "sourceRect"
+        value: Qt.rect(ring.x, ring.y, ring.width, ring.height)
+        when: ring.visible && ring.inset < ring.reach
+    }
 }

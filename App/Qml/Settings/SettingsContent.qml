@@ -21,11 +21,13 @@ Rectangle {
     // The keyboard goes to the sheet or the alert while one is shown, and back where it was once
     // neither is: hidden, they must not keep it, or their keys would act unseen.
     function followOverlays() {
-        const shown = sheet.visible ? sheet : alert.visible ? alert : null
-        if (shown) {
+        if (sheet.visible || alert.visible) {
             if (!content.focusBeforeOverlay)
                 content.focusBeforeOverlay = Window.activeFocusItem
-            shown.takeKeyboard()
+            if (sheet.visible)
+                sheet.takeKeyboard()
+            else
+                alert.takeKeyboard()
         } else {
             const before = content.focusBeforeOverlay
             content.focusBeforeOverlay = null
