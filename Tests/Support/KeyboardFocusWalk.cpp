@@ -151,6 +151,33 @@ std::vector<std::string> KeyboardFocusWalk::cycle(bool backwards, int limit) {
     return reached;
 }
 
+bool KeyboardFocusWalk::tabTo(const std::string& name, int limit) {
+    for (int step = 0; step < limit && focusName() != name; ++step) {
+        if (!tab()) {
+            return false;
+        }
+    }
+    return focusName() == name;
+}
+
+KeyboardFocusWalk::Stops KeyboardFocusWalk::tabs(std::size_t count, const QImage* unfocused) {
+    Stops stops;
+    for (std::size_t step = 0; step < count; ++step) {
+        if (!tab()) {
+            stops.reached.push_back("<the key never reached the window>");
+            break;
+        }
+        stops.reached.push_back(focusName());
+        if (unfocused != nullptr && focusItem() != nullptr) {
+            const std::string wrong = focusShowsOnlyAround(*unfocused, grab(), *focusItem());
+            if (!wrong.empty()) {
+                stops.wrongRings.push_back(stops.reached.back() + ": " + wrong);
+            }
+        }
+    }
+    return stops;
+}
+
 QImage KeyboardFocusWalk::grab() {
     return window_.grabWindow();
 }

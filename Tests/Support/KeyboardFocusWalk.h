@@ -69,6 +69,18 @@ public:
     // Tab (Shift+Tab when `backwards`) until the focus is back where it started, at most `limit`
     // times: the names of the items it reached in order, ending with the first one again.
     std::vector<std::string> cycle(bool backwards = false, int limit = 40);
+    // Tab until `name` holds the focus, at most `limit` times; false when it never does.
+    bool tabTo(const std::string& name, int limit = 40);
+
+    struct Stops {
+        // The names of the items Tab reached, in order.
+        std::vector<std::string> reached;
+        // "name: what is wrong" for each item whose ring did not show as designed.
+        std::vector<std::string> wrongRings;
+    };
+    // Tab `count` times; with `unfocused`, the window as it showed no focus, each item's ring is
+    // checked against it (see `focusShowsOnlyAround`).
+    Stops tabs(std::size_t count, const QImage* unfocused = nullptr);
 
     QImage grab();
 

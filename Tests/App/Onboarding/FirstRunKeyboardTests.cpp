@@ -60,14 +60,6 @@ public:
                    dots->property("current").toInt() == index;
         });
     }
-    bool tabTo(const std::string& name) {
-        for (int step = 0; step < 10 && walk->focusName() != name; ++step) {
-            if (!walk->tab()) {
-                return false;
-            }
-        }
-        return walk->focusName() == name;
-    }
 
     std::unique_ptr<QQmlEngine> engine;
     std::unique_ptr<FirstRunWindowController> controller;
@@ -86,7 +78,7 @@ void loginItemEnabled(FirstRunKeyboardTest& t) {
 // Past the first step by its mouse-free button.
 void onTheClosedLidStep(FirstRunKeyboardTest& t) {
     t.show();
-    ASSERT_TRUE(t.tabTo(kNotNow));
+    ASSERT_TRUE(t.walk->tabTo(kNotNow));
     ASSERT_TRUE(t.walk->tap(XKey::space));
     ASSERT_TRUE(t.onStep(1));
 }
@@ -109,14 +101,12 @@ TEST_P(FirstRunTabOrderTest, tabReachesTheStepsButtonsInReadingOrderAndShowsTheR
         show();
     }
     const QImage unfocused = walk->grab();
-    ASSERT_TRUE(walk->tab());
-    ASSERT_EQ(walk->focusName(), c.order.front());
-    ASSERT_NE(walk->focusItem(), nullptr);
-    EXPECT_EQ(focusShowsOnlyAround(unfocused, walk->grab(), *walk->focusItem()), "");
+    std::vector<std::string> order = c.order;
+    order.push_back(c.order.front());
 
-    std::vector<std::string> forward(c.order.begin() + 1, c.order.end());
-    forward.push_back(c.order.front());
-    EXPECT_EQ(walk->cycle(), forward);
+    const auto stops = walk->tabs(order.size(), &unfocused);
+    EXPECT_EQ(stops.reached, order);
+    EXPECT_EQ(stops.wrongRings, std::vector<std::string>{});
     EXPECT_EQ(walk->cycle(true), std::vector<std::string>(c.order.rbegin(), c.order.rend()));
 }
 
@@ -132,7 +122,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(FirstRunKeyboardTest, spacePressesTheFocusedButton) {
     show();
-    ASSERT_TRUE(tabTo(kNotNow));
+    ASSERT_TRUE(walk->tabTo(kNotNow));
     ASSERT_TRUE(walk->tap(XKey::space));
     ASSERT_TRUE(onStep(1));
     EXPECT_EQ(registration->registrations, 0);
@@ -141,7 +131,7 @@ TEST_F(FirstRunKeyboardTest, spacePressesTheFocusedButton) {
 // Return is the step's primary button's, also while another button has the focus.
 TEST_F(FirstRunKeyboardTest, returnPressesThePrimaryButtonWhereverTheFocusIs) {
     show();
-    ASSERT_TRUE(tabTo(kNotNow));
+    ASSERT_TRUE(walk->tabTo(kNotNow));
     ASSERT_TRUE(walk->tap(XKey::returnKey));
     ASSERT_TRUE(onStep(1));
     EXPECT_EQ(registration->registrations, 1);

@@ -79,16 +79,6 @@ public:
         ASSERT_TRUE(runQtLoopUntil([this] { return !window().isVisible(); }));
     }
 
-    // Tab until `name` holds the focus; false when it never does.
-    bool tabTo(const std::string& name) {
-        for (int step = 0; step < 40 && walk->focusName() != name; ++step) {
-            if (!walk->tab()) {
-                return false;
-            }
-        }
-        return walk->focusName() == name;
-    }
-
     ScratchFolder folder;
     std::shared_ptr<FakePowerSourceMonitor> power =
         std::make_shared<FakePowerSourceMonitor>(PowerSnapshot{true, 90});
@@ -149,16 +139,9 @@ TEST_P(PanelTabOrderTest, tabReachesEveryControlInReadingOrderAndShowsTheRingAro
     ASSERT_EQ(walk->focusName(), kPrimary);
     const QImage unfocused = walk->grab();
 
-    std::vector<std::string> reached;
-    for (std::size_t step = 0; step < c.order.size(); ++step) {
-        ASSERT_TRUE(walk->tab());
-        reached.push_back(walk->focusName());
-        if (c.stillPicture && walk->focusItem() != nullptr) {
-            EXPECT_EQ(focusShowsOnlyAround(unfocused, walk->grab(), *walk->focusItem()), "")
-                << reached.back();
-        }
-    }
-    EXPECT_EQ(reached, c.order);
+    const auto stops = walk->tabs(c.order.size(), c.stillPicture ? &unfocused : nullptr);
+    EXPECT_EQ(stops.reached, c.order);
+    EXPECT_EQ(stops.wrongRings, std::vector<std::string>{});
 
     std::vector<std::string> back(c.order.rbegin() + 1, c.order.rend());
     back.push_back(kPrimary);
@@ -200,7 +183,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(PanelKeyboardTest, everyOpeningStartsOnThePrimaryActionShowingNoRing) {
     open();
     const QImage firstOpening = walk->grab();
-    ASSERT_TRUE(tabTo(segment(2)));
+    ASSERT_TRUE(walk->tabTo(segment(2)));
     close();
 
     open();
@@ -275,7 +258,7 @@ TEST_P(PanelKeyTest, theKeyActsOnTheFocusedControlAsItsRoleSays) {
     c.setup(*this);
     open();
     if (!c.focus.empty()) {
-        ASSERT_TRUE(tabTo(c.focus));
+        ASSERT_TRUE(walk->tabTo(c.focus));
     }
     ASSERT_TRUE(walk->tap(c.key));
     EXPECT_TRUE(c.done(*this));

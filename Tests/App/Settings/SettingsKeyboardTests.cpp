@@ -48,16 +48,6 @@ public:
         walk = std::make_unique<KeyboardFocusWalk>(window);
     }
 
-    // Tab until `name` holds the focus; false when it never does.
-    bool tabTo(const std::string& name) {
-        for (int step = 0; step < 40 && walk->focusName() != name; ++step) {
-            if (!walk->tab()) {
-                return false;
-            }
-        }
-        return walk->focusName() == name;
-    }
-
     bool isRecording() const {
         return shownItem("shortcutRecorder")->property("recording").toBool();
     }
@@ -105,16 +95,9 @@ TEST_P(SettingsKeyboardOrderTest, tabReachesTheTabsThenEveryControlInReadingOrde
     std::vector<std::string> order = kTabs;
     order.insert(order.end(), c.page.begin(), c.page.end());
     order.push_back(kTabs.front());
-    std::vector<std::string> reached;
-    for (std::size_t step = 0; step < order.size(); ++step) {
-        ASSERT_TRUE(walk->tab());
-        reached.push_back(walk->focusName());
-        if (walk->focusItem() != nullptr) {
-            EXPECT_EQ(focusShowsOnlyAround(unfocused, walk->grab(), *walk->focusItem()), "")
-                << reached.back();
-        }
-    }
-    EXPECT_EQ(reached, order);
+    const auto stops = walk->tabs(order.size(), &unfocused);
+    EXPECT_EQ(stops.reached, order);
+    EXPECT_EQ(stops.wrongRings, std::vector<std::string>{});
 
     std::vector<std::string> back(order.rbegin() + 1, order.rend());
     EXPECT_EQ(walk->cycle(true), back);
@@ -232,7 +215,7 @@ class SettingsKeyTest : public SettingsKeyboardTest,
 TEST_P(SettingsKeyTest, theKeyActsOnTheFocusedControl) {
     const SettingsKeyCase& c = GetParam();
     openFromTheKeyboard(c.tab);
-    ASSERT_TRUE(tabTo(c.focus));
+    ASSERT_TRUE(walk->tabTo(c.focus));
     ASSERT_TRUE(walk->type(c.keys));
     waitForView([&] { return c.done(*this); });
 }
@@ -309,7 +292,7 @@ TEST_P(SettingsRecorderKeyTest, theKeyStartsRecordingAndTheNextCombinationIsStor
     openFromTheKeyboard(SettingsTab::general);
     const auto initial = shortcut.combination();
     ASSERT_TRUE(initial.has_value());
-    ASSERT_TRUE(tabTo("shortcutRecorder/shortcutField"));
+    ASSERT_TRUE(walk->tabTo("shortcutRecorder/shortcutField"));
 
     ASSERT_TRUE(walk->tap(GetParam().start));
     ASSERT_TRUE(isRecording());
@@ -326,7 +309,7 @@ TEST_P(SettingsRecorderKeyTest, escapeGivesUpAndKeepsTheShortcut) {
     openFromTheKeyboard(SettingsTab::general);
     const auto initial = shortcut.combination();
     const int writesBefore = store.writes;
-    ASSERT_TRUE(tabTo("shortcutRecorder/shortcutField"));
+    ASSERT_TRUE(walk->tabTo("shortcutRecorder/shortcutField"));
 
     ASSERT_TRUE(walk->tap(GetParam().start));
     ASSERT_TRUE(isRecording());
@@ -345,7 +328,7 @@ INSTANTIATE_TEST_SUITE_P(StartKeys, SettingsRecorderKeyTest,
 
 TEST_F(SettingsKeyboardTest, theKeyboardGoesOnFromTheTabChosenNotFromAPageLeftBehind) {
     openFromTheKeyboard(SettingsTab::general);
-    ASSERT_TRUE(tabTo("sectionGroup/heatAlarmSwitch"));
+    ASSERT_TRUE(walk->tabTo("sectionGroup/heatAlarmSwitch"));
     clickNamed("tab_1");
     waitForView([&] { return model->settingsTab() == SettingsTab::power; });
 
@@ -358,7 +341,7 @@ TEST_F(SettingsKeyboardTest, theConnectSheetKeepsTheKeyboardUntilItClosesThenGiv
     claudeInstalled(*this);
     openFromTheKeyboard(SettingsTab::agent);
     const std::string connect = "agentRow_claude/agentButton_claude";
-    ASSERT_TRUE(tabTo(connect));
+    ASSERT_TRUE(walk->tabTo(connect));
 
     ASSERT_TRUE(walk->tap(XKey::space));
     waitForView([&] { return isShown(item("connectSheet")); });
