@@ -49,8 +49,10 @@ FocusScope {
     function focusPrimaryAction() {
         primaryButton.forceActiveFocus()
     }
-    readonly property bool focusHidden: !!Window.activeFocusItem && !Window.activeFocusItem.visible
-    onFocusHiddenChanged: if (focusHidden) focusPrimaryAction()
+
+    FocusKeeper {
+        onFocusHidden: panel.focusPrimaryAction()
+    }
 
     function pressDefault(event) {
         if (panelModel.view.primaryIsDefault && panelModel.view.primaryEnabled) {

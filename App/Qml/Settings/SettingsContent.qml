@@ -33,14 +33,16 @@ Rectangle {
             content.focusBeforeOverlay = null
             if (before && before.visible)
                 before.forceActiveFocus(Qt.TabFocusReason)
-            else if (content.focusHidden)
+            else if (keeper.hidden)
                 content.forceActiveFocus()
         }
     }
 
     // A control of a page left behind keeps no focus: the keyboard goes on from the tab chosen.
-    readonly property bool focusHidden: !!Window.activeFocusItem && !Window.activeFocusItem.visible
-    onFocusHiddenChanged: if (focusHidden) tabBar.focusTab(content.tab)
+    FocusKeeper {
+        id: keeper
+        onFocusHidden: tabBar.focusTab(content.tab)
+    }
 
     width: pageWidth
     implicitHeight: Math.max(tabBar.y + tabBar.height + 9 + pages.height + 2 * pageMargin,

@@ -10,6 +10,7 @@
 #include "LiveModelConfiguration.h"
 #include "Model/AppModel.h"
 #include "Panel/PanelController.h"
+#include "Session/DurationSteps.h"
 #include "QtTestLoop.h"
 #include "QuickTestSupport.h"
 #include "ScratchFolder.h"
@@ -101,6 +102,11 @@ void unlimitedMode(PanelKeyboardTest& t) {
 void runningTimer(PanelKeyboardTest& t) {
     t.model->start();
     ASSERT_TRUE(t.model->isActive());
+}
+
+void timerOneStepAboveItsShortest(PanelKeyboardTest& t) {
+    t.model->modifyPreferences(
+        [](SessionPreferences& p) { p.timerDuration = DurationSteps::values().at(1); });
 }
 
 void pendingForcedAction(PanelKeyboardTest& t) {
@@ -274,6 +280,14 @@ INSTANTIATE_TEST_SUITE_P(
         PanelKeyCase{"spaceOnTheStepperLengthensTheTimer", asOpened, kIncrease, XKey::space,
                      [](PanelKeyboardTest& t) {
                          return t.model->preferences().timerDuration > Seconds{3600};
+                     }},
+        // The half that can go no further takes no more keys: the other one has the keyboard.
+        PanelKeyCase{"spaceToTheShortestTimerHandsTheKeyboardToTheOtherHalf",
+                     timerOneStepAboveItsShortest, kDecrease, XKey::space,
+                     [](PanelKeyboardTest& t) {
+                         return t.model->preferences().timerDuration ==
+                                    DurationSteps::values().front() &&
+                                t.walk->focusName() == kIncrease;
                      }},
         PanelKeyCase{"spaceOnKeepDisplayOnFlipsIt", asOpened, kKeepDisplayOn, XKey::space,
                      [](PanelKeyboardTest& t) {

@@ -9,6 +9,7 @@
 #include "KeyboardFocusWalk.h"
 #include "RecordingLogger.h"
 #include "SettingsWindowTestSupport.h"
+#include "Settings/SettingsPages.h"
 #include "ShortcutFakes.h"
 
 #include <algorithm>
@@ -335,6 +336,22 @@ TEST_F(SettingsKeyboardTest, theKeyboardGoesOnFromTheTabChosenNotFromAPageLeftBe
     EXPECT_EQ(walk->focusName(), tabName(SettingsTab::power));
     ASSERT_TRUE(walk->tab());
     EXPECT_EQ(walk->focusName(), tabName(SettingsTab::closedLid));
+}
+
+// The button that can go no further takes no more keys: the stepper's other one has the keyboard.
+TEST_F(SettingsKeyboardTest, aStepperButtonReachingItsEndHandsTheKeyboardToTheOther) {
+    SessionSettings settings = model->coordinator().settings();
+    settings.energy.stopsOnLowBattery = true;
+    settings.energy.lowBatteryThreshold = kThresholdMinimum + kThresholdStep;
+    model->updateSettings(settings);
+    openFromTheKeyboard(SettingsTab::power);
+    ASSERT_TRUE(walk->tabTo("thresholdStepper/valueStepperDecrease"));
+
+    ASSERT_TRUE(walk->tap(XKey::space));
+    waitForView([&] {
+        return storedPreferences().loadSettings().energy.lowBatteryThreshold == kThresholdMinimum;
+    });
+    waitForView([&] { return walk->focusName() == "thresholdStepper/valueStepperIncrease"; });
 }
 
 TEST_F(SettingsKeyboardTest, theConnectSheetKeepsTheKeyboardUntilItClosesThenGivesItBack) {
