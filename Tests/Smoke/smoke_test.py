@@ -1,24 +1,33 @@
 """The built tarnel on a private desktop, driven as a user and the desktop would drive it: the tray
 watcher, the item's Activate, Return in the open panel, the global shortcut through XTEST, a second start, SIGTERM, and
-starts without a tray, without system services and with a damaged defaults file.
+starts without a tray (from a terminal and from the desktop's launcher), without a display, without
+system services and with a damaged defaults file.
 
     /usr/bin/python3 Tests/Smoke/smoke_test.py <path of tarnel> [unittest arguments]
 """
 
 import os
 import stat
+import subprocess
 import sys
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-from tarnel_desktop import Application, Desktop, wait_until  # noqa: E402
+from tarnel_desktop import PATIENCE_SECONDS, Application, Desktop, wait_until  # noqa: E402
 
 EXECUTABLE = None
 APP_NAME = "Tarnel"
 # The panel opens below an item at the top of the screen.
 ANCHOR = (600, 12)
 SHORTCUT = "ctrl+alt+super+w"
+# What the desktop entry starts the application with.
+LAUNCHER_ARGUMENT = "--from-launcher"
+NOTIFICATIONS_NAME = "org.freedesktop.Notifications"
+NOTIFICATIONS_PATH = "/org/freedesktop/Notifications"
+# The private desktop's screen, and the margin the panel keeps from its sides.
+SCREEN_WIDTH = 1280
+SCREEN_MARGIN = 8
 # What a process maps once it has loaded a graphics driver: a vendor's OpenGL library behind the
 # dispatch libraries Qt links (libGLX, libEGL), and Mesa's drivers with the LLVM they compile
 # shaders with.
@@ -48,8 +57,8 @@ class SmokeCase(unittest.TestCase):
         self.addCleanup(self.desktop.stop)
         self.apps = []
 
-    def launch(self, name="tarnel"):
-        app = Application(self.desktop, EXECUTABLE, name)
+    def launch(self, name="tarnel", arguments=()):
+        app = Application(self.desktop, EXECUTABLE, name, arguments=arguments)
         self.apps.append(app)
         self.addCleanup(app.ensure_gone)
         return app
@@ -192,11 +201,62 @@ class OnAFirstLaunch(SmokeCase):
 class WithoutATray(SmokeCase):
     tray = False
 
+    def notices(self):
+        """The summaries and bodies of the notifications posted so far."""
+        return [(str(args[3]), str(args[4])) for args in self.desktop.calls(
+            "session", NOTIFICATIONS_NAME, NOTIFICATIONS_PATH, "Notify")]
+
     def test_starts_and_says_the_tray_is_missing(self):
         app = self.launch()
         self.wait_running(app)
         self.assert_log_mentions(app, "org.kde.StatusNotifierWatcher")
+        # Started at login or from a terminal: nothing opens, nothing is said.
+        self.assertFalse(self.panel_shown(app))
+        self.assertEqual(self.notices(), [])
         self.assert_exits_holding_nothing(app)
+
+    def test_a_start_from_the_launcher_opens_the_panel_where_the_tray_would_be(self):
+        app = self.launch(arguments=[LAUNCHER_ARGUMENT])
+        self.wait_running(app)
+        window = wait_until(lambda: (self.desktop.visible_windows(app.pid) or [None])[0],
+                            "the panel to open")
+        # No bar leaves anything out of the screen: the tray's corner is its top right.
+        x, y, width, _ = self.desktop.geometry(window)
+        self.assertEqual((x + width, y), (SCREEN_WIDTH - SCREEN_MARGIN, 0))
+        wait_until(self.notices, "the notice that there is no tray")
+        self.assertEqual(self.notices(), [(APP_NAME + " has no icon in this desktop",
+                                           "This desktop shows no tray. To open the panel again, "
+                                           "start " + APP_NAME + " again.")])
+
+        # As the notice says, starting again opens the panel again; it is said only once.
+        self.desktop.x("key", "Escape")
+        wait_until(lambda: not self.panel_shown(app), "the panel to close")
+        again = self.launch("again", arguments=[LAUNCHER_ARGUMENT])
+        self.assertEqual(again.wait_exit(), 0, again.log())
+        wait_until(lambda: self.panel_shown(app), "the panel to open again")
+        self.assertEqual(len(self.notices()), 1)
+        self.assert_exits_holding_nothing(app)
+
+
+class WithoutADisplay(SmokeCase):
+    def test_says_what_it_needs_in_one_line_and_exits_with_status_1(self):
+        unused = next(number for number in range(900, 1000)
+                      if not os.path.exists(f"/tmp/.X11-unix/X{number}"))
+        cases = (
+            ("noDisplaySet", {}, "neither DISPLAY nor WAYLAND_DISPLAY is set."),
+            ("displayNotThere", {"DISPLAY": f":{unused}"},
+             f"the display :{unused} cannot be opened."),
+        )
+        for name, display, reason in cases:
+            with self.subTest(name):
+                environment = {key: value for key, value in self.desktop.environment().items()
+                               if key not in ("DISPLAY", "WAYLAND_DISPLAY", "XDG_SESSION_TYPE")}
+                environment.update(display)
+                run = subprocess.run([EXECUTABLE], env=environment, capture_output=True,
+                                     text=True, timeout=PATIENCE_SECONDS, check=False)
+                self.assertEqual(run.returncode, 1, run.stderr)
+                self.assertEqual(run.stderr, APP_NAME + " needs a graphical desktop session "
+                                 "(X11 or Wayland), and " + reason + "\n")
 
 
 class WithoutSystemServices(SmokeCase):

@@ -66,9 +66,10 @@ class Desktop:
     """The display, the buses and the services. `tray` and `services` leave out the tray watcher
     and every system service, to see the application start without them."""
 
-    def __init__(self, tray=True, services=True, onboarded=True):
+    def __init__(self, tray=True, services=True, onboarded=True, screen="1280x800x24"):
         self.tray = tray
         self.services = services
+        self.screen = screen
         self.processes = []
         # A short folder: socket paths must fit in 108 bytes.
         self.folder = tempfile.mkdtemp(prefix="tarnel-smoke-", dir="/tmp")
@@ -165,7 +166,7 @@ class Desktop:
         read_end, write_end = os.pipe()
         process = subprocess.Popen(
             ["Xvfb", "-displayfd", str(write_end), "-nolisten", "tcp", "-noreset", "-screen", "0",
-             "1280x800x24"],
+             self.screen],
             pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         self.processes.append(process)
         os.close(write_end)
@@ -260,17 +261,41 @@ class Desktop:
     def visible_windows(self, pid):
         return self.x("search", "--onlyvisible", "--pid", str(pid)).split()
 
+    def run(self, *argv):
+        """Runs a program on this desktop; its standard output."""
+        return subprocess.run(list(argv), env=self.environment(), capture_output=True, text=True,
+                              check=False).stdout
+
+    def geometry(self, window):
+        """(x, y, width, height) of `window` on the screen, in the X server's pixels."""
+        fields = {}
+        for line in self.run("xwininfo", "-id", str(window)).splitlines():
+            name, _, value = line.partition(":")
+            fields[name.strip()] = value.strip()
+        return (int(fields["Absolute upper-left X"]), int(fields["Absolute upper-left Y"]),
+                int(fields["Width"]), int(fields["Height"]))
+
+    def window_property(self, window, name):
+        """What xprop says of one property of `window`, after the "=" or ":"; None without it."""
+        line = self.run("xprop", "-id", str(window), name).strip()
+        if line.endswith("not found."):
+            return None
+        for separator in (" = ", ": "):
+            if separator in line:
+                return line.split(separator, 1)[1]
+        return None
+
 
 class Application:
     """The built tarnel on a desktop, with its standard error kept in a file."""
 
-    def __init__(self, desktop, executable, name="tarnel", extra_environment=None):
+    def __init__(self, desktop, executable, name="tarnel", extra_environment=None, arguments=()):
         self.desktop = desktop
         self.log_path = os.path.join(desktop.folder, name + ".stderr")
         env = desktop.environment()
         env.update(extra_environment or {})
         with open(self.log_path, "wb") as log:
-            self.process = subprocess.Popen([executable], env=env,
+            self.process = subprocess.Popen([executable] + list(arguments), env=env,
                                             stdin=subprocess.DEVNULL, stdout=log, stderr=log)
 
     @property

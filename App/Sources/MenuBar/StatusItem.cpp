@@ -10,6 +10,8 @@
 #include <QPalette>
 #include <QScreen>
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <utility>
 
 namespace tarnel {
@@ -40,15 +42,45 @@ QString shortcutKey(const QString& keyEquivalent) {
     return keyEquivalent == QLatin1String(",") ? QStringLiteral("comma") : keyEquivalent;
 }
 
-// A point given by a host, moved into the screens' area so that nothing computes with a
-// coordinate far outside it; none without a screen.
-std::optional<QPoint> onSomeScreen(QPoint point) {
+// A screen's area in the X server's pixels. Qt keeps each screen's top-left corner where the server
+// has it and divides only the size by the scale.
+QRect devicePixelArea(const QScreen& screen) {
+    const QRect area = screen.geometry();
+    return QRect(area.topLeft(), (QSizeF(area.size()) * screen.devicePixelRatio()).toSize());
+}
+
+// Hosts may send any coordinates: distances are compared as doubles, which only order screens.
+double distanceSquared(const QRect& area, QPoint point) {
+    const double x = std::clamp<double>(point.x(), area.left(), area.right());
+    const double y = std::clamp<double>(point.y(), area.top(), area.bottom());
+    return (x - point.x()) * (x - point.x()) + (y - point.y()) * (y - point.y());
+}
+
+// A point a host gives, which is in the X server's pixels, in Qt's coordinates: scaled by the
+// screen it is on, or the nearest one (the same point at a scale of 1). None without a screen.
+std::optional<QPoint> fromHostPixels(QPoint point) {
+    const QList<QScreen*> screens = QGuiApplication::screens();
+    const auto nearest = std::ranges::min_element(screens, {}, [point](const QScreen* screen) {
+        return distanceSquared(devicePixelArea(*screen), point);
+    });
+    if (nearest == screens.end()) {
+        return std::nullopt;
+    }
+    const QRect device = devicePixelArea(**nearest);
+    const double ratio = (*nearest)->devicePixelRatio();
+    const auto scaled = [ratio](double value, double origin) {
+        return static_cast<int>(std::clamp<double>(std::round(origin + (value - origin) / ratio),
+                                                   std::numeric_limits<int>::min(),
+                                                   std::numeric_limits<int>::max()));
+    };
+    return QPoint(scaled(point.x(), device.left()), scaled(point.y(), device.top()));
+}
+
+// A point moved into the screens' area so that nothing computes with a coordinate far outside it.
+QPoint onSomeScreen(QPoint point) {
     const QScreen* screen = QGuiApplication::screenAt(point);
     if (screen == nullptr) {
         screen = QGuiApplication::primaryScreen();
-    }
-    if (screen == nullptr) {
-        return std::nullopt;
     }
     const QRect area = screen->geometry();
     return QPoint(std::clamp(point.x(), area.left(), area.right()),
@@ -143,6 +175,9 @@ void StatusItem::checkForWatcher() {
             watcherOwnerChanged(kWatcherService);
         } else {
             showFallback(true);
+            if (!StatusTrayIcon::hasTray()) {
+                emit trayMissing();
+            }
         }
     });
 }
@@ -239,8 +274,9 @@ void StatusItem::activate(int x, int y) {
         return;
     }
     // Hosts that know no position send (0, 0); the panel then opens at the cursor.
-    const bool hasAnchor = x != 0 || y != 0;
-    callbacks_.onActivate(QPoint(x, y), hasAnchor);
+    const std::optional<QPoint> anchor =
+        x != 0 || y != 0 ? fromHostPixels(QPoint(x, y)) : std::nullopt;
+    callbacks_.onActivate(anchor.value_or(QPoint()), anchor.has_value());
 }
 
 void StatusItem::showContextMenu(int x, int y) {
@@ -248,8 +284,8 @@ void StatusItem::showContextMenu(int x, int y) {
     if (!contextMenu_) {
         return;
     }
-    if (const std::optional<QPoint> point = onSomeScreen(QPoint(x, y))) {
-        contextMenu_->popup(*point);
+    if (const std::optional<QPoint> point = fromHostPixels(QPoint(x, y))) {
+        contextMenu_->popup(onSomeScreen(*point));
     }
 }
 

@@ -32,6 +32,7 @@ class StatusItem final : public QObject {
 
 public:
     struct Callbacks {
+        // `anchor` is where the host was clicked, in Qt's coordinates (scaled on a dense screen).
         std::function<void(QPoint anchor, bool hasAnchor)> onActivate;
         std::function<void()> onShowSettings;
         std::function<void()> onQuit;
@@ -59,6 +60,9 @@ public:
 
 signals:
     void registeredChanged(bool isRegistered);
+    // The first look at the desktop found no tray to show the item: no host's watcher on the bus
+    // and no XEmbed tray on the screen.
+    void trayMissing();
 
 private:
     void publish();

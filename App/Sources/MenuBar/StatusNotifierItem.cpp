@@ -8,6 +8,7 @@
 #include <QPainterPath>
 #include <QPixmap>
 #include <QtEndian>
+#include <algorithm>
 #include <array>
 #include <utility>
 
@@ -28,6 +29,10 @@ constexpr double kHoleCentreX = 2.75;
 constexpr double kHoleCentreY = 2.5;
 constexpr double kHoleRadius = 4.25;
 constexpr double kDotRadius = 3;
+// The rim around the mark, in the same design units, never thinner than a pixel.
+constexpr double kRimWidth = 1.25;
+constexpr double kLeastRimPixels = 1;
+constexpr double kRimOpacity = 0.8;
 
 QColor qtColour(const DS::Colour& colour) {
     return QColor::fromRgbF(static_cast<float>(colour.red), static_cast<float>(colour.green),
@@ -113,21 +118,29 @@ QImage statusIconImage(int size, bool isActive, bool isDark) {
     painter.setPen(Qt::NoPen);
     const double width = size * kMarkWidthShare;
     const double height = BrandMark::height(width);
+    const double scale = width / kDesignMarkWidth;
     painter.translate((size - width) / 2, (size - height) / 2);
+    const QPainterPath mark = painterPath(BrandMark::path(width));
+    QPainterPath hole;
+    hole.addEllipse(circle(kHoleCentreX * scale, kHoleCentreY * scale, kHoleRadius * scale));
+    // A host's bar may be dark or light whatever the desktop's scheme, and a pixmap is shown as it
+    // is drawn: a rim of the other colour around the outside of the mark (and of its hole, which
+    // then stands whole) keeps it readable on either.
+    QColor rim = isDark ? Qt::black : Qt::white;
+    rim.setAlphaF(kRimOpacity);
+    const double rimWidth = std::max(kLeastRimPixels, kRimWidth * scale);
+    painter.strokePath(isActive ? mark.united(hole) : mark,
+                       QPen(rim, 2 * rimWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     // The panel's own colour is unknown: the mark takes the text colour of the desktop's scheme,
     // as a template image would in a menu bar.
-    painter.fillPath(painterPath(BrandMark::path(width)), isDark ? Qt::white : Qt::black);
+    painter.fillPath(mark, isDark ? Qt::white : Qt::black);
     if (isActive) {
-        const double scale = width / kDesignMarkWidth;
-        const double x = kHoleCentreX * scale;
-        const double y = kHoleCentreY * scale;
         painter.setCompositionMode(QPainter::CompositionMode_DestinationOut);
-        painter.setBrush(Qt::black);
-        painter.drawEllipse(circle(x, y, kHoleRadius * scale));
+        painter.fillPath(hole, Qt::black);
         painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
         const auto appearance = isDark ? DS::Appearance::dark : DS::Appearance::light;
         painter.setBrush(qtColour(DS::Palette::statusActive.in(appearance)));
-        painter.drawEllipse(circle(x, y, kDotRadius * scale));
+        painter.drawEllipse(circle(kHoleCentreX * scale, kHoleCentreY * scale, kDotRadius * scale));
     }
     return image;
 }

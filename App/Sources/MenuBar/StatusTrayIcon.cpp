@@ -55,6 +55,10 @@ bool StatusTrayIcon::isPossible() {
     return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr;
 }
 
+bool StatusTrayIcon::hasTray() {
+    return isPossible() && QSystemTrayIcon::isSystemTrayAvailable();
+}
+
 void StatusTrayIcon::setLook(const StatusItemLook& look, bool isDark) {
     const std::pair<bool, bool> drawing{look.isActive, isDark};
     if (drawn_ != drawing) {

@@ -29,6 +29,8 @@ public:
 
     // QSystemTrayIcon exists only under a QApplication.
     static bool isPossible();
+    // An XEmbed tray is on the screen to take the icon.
+    static bool hasTray();
 
     void setLook(const StatusItemLook& look, bool isDark);
     void setShown(bool isShown);

@@ -6,17 +6,22 @@
 #include "Panel/Adapters/QLocaleShortTime.h"
 #include "Panel/PanelModels.h"
 #include "Panel/PanelPlacement.h"
+#include "Panel/PanelWindowHints.h"
 
+#include <QAbstractNativeEventFilter>
 #include <QCursor>
 #include <QGuiApplication>
 #include <QPainterPath>
 #include <QPointer>
 #include <QQmlEngine>
+#include <QQuickItem>
 #include <QQuickWindow>
 #include <QRegion>
 #include <QScreen>
 #include <QtGui/qguiapplication_platform.h>
+#include <cstdint>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -26,6 +31,10 @@ namespace tarnel {
 
 namespace {
 
+// How far beyond the screens a closing window is moved before it is hidden, and how long its window
+// manager may take to move it there.
+constexpr int kOffScreenGap = 100;
+constexpr std::chrono::milliseconds kWithdrawFallback{250};
 // How soon after losing the focus an activation still counts as the click that took it.
 constexpr Seconds kFocusLossActivationWindow{0.4};
 // The transparent margin around the panel that holds its outer shadow.
@@ -103,6 +112,56 @@ bool deactivationIsStale(const QWindow& window) {
            x11HoldsInputFocus(x11->connection(), static_cast<xcb_window_t>(window.winId()));
 }
 
+// Tells of the X server giving the keyboard to a window as it happens: Qt tells of a window's
+// gain only together with its loss, which it reports a while late, and of neither when the gain
+// comes in that while.
+class X11FocusWatch final : public QAbstractNativeEventFilter {
+public:
+    explicit X11FocusWatch(std::function<void(xcb_window_t)> focusedIn)
+        : focusedIn_(std::move(focusedIn)) {
+        qApp->installNativeEventFilter(this);
+    }
+    ~X11FocusWatch() override {
+        if (qApp != nullptr) {
+            qApp->removeNativeEventFilter(this);
+        }
+    }
+    X11FocusWatch(const X11FocusWatch&) = delete;
+    X11FocusWatch& operator=(const X11FocusWatch&) = delete;
+
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
+        if (type != QByteArrayLiteral("xcb_generic_event_t")) {
+            return false;
+        }
+        const auto* event = static_cast<const xcb_generic_event_t*>(message);
+        if ((event->response_type & kEventTypeMask) == XCB_FOCUS_IN) {
+            const auto* focus = reinterpret_cast<const xcb_focus_in_event_t*>(event);
+            // Told to the window under the pointer only; as Qt, that is no gain.
+            if (focus->detail != XCB_NOTIFY_DETAIL_POINTER) {
+                focusedIn_(focus->event);
+            }
+        }
+        return false;
+    }
+
+private:
+    // An event's type without the bit that marks one sent by another client.
+    static constexpr std::uint8_t kEventTypeMask = 0x7f;
+    std::function<void(xcb_window_t)> focusedIn_;
+};
+
+// Qt Quick's positioners and layouts work out their size when a frame is prepared: a window shown
+// before that is first drawn as tall as its content was before they ran (without its last rows and
+// its button), and grows a frame later. Run them now, the innermost first, so that the window is
+// shown at its size.
+void settleLayout(QQuickItem& item) {
+    const QList<QQuickItem*> children = item.childItems();
+    for (QQuickItem* child : children) {
+        settleLayout(*child);
+    }
+    item.ensurePolished();
+}
+
 // The panel's rounded card in a window of `size` with `margin` around the card.
 QRegion cardRegion(QSize size, int margin) {
     QPainterPath card;
@@ -127,9 +186,21 @@ PanelController::PanelController(AppModel& model, std::function<QQmlEngine&()> e
     : QObject(parent), model_(model), clock_(clock), appName_(std::move(appName)),
       window_({QUrl(kPanelQml), "panel", "The panel could not be made"}, std::move(engine), *this,
               logger) {
+    if (qGuiApp->nativeInterface<QNativeInterface::QX11Application>() != nullptr) {
+        focusWatch_ = std::make_unique<X11FocusWatch>([this](xcb_window_t focused) {
+            const QQuickWindow* window = window_.window();
+            if (window != nullptr && window->handle() != nullptr &&
+                focused == static_cast<xcb_window_t>(window->winId())) {
+                focusedSinceShown_ = true;
+            }
+        });
+    }
     releaseTimer_.setSingleShot(true);
     releaseTimer_.setInterval(releaseDelay);
     connect(&releaseTimer_, &QTimer::timeout, this, &PanelController::release);
+    withdrawFallback_.setSingleShot(true);
+    withdrawFallback_.setInterval(kWithdrawFallback);
+    connect(&withdrawFallback_, &QTimer::timeout, this, &PanelController::withdraw);
 }
 
 PanelController::~PanelController() = default;
@@ -154,9 +225,22 @@ QQuickWindow* PanelController::window() {
     }
     // A tool window stays out of the task bar and the window switcher.
     window->setFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
-    window->setColor(Qt::transparent);
+    // Without a compositor the window is opaque: a window manager puts a translucent window in a
+    // frame of the same kind, which it clears to black, and a closing showed that frame black
+    // until the manager took it away too. An opaque window's frame is not cleared, so the card
+    // stays until the desktop is drawn again. Nothing would show through the window anyway.
+    window->setColor(composites ? QColor(Qt::transparent) : QColor(Qt::black));
     connect(window, &QQuickWindow::activeChanged, this, &PanelController::windowActiveChanged);
     connect(window, SIGNAL(exitFinished()), this, SLOT(exitFinished()));
+    // Where the window manager has moved a closing window off the screen; a move it reports for
+    // an earlier request leaves the window where it was seen.
+    const auto movedAway = [this, window] {
+        if (withdrawing_ && !window->screen()->virtualGeometry().intersects(window->geometry())) {
+            withdraw();
+        }
+    };
+    connect(window, &QWindow::xChanged, this, movedAway);
+    connect(window, &QWindow::yChanged, this, movedAway);
     connect(window, SIGNAL(cancelRequested()), this, SLOT(hide()));
     // The panel grows and shrinks with its content; above a tray at the bottom it must grow up.
     connect(window, &QWindow::heightChanged, this, [this] {
@@ -208,21 +292,32 @@ void PanelController::show(QPoint trayPoint) {
 
 void PanelController::present(std::optional<QPoint> anchor) {
     releaseTimer_.stop();
+    withdrawing_ = false;
+    withdrawFallback_.stop();
     QQuickWindow* panel = window();
     if (panel == nullptr) {
         return;
     }
     hiddenByFocusLoss_.reset();
+    if (!panel->isVisible() && focusWatch_) {
+        focusedSinceShown_ = false;
+    }
     anchor_ = anchor;
     // The heat shown beside the start (its refusal, the closed-lid checklist) is not polled while
     // no session runs.
     model_.coordinator().refreshReadings();
     models()->refreshAll();
+    if (!panel->isVisible()) {
+        settleLayout(*panel->contentItem());
+    }
     place();
     if (ClosedLidControlling* closedLid = model_.closedLidController()) {
         closedLid->refreshStatus();
     }
     isVisible_ = true;
+    if (!panel->isVisible()) {
+        declarePanelWindow(*panel, panel->property("margin").toInt());
+    }
     panel->show();
     panel->raise();
     panel->requestActivate();
@@ -255,15 +350,38 @@ void PanelController::hide() {
 void PanelController::exitFinished() {
     // An opening during the exit keeps the window on the screen.
     QQuickWindow* window = window_.window();
-    if (window != nullptr && !isVisible_) {
-        // The hidden window keeps its scene graph: the software renderer holds little for it, and
-        // its single-threaded loop would not draw a window that let go of it again. The window
-        // itself goes once the panel has stayed closed a while.
-        window->hide();
-        releaseTimer_.start();
-        if (onHidden_) {
-            onHidden_();
-        }
+    if (window == nullptr || isVisible_) {
+        return;
+    }
+    if (window->property("margin").toInt() > 0) {
+        // A window manager may lay opaque black windows of its own under a translucent window
+        // it frames (openbox does), which show from the moment the window is hidden until the
+        // manager takes its frame away too. The faded-out window is moved off the screen first,
+        // unseen, and hidden once the manager has moved the frame there.
+        withdrawing_ = true;
+        const QRect desktop = window->screen()->virtualGeometry();
+        window->setPosition(desktop.left() - window->width() - kOffScreenGap,
+                            desktop.top() - window->height() - kOffScreenGap);
+        withdrawFallback_.start();
+        return;
+    }
+    withdraw();
+}
+
+void PanelController::withdraw() {
+    withdrawing_ = false;
+    withdrawFallback_.stop();
+    QQuickWindow* window = window_.window();
+    if (window == nullptr || isVisible_) {
+        return;
+    }
+    // The hidden window keeps its scene graph: the software renderer holds little for it, and its
+    // single-threaded loop would not draw a window that let go of it again. The window itself goes
+    // once the panel has stayed closed a while.
+    window->hide();
+    releaseTimer_.start();
+    if (onHidden_) {
+        onHidden_();
     }
 }
 
@@ -280,7 +398,11 @@ void PanelController::release() {
 
 void PanelController::windowActiveChanged() {
     QQuickWindow* window = window_.window();
-    if (window != nullptr && !window->isActive() && isVisible_ && !deactivationIsStale(*window)) {
+    // A window the server has not given the keyboard since it was shown cannot have lost it: the
+    // loss is the last closing's, which Qt reports late, and a window manager slow to hand the
+    // reopened panel the keyboard lets it arrive before the server says otherwise.
+    if (window != nullptr && !window->isActive() && isVisible_ && focusedSinceShown_ &&
+        !deactivationIsStale(*window)) {
         hiddenByFocusLoss_ = clock_.now();
         hide();
     }

@@ -15,9 +15,11 @@
 #include <QTimer>
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
+class QAbstractNativeEventFilter;
 class QQmlEngine;
 
 namespace tarnel {
@@ -77,6 +79,8 @@ private:
     void present(std::optional<QPoint> anchor);
     void place();
     void windowActiveChanged();
+    // Takes the closed panel's window off the screen.
+    void withdraw();
     void release();
 
     AppModel& model_;
@@ -92,7 +96,14 @@ private:
     // Clicking the tray takes the focus from the panel just before the host sends the activation;
     // that activation closes the panel rather than opening it again.
     std::optional<Date> hiddenByFocusLoss_;
+    // Whether the X server has given the window the keyboard since it was last put on the
+    // screen; true off X11, where nothing tells.
+    bool focusedSinceShown_ = true;
+    std::unique_ptr<QAbstractNativeEventFilter> focusWatch_;
     QTimer releaseTimer_;
+    // A closing window on its way off the screen, and how long it may take to get there.
+    bool withdrawing_ = false;
+    QTimer withdrawFallback_;
     std::function<void()> onHidden_;
     std::function<void()> onReleased_;
 };

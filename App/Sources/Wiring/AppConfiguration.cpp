@@ -5,7 +5,9 @@
 #include "Brand.h"
 #include "Users/UserFolders.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <span>
 #include <system_error>
 
 namespace tarnel {
@@ -60,6 +62,12 @@ ClosedLidConfiguration AppConfiguration::closedLidOnSystemBus() const {
         }
     }
     return configured;
+}
+
+bool isLauncherStart(int argc, const char* const* argv) {
+    return std::ranges::any_of(
+        std::span(argv, static_cast<std::size_t>(std::max(argc, 0))),
+        [](const char* argument) { return argument != nullptr && argument == kLauncherArgument; });
 }
 
 } // namespace tarnel

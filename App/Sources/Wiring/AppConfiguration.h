@@ -8,6 +8,7 @@
 #include <QString>
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 namespace tarnel {
 
@@ -41,11 +42,19 @@ struct AppConfiguration {
     std::string appName;
     std::string appBundleID;
     std::string relayToolName;
+    // Started by the user from the desktop's launcher (its desktop entry passes
+    // kLauncherArgument), rather than at login or from a terminal.
+    bool startedFromLauncher = false;
 
     static AppConfiguration fromEnvironment();
 
     // `closedLid` with each bus it leaves empty set to the system bus above.
     ClosedLidConfiguration closedLidOnSystemBus() const;
 };
+
+inline constexpr std::string_view kLauncherArgument = "--from-launcher";
+
+// Whether the command line carries kLauncherArgument.
+bool isLauncherStart(int argc, const char* const* argv);
 
 } // namespace tarnel

@@ -21,6 +21,7 @@
 #include "Wiring/LidLink.h"
 #include "Wiring/LiveModel.h"
 #include "Wiring/MissingServices.h"
+#include "Wiring/MissingTray.h"
 #include "Wiring/ModelLinks.h"
 #include "Wiring/QuitOnLogout.h"
 #include "Wiring/QuitSequence.h"
@@ -110,6 +111,8 @@ int runApplication(const AppConfiguration& configuration,
                                       configuration.appName, *logger);
     releaseEngineWithPanel(*shown->panel, *shown->settings, firstRun, shared);
     firstRun.showIfNeeded();
+    const auto missingTray =
+        watchForMissingTray(configuration, *shown->statusItem, shown->openPanel, buses.session);
     reportMissingServices(buses.session, buses.system, logger);
     auto instanceServer = listenForLaterStarts(instancePath, shown->openPanel, *logger);
 

@@ -14,6 +14,7 @@
 #include <QQmlEngine>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace tarnel {
 

@@ -250,6 +250,52 @@ INSTANTIATE_TEST_SUITE_P(
                                  QVariant(1u), Palette::dark, false}),
     [](const auto& info) { return test::caseName(info.param.name); });
 
+// The tray's bar is as dark as the desktop states; the palette alone states nothing of it.
+struct StatedCase {
+    std::string name;
+    std::optional<PortalAnswers> portal;
+    std::optional<bool> stated;
+};
+
+TARNEL_PRINTS_CASE_NAME(StatedCase)
+
+class DesktopAppearanceStatedTest : public DesktopAppearanceTest,
+                                    public ::testing::WithParamInterface<StatedCase> {};
+
+TEST_P(DesktopAppearanceStatedTest, onlyThePortalStatesAScheme) {
+    usePalette(Palette::dark);
+    if (GetParam().portal) {
+        ASSERT_NE(startPortal(*GetParam().portal), nullptr);
+    }
+    EXPECT_EQ(makeAppearance().statedDark(), GetParam().stated);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, DesktopAppearanceStatedTest,
+    ::testing::Values(
+        StatedCase{"preferDark", PortalAnswers{"dbus.UInt32(1)", "dbus.Boolean(True)"}, true},
+        StatedCase{"preferLight", PortalAnswers{"dbus.UInt32(2)", "dbus.Boolean(True)"}, false},
+        StatedCase{"noPreference", PortalAnswers{"dbus.UInt32(0)", "dbus.Boolean(True)"},
+                   std::nullopt},
+        StatedCase{"noPortal", std::nullopt, std::nullopt}),
+    [](const auto& info) { return test::caseName(info.param.name); });
+
+// A scheme stated where the palette already agreed changes what the tray is told, not isDark().
+TEST_F(DesktopAppearanceTest, aSchemeStatedLaterIsAChangeEvenWhereThePaletteAgreed) {
+    usePalette(Palette::light);
+    DBusMock* portal = startPortal({"dbus.UInt32(0)", "dbus.Boolean(True)"});
+    ASSERT_NE(portal, nullptr);
+    DesktopAppearance& appearance = makeAppearance();
+    int changes = 0;
+    QObject::connect(&appearance, &DesktopAppearance::changed, [&changes] { ++changes; });
+
+    emitSettingChanged(*portal, kAppearance, "color-scheme", QVariant(2u));
+    waitForSignalsHandled();
+    EXPECT_FALSE(appearance.isDark());
+    EXPECT_EQ(appearance.statedDark(), false);
+    EXPECT_EQ(changes, 1);
+}
+
 TEST_F(DesktopAppearanceTest, animationsTurnedOffAndOnAgainReachTheDesignSystem) {
     DBusMock* portal = startPortal({"dbus.UInt32(0)", "dbus.Boolean(True)"});
     ASSERT_NE(portal, nullptr);

@@ -10,8 +10,12 @@
 #include <QPainter>
 #include <QSvgRenderer>
 #include <algorithm>
+#include <cmath>
 #include <gtest/gtest.h>
 #include <set>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace tarnel {
 namespace {
@@ -99,6 +103,72 @@ INSTANTIATE_TEST_SUITE_P(
                       IconCase{"Large48Dark", 48, true}, IconCase{"Dense64Light", 64, false}),
     [](const ::testing::TestParamInfo<IconCase>& info) { return info.param.name; });
 
+// A host draws the pixmap as it is on its own bar, dark or light whatever the desktop's scheme:
+// the mark reads against either, idle and during a session.
+struct BarCase {
+    std::string name;
+    int size;
+    bool isActive;
+    bool isDark;
+    QColor bar;
+};
+
+TARNEL_PRINTS_CASE_NAME(BarCase)
+
+std::vector<BarCase> barCases() {
+    std::vector<BarCase> cases;
+    for (const int size : {22, 24, 44}) {
+        for (const bool isActive : {false, true}) {
+            for (const bool isDark : {false, true}) {
+                for (const auto& [barName, bar] :
+                     {std::pair{"DarkBar", QColor(0x30, 0x30, 0x30)},
+                      std::pair{"LightBar", QColor(0xf0, 0xf0, 0xf0)}}) {
+                    cases.push_back(BarCase{std::string(isActive ? "Active" : "Idle") +
+                                                (isDark ? "DarkScheme" : "LightScheme") + barName +
+                                                std::to_string(size),
+                                            size, isActive, isDark, bar});
+                }
+            }
+        }
+    }
+    return cases;
+}
+
+// WCAG's relative luminance and contrast ratio.
+double relativeLuminance(const QColor& colour) {
+    const auto linear = [](double channel) {
+        return channel <= 0.04045 ? channel / 12.92 : std::pow((channel + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear(colour.redF()) + 0.7152 * linear(colour.greenF()) +
+           0.0722 * linear(colour.blueF());
+}
+
+double contrastRatio(const QColor& first, const QColor& second) {
+    const double a = relativeLuminance(first);
+    const double b = relativeLuminance(second);
+    return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
+}
+
+class StatusIconOnBarTest : public ::testing::TestWithParam<BarCase> {};
+
+TEST_P(StatusIconOnBarTest, AnEighthOfTheIconsSquareReadsAgainstTheBar) {
+    constexpr double kReadableContrast = 3.0;
+    const BarCase& bar = GetParam();
+    QImage onBar(bar.size, bar.size, QImage::Format_RGB32);
+    onBar.fill(bar.bar);
+    QPainter(&onBar).drawImage(0, 0, statusIconImage(bar.size, bar.isActive, bar.isDark));
+    int readable = 0;
+    for (int y = 0; y < bar.size; ++y) {
+        for (int x = 0; x < bar.size; ++x) {
+            readable += contrastRatio(onBar.pixelColor(x, y), bar.bar) >= kReadableContrast ? 1 : 0;
+        }
+    }
+    EXPECT_GE(readable, bar.size * bar.size / 8);
+}
+
+INSTANTIATE_TEST_SUITE_P(SizesStatesSchemesAndBars, StatusIconOnBarTest,
+                         ::testing::ValuesIn(barCases()), test::byName<BarCase>);
+
 TEST(StatusIconPixmapsTest, EverySizeHostsAskForInNetworkByteOrder) {
     const IconPixmaps pixmaps = statusIconPixmaps(true, true);
     std::set<int> sizes;
@@ -156,15 +226,19 @@ TEST_P(SymbolicIconTest, DrawsTheMarkOfThePixmaps) {
     ASSERT_TRUE(renderer.isValid()) << name.toStdString();
     const QImage symbolic = renderedAlpha(renderer, kSize);
     const QImage pixmap = statusIconImage(kSize, GetParam().isActive, true);
-    // Outside the antialiased edges, every pixel is covered by both or by neither.
+    // Outside the antialiased edges, every pixel is covered by both or by neither. In the dark
+    // scheme's pixmap the mark and its dot are the bright pixels, inside the mark's dark rim.
+    const auto markCovers = [](const QColor& colour) {
+        return colour.alpha() > 128 && colour.value() > 128;
+    };
     int differing = 0;
     int covered = 0;
     for (int y = 0; y < kSize; ++y) {
         for (int x = 0; x < kSize; ++x) {
-            const int a = symbolic.pixelColor(x, y).alpha();
-            const int b = pixmap.pixelColor(x, y).alpha();
-            covered += b > 128 ? 1 : 0;
-            differing += std::abs(a - b) > 128 ? 1 : 0;
+            const bool a = symbolic.pixelColor(x, y).alpha() > 128;
+            const bool b = markCovers(pixmap.pixelColor(x, y));
+            covered += b ? 1 : 0;
+            differing += a != b ? 1 : 0;
         }
     }
     EXPECT_GT(covered, kSize * kSize / 10);

@@ -291,6 +291,48 @@ INSTANTIATE_TEST_SUITE_P(Display, PanelFirstFrameTest,
                                            FirstFrameCase{"withCompositor", true, false}),
                          byName<FirstFrameCase>);
 
+struct MakingCase {
+    const char* name;
+    // The window was released after an opening, and is made again.
+    bool afterRelease;
+    bool compositor;
+};
+TARNEL_PRINTS_CASE_NAME(MakingCase)
+
+class PanelMakingTest : public PanelControllerTest,
+                        public ::testing::WithParamInterface<MakingCase> {};
+
+// A window made for an opening is put on the screen at the height its content settles at: its first
+// frame is the whole panel, with its last rows and its button, not a shorter one that grows a frame
+// later.
+TEST_P(PanelMakingTest, AMadeWindowIsShownAtItsSettledSize) {
+    std::optional<FakeCompositor> compositor;
+    if (GetParam().compositor) {
+        compositor.emplace();
+    }
+    int releases = 0;
+    panel = std::make_unique<PanelController>(*model, engineProvider(), model->clock(), "Tarnel",
+                                              logger, nullptr, std::chrono::milliseconds{1});
+    panel->setOnReleased([&releases] { ++releases; });
+    if (GetParam().afterRelease) {
+        open();
+        panel->hide();
+        ASSERT_TRUE(runQtLoopUntil([&releases] { return releases == 1; }));
+    }
+    panel->show(QPoint(400, 0));
+    ASSERT_NE(panel->windowIfMade(), nullptr);
+    const QSize shown = window().size();
+    ASSERT_TRUE(runQtLoopUntil([this] { return window().property("presence").toDouble() == 1.0; }));
+    ASSERT_TRUE(waitForFrame(window()));
+    EXPECT_EQ(shown, window().size());
+}
+
+INSTANTIATE_TEST_SUITE_P(Openings, PanelMakingTest,
+                         ::testing::Values(MakingCase{"firstOpening", false, false},
+                                           MakingCase{"firstOpeningWithACompositor", false, true},
+                                           MakingCase{"openingAfterTheRelease", true, false}),
+                         byName<MakingCase>);
+
 TEST_F(PanelControllerTest, IsMadeOnTheFirstOpeningAndHangsUnderTheTrayPoint) {
     EXPECT_EQ(panel->windowIfMade(), nullptr);
     const QRect available = QGuiApplication::primaryScreen()->availableGeometry();

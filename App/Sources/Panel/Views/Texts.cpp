@@ -354,6 +354,24 @@ std::string agentsFinishedTitle(std::optional<std::string_view> agentName,
     return std::string(*agentName) + " is done";
 }
 
+std::string noTrayTitle(std::string_view appName) {
+    return std::string(appName) + " has no icon in this desktop";
+}
+
+std::string noTrayBody(std::string_view appName) {
+    return "This desktop shows no tray. To open the panel again, start " + std::string(appName) +
+           " again.";
+}
+
+std::string missingDisplay(std::string_view appName, std::optional<std::string_view> display) {
+    std::string line =
+        std::string(appName) + " needs a graphical desktop session (X11 or Wayland), and ";
+    if (!display) {
+        return line + "neither DISPLAY nor WAYLAND_DISPLAY is set.";
+    }
+    return line + "the display " + std::string(*display) + " cannot be opened.";
+}
+
 std::string keepingAwakeReason(std::string_view appName) {
     return std::string(appName) + ": keeping the computer awake";
 }

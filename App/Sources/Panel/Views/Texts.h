@@ -324,6 +324,15 @@ std::string updateAvailableTitle(std::string_view appName, std::string_view vers
 std::string agentsFinishedTitle(std::optional<std::string_view> agentName,
                                 std::optional<std::string_view> folderName);
 
+// Said once when the application is started from the desktop's launcher where no tray can show
+// its icon, and opens its panel instead.
+std::string noTrayTitle(std::string_view appName);
+std::string noTrayBody(std::string_view appName);
+
+// The one line on standard error when the application `appName` is started where no desktop
+// session can be reached: `display` (a display's name) cannot be opened, or none is named.
+std::string missingDisplay(std::string_view appName, std::optional<std::string_view> display);
+
 // The reason of the application's power assertions, as the desktop lists its inhibitors.
 std::string keepingAwakeReason(std::string_view appName);
 

@@ -108,18 +108,20 @@ DesktopAppearance::~DesktopAppearance() {
 template <typename Change>
 void DesktopAppearance::changing(Change change) {
     const bool wasDark = isDark();
+    const std::optional<bool> wasStatedDark = statedDark();
     const bool reducedMotion = reducesMotion();
     change();
-    if (wasDark != isDark() || reducedMotion != reducesMotion()) {
+    if (wasDark != isDark() || wasStatedDark != statedDark() || reducedMotion != reducesMotion()) {
         emit changed();
     }
 }
 
 bool DesktopAppearance::isDark() const {
-    if (darkOverride_) {
-        return *darkOverride_;
-    }
-    return portalDark_ ? *portalDark_ : paletteDark_;
+    return statedDark().value_or(paletteDark_);
+}
+
+std::optional<bool> DesktopAppearance::statedDark() const {
+    return darkOverride_ ? darkOverride_ : portalDark_;
 }
 
 bool DesktopAppearance::reducesMotion() const {

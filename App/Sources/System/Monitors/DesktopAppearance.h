@@ -42,12 +42,15 @@ public:
     ~DesktopAppearance() override;
 
     bool isDark() const;
+    // Dark or light as the desktop (or the override) states it; nothing where it states neither
+    // and the palette alone decides isDark().
+    std::optional<bool> statedDark() const;
     bool reducesMotion() const;
     // Both first reads have been answered or given up on.
     bool isSettled() const { return pendingReads_ == 0; }
 
 signals:
-    // isDark() or reducesMotion() changed.
+    // isDark(), statedDark() or reducesMotion() changed.
     void changed();
 
 protected:

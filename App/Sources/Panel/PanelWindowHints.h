@@ -1,0 +1,14 @@
+// What the panel's window tells the window manager and the compositor on X11: it is never in a task
+// list or a pager, and it draws its own shadow inside its transparent margin, so that none is drawn
+// around it.
+#pragma once
+
+class QWindow;
+
+namespace tarnel {
+
+// Run before every showing: a window manager forgets a window's states once it is hidden. `margin`
+// is the transparent margin holding the panel's own shadow, 0 without one. Does nothing off X11.
+void declarePanelWindow(QWindow& window, int margin);
+
+} // namespace tarnel
