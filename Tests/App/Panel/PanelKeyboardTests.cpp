@@ -10,10 +10,10 @@
 #include "LiveModelConfiguration.h"
 #include "Model/AppModel.h"
 #include "Panel/PanelController.h"
-#include "Session/DurationSteps.h"
 #include "QtTestLoop.h"
 #include "QuickTestSupport.h"
 #include "ScratchFolder.h"
+#include "Session/DurationSteps.h"
 
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -267,7 +267,8 @@ TEST_P(PanelKeyTest, theKeyActsOnTheFocusedControlAsItsRoleSays) {
         ASSERT_TRUE(walk->tabTo(c.focus));
     }
     ASSERT_TRUE(walk->tap(c.key));
-    EXPECT_TRUE(c.done(*this));
+    // What the key did may settle after its release has been handled: the focus handed on.
+    EXPECT_TRUE(runQtLoopUntil([&] { return c.done(*this); }));
 }
 
 INSTANTIATE_TEST_SUITE_P(

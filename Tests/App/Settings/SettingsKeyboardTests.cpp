@@ -8,8 +8,8 @@
 #include "DesignSystem/DesignSystemQml.h"
 #include "KeyboardFocusWalk.h"
 #include "RecordingLogger.h"
-#include "SettingsWindowTestSupport.h"
 #include "Settings/SettingsPages.h"
+#include "SettingsWindowTestSupport.h"
 #include "ShortcutFakes.h"
 
 #include <algorithm>
@@ -342,14 +342,16 @@ TEST_F(SettingsKeyboardTest, theKeyboardGoesOnFromTheTabChosenNotFromAPageLeftBe
 TEST_F(SettingsKeyboardTest, aStepperButtonReachingItsEndHandsTheKeyboardToTheOther) {
     SessionSettings settings = model->coordinator().settings();
     settings.energy.stopsOnLowBattery = true;
-    settings.energy.lowBatteryThreshold = kThresholdMinimum + kThresholdStep;
+    settings.energy.lowBatteryThreshold =
+        power_page::kThresholdMinimum + power_page::kThresholdStep;
     model->updateSettings(settings);
     openFromTheKeyboard(SettingsTab::power);
     ASSERT_TRUE(walk->tabTo("thresholdStepper/valueStepperDecrease"));
 
     ASSERT_TRUE(walk->tap(XKey::space));
     waitForView([&] {
-        return storedPreferences().loadSettings().energy.lowBatteryThreshold == kThresholdMinimum;
+        return storedPreferences().loadSettings().energy.lowBatteryThreshold ==
+               power_page::kThresholdMinimum;
     });
     waitForView([&] { return walk->focusName() == "thresholdStepper/valueStepperIncrease"; });
 }
