@@ -177,6 +177,25 @@ class DesktopCase(unittest.TestCase):
         wait_until(lambda: "_NET_SUPPORTING_WM_CHECK(WINDOW)" in self.desktop.run(
             "xprop", "-root", "_NET_SUPPORTING_WM_CHECK"), "openbox to manage the screen")
 
+    def start_tray_bar(self, colour, size, log_name):
+        """gtk-sni-tray-standalone as a bar of `colour` at the top of the screen with its own tray
+        watcher, once the watcher is there and the bar is drawn. Its host can ask to register
+        before its own watcher holds the name, and then exits (seen on a loaded machine): a bar
+        gone before it is drawn is started again."""
+        screen_width = int(self.desktop.screen.split("x")[0])
+        for attempt in range(3):
+            name = log_name if attempt == 0 else f"{log_name}-again{attempt}"
+            host = self.desktop.spawn(["gtk-sni-tray-standalone", "--top", "--size", str(size),
+                                       "--color", "#" + colour, "--watcher"],
+                                      log_name=name + ".log")
+            wait_until(lambda: host.poll() is not None or (
+                self.desktop.has_name("session", "org.kde.StatusNotifierWatcher")
+                and grab(self.desktop, (screen_width - 1, size // 2, 1, 1)).pixel(0, 0)
+                == hex_colour(colour)), "the tray bar drawn and its watcher")
+            if host.poll() is None:
+                return host
+        self.fail("the tray bar exited as it started, three times")
+
     def start_compositor(self, argv):
         self.desktop.spawn(argv, log_name=os.path.basename(argv[0]) + ".log")
         wait_until(lambda: selection_owner(self.desktop, "_NET_WM_CM_S0"),
@@ -233,8 +252,7 @@ class AtAnyScale(DesktopCase):
     def setUp(self):
         super().setUp()
         self.start_window_manager()
-        self.desktop.spawn(["gtk-sni-tray-standalone", "--top", "--size", str(self.bar),
-                            "--color", "#303030", "--watcher"], log_name="tray.log")
+        self.start_tray_bar("303030", self.bar, "tray")
         wait_until(lambda: f"= 0, {self.bar}," in self.desktop.run("xprop", "-root",
                                                                       "_NET_WORKAREA"),
                    "the bar's strut in the work area")
@@ -511,14 +529,11 @@ class TrayIconCase(DesktopCase):
     def icon(self, colour, differing_from=None):
         """The grab of the bar's icon, once it is drawn (and differs from `differing_from`) and
         two grabs agree."""
-        bar_colour = hex_colour(colour)
+        inside = (self.edge, self.bar - 2 * self.edge)
         last = [None]
 
         def settled():
-            inside = (self.edge, self.bar - 2 * self.edge)
-            bar = grab(self.desktop, (0, inside[0], 1280, inside[1]))
-            columns = [x for x in range(bar.width)
-                       if any(bar.pixel(x, y) != bar_colour for y in range(bar.height))]
+            columns = self.drawn_columns(colour)
             if not columns:
                 return None
             # The first icon of the bar: the tray's first drawn columns, up to a wider gap.
@@ -536,6 +551,13 @@ class TrayIconCase(DesktopCase):
             return icon if same else None
         return wait_until(settled, "the tray's icon drawn")
 
+    def drawn_columns(self, colour):
+        """The columns of the bar that show something other than the bar's colour."""
+        bar_colour = hex_colour(colour)
+        bar = grab(self.desktop, (0, self.edge, 1280, self.bar - 2 * self.edge))
+        return [x for x in range(bar.width)
+                if any(bar.pixel(x, y) != bar_colour for y in range(bar.height))]
+
     def readable(self, icon, colour):
         return sum(1 for pixel in icon.pixels() if contrast(pixel, hex_colour(colour))
                    >= READABLE_CONTRAST)
@@ -552,12 +574,10 @@ class OnTrayBars(TrayIconCase):
 
     def test_the_mark_reads_on_a_dark_and_a_light_bar(self):
         for bar_name, colour in self.bars:
-            host = self.desktop.spawn(["gtk-sni-tray-standalone", "--top", "--size", str(self.bar),
-                                       "--color", "#" + colour, "--watcher"],
-                                      log_name=bar_name + ".log")
-            wait_until(lambda: self.desktop.has_name("session", "org.kde.StatusNotifierWatcher"),
-                       "the tray's watcher")
             for scheme_name, environment in self.schemes:
+                # A bar of its own for each start: gtk-sni-tray-standalone now and then brings an
+                # item that has left back as a ghost when the next one registers.
+                host = self.start_tray_bar(colour, self.bar, f"{bar_name}-{scheme_name}")
                 app = self.launch(scheme_name, environment)
                 try:
                     idle = self.icon(colour)
@@ -571,11 +591,11 @@ class OnTrayBars(TrayIconCase):
                                                     self.readable_share * icon.width ** 2)
                 finally:
                     app.terminate()
-            host.terminate()
-            host.wait()
-            wait_until(lambda: not self.desktop.has_name("session",
-                                                         "org.kde.StatusNotifierWatcher"),
-                       "the tray to go")
+                    host.terminate()
+                    host.wait()
+                wait_until(lambda: not self.desktop.has_name("session",
+                                                             "org.kde.StatusNotifierWatcher"),
+                           "the tray to go")
 
 
 # An xfce4-panel of one bar that holds only its tray: a first start of the panel asks how to set it
