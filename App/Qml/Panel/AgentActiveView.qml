@@ -18,101 +18,146 @@ Column {
 
     spacing: 8
 
+    // The view model follows the sessions only while this view is on the screen.
+    Binding {
+        target: agentActive.model
+        property: "isShown"
+        value: agentActive.visible && agentActive.Window.window !== null
+               && agentActive.Window.window.visible
+        restoreMode: Binding.RestoreNone
+    }
+
     CardSurface {
+        id: sessionList
         objectName: "agentSessionList"
-        visible: agentActive.model.view.sessions.length > 0
+        visible: agentActive.model.view.hasSessions
         darkAppearance: true
         width: parent.width
-        implicitHeight: sessionRows.implicitHeight + 2 * padding
+        implicitHeight: sessionRows.height + 2 * padding
 
-        Column {
+        // Rows are made as they come into sight: a day of agent work can leave hundreds of
+        // sessions in the list. Past three rows, the list scrolls inside the card, which keeps
+        // the panel within a small laptop's screen also with the finishing card below.
+        ListView {
             id: sessionRows
+            objectName: "agentSessionRows"
+
+            // A row with its folder's line, and the rows shown before the list scrolls, the last
+            // one cut in half so that the cut says there is more.
+            readonly property real rowHeight: Math.max(agentActive.symbolFrame,
+                                                       labelMetrics.height + 2 + captionMetrics.height)
+            readonly property real maximumHeight: 3.5 * rowHeight + 3 * spacing
+
             width: parent.width
+            height: Math.min(contentHeight, maximumHeight)
             spacing: 12
+            interactive: contentHeight > maximumHeight
+            clip: interactive
+            boundsBehavior: Flickable.StopAtBounds
+            model: agentActive.model.sessions
 
-            Repeater {
-                model: agentActive.model.view.sessions
-                delegate: Item {
-                    id: row
-                    required property agentSessionRow modelData
-                    objectName: "agentSessionRow"
-                    width: sessionRows.width
-                    implicitHeight: Math.max(agentActive.symbolFrame, rowTexts.implicitHeight)
-                    Accessible.role: Accessible.StaticText
-                    Accessible.name: modelData.name
-                                     + (modelData.folderName.length > 0 ? ", " + modelData.folderName : "")
-                                     + ", " + modelData.status
+            delegate: Item {
+                id: sessionRow
+                required property agentSessionRow row
+                objectName: "agentSessionRow"
+                width: sessionRows.width
+                implicitHeight: Math.max(agentActive.symbolFrame, rowTexts.implicitHeight)
+                Accessible.role: Accessible.StaticText
+                Accessible.name: sessionRow.row.name
+                                 + (sessionRow.row.folderName.length > 0 ? ", " + sessionRow.row.folderName : "")
+                                 + ", " + sessionRow.row.status
 
-                    Item {
-                        objectName: "agentSessionStatusIcon"
-                        width: agentActive.symbolFrame
-                        height: agentActive.symbolFrame
-                        anchors.verticalCenter: parent.verticalCenter
-                        Accessible.ignored: true
+                Item {
+                    objectName: "agentSessionStatusIcon"
+                    width: agentActive.symbolFrame
+                    height: agentActive.symbolFrame
+                    anchors.verticalCenter: parent.verticalCenter
+                    Accessible.ignored: true
 
-                        SymbolIcon {
-                            objectName: "agentSessionStatusSymbol"
-                            visible: row.modelData.statusSymbol.length > 0
-                            anchors.fill: parent
-                            name: row.modelData.statusSymbol
-                            pointSize: agentActive.symbolSize
-                            weight: 0
-                            color: Tints.colour(row.modelData.statusTint) || agentActive.palette.textSecondary
-                        }
-                        MiniSpinner {
-                            objectName: "agentSessionSpinner"
-                            // A small indicator, larger than the subtitles' mini one.
-                            width: 16
-                            height: 16
-                            anchors.centerIn: parent
-                            visible: row.modelData.statusSymbol.length === 0
-                            color: agentActive.palette.textSecondary
-                        }
+                    SymbolIcon {
+                        objectName: "agentSessionStatusSymbol"
+                        visible: sessionRow.row.statusSymbol.length > 0
+                        anchors.fill: parent
+                        name: sessionRow.row.statusSymbol
+                        pointSize: agentActive.symbolSize
+                        weight: 0
+                        color: Tints.colour(sessionRow.row.statusTint) || agentActive.palette.textSecondary
                     }
-                    Column {
-                        id: rowTexts
-                        x: agentActive.symbolFrame + 12
-                        width: Math.max(0, parent.width - x - 8 - status.implicitWidth)
-                        anchors.verticalCenter: parent.verticalCenter
-                        spacing: 2
-                        Accessible.ignored: true
-
-                        Text {
-                            width: parent.width
-                            textFormat: Text.PlainText
-                            text: row.modelData.name
-                            font: DS.typo.label
-                            color: agentActive.palette.labelPrimary
-                            elide: Text.ElideRight
-                        }
-                        Text {
-                            objectName: "agentFolderName"
-                            visible: row.modelData.folderName.length > 0
-                            width: parent.width
-                            textFormat: Text.PlainText
-                            text: row.modelData.folderName
-                            font: DS.typo.caption
-                            color: agentActive.palette.textSecondary
-                            maximumLineCount: 1
-                            elide: Text.ElideMiddle
-                        }
-                    }
-                    Text {
-                        id: status
-                        objectName: "agentSessionStatus"
-                        anchors.right: parent.right
-                        anchors.verticalCenter: parent.verticalCenter
-                        textFormat: Text.PlainText
-                        text: row.modelData.status
-                        font.family: DS.typo.caption.family
-                        font.pixelSize: DS.typo.caption.pixelSize
-                        font.weight: Font.Medium
-                        color: row.modelData.isStatusEmphasized
-                               ? agentActive.palette.labelPrimary : agentActive.palette.textSecondary
-                        Accessible.ignored: true
+                    MiniSpinner {
+                        objectName: "agentSessionSpinner"
+                        // A small indicator, larger than the subtitles' mini one.
+                        width: 16
+                        height: 16
+                        anchors.centerIn: parent
+                        visible: sessionRow.row.statusSymbol.length === 0
+                        color: agentActive.palette.textSecondary
                     }
                 }
+                Column {
+                    id: rowTexts
+                    x: agentActive.symbolFrame + 12
+                    width: Math.max(0, parent.width - x - 8 - status.implicitWidth)
+                    anchors.verticalCenter: parent.verticalCenter
+                    spacing: 2
+                    Accessible.ignored: true
+
+                    Text {
+                        width: parent.width
+                        textFormat: Text.PlainText
+                        text: sessionRow.row.name
+                        font: DS.typo.label
+                        color: agentActive.palette.labelPrimary
+                        elide: Text.ElideRight
+                    }
+                    Text {
+                        objectName: "agentFolderName"
+                        visible: sessionRow.row.folderName.length > 0
+                        width: parent.width
+                        textFormat: Text.PlainText
+                        text: sessionRow.row.folderName
+                        font: DS.typo.caption
+                        color: agentActive.palette.textSecondary
+                        maximumLineCount: 1
+                        elide: Text.ElideMiddle
+                    }
+                }
+                Text {
+                    id: status
+                    objectName: "agentSessionStatus"
+                    anchors.right: parent.right
+                    anchors.verticalCenter: parent.verticalCenter
+                    textFormat: Text.PlainText
+                    text: sessionRow.row.status
+                    font.family: DS.typo.caption.family
+                    font.pixelSize: DS.typo.caption.pixelSize
+                    font.weight: Font.Medium
+                    color: sessionRow.row.isStatusEmphasized
+                           ? agentActive.palette.labelPrimary : agentActive.palette.textSecondary
+                    Accessible.ignored: true
+                }
             }
+        }
+
+        // Where the visible rows lie in the whole list, in the card's right padding.
+        Rectangle {
+            objectName: "agentSessionScrollIndicator"
+            visible: sessionRows.interactive
+            x: sessionRows.width + sessionList.padding / 2 - width / 2
+            y: sessionRows.visibleArea.yPosition * sessionRows.height
+            width: 3
+            height: sessionRows.visibleArea.heightRatio * sessionRows.height
+            radius: width / 2
+            color: agentActive.palette.textSecondary
+            opacity: 0.6
+        }
+
+        FontMetrics {
+            id: labelMetrics
+            font: DS.typo.label
+        }
+        FontMetrics {
+            id: captionMetrics
+            font: DS.typo.caption
         }
     }
 

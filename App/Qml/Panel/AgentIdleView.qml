@@ -17,6 +17,14 @@ Item {
 
     implicitHeight: showsConnections ? connected.implicitHeight : emptyState.implicitHeight
 
+    // The view model follows the agents only while this view is on the screen.
+    Binding {
+        target: agentIdle.model
+        property: "isShown"
+        value: agentIdle.visible && agentIdle.Window.window !== null && agentIdle.Window.window.visible
+        restoreMode: Binding.RestoreNone
+    }
+
     Column {
         id: connected
         visible: agentIdle.showsConnections

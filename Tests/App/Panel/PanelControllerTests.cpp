@@ -146,6 +146,59 @@ protected:
         ASSERT_TRUE(runQtLoopUntil([this] { return !window().isVisible(); }));
     }
 
+    // Agent mode with Claude Code connected, its session started without the panel.
+    void startAgentSession() {
+        fs::create_directories(folder.path() / "home" / ".claude");
+        model->agentIntegration().prepare();
+        ASSERT_TRUE(model->agentIntegration().connect(AgentKind::claudeCode).has_value());
+        model->modifyPreferences(
+            [](SessionPreferences& preferences) { preferences.mode = SessionMode::agent; });
+        model->start();
+        ASSERT_TRUE(model->isActive());
+    }
+
+    // Session `index` of Claude Code, working in the folder "project-<index>".
+    void recordAgentEvent(int index, AgentSignal signal) {
+        model->agents().record(AgentEvent{AgentKind::claudeCode, "s" + std::to_string(index),
+                                          "/home/u/project-" + std::to_string(index), signal,
+                                          model->now()});
+    }
+
+    // Every session row the panel's window holds, shown or not.
+    std::vector<QQuickItem*> sessionRows() {
+        std::vector<QQuickItem*> rows;
+        std::vector<QQuickItem*> pending{window().contentItem()};
+        while (!pending.empty()) {
+            QQuickItem* next = pending.back();
+            pending.pop_back();
+            if (next->objectName() == QStringLiteral("agentSessionRow")) {
+                rows.push_back(next);
+            }
+            const QList<QQuickItem*> children = next->childItems();
+            pending.insert(pending.end(), children.begin(), children.end());
+        }
+        return rows;
+    }
+
+    // The row showing the folder "project-<index>", once made.
+    QQuickItem* sessionRow(int index) {
+        const QString folder = QStringLiteral("project-%1").arg(index);
+        for (QQuickItem* row : sessionRows()) {
+            QQuickItem* name = findItem(row, QStringLiteral("agentFolderName"));
+            if (row->parentItem() != nullptr && name != nullptr &&
+                name->property("text").toString() == folder) {
+                return row;
+            }
+        }
+        return nullptr;
+    }
+
+    QString sessionStatus(int index) {
+        QQuickItem* row = sessionRow(index);
+        QQuickItem* status = row ? findItem(row, QStringLiteral("agentSessionStatus")) : nullptr;
+        return status ? status->property("text").toString() : QString{};
+    }
+
     ScratchFolder folder;
     std::shared_ptr<FakePowerSourceMonitor> power =
         std::make_shared<FakePowerSourceMonitor>(PowerSnapshot{true, 90});
@@ -696,6 +749,7 @@ TEST_F(PanelControllerTest, TheBannerOfASessionAGuardrailEndedIsDismissed) {
 }
 
 TEST_F(PanelControllerTest, AFloodOfAgentEventsComputesTheAgentViewsOnce) {
+    startAgentSession();
     open();
     AgentActiveAdapter* agentsView = panel->models()->agentActiveModel();
     int changes = 0;
@@ -707,8 +761,124 @@ TEST_F(PanelControllerTest, AFloodOfAgentEventsComputesTheAgentViewsOnce) {
     }
     settle();
     EXPECT_EQ(changes, 1);
-    EXPECT_EQ(agentsView->view().sessions.size(), kEvents);
+    EXPECT_EQ(agentsView->sessions()->rowCount(), kEvents);
 }
+
+TEST_F(PanelControllerTest, AnAgentEventChangesOnlyTheRowOfItsSession) {
+    startAgentSession();
+    for (int index = 0; index < 3; ++index) {
+        recordAgentEvent(index, AgentSignal::working);
+    }
+    open();
+    ASSERT_TRUE(runQtLoopUntil([this] { return sessionStatus(2) == "Working"; }));
+    const std::vector<QPointer<QQuickItem>> before{sessionRow(0), sessionRow(1), sessionRow(2)};
+
+    recordAgentEvent(1, AgentSignal::finished);
+    ASSERT_TRUE(runQtLoopUntil([this] { return sessionStatus(1) == "Done"; }));
+    // Long enough for what an event would set off (a computation, rows made or let go of); the
+    // open panel's spinners keep the loop from ever falling quiet.
+    runQtLoopFor(std::chrono::milliseconds{200});
+
+    // The rows on the screen are the ones made before: the other sessions' rows were not made
+    // again, nor was the one whose status changed.
+    for (int index = 0; index < 3; ++index) {
+        EXPECT_EQ(sessionRow(index), before[static_cast<std::size_t>(index)].data())
+            << "row " << index;
+    }
+    EXPECT_EQ(sessionStatus(0), "Working");
+    EXPECT_EQ(sessionStatus(2), "Working");
+}
+
+TEST_F(PanelControllerTest, RowsAreMadeAsTheyComeIntoSightAndTheListScrolls) {
+    startAgentSession();
+    constexpr int kSessions = 300;
+    for (int index = 0; index < kSessions; ++index) {
+        recordAgentEvent(index, AgentSignal::working);
+    }
+    open();
+    ASSERT_TRUE(runQtLoopUntil([this] { return sessionRow(0) != nullptr; }));
+    // Long enough for what an event would set off (a computation, rows made or let go of); the
+    // open panel's spinners keep the loop from ever falling quiet.
+    runQtLoopFor(std::chrono::milliseconds{200});
+    EXPECT_LT(sessionRows().size(), 40u);
+    EXPECT_EQ(sessionRow(kSessions - 1), nullptr);
+    // The list scrolls inside its card, which keeps the panel on the screen.
+    QQuickItem* list = item("agentSessionRows");
+    ASSERT_NE(list, nullptr);
+    EXPECT_LT(list->height(), list->property("contentHeight").toReal());
+    EXPECT_LE(cardSize().height(), window().screen()->availableGeometry().height());
+    QMetaObject::invokeMethod(list, "positionViewAtEnd");
+    ASSERT_TRUE(runQtLoopUntil([this] { return sessionRow(kSessions - 1) != nullptr; }));
+    EXPECT_EQ(sessionStatus(kSessions - 1), "Working");
+    EXPECT_LT(sessionRows().size(), 80u);
+}
+
+enum class AgentRowsHiddenBy { closedPanel, anotherView };
+
+struct HiddenRowsCase {
+    const char* name;
+    AgentRowsHiddenBy hiddenBy;
+};
+
+TARNEL_PRINTS_CASE_NAME(HiddenRowsCase)
+
+class HiddenAgentRowsTest : public PanelControllerTest,
+                            public ::testing::WithParamInterface<HiddenRowsCase> {};
+
+TEST_P(HiddenAgentRowsTest, EventsDoNoWorkUntilTheRowsShowAgain) {
+    recordAgentEvent(0, AgentSignal::working);
+    switch (GetParam().hiddenBy) {
+    case AgentRowsHiddenBy::closedPanel:
+        startAgentSession();
+        open();
+        ASSERT_TRUE(runQtLoopUntil([this] { return sessionRow(0) != nullptr; }));
+        closeAndWait();
+        break;
+    case AgentRowsHiddenBy::anotherView:
+        // The panel shows the idle content, under which the agent rows wait.
+        open();
+        break;
+    }
+    // Long enough for what an event would set off (a computation, rows made or let go of); the
+    // open panel's spinners keep the loop from ever falling quiet.
+    runQtLoopFor(std::chrono::milliseconds{200});
+    const std::size_t rowsBefore = sessionRows().size();
+    int computed = 0;
+    QObject::connect(panel->models()->agentActiveModel(), &ViewAdapter::changed,
+                     [&computed] { ++computed; });
+
+    // As many as the card shows without scrolling.
+    for (int index = 1; index <= 2; ++index) {
+        recordAgentEvent(index, AgentSignal::working);
+        recordAgentEvent(index - 1, AgentSignal::finished);
+        settle();
+    }
+    // Long enough for what an event would set off (a computation, rows made or let go of); the
+    // open panel's spinners keep the loop from ever falling quiet.
+    runQtLoopFor(std::chrono::milliseconds{200});
+    EXPECT_EQ(computed, 0);
+    EXPECT_EQ(sessionRows().size(), rowsBefore);
+
+    // Shown again, the rows are those of the sessions now.
+    switch (GetParam().hiddenBy) {
+    case AgentRowsHiddenBy::closedPanel:
+        open();
+        break;
+    case AgentRowsHiddenBy::anotherView:
+        startAgentSession();
+        break;
+    }
+    ASSERT_TRUE(runQtLoopUntil([this] { return sessionStatus(2) == "Working"; }));
+    for (int index = 0; index < 2; ++index) {
+        EXPECT_EQ(sessionStatus(index), "Done") << "session " << index;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Hidden, HiddenAgentRowsTest,
+    ::testing::Values(HiddenRowsCase{"ThePanelIsClosed", AgentRowsHiddenBy::closedPanel},
+                      HiddenRowsCase{"TheIdleContentShows", AgentRowsHiddenBy::anotherView}),
+    byName<HiddenRowsCase>);
 
 TEST_F(PanelControllerTest, AnAgentSessionStartsFromThePanelOnceAnAgentIsConnected) {
     // Claude Code is installed: its folder is there.

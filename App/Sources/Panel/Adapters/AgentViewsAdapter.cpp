@@ -15,17 +15,6 @@ int endActionIndex(AgentEndAction action) {
     return 0;
 }
 
-AgentSessionRowValue sessionRowValue(const AgentSessionRow& row) {
-    const std::optional<StatusSymbol> symbol = statusSymbol(row.icon);
-    return {qtText(row.id),
-            qtText(row.name),
-            qtTextOrEmpty(row.folderName),
-            symbol ? qtText(symbol->systemImage) : QString{},
-            symbol ? viewTint(symbol->tint) : ViewTint::None,
-            qtText(row.status),
-            row.isStatusEmphasized};
-}
-
 } // namespace
 
 AgentIdleAdapter::AgentIdleAdapter(std::function<AgentIdleInput()> read,
@@ -74,16 +63,17 @@ AgentActiveAdapter::AgentActiveAdapter(std::function<AgentActiveInput()> read, A
 }
 
 bool AgentActiveAdapter::update() {
-    const AgentActiveView active = agentActiveView(read_());
-    AgentActiveValue next;
-    for (const AgentSessionRow& row : active.sessions) {
-        next.sessions.append(QVariant::fromValue(sessionRowValue(row)));
-    }
-    if (active.phase.line) {
+    const AgentActiveInput input = read_();
+    // Rows go to the list, which tells QML of the ones that changed: a view value holding them
+    // all would make QML build every row again at each event.
+    sessions_.setSessions(input.sessions);
+    const PhaseView phase = agentPhaseView(input);
+    AgentActiveValue next{.hasSessions = !input.sessions.empty()};
+    if (phase.line) {
         next.hasPhaseLine = true;
-        next.phaseLine = infoLineValue(*active.phase.line);
+        next.phaseLine = infoLineValue(*phase.line);
     }
-    if (const std::optional<FinishingCard>& card = active.phase.finishing) {
+    if (const std::optional<FinishingCard>& card = phase.finishing) {
         next.hasFinishingCard = true;
         next.finishingNotice = noticeValue(card->notice);
         next.stayAwakeTitle = qtText(card->stayAwakeTitle);

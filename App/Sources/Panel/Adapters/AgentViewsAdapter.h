@@ -2,6 +2,7 @@
 // session's rows, phase line and finishing card, with the picker's and the card's actions.
 #pragma once
 
+#include "Panel/Adapters/AgentSessionListModel.h"
 #include "Panel/Adapters/ViewAdapter.h"
 #include "Panel/Adapters/ViewValues.h"
 #include "Panel/Views/AgentViews.h"
@@ -28,32 +29,6 @@ public:
     QString systemImage;
 
     bool operator==(const AgentConnectionRowValue&) const = default;
-};
-
-// One tracked agent session's row while a session runs.
-struct AgentSessionRowValue {
-    Q_GADGET
-    QML_VALUE_TYPE(agentSessionRow)
-    Q_PROPERTY(QString id MEMBER id)
-    Q_PROPERTY(QString name MEMBER name)
-    // Empty when the session's folder is unknown.
-    Q_PROPERTY(QString folderName MEMBER folderName)
-    // Empty while the session works, which spins instead.
-    Q_PROPERTY(QString statusSymbol MEMBER statusSymbol)
-    Q_PROPERTY(tarnel::ViewTint::Value statusTint MEMBER statusTint)
-    Q_PROPERTY(QString status MEMBER status)
-    Q_PROPERTY(bool isStatusEmphasized MEMBER isStatusEmphasized)
-
-public:
-    QString id;
-    QString name;
-    QString folderName;
-    QString statusSymbol;
-    ViewTint::Value statusTint = ViewTint::None;
-    QString status;
-    bool isStatusEmphasized = false;
-
-    bool operator==(const AgentSessionRowValue&) const = default;
 };
 
 // The agent view's values while idle: the connection rows, the end-action picker and its warning,
@@ -112,12 +87,12 @@ private:
     AgentIdleValue view_;
 };
 
-// The agent view's values while a session runs: the tracked sessions' rows, the phase line and the
-// finishing card.
+// The agent view's values while a session runs, beside the tracked sessions' rows: the phase line
+// and the finishing card.
 struct AgentActiveValue {
     Q_GADGET
     QML_VALUE_TYPE(agentActive)
-    Q_PROPERTY(QVariantList sessions MEMBER sessions)
+    Q_PROPERTY(bool hasSessions MEMBER hasSessions)
     Q_PROPERTY(bool hasPhaseLine MEMBER hasPhaseLine)
     Q_PROPERTY(tarnel::InfoLineValue phaseLine MEMBER phaseLine)
     Q_PROPERTY(bool hasFinishingCard MEMBER hasFinishingCard)
@@ -127,8 +102,8 @@ struct AgentActiveValue {
     Q_PROPERTY(QString skipHelp MEMBER skipHelp)
 
 public:
-    // agentSessionRow values; the list card is left out without any.
-    QVariantList sessions{};
+    // The list card is left out without any session.
+    bool hasSessions = false;
     bool hasPhaseLine = false;
     InfoLineValue phaseLine{};
     bool hasFinishingCard = false;
@@ -146,6 +121,8 @@ class AgentActiveAdapter final : public tarnel::ViewAdapter {
     QML_ELEMENT
     QML_UNCREATABLE("Views are made by the application")
     Q_PROPERTY(tarnel::AgentActiveValue view READ view NOTIFY changed)
+    // One row per tracked session, changed row by row as the sessions change.
+    Q_PROPERTY(tarnel::AgentSessionListModel* sessions READ sessions CONSTANT)
 
 public:
     struct Actions {
@@ -157,6 +134,7 @@ public:
                        QObject* parent = nullptr);
 
     const AgentActiveValue& view() const { return view_; }
+    AgentSessionListModel* sessions() { return &sessions_; }
 
     Q_INVOKABLE void stayAwake();
     Q_INVOKABLE void skipForcedAction();
@@ -167,6 +145,7 @@ private:
     std::function<AgentActiveInput()> read_;
     Actions actions_;
     AgentActiveValue view_;
+    AgentSessionListModel sessions_;
 };
 
 } // namespace tarnel

@@ -11,6 +11,12 @@ ViewAdapter::ViewAdapter(QObject* parent) : QObject(parent) {}
 
 void ViewAdapter::refresh() {
     isRefreshPosted_ = false;
+    if (!isShown_) {
+        // Nothing is tracked from here on, so that no change reaches a hidden view again.
+        isStale_ = true;
+        return;
+    }
+    isStale_ = false;
     bool isChanged = false;
     QPointer<ViewAdapter> self{this};
     // The change handler runs inside the model's write, before the new value is stored: computing
@@ -23,6 +29,17 @@ void ViewAdapter::refresh() {
                             });
     if (isChanged) {
         emit changed();
+    }
+}
+
+void ViewAdapter::setShown(bool shown) {
+    if (shown == isShown_) {
+        return;
+    }
+    isShown_ = shown;
+    emit shownChanged();
+    if (isShown_ && isStale_) {
+        refresh();
     }
 }
 

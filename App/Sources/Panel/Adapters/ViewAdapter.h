@@ -4,7 +4,8 @@
 // one value type whose properties are its members (`view`), and its operations as invokable
 // methods, so that qmllint checks every read. QML reads the values through the adapter
 // (`model.view.title`): Qt 6.4's compiled bindings fail with a type error reading an enumeration
-// of a value type kept in a property declared in QML.
+// of a value type kept in a property declared in QML. A view that QML says is not shown computes
+// nothing and follows nothing until it is shown again, when it computes once.
 #pragma once
 
 #include <QObject>
@@ -19,13 +20,21 @@ namespace tarnel {
 class ViewAdapter : public QObject {
     Q_OBJECT
     QML_ANONYMOUS
+    // Whether the view is on the screen; true until QML says otherwise.
+    Q_PROPERTY(bool isShown READ isShown WRITE setShown NOTIFY shownChanged)
 
 public:
-    // Computes the view again now; `changed` is emitted only when a value differs.
+    // Computes the view again now; `changed` is emitted only when a value differs. While the view
+    // is not shown, it only notes that the values kept may be out of date.
     Q_INVOKABLE void refresh();
+
+    bool isShown() const { return isShown_; }
+    // Shown again, a view whose values may be out of date computes them at once.
+    void setShown(bool shown);
 
 signals:
     void changed();
+    void shownChanged();
 
 protected:
     explicit ViewAdapter(QObject* parent = nullptr);
@@ -47,6 +56,9 @@ private:
     void postRefresh();
 
     bool isRefreshPosted_ = false;
+    bool isShown_ = true;
+    // A change it follows came while the view was not shown.
+    bool isStale_ = false;
 };
 
 // Runs an action the adapter's owner may have left empty.

@@ -32,32 +32,6 @@ std::string connectedStatus(AgentKind agent, const std::vector<AgentSession>& se
     return std::string{waiting ? texts::kWaitingForApproval : texts::kAgentConnected};
 }
 
-PhaseView phaseView(const AgentActiveInput& input) {
-    using Kind = AgentEndCondition::Phase::Kind;
-    if (!input.phase) {
-        return {};
-    }
-    switch (input.phase->kind) {
-    case Kind::waitingForAgents:
-        return PhaseView{PhaseView::Kind::infoLine,
-                         InfoLineContent{std::string{symbols::kHourglass},
-                                         std::string{texts::kWaitingForAnAgent}, Tint::none},
-                         std::nullopt};
-    case Kind::working:
-        return {};
-    case Kind::finishing:
-        return PhaseView{
-            PhaseView::Kind::finishing, std::nullopt,
-            finishingCard(input.endActionForCurrentSession, input.phase->endsAt, input.now)};
-    case Kind::keptAwake:
-        return PhaseView{PhaseView::Kind::infoLine,
-                         InfoLineContent{std::string{symbols::kInfinity},
-                                         std::string{texts::kStayingAwake}, Tint::none},
-                         std::nullopt};
-    }
-    return {};
-}
-
 } // namespace
 
 std::string connectionStatus(AgentKind agent, const AgentConnections& connections,
@@ -177,12 +151,38 @@ FinishingCard finishingCard(AgentEndAction endActionForSession, Date endsAt, Dat
     return card;
 }
 
+PhaseView agentPhaseView(const AgentActiveInput& input) {
+    using Kind = AgentEndCondition::Phase::Kind;
+    if (!input.phase) {
+        return {};
+    }
+    switch (input.phase->kind) {
+    case Kind::waitingForAgents:
+        return PhaseView{PhaseView::Kind::infoLine,
+                         InfoLineContent{std::string{symbols::kHourglass},
+                                         std::string{texts::kWaitingForAnAgent}, Tint::none},
+                         std::nullopt};
+    case Kind::working:
+        return {};
+    case Kind::finishing:
+        return PhaseView{
+            PhaseView::Kind::finishing, std::nullopt,
+            finishingCard(input.endActionForCurrentSession, input.phase->endsAt, input.now)};
+    case Kind::keptAwake:
+        return PhaseView{PhaseView::Kind::infoLine,
+                         InfoLineContent{std::string{symbols::kInfinity},
+                                         std::string{texts::kStayingAwake}, Tint::none},
+                         std::nullopt};
+    }
+    return {};
+}
+
 AgentActiveView agentActiveView(const AgentActiveInput& input) {
     AgentActiveView view;
     for (const AgentSession& session : input.sessions) {
         view.sessions.push_back(sessionRow(session));
     }
-    view.phase = phaseView(input);
+    view.phase = agentPhaseView(input);
     return view;
 }
 

@@ -124,6 +124,8 @@ struct AgentActiveView {
 };
 
 AgentActiveView agentActiveView(const AgentActiveInput& input);
+// The phase part of the running session's view alone, without the sessions' rows.
+PhaseView agentPhaseView(const AgentActiveInput& input);
 AgentSessionRow sessionRow(const AgentSession& session);
 FinishingCard finishingCard(AgentEndAction endActionForSession, Date endsAt, Date now);
 // The countdown line of the finishing card; a forced action adds its own minute of countdown.
