@@ -95,6 +95,8 @@ QString describe(SceneError error) {
         return "the view failed to load";
     case SceneError::pointerTargetMissing:
         return "the pointer's item is not in the view";
+    case SceneError::focusTargetMissing:
+        return "the keyboard focus's item is not in the view";
     case SceneError::displayUnavailable:
         return "no X server for rendering could be started";
     }
@@ -126,6 +128,7 @@ std::expected<Scene, SceneError> parseScene(const QByteArray& json) {
         return std::unexpected(SceneError::malformed);
     }
     scene.pointerAction = *action;
+    scene.keyboardFocusItem = object["keyboardFocus"].toString();
     scene.settleMilliseconds = object["settleMilliseconds"].toInt(scene.settleMilliseconds);
     scene.clock = object["clock"].toString();
     scene.model = object["model"].toObject();
@@ -231,6 +234,13 @@ std::expected<std::unique_ptr<QQuickView>, SceneError> SceneRenderer::stage(cons
         return loaded;
     }
     QQuickView& view = **loaded;
+    if (!scene.keyboardFocusItem.isEmpty()) {
+        QQuickItem* target = findSceneItem(view, scene.keyboardFocusItem);
+        if (!target) {
+            return std::unexpected(SceneError::focusTargetMissing);
+        }
+        target->forceActiveFocus(Qt::TabFocusReason);
+    }
     if (scene.pointerAction != PointerAction::none) {
         QQuickItem* target = findSceneItem(view, scene.pointerItem);
         if (!target) {

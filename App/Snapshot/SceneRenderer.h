@@ -1,6 +1,6 @@
 // Renders a named view in a scene (appearance, reduce motion, size, the view's properties, a
-// pointer resting on or pressing one item, a frozen clock, model values) to an image. The
-// snapshot program and the tests share it.
+// pointer resting on or pressing one item, the keyboard focus on one item, a frozen clock, model
+// values) to an image. The snapshot program and the tests share it.
 #pragma once
 
 #include <QImage>
@@ -28,6 +28,8 @@ struct Scene {
     QVariantMap properties;
     QString pointerItem; // objectName of the item under the pointer
     PointerAction pointerAction = PointerAction::none;
+    // objectName of the item given the keyboard focus as Tab gives it; empty for none.
+    QString keyboardFocusItem;
     int settleMilliseconds = 1000;
     QString clock;     // ISO 8601, for views that show times
     QJsonObject model; // values for views backed by a model
@@ -39,6 +41,7 @@ enum class SceneError {
     unknownView,
     viewFailed,
     pointerTargetMissing,
+    focusTargetMissing,
     displayUnavailable,
 };
 
@@ -67,8 +70,8 @@ public:
 
     // Loads a scene and leaves it shown, for tests that go on to interact with it.
     std::expected<std::unique_ptr<QQuickView>, SceneError> load(const Scene& scene);
-    // Loads a scene, puts the pointer on its item and lets the animations settle: what `render`
-    // grabs. A pressed pointer stays pressed.
+    // Loads a scene, gives its item the keyboard focus, puts the pointer on its item and lets the
+    // animations settle: what `render` grabs. A pressed pointer stays pressed.
     std::expected<std::unique_ptr<QQuickView>, SceneError> stage(const Scene& scene);
     // Moves animation time on by `milliseconds`.
     void advance(int milliseconds);

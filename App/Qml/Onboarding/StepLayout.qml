@@ -122,6 +122,8 @@ Item {
                 width: (actions.width - actions.spacing * (layout.buttons.length - 1))
                        / Math.max(1, layout.buttons.length)
                 kind: modelData.isPrimary ? ActionButton.Kind.Primary : ActionButton.Kind.Secondary
+                // The buttons of a step sliding out are out of the keyboard's way too.
+                focusPolicy: layout.acceptsInput ? Qt.TabFocus : Qt.NoFocus
                 text: modelData.title
                 onClicked: {
                     if (layout.acceptsInput)

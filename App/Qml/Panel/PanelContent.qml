@@ -43,6 +43,17 @@ FocusScope {
         }
     }
 
+    // Every opening puts the keyboard on the primary action, whatever was focused when it last
+    // closed, and so does a control that leaves the card while it has the focus; given by the
+    // program, the focus shows no ring until Tab moves it.
+    function focusPrimaryAction() {
+        primaryButton.forceActiveFocus()
+    }
+
+    FocusKeeper {
+        onFocusHidden: panel.focusPrimaryAction()
+    }
+
     function pressDefault(event) {
         if (panelModel.view.primaryIsDefault && panelModel.view.primaryEnabled) {
             panelModel.pressPrimary()
@@ -238,6 +249,7 @@ FocusScope {
         PanelCTAButton {
             id: primaryButton
             objectName: "primaryButton"
+            focus: true
             width: parent.width
             kind: panel.panelModel.view.primaryKind === PrimaryActionKind.Stop ? PanelCTAButton.Kind.Stop
                                                                      : PanelCTAButton.Kind.Start

@@ -35,6 +35,7 @@ Window {
         exit.stop()
         entrance.stop()
         presence = 0
+        content.focusPrimaryAction()
         // Qt 6.4's qmllint takes Qt.callLater, a method, for a property.
         Qt.callLater(window.playEntrance) // qmllint disable type
     }

@@ -100,24 +100,34 @@ Column {
     SettingsSection {
         title: SettingsTexts.acknowledgementsSection
         SettingsBlock {
-        ScrollView {
-            objectName: "acknowledgementsArea"
-            width: parent.width
-            height: 120
-            // The text runs past the area's foot: the indicator says there is more to scroll to.
-            ScrollBar.vertical.policy: ScrollBar.AlwaysOn
-            TextArea {
-                objectName: "acknowledgementsText"
-                readOnly: true
-                selectByMouse: true
-                wrapMode: Text.WordWrap
-                textFormat: Text.PlainText
-                text: page.acknowledgements
-                font.pixelSize: 11
-                color: DS.palette.textSecondary
-                background: null
+            Item {
+                width: parent.width
+                height: 120
+
+                ScrollView {
+                    objectName: "acknowledgementsArea"
+                    anchors.fill: parent
+                    // The text runs past the area's foot: the indicator says there is more to
+                    // scroll to.
+                    ScrollBar.vertical.policy: ScrollBar.AlwaysOn
+                    TextArea {
+                        id: acknowledgementsText
+                        objectName: "acknowledgementsText"
+                        readOnly: true
+                        selectByMouse: true
+                        wrapMode: Text.WordWrap
+                        textFormat: Text.PlainText
+                        text: page.acknowledgements
+                        font.pixelSize: 11
+                        color: DS.palette.textSecondary
+                        background: null
+                    }
+                }
+                FocusRing {
+                    control: acknowledgementsText
+                    radius: 6
+                }
             }
-        }
         }
     }
 }

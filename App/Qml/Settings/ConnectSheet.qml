@@ -16,7 +16,6 @@ Rectangle {
     radius: 12
     color: DS.palette.panelBackground
     border.color: DS.palette.surfaceGroup
-    focus: true
 
     // `text` with a line break added wherever a line is wider than `width`: after the last space
     // or "/" that keeps it within the width, never after its indentation alone; a word wider
@@ -52,6 +51,11 @@ Rectangle {
             shown += rest
         }
         return { text: shown, addedBreaks: addedBreaks }
+    }
+
+    // The lines come first, to be read; a second Space cannot connect before they are.
+    function takeKeyboard() {
+        preview.forceActiveFocus()
     }
 
     Keys.onEscapePressed: sheet.actions && sheet.actions.cancelConnectSheet()
@@ -115,6 +119,8 @@ Rectangle {
                     color: DS.palette.labelPrimary
                     background: null
                     padding: 0
+                    // The keyboard stays within the sheet while it stands over the page.
+                    KeyNavigation.backtab: confirmButton
 
                     // What is copied is the original text, without the breaks added for the box.
                     Keys.onPressed: event => {
@@ -131,6 +137,10 @@ Rectangle {
                     id: previewMetrics
                     font: preview.font
                 }
+            }
+            FocusRing {
+                control: preview
+                radius: 12
             }
         }
         InfoLine {
@@ -151,7 +161,9 @@ Rectangle {
                 onClicked: sheet.actions && sheet.actions.cancelConnectSheet()
             }
             ActionButton {
+                id: confirmButton
                 objectName: "confirmConnectButton"
+                KeyNavigation.tab: preview
                 isCompact: true
                 width: implicitWidth
                 kind: ActionButton.Kind.Primary

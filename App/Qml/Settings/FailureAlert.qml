@@ -15,7 +15,10 @@ Rectangle {
     radius: 12
     color: DS.palette.panelBackground
     border.color: DS.palette.surfaceGroup
-    focus: true
+    function takeKeyboard() {
+        okButton.forceActiveFocus()
+    }
+
     Keys.onEscapePressed: alert.actions && alert.actions.dismissFailure()
     Keys.onReturnPressed: alert.actions && alert.actions.dismissFailure()
 
@@ -49,7 +52,11 @@ Rectangle {
             color: DS.palette.textSecondary
         }
         ActionButton {
+            id: okButton
             objectName: "failureOKButton"
+            // The keyboard stays within the alert while it stands over the page.
+            KeyNavigation.tab: okButton
+            KeyNavigation.backtab: okButton
             width: parent.width
             isCompact: true
             kind: ActionButton.Kind.Primary

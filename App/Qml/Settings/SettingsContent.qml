@@ -15,6 +15,35 @@ Rectangle {
 
     readonly property int pageWidth: 560
     readonly property int pageMargin: 24
+    // What held the keyboard before the sheet or the alert took it.
+    property Item focusBeforeOverlay
+
+    // The keyboard goes to the sheet or the alert while one is shown, and back where it was once
+    // neither is: hidden, they must not keep it, or their keys would act unseen.
+    function followOverlays() {
+        if (sheet.visible || alert.visible) {
+            if (!content.focusBeforeOverlay)
+                content.focusBeforeOverlay = Window.activeFocusItem
+            if (sheet.visible)
+                sheet.takeKeyboard()
+            else
+                alert.takeKeyboard()
+        } else {
+            const before = content.focusBeforeOverlay
+            content.focusBeforeOverlay = null
+            if (before && before.visible)
+                before.forceActiveFocus(Qt.TabFocusReason)
+            else if (keeper.hidden)
+                content.forceActiveFocus()
+        }
+    }
+
+    // A control of a page left behind keeps no focus: the keyboard goes on from the tab chosen.
+    FocusKeeper {
+        id: keeper
+        onFocusHidden: tabBar.focusTab(content.tab)
+    }
+
     width: pageWidth
     implicitHeight: Math.max(tabBar.y + tabBar.height + 9 + pages.height + 2 * pageMargin,
                              sheet.visible ? sheet.height + 48 : 0,
@@ -70,7 +99,7 @@ Rectangle {
         y: 24
         sheetView: content.pages.agent.sheet
         actions: content.pages
-        onVisibleChanged: if (visible) forceActiveFocus()
+        onVisibleChanged: content.followOverlays()
     }
     FailureAlert {
         id: alert
@@ -80,6 +109,6 @@ Rectangle {
         title: content.pages.agent.failureTitle
         message: content.pages.failureMessage
         actions: content.pages
-        onVisibleChanged: if (visible) forceActiveFocus()
+        onVisibleChanged: content.followOverlays()
     }
 }

@@ -3,7 +3,8 @@ import Tarnel.DesignSystem
 import Tarnel.Settings
 
 // The window's five tabs across its top, each its symbol over its title, as the pages' view lists
-// them.
+// them. From the keyboard, Space chooses the focused tab and Left and Right choose the one beside
+// it, taking the focus along.
 Row {
     id: bar
     property int currentTab: 0
@@ -11,9 +12,23 @@ Row {
     property var tabs: []
     signal tabChosen(int tab)
 
+    function focusTab(index: int) {
+        if (index >= 0 && index < tabItems.count)
+            tabItems.itemAt(index).forceActiveFocus()
+    }
+
+    function chooseBeside(index: int, step: int) {
+        const next = index + step
+        if (next < 0 || next >= tabItems.count)
+            return
+        bar.tabChosen(next)
+        tabItems.itemAt(next).forceActiveFocus(step < 0 ? Qt.BacktabFocusReason : Qt.TabFocusReason)
+    }
+
     spacing: 4
 
     Repeater {
+        id: tabItems
         model: bar.tabs
         Rectangle {
             id: tabItem
@@ -31,6 +46,11 @@ Row {
             Accessible.selected: selected
             Accessible.selectable: true
             Accessible.onPressAction: bar.tabChosen(index)
+            activeFocusOnTab: true
+
+            Keys.onSpacePressed: bar.tabChosen(index)
+            Keys.onLeftPressed: bar.chooseBeside(index, -1)
+            Keys.onRightPressed: bar.chooseBeside(index, 1)
 
             SymbolIcon {
                 anchors.horizontalCenter: parent.horizontalCenter
@@ -57,6 +77,9 @@ Row {
                 anchors.fill: parent
                 hoverEnabled: true
                 onClicked: bar.tabChosen(tabItem.index)
+            }
+            FocusRing {
+                radius: tabItem.radius
             }
         }
     }

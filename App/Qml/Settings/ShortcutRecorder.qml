@@ -3,7 +3,8 @@ import Tarnel.DesignSystem
 import Tarnel.Panel.Components
 import Tarnel.Settings
 
-// Shows the session shortcut; a click starts recording and the next combination typed is stored.
+// Shows the session shortcut; a click, or Space or Return while it has the focus, starts recording
+// and the next combination typed is stored, while Escape gives up and keeps the shortcut as it was.
 // The clear button removes the shortcut.
 Row {
     id: recorder
@@ -23,7 +24,7 @@ Row {
         radius: 6
         color: recorder.recording ? DS.palette.surfaceSelected : DS.palette.surfaceControl
         border.color: recorder.recording ? DS.palette.accent : "transparent"
-        focus: recorder.recording
+        activeFocusOnTab: recorder.enabled
 
         Accessible.role: Accessible.Button
         Accessible.name: recorder.label
@@ -32,7 +33,8 @@ Row {
 
         function record() {
             recorder.recording = true
-            field.forceActiveFocus()
+            if (!field.activeFocus)
+                field.forceActiveFocus(Qt.MouseFocusReason)
             if (recorder.actions)
                 recorder.actions.beginShortcutRecording()
         }
@@ -50,17 +52,29 @@ Row {
             enabled: recorder.enabled
             onClicked: field.record()
         }
-        // Every key goes to the shortcut, which tells a modifier alone, a cancel (Escape) and a
-        // removal (Delete) from a combination; it answers whether the recording goes on.
+        // While recording, every key goes to the shortcut, which tells a modifier alone, a cancel
+        // (Escape) and a removal (Delete) from a combination; it answers whether the recording
+        // goes on. Otherwise Space and Return start it, and other keys go on to the window.
         Keys.onPressed: event => {
-            if (!recorder.recording)
+            if (!recorder.recording) {
+                if (recorder.enabled && !event.isAutoRepeat
+                        && (event.key === Qt.Key_Space || event.key === Qt.Key_Return
+                            || event.key === Qt.Key_Enter)) {
+                    event.accepted = true
+                    field.record()
+                }
                 return
+            }
             event.accepted = true
             recorder.recording = recorder.actions
                     ? recorder.actions.recordShortcutKey(event.nativeScanCode, event.modifiers)
                     : false
         }
         onActiveFocusChanged: if (!activeFocus && recorder.recording) recorder.stop()
+
+        FocusRing {
+            radius: field.radius
+        }
     }
     ActionButton {
         objectName: "clearShortcutButton"

@@ -205,7 +205,8 @@ double ImmersiveTokens::haloOpacity(double progress, bool breathes) const {
 DesignSystemObject::DesignSystemObject(QObject* parent)
     : QObject(parent), lightPalette_(new PaletteTokens(DS::Appearance::light, this)),
       darkPalette_(new PaletteTokens(DS::Appearance::dark, this)), typo_(new TypoTokens(this)),
-      motion_(new MotionTokens(this)), immersive_(new ImmersiveTokens(this)) {}
+      motion_(new MotionTokens(this)), immersive_(new ImmersiveTokens(this)),
+      focusRing_(new FocusRingTokens(this)) {}
 
 void DesignSystemObject::setDark(bool dark) {
     if (dark_ != dark) {

@@ -1,7 +1,7 @@
 // The QML singleton `DS`: hands the design tokens, the colours of the current appearance and the
 // controls' looks to the views. The token types have QML names, so that a view keeps a token in a
-// typed property and qmllint checks each read of it. The appearance and reduce-motion flags are set by the application
-// (or a snapshot scene); the values themselves all come from the plain tokens.
+// typed property and qmllint checks each read of it. The appearance and reduce-motion flags are set
+// by the application (or a snapshot scene); the values themselves all come from the plain tokens.
 #pragma once
 
 #include "DesignSystem/ControlValues.h"
@@ -151,6 +151,22 @@ public:
     Q_INVOKABLE double haloOpacity(double progress, bool breathes) const;
 };
 
+// The keyboard focus ring's stroke and its distance from the control's shape, in points; its
+// colour is the palette's accent.
+class FocusRingTokens : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("The design system makes its tokens.")
+    Q_PROPERTY(double width READ width CONSTANT)
+    Q_PROPERTY(double gap READ gap CONSTANT)
+    Q_PROPERTY(double reach READ reach CONSTANT)
+public:
+    using QObject::QObject;
+    double width() const { return DS::FocusRing::width; }
+    double gap() const { return DS::FocusRing::gap; }
+    double reach() const { return DS::FocusRing::reach; }
+};
+
 class DesignSystemObject : public QObject {
     Q_OBJECT
     QML_NAMED_ELEMENT(DS)
@@ -163,6 +179,7 @@ class DesignSystemObject : public QObject {
     Q_PROPERTY(tarnel::TypoTokens* typo MEMBER typo_ CONSTANT)
     Q_PROPERTY(tarnel::MotionTokens* motion MEMBER motion_ CONSTANT)
     Q_PROPERTY(tarnel::ImmersiveTokens* immersive MEMBER immersive_ CONSTANT)
+    Q_PROPERTY(tarnel::FocusRingTokens* focusRing MEMBER focusRing_ CONSTANT)
     Q_PROPERTY(QVariantList level1 READ level1 CONSTANT)
     Q_PROPERTY(QVariantList level3 READ level3 CONSTANT)
 public:
@@ -214,6 +231,7 @@ private:
     TypoTokens* typo_;
     MotionTokens* motion_;
     ImmersiveTokens* immersive_;
+    FocusRingTokens* focusRing_;
 };
 
 QColor toQColor(const DS::Colour& colour);

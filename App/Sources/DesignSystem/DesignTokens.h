@@ -1,5 +1,6 @@
 // The application's look and motion as plain values: type styles, named colours for the light and
-// dark appearance, timing curves, the selection spring, shadow levels and the nested-radius rule.
+// dark appearance, timing curves, the selection spring, shadow levels, the nested-radius rule and
+// the keyboard focus ring.
 // The QML singleton `DS` only hands these values to the views.
 #pragma once
 
@@ -190,5 +191,14 @@ constexpr double nested(double outer, double inset) {
     return difference > 0 ? difference : 0;
 }
 } // namespace Radius
+
+// The ring that shows which control holds the keyboard focus: a stroke of the accent colour
+// `gap` points outside the control's shape, its corners concentric with the shape's.
+namespace FocusRing {
+inline constexpr double width = 2;
+inline constexpr double gap = 2;
+// How far the ring reaches beyond the shape it surrounds.
+inline constexpr double reach = gap + width;
+} // namespace FocusRing
 
 } // namespace tarnel::DS

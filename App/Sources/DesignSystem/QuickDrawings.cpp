@@ -83,24 +83,29 @@ void CornerRect::setColor(const QColor& color) {
     }
 }
 
-QPainterPath CornerRect::shape() const {
-    const double limit = std::min(width(), height()) / 2;
-    const auto r = [limit](double radius) {
-        return std::clamp(radius, 0.0, limit);
+QPainterPath CornerRect::shape(double inset) const {
+    const double x = inset;
+    const double y = inset;
+    const double w = std::max(0.0, width() - 2 * inset);
+    const double h = std::max(0.0, height() - 2 * inset);
+    const double limit = std::min(w, h) / 2;
+    const auto r = [limit, inset](double radius) {
+        return std::clamp(radius - inset, 0.0, limit);
     };
-    const double w = width();
-    const double h = height();
+    const double tl = r(topLeft_);
+    const double tr = r(topRight_);
+    const double br = r(bottomRight_);
+    const double bl = r(bottomLeft_);
     QPainterPath path;
-    path.moveTo(r(topLeft_), 0);
-    path.lineTo(w - r(topRight_), 0);
-    path.arcTo(w - 2 * r(topRight_), 0, 2 * r(topRight_), 2 * r(topRight_), 90, -90);
-    path.lineTo(w, h - r(bottomRight_));
-    path.arcTo(w - 2 * r(bottomRight_), h - 2 * r(bottomRight_), 2 * r(bottomRight_),
-               2 * r(bottomRight_), 0, -90);
-    path.lineTo(r(bottomLeft_), h);
-    path.arcTo(0, h - 2 * r(bottomLeft_), 2 * r(bottomLeft_), 2 * r(bottomLeft_), 270, -90);
-    path.lineTo(0, r(topLeft_));
-    path.arcTo(0, 0, 2 * r(topLeft_), 2 * r(topLeft_), 180, -90);
+    path.moveTo(x + tl, y);
+    path.lineTo(x + w - tr, y);
+    path.arcTo(x + w - 2 * tr, y, 2 * tr, 2 * tr, 90, -90);
+    path.lineTo(x + w, y + h - br);
+    path.arcTo(x + w - 2 * br, y + h - 2 * br, 2 * br, 2 * br, 0, -90);
+    path.lineTo(x + bl, y + h);
+    path.arcTo(x, y + h - 2 * bl, 2 * bl, 2 * bl, 270, -90);
+    path.lineTo(x, y + tl);
+    path.arcTo(x, y, 2 * tl, 2 * tl, 180, -90);
     path.closeSubpath();
     return path;
 }
@@ -111,7 +116,12 @@ bool CornerRect::containsShape(double x, double y) const {
 
 void CornerRect::paint(QPainter* painter) {
     painter->setRenderHint(QPainter::Antialiasing);
-    painter->fillPath(shape(), color_);
+    if (strokeWidth_ <= 0) {
+        painter->fillPath(shape(), color_);
+        return;
+    }
+    // The pen is centred on the path: half a stroke in, the outline stays inside the bounds.
+    painter->strokePath(shape(strokeWidth_ / 2), QPen(color_, strokeWidth_));
 }
 
 DiagonalGradientRect::DiagonalGradientRect(QQuickItem* parent) : DrawnItem(parent) {

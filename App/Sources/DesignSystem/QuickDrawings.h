@@ -14,8 +14,8 @@ namespace tarnel {
 // The drawn items name their base in full: Qt's QML type registrar knows a base class by the name
 // written here, and left unqualified it would tell the QML tools of no base at all.
 
-// A filled rounded rectangle whose four corners may differ. The platform's continuous corners
-// are drawn as circular ones.
+// A rounded rectangle whose four corners may differ, filled, or with `strokeWidth` only its
+// outline drawn inside its bounds. The platform's continuous corners are drawn as circular ones.
 class CornerRect : public tarnel::DrawnItem {
     Q_OBJECT
     QML_ELEMENT
@@ -24,6 +24,8 @@ class CornerRect : public tarnel::DrawnItem {
     Q_PROPERTY(double topRightRadius MEMBER topRight_ NOTIFY changed)
     Q_PROPERTY(double bottomRightRadius MEMBER bottomRight_ NOTIFY changed)
     Q_PROPERTY(double bottomLeftRadius MEMBER bottomLeft_ NOTIFY changed)
+    // 0 fills the shape.
+    Q_PROPERTY(double strokeWidth MEMBER strokeWidth_ NOTIFY changed)
 public:
     explicit CornerRect(QQuickItem* parent = nullptr);
     void setColor(const QColor& color);
@@ -35,12 +37,14 @@ signals:
     void changed();
 
 private:
-    QPainterPath shape() const;
+    // The shape inset by `inset` on every side, its corners concentric with the item's.
+    QPainterPath shape(double inset = 0) const;
     QColor color_;
     double topLeft_ = 0;
     double topRight_ = 0;
     double bottomRight_ = 0;
     double bottomLeft_ = 0;
+    double strokeWidth_ = 0;
 };
 
 // A rounded rectangle filled with a linear gradient from its top-left to its bottom-right corner

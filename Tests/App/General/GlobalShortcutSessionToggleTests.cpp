@@ -9,7 +9,7 @@
 #include "Session/SessionCoordinator.h"
 #include "Session/SessionPreferences.h"
 #include "ShortcutFakes.h"
-#include "ShortcutTypist.h"
+#include "KeyTypist.h"
 #include "System/Loop/QtMainLoop.h"
 #include "Timers/TimerfdDeadlineScheduler.h"
 #include "Xvfb.h"
@@ -31,7 +31,7 @@ const std::vector<std::uint8_t> kCombination{XKey::controlLeft, XKey::altLeft, X
 TEST(GlobalShortcutSessionToggleTest, releasedCombinationTogglesASessionOnTheQtLoop) {
     test::Xvfb xvfb{kScreen};
     ASSERT_FALSE(xvfb.display().empty()) << xvfb.failure();
-    test::ShortcutTypist typist(xvfb.display());
+    test::KeyTypist typist(xvfb.display());
     test::qtApplication();
     QtMainLoop loop;
     test::RecordingLogger logger;

@@ -6,7 +6,7 @@
 #include "QtTestLoop.h"
 #include "RecordingLogger.h"
 #include "ShortcutFakes.h"
-#include "ShortcutTypist.h"
+#include "KeyTypist.h"
 #include "System/Loop/QtMainLoop.h"
 #include "Xvfb.h"
 
@@ -75,7 +75,7 @@ protected:
     }
 
     test::Xvfb xvfb{kX11Screen};
-    test::ShortcutTypist typist{xvfb.display()};
+    test::KeyTypist typist{xvfb.display()};
     QCoreApplication& application = test::qtApplication();
     QtMainLoop loop;
     test::RecordingLogger logger;

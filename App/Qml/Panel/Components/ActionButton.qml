@@ -42,6 +42,11 @@ T.Button {
         NumberAnimation { duration: DS.motion.micro.duration; easing: DS.motion.micro.easing }
     }
 
+    FocusRing {
+        radius: 12
+        darkAppearance: control.darkAppearance
+    }
+
     contentItem: Text {
         objectName: "actionButtonLabel"
         text: control.text

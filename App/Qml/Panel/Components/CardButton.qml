@@ -37,6 +37,11 @@ T.Button {
         NumberAnimation { duration: DS.motion.micro.duration; easing: DS.motion.micro.easing }
     }
 
+    FocusRing {
+        radius: 12
+        darkAppearance: true
+    }
+
     contentItem: Text {
         text: control.text
         textFormat: Text.PlainText

@@ -31,6 +31,11 @@ PressScaleButton {
         text: control.label
     }
 
+    FocusRing {
+        radius: control.size / 2
+        darkAppearance: true
+    }
+
     contentItem: Item {
         Rectangle {
             objectName: "glassCircle"

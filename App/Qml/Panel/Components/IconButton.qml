@@ -27,6 +27,13 @@ T.AbstractButton {
         text: control.label
     }
 
+    // Around the highlight, which is 2 inside the button's square.
+    FocusRing {
+        inset: 2
+        radius: 6
+        darkAppearance: control.darkAppearance
+    }
+
     contentItem: Item {
         Rectangle {
             objectName: "iconButtonHighlight"

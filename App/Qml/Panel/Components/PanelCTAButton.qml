@@ -39,6 +39,11 @@ T.Button {
         NumberAnimation { duration: DS.motion.micro.duration; easing: DS.motion.micro.easing }
     }
 
+    FocusRing {
+        radius: 18
+        darkAppearance: control.darkAppearance
+    }
+
     contentItem: Text {
         objectName: "panelCTALabel"
         text: control.text

@@ -144,14 +144,22 @@ Item {
                 Accessible.onPressAction: activate()
                 Accessible.onToggleAction: activate()
 
+                // Return goes on to the window's default action.
                 Keys.onSpacePressed: activate()
-                Keys.onReturnPressed: activate()
 
                 MouseArea {
                     id: pointer
                     anchors.fill: parent
                     hoverEnabled: true
                     onClicked: segment.activate()
+                }
+
+                // Around the pill's place, so the ring stays within the segment, whose neighbours
+                // touch it.
+                FocusRing {
+                    inset: picker.inset
+                    radius: DS.nested(12, picker.inset)
+                    darkAppearance: picker.darkAppearance
                 }
 
                 Text {

@@ -62,5 +62,10 @@ T.Switch {
         }
     }
 
+    FocusRing {
+        radius: control.height / 2
+        darkAppearance: control.darkAppearance
+    }
+
     contentItem: Item {}
 }

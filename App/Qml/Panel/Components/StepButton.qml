@@ -15,12 +15,17 @@ T.AbstractButton {
 
     enabled: isEnabled
     hoverEnabled: true
-    focusPolicy: Qt.NoFocus
+    focusPolicy: Qt.TabFocus
     autoRepeat: true
     implicitWidth: 32
     implicitHeight: 32
 
     Accessible.ignored: true
+
+    FocusRing {
+        radius: 6
+        darkAppearance: control.darkAppearance
+    }
 
     contentItem: Item {
         Rectangle {

@@ -17,6 +17,7 @@ PressScaleButton {
                                                            DS.reduceMotion)
     readonly property real outerRadius: 12
     readonly property real innerRadius: 4
+    readonly property bool leading: edge === StepperHalf.Edge.Leading
 
     enabled: isEnabled
     pressedScale: 0.96
@@ -32,6 +33,17 @@ PressScaleButton {
     Accessible.role: Accessible.Button
     Accessible.name: label
 
+    // Inside the half's own edge: the two halves nearly meet, and a ring outside one would lie on
+    // the other.
+    FocusRing {
+        inset: reach
+        topLeft: DS.nested(control.leading ? control.outerRadius : control.innerRadius, reach)
+        bottomLeft: topLeft
+        topRight: DS.nested(control.leading ? control.innerRadius : control.outerRadius, reach)
+        bottomRight: topRight
+        darkAppearance: true
+    }
+
     // Below the stepper: above it stands the value the stepper changes.
     HelpTip {
         objectName: "stepperHalfHelp"
@@ -46,11 +58,10 @@ PressScaleButton {
             id: shape
             objectName: "stepperHalfShape"
             anchors.fill: parent
-            readonly property bool leading: control.edge === StepperHalf.Edge.Leading
-            topLeftRadius: leading ? control.outerRadius : control.innerRadius
-            bottomLeftRadius: leading ? control.outerRadius : control.innerRadius
-            topRightRadius: leading ? control.innerRadius : control.outerRadius
-            bottomRightRadius: leading ? control.innerRadius : control.outerRadius
+            topLeftRadius: control.leading ? control.outerRadius : control.innerRadius
+            bottomLeftRadius: control.leading ? control.outerRadius : control.innerRadius
+            topRightRadius: control.leading ? control.innerRadius : control.outerRadius
+            bottomRightRadius: control.leading ? control.innerRadius : control.outerRadius
             color: control.look.fill
 
             Behavior on color {

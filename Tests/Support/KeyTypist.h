@@ -1,5 +1,5 @@
-// A client of a test's X server that types through XTEST as a keyboard would, and the server's
-// keyboard layout.
+// A client of a test's X server that types through XTEST as a keyboard would (shortcuts, and the
+// keys that move and use the keyboard focus of a window), and the server's keyboard layout.
 #pragma once
 
 #include <cstdint>
@@ -23,14 +23,21 @@ inline constexpr std::uint8_t superLeft = 133;
 inline constexpr std::uint8_t shiftLeft = 50;
 inline constexpr std::uint8_t numLock = 77;
 inline constexpr std::uint8_t capsLock = 66;
+inline constexpr std::uint8_t k = 45;
+inline constexpr std::uint8_t escape = 9;
+inline constexpr std::uint8_t tab = 23;
+inline constexpr std::uint8_t returnKey = 36;
+inline constexpr std::uint8_t space = 65;
+inline constexpr std::uint8_t left = 113;
+inline constexpr std::uint8_t right = 114;
 } // namespace XKey
 
-class ShortcutTypist {
+class KeyTypist {
 public:
-    explicit ShortcutTypist(const std::string& display);
-    ~ShortcutTypist();
-    ShortcutTypist(const ShortcutTypist&) = delete;
-    ShortcutTypist& operator=(const ShortcutTypist&) = delete;
+    explicit KeyTypist(const std::string& display);
+    ~KeyTypist();
+    KeyTypist(const KeyTypist&) = delete;
+    KeyTypist& operator=(const KeyTypist&) = delete;
 
     bool connected() const;
     void press(std::uint8_t keyCode);

@@ -1,4 +1,4 @@
-#include "ShortcutTypist.h"
+#include "KeyTypist.h"
 
 #include "ChildProcess.h"
 
@@ -24,34 +24,34 @@ bool setKeyboardLayout(const std::string& display, const std::string& layouts) {
     return tool.waitForExit(kLayoutPatience) == 0;
 }
 
-ShortcutTypist::ShortcutTypist(const std::string& display) {
+KeyTypist::KeyTypist(const std::string& display) {
     connection_ = xcb_connect(display.c_str(), nullptr);
     if (xcb_connection_has_error(connection_) == 0) {
         root_ = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data->root;
     }
 }
 
-ShortcutTypist::~ShortcutTypist() {
+KeyTypist::~KeyTypist() {
     xcb_disconnect(connection_);
 }
 
-bool ShortcutTypist::connected() const {
+bool KeyTypist::connected() const {
     return xcb_connection_has_error(connection_) == 0;
 }
 
-void ShortcutTypist::fake(std::uint8_t type, std::uint8_t keyCode) {
+void KeyTypist::fake(std::uint8_t type, std::uint8_t keyCode) {
     xcb_test_fake_input(connection_, type, keyCode, XCB_CURRENT_TIME, root_, 0, 0, 0);
 }
 
-void ShortcutTypist::press(std::uint8_t keyCode) {
+void KeyTypist::press(std::uint8_t keyCode) {
     fake(XCB_KEY_PRESS, keyCode);
 }
 
-void ShortcutTypist::release(std::uint8_t keyCode) {
+void KeyTypist::release(std::uint8_t keyCode) {
     fake(XCB_KEY_RELEASE, keyCode);
 }
 
-void ShortcutTypist::type(const std::vector<std::uint8_t>& keys) {
+void KeyTypist::type(const std::vector<std::uint8_t>& keys) {
     for (const auto key : keys) {
         press(key);
     }
@@ -60,16 +60,16 @@ void ShortcutTypist::type(const std::vector<std::uint8_t>& keys) {
     }
 }
 
-void ShortcutTypist::toggleLock(std::uint8_t keyCode) {
+void KeyTypist::toggleLock(std::uint8_t keyCode) {
     press(keyCode);
     release(keyCode);
 }
 
-void ShortcutTypist::sync() {
+void KeyTypist::sync() {
     std::free(xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr));
 }
 
-bool ShortcutTypist::grabKey(std::uint8_t keyCode, std::uint16_t modifiers) {
+bool KeyTypist::grabKey(std::uint8_t keyCode, std::uint16_t modifiers) {
     const auto cookie = xcb_grab_key_checked(connection_, 0, root_, modifiers, keyCode,
                                              XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC);
     xcb_generic_error_t* error = xcb_request_check(connection_, cookie);

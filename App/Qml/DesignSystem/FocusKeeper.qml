@@ -1,0 +1,40 @@
+import QtQuick
+import Tarnel.DesignSystem
+
+// Keeps a window's keyboard focus on a control the user can see and use. A control that is hidden
+// while it holds the focus says so (`focusHidden`), for the window to give it where its user
+// expects; one disabled while it holds it (a stepper's half at the end of its range) hands it on
+// to the next control, as Tab would, rather than to nothing in particular.
+Item {
+    id: keeper
+
+    readonly property Item focused: Window.activeFocusItem
+    readonly property bool hidden: !!focused && !focused.visible
+    // The last control that held the focus.
+    property Item control
+
+    signal focusHidden()
+
+    function passOn(from: Item) {
+        if (!from || from.enabled || !from.visible)
+            return
+        // The focus went on to a control in the meantime.
+        if (keeper.focused && keeper.focused.activeFocusOnTab)
+            return
+        const next = from.nextItemInFocusChain(true)
+        if (next && next !== from)
+            next.forceActiveFocus(Qt.TabFocusReason)
+    }
+
+    onHiddenChanged: if (hidden) keeper.focusHidden()
+    onFocusedChanged: {
+        if (focused && focused.activeFocusOnTab) {
+            keeper.control = focused
+        } else if (keeper.control && !keeper.control.enabled && keeper.control.visible) {
+            // Once the change that disabled it has settled.
+            const from = keeper.control
+            // Qt 6.4's qmllint takes Qt.callLater, a method, for a property.
+            Qt.callLater(() => keeper.passOn(from)) // qmllint disable type
+        }
+    }
+}

@@ -1,0 +1,43 @@
+// Whether an item holds the keyboard focus because the keyboard moved it there (Tab, Shift+Tab, a
+// shortcut), which is when the design system shows the focus ring; a click or the program giving
+// the focus shows none. Qt Quick's plain items do not say why they hold the focus, so the watcher
+// reads it from the focus events the item receives.
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QQuickItem>
+#include <QtQml/qqmlregistration.h>
+
+namespace tarnel {
+
+class KeyboardFocus : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(QQuickItem* item READ item WRITE setItem NOTIFY itemChanged)
+    Q_PROPERTY(bool fromKeyboard READ fromKeyboard NOTIFY fromKeyboardChanged)
+public:
+    explicit KeyboardFocus(QObject* parent = nullptr);
+
+    QQuickItem* item() const { return item_; }
+    void setItem(QQuickItem* item);
+    bool fromKeyboard() const { return fromKeyboard_; }
+
+    // Whether focus given for `reason` came from the keyboard.
+    static bool isKeyboardReason(Qt::FocusReason reason);
+
+signals:
+    void itemChanged();
+    void fromKeyboardChanged();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void setFromKeyboard(bool fromKeyboard);
+
+    QPointer<QQuickItem> item_;
+    bool fromKeyboard_ = false;
+};
+
+} // namespace tarnel

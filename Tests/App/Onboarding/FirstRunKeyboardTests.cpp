@@ -1,0 +1,141 @@
+// The first-run window driven from the keyboard alone, with keys typed through XTEST on its own X
+// server: Tab and Shift+Tab reach the step's buttons in reading order, the focus shows as the
+// design system's ring, Space presses the focused button and Return the step's primary one
+// wherever the focus is.
+#include "CaseName.h"
+#include "DesignSystem/DesignSystemObject.h"
+#include "DesignSystem/DesignSystemQml.h"
+#include "FirstRunTestSupport.h"
+#include "KeyboardFocusWalk.h"
+#include "Onboarding/FirstRunWindowController.h"
+#include "QtTestLoop.h"
+
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace tarnel::test {
+namespace {
+
+const std::string kNotNow = "stepActions/goToClosedLidButton";
+const std::string kOpenAtLogin = "stepActions/enableLoginItemThenGoToClosedLidButton";
+const std::string kLater = "stepActions/finishButton";
+const std::string kSetUp = "stepActions/installClosedLidButton";
+
+class FirstRunKeyboardTest : public FirstRunModelTest {
+public:
+    void SetUp() override {
+        FirstRunModelTest::SetUp();
+        engine = std::make_unique<QQmlEngine>();
+        // Still pictures: the ring is looked for among the pixels that changed.
+        designSystemOf(*engine)->setReduceMotion(true);
+        controller = std::make_unique<FirstRunWindowController>(
+            *model, [this]() -> QQmlEngine& { return *engine; }, [] {}, "Tarnel", logger);
+    }
+    void TearDown() override {
+        walk.reset();
+        controller.reset();
+        engine.reset();
+    }
+
+    // Shows the window as a first launch does and waits until the X server gives it the keyboard.
+    void show() {
+        controller->showIfNeeded();
+        QQuickWindow* window = controller->window();
+        ASSERT_NE(window, nullptr);
+        ASSERT_TRUE(runQtLoopUntil(
+            [window] { return window->isActive() && window->activeFocusItem() != nullptr; }));
+        ASSERT_TRUE(waitForFrame(*window));
+        walk = std::make_unique<KeyboardFocusWalk>(*window);
+    }
+    // The step shown once the change of step has played out.
+    bool onStep(int index) {
+        return runQtLoopUntil([&] {
+            QQuickItem* root = controller->window()->contentItem();
+            QQuickItem* leaving = findItem(root, "leavingStep");
+            QQuickItem* dots = findItem(root, "stepDots");
+            return leaving != nullptr && !leaving->isVisible() && dots != nullptr &&
+                   dots->property("current").toInt() == index;
+        });
+    }
+
+    std::unique_ptr<QQmlEngine> engine;
+    std::unique_ptr<FirstRunWindowController> controller;
+    std::unique_ptr<KeyboardFocusWalk> walk;
+};
+
+using FirstRunSetup = std::function<void(FirstRunKeyboardTest&)>;
+
+void firstLaunch(FirstRunKeyboardTest&) {}
+
+void loginItemEnabled(FirstRunKeyboardTest& t) {
+    t.registration->current = LoginItemRegistration::Status::enabled;
+    t.model->loginItem().refresh();
+}
+
+// Past the first step by its mouse-free button.
+void onTheClosedLidStep(FirstRunKeyboardTest& t) {
+    t.show();
+    ASSERT_TRUE(t.walk->tabTo(kNotNow));
+    ASSERT_TRUE(t.walk->tap(XKey::space));
+    ASSERT_TRUE(t.onStep(1));
+}
+
+struct FirstRunOrderCase {
+    std::string name;
+    FirstRunSetup setup;
+    // The buttons Tab reaches in order, from the first, back to it.
+    std::vector<std::string> order;
+};
+TARNEL_PRINTS_CASE_NAME(FirstRunOrderCase)
+
+class FirstRunTabOrderTest : public FirstRunKeyboardTest,
+                             public ::testing::WithParamInterface<FirstRunOrderCase> {};
+
+TEST_P(FirstRunTabOrderTest, tabReachesTheStepsButtonsInReadingOrderAndShowsTheRing) {
+    const FirstRunOrderCase& c = GetParam();
+    c.setup(*this);
+    if (!walk) {
+        show();
+    }
+    const QImage unfocused = walk->grab();
+    std::vector<std::string> order = c.order;
+    order.push_back(c.order.front());
+
+    const auto stops = walk->tabs(order.size(), &unfocused);
+    EXPECT_EQ(stops.reached, order);
+    EXPECT_EQ(stops.wrongRings, std::vector<std::string>{});
+    EXPECT_EQ(walk->cycle(true), std::vector<std::string>(c.order.rbegin(), c.order.rend()));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Steps, FirstRunTabOrderTest,
+    ::testing::Values(FirstRunOrderCase{"openAtLogin", firstLaunch, {kNotNow, kOpenAtLogin}},
+                      FirstRunOrderCase{"openAtLoginAlreadyOn",
+                                        loginItemEnabled,
+                                        // "Continue" moves on as "Not Now" does.
+                                        {kNotNow}},
+                      FirstRunOrderCase{"closedLid", onTheClosedLidStep, {kLater, kSetUp}}),
+    byName<FirstRunOrderCase>);
+
+TEST_F(FirstRunKeyboardTest, spacePressesTheFocusedButton) {
+    show();
+    ASSERT_TRUE(walk->tabTo(kNotNow));
+    ASSERT_TRUE(walk->tap(XKey::space));
+    ASSERT_TRUE(onStep(1));
+    EXPECT_EQ(registration->registrations, 0);
+}
+
+// Return is the step's primary button's, also while another button has the focus.
+TEST_F(FirstRunKeyboardTest, returnPressesThePrimaryButtonWhereverTheFocusIs) {
+    show();
+    ASSERT_TRUE(walk->tabTo(kNotNow));
+    ASSERT_TRUE(walk->tap(XKey::returnKey));
+    ASSERT_TRUE(onStep(1));
+    EXPECT_EQ(registration->registrations, 1);
+}
+
+} // namespace
+} // namespace tarnel::test

@@ -1,0 +1,327 @@
+// The panel driven from the keyboard alone, with keys typed through XTEST on its own X server: Tab
+// and Shift+Tab reach every control in reading order and nothing hidden, the focus shows as the
+// design system's ring around the focused control only when the keyboard moved it there, and
+// Space, Return and Escape act as their roles say.
+#include "CaseName.h"
+#include "DesignSystem/DesignSystemObject.h"
+#include "DesignSystem/DesignSystemQml.h"
+#include "FakeMonitors.h"
+#include "KeyboardFocusWalk.h"
+#include "LiveModelConfiguration.h"
+#include "Model/AppModel.h"
+#include "Panel/PanelController.h"
+#include "QtTestLoop.h"
+#include "QuickTestSupport.h"
+#include "ScratchFolder.h"
+#include "Session/DurationSteps.h"
+
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+#include <algorithm>
+#include <functional>
+#include <gtest/gtest.h>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tarnel::test {
+namespace {
+
+const std::string kPrimary = "panelContent/primaryButton";
+const std::string kGear = "header/settingsButton";
+const std::string kSetUp = "toggleDetail/closedLidButton";
+const std::string kKeepDisplayOn = "displayRow/toggleSwitch";
+const std::string kDecrease = "sessionHero/modeStepperDecrease";
+const std::string kIncrease = "sessionHero/modeStepperIncrease";
+
+std::string segment(int index) {
+    return "modePicker/segment_" + std::to_string(index);
+}
+
+class PanelKeyboardTest : public ::testing::Test {
+public:
+    void SetUp() override {
+        ASSERT_TRUE(ensureQuickApplication());
+        engine = std::make_unique<QQmlEngine>();
+        // Still pictures: the ring is looked for among the pixels that changed.
+        designSystemOf(*engine)->setReduceMotion(true);
+        model = test::liveModel(liveModelConfiguration(folder.path(), power));
+        model->setShowSettings([this](std::optional<SettingsTab>) { ++settingsOpenings; });
+        panel = std::make_unique<PanelController>(
+            *model, [this]() -> QQmlEngine& { return *engine; }, model->clock(), "Tarnel", logger);
+    }
+    void TearDown() override {
+        walk.reset();
+        panel.reset();
+        model.reset();
+        engine.reset();
+    }
+
+    QQuickWindow& window() { return *panel->windowIfMade(); }
+    QQuickItem* item(const QString& path) { return findItem(window().contentItem(), path); }
+
+    // Opens the panel as the tray does and waits until the X server gives it the keyboard.
+    void open() {
+        panel->show(QPoint(400, 0));
+        ASSERT_NE(panel->windowIfMade(), nullptr);
+        ASSERT_TRUE(runQtLoopUntil([this] {
+            return window().isExposed() && window().property("presence").toDouble() == 1.0 &&
+                   window().isActive() && window().activeFocusItem() != nullptr;
+        }));
+        ASSERT_TRUE(waitForFrame(window()));
+        if (!walk) {
+            walk = std::make_unique<KeyboardFocusWalk>(window());
+        }
+    }
+    void close() {
+        panel->hide();
+        ASSERT_TRUE(runQtLoopUntil([this] { return !window().isVisible(); }));
+    }
+
+    ScratchFolder folder;
+    std::shared_ptr<FakePowerSourceMonitor> power =
+        std::make_shared<FakePowerSourceMonitor>(PowerSnapshot{true, 90});
+    NullLogger logger;
+    std::unique_ptr<QQmlEngine> engine;
+    test::LiveModel model;
+    std::unique_ptr<PanelController> panel;
+    std::unique_ptr<KeyboardFocusWalk> walk;
+    int settingsOpenings = 0;
+};
+
+using PanelSetup = std::function<void(PanelKeyboardTest&)>;
+
+void asOpened(PanelKeyboardTest&) {}
+
+void unlimitedMode(PanelKeyboardTest& t) {
+    t.model->modifyPreferences([](SessionPreferences& p) { p.mode = SessionMode::unlimited; });
+}
+
+void runningTimer(PanelKeyboardTest& t) {
+    t.model->start();
+    ASSERT_TRUE(t.model->isActive());
+}
+
+void timerOneStepAboveItsShortest(PanelKeyboardTest& t) {
+    t.model->modifyPreferences(
+        [](SessionPreferences& p) { p.timerDuration = DurationSteps::values().at(1); });
+}
+
+void pendingForcedAction(PanelKeyboardTest& t) {
+    t.model->forcedEndAction().schedule(AgentEndAction::sleepNow, t.model->now());
+}
+
+// Unplugging ends a session that requires the charger, which leaves a banner saying so; plugged in
+// again, a session may start.
+void sessionEndedByTheCharger(PanelKeyboardTest& t) {
+    t.model->start();
+    ASSERT_TRUE(t.model->isActive());
+    t.power->change(PowerSnapshot{false, 80});
+    ASSERT_FALSE(t.model->isActive());
+    t.power->change(PowerSnapshot{true, 80});
+    ASSERT_TRUE(t.model->visibleGuardrailEnd().has_value());
+}
+
+struct PanelOrderCase {
+    std::string name;
+    PanelSetup setup;
+    // The items Tab reaches from the primary action, which holds the focus at the opening, in
+    // order and back to it.
+    std::vector<std::string> order;
+    // Compared with the panel as it opened: nothing on it moves by itself (no running clock).
+    bool stillPicture;
+};
+TARNEL_PRINTS_CASE_NAME(PanelOrderCase)
+
+class PanelTabOrderTest : public PanelKeyboardTest,
+                          public ::testing::WithParamInterface<PanelOrderCase> {};
+
+TEST_P(PanelTabOrderTest, tabReachesEveryControlInReadingOrderAndShowsTheRingAroundIt) {
+    const PanelOrderCase& c = GetParam();
+    c.setup(*this);
+    open();
+    ASSERT_EQ(walk->focusName(), kPrimary);
+    const QImage unfocused = walk->grab();
+
+    const auto stops = walk->tabs(c.order.size(), c.stillPicture ? &unfocused : nullptr);
+    EXPECT_EQ(stops.reached, c.order);
+    EXPECT_EQ(stops.wrongRings, std::vector<std::string>{});
+
+    std::vector<std::string> back(c.order.rbegin() + 1, c.order.rend());
+    back.push_back(kPrimary);
+    EXPECT_EQ(walk->cycle(true), back);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    PanelStates, PanelTabOrderTest,
+    ::testing::Values(PanelOrderCase{"idleTimer",
+                                     asOpened,
+                                     {kGear, segment(0), segment(1), segment(2), segment(3),
+                                      kDecrease, kIncrease, kSetUp, kKeepDisplayOn, kPrimary},
+                                     true},
+                      // No stepper for a session without an end.
+                      PanelOrderCase{"idleUnlimited",
+                                     unlimitedMode,
+                                     {kGear, segment(0), segment(1), segment(2), segment(3), kSetUp,
+                                      kKeepDisplayOn, kPrimary},
+                                     true},
+                      PanelOrderCase{
+                          "runningTimer",
+                          runningTimer,
+                          {kGear, "activeContent/extendButton", kSetUp, kKeepDisplayOn, kPrimary},
+                          false},
+                      PanelOrderCase{"withTheBannerOfAnEndedSession",
+                                     sessionEndedByTheCharger,
+                                     {kGear, "endBanner/dismissEndBannerButton", segment(0),
+                                      segment(1), segment(2), segment(3), kDecrease, kIncrease,
+                                      kSetUp, kKeepDisplayOn, kPrimary},
+                                     true},
+                      PanelOrderCase{"withAForcedActionPending",
+                                     pendingForcedAction,
+                                     {kGear, "forcedActionBanner/cancelForcedActionButton",
+                                      segment(0), segment(1), segment(2), segment(3), kDecrease,
+                                      kIncrease, kSetUp, kKeepDisplayOn, kPrimary},
+                                     false}),
+    byName<PanelOrderCase>);
+
+TEST_F(PanelKeyboardTest, everyOpeningStartsOnThePrimaryActionShowingNoRing) {
+    open();
+    const QImage firstOpening = walk->grab();
+    ASSERT_TRUE(walk->tabTo(segment(2)));
+    close();
+
+    open();
+    EXPECT_EQ(walk->focusName(), kPrimary);
+    EXPECT_EQ(pixelChange(firstOpening, walk->grab(), {}, {}).outside, 0);
+}
+
+struct PanelClickCase {
+    std::string name;
+    PanelSetup setup;
+    QString target;
+    // The click reached the control.
+    std::function<bool(PanelKeyboardTest&)> clicked;
+};
+TARNEL_PRINTS_CASE_NAME(PanelClickCase)
+
+class PanelClickFocusTest : public PanelKeyboardTest,
+                            public ::testing::WithParamInterface<PanelClickCase> {};
+
+TEST_P(PanelClickFocusTest, aClickShowsNoRing) {
+    const PanelClickCase& c = GetParam();
+    c.setup(*this);
+    open();
+    QQuickItem* target = item(c.target);
+    ASSERT_NE(target, nullptr);
+    const QImage before = walk->grab();
+
+    QTest::mouseClick(
+        &window(), Qt::LeftButton, Qt::NoModifier,
+        target->mapToScene(QPointF(target->width() / 2, target->height() / 2)).toPoint());
+    ASSERT_TRUE(waitForFrame(window()));
+
+    EXPECT_TRUE(c.clicked(*this));
+    EXPECT_EQ(changedAround(before, walk->grab(), *target), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Controls, PanelClickFocusTest,
+    ::testing::Values(PanelClickCase{"keepDisplayOnSwitch", asOpened, "displayRow/toggleSwitch",
+                                     [](PanelKeyboardTest& t) {
+                                         return t.model->preferences().options.keepsDisplayAwake;
+                                     }},
+                      PanelClickCase{"extendButton", runningTimer, "extendButton",
+                                     [](PanelKeyboardTest& t) {
+                                         const auto& session = *t.model->session();
+                                         return session.endsAt &&
+                                                *session.endsAt - session.startedAt ==
+                                                    Seconds{75 * 60};
+                                     }},
+                      PanelClickCase{"modeStepper", asOpened, "modeStepperIncrease",
+                                     [](PanelKeyboardTest& t) {
+                                         return t.model->preferences().timerDuration >
+                                                Seconds{3600};
+                                     }}),
+    byName<PanelClickCase>);
+
+struct PanelKeyCase {
+    std::string name;
+    PanelSetup setup;
+    // Where the focus is taken before the key; the primary action, where it starts, when empty.
+    std::string focus;
+    std::uint8_t key;
+    std::function<bool(PanelKeyboardTest&)> done;
+};
+TARNEL_PRINTS_CASE_NAME(PanelKeyCase)
+
+class PanelKeyTest : public PanelKeyboardTest,
+                     public ::testing::WithParamInterface<PanelKeyCase> {};
+
+TEST_P(PanelKeyTest, theKeyActsOnTheFocusedControlAsItsRoleSays) {
+    const PanelKeyCase& c = GetParam();
+    c.setup(*this);
+    open();
+    if (!c.focus.empty()) {
+        ASSERT_TRUE(walk->tabTo(c.focus));
+    }
+    ASSERT_TRUE(walk->tap(c.key));
+    // What the key did may settle after its release has been handled: the focus handed on.
+    EXPECT_TRUE(runQtLoopUntil([&] { return c.done(*this); }));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, PanelKeyTest,
+    ::testing::Values(
+        PanelKeyCase{"spaceOnAModeSegmentChoosesIt", asOpened, segment(2), XKey::space,
+                     [](PanelKeyboardTest& t) {
+                         return t.model->preferences().mode == SessionMode::unlimited;
+                     }},
+        PanelKeyCase{"spaceOnTheStepperLengthensTheTimer", asOpened, kIncrease, XKey::space,
+                     [](PanelKeyboardTest& t) {
+                         return t.model->preferences().timerDuration > Seconds{3600};
+                     }},
+        // The half that can go no further takes no more keys: the other one has the keyboard.
+        PanelKeyCase{"spaceToTheShortestTimerHandsTheKeyboardToTheOtherHalf",
+                     timerOneStepAboveItsShortest, kDecrease, XKey::space,
+                     [](PanelKeyboardTest& t) {
+                         return t.model->preferences().timerDuration ==
+                                    DurationSteps::values().front() &&
+                                t.walk->focusName() == kIncrease;
+                     }},
+        PanelKeyCase{"spaceOnKeepDisplayOnFlipsIt", asOpened, kKeepDisplayOn, XKey::space,
+                     [](PanelKeyboardTest& t) {
+                         return t.model->preferences().options.keepsDisplayAwake;
+                     }},
+        PanelKeyCase{"spaceOnTheGearOpensTheSettings", asOpened, kGear, XKey::space,
+                     [](PanelKeyboardTest& t) {
+                         return t.settingsOpenings == 1;
+                     }},
+        PanelKeyCase{"spaceOnThePrimaryActionStarts", asOpened, "", XKey::space,
+                     [](PanelKeyboardTest& t) {
+                         return t.model->isActive();
+                     }},
+        PanelKeyCase{"spaceOnStopStops", runningTimer, "", XKey::space,
+                     [](PanelKeyboardTest& t) {
+                         return !t.model->isActive();
+                     }},
+        // Return is the default action's wherever the focus is, and the focused segment stays
+        // unchosen.
+        PanelKeyCase{"returnOnAModeSegmentStarts", asOpened, segment(1), XKey::returnKey,
+                     [](PanelKeyboardTest& t) {
+                         return t.model->isActive() &&
+                                t.model->preferences().mode == SessionMode::timer;
+                     }},
+        PanelKeyCase{"returnOnStopLeavesTheSessionRunning", runningTimer, "", XKey::returnKey,
+                     [](PanelKeyboardTest& t) {
+                         return t.model->isActive();
+                     }},
+        PanelKeyCase{"escapeOnTheStepperClosesThePanel", asOpened, kIncrease, XKey::escape,
+                     [](PanelKeyboardTest& t) {
+                         return !t.panel->isVisible();
+                     }}),
+    byName<PanelKeyCase>);
+
+} // namespace
+} // namespace tarnel::test
