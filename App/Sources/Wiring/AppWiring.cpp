@@ -46,6 +46,16 @@ void preferX11Platform() {
     }
 }
 
+namespace {
+
+std::shared_ptr<JournalLogger> makeLogger(const AppConfiguration& configuration) {
+    return std::make_shared<JournalLogger>(
+        configuration.appBundleID, configuration.logsToStandardError ? LogDestination::standardError
+                                                                     : LogDestination::journal);
+}
+
+} // namespace
+
 int runApplication(const AppConfiguration& configuration,
                    const std::function<void(AppModel&)>& onStarted) {
     const auto instancePath =
@@ -57,9 +67,7 @@ int runApplication(const AppConfiguration& configuration,
     drawWindowsInSoftware();
     QGuiApplication::setQuitOnLastWindowClosed(false);
 
-    const auto logger = std::make_shared<JournalLogger>(
-        configuration.appBundleID, configuration.logsToStandardError ? LogDestination::standardError
-                                                                     : LogDestination::journal);
+    const auto logger = makeLogger(configuration);
     const BusConnections buses(configuration.sessionBusAddress, configuration.systemBusAddress);
     reportUnconnectedBuses(buses, *logger);
 
