@@ -18,6 +18,12 @@ Window {
     property real margin: 40
     // 0 hidden, 1 shown; the entrance and the exit animate it.
     property real presence: 0
+    // The entrance's own clock, from 0 to 1 at an even pace; `presence` follows it along the
+    // entrance's curve, so that the entrance can begin part of the way in.
+    property real entranceProgress: 0
+    property MotionToken entranceMotion: null
+    // One frame at the usual 60 a second, in milliseconds.
+    readonly property int frameTime: 16
     // Without a compositor the panel neither fades nor slides (see PanelPresentation): it comes
     // and goes at once rather than standing still for the time of a movement nobody sees.
     readonly property bool moves: margin > 0
@@ -34,34 +40,43 @@ Window {
     function present() {
         exit.stop()
         entrance.stop()
-        presence = 0
         content.focusPrimaryAction()
-        // Qt 6.4's qmllint takes Qt.callLater, a method, for a property.
-        Qt.callLater(window.playEntrance) // qmllint disable type
-    }
-
-    function playEntrance() {
-        if (exit.running) {
+        const motion = DS.motion.resolved(DS.motion.panelIn, DS.reduceMotion)
+        if (!window.moves || motion.duration <= window.frameTime) {
+            entranceMotion = null
+            presence = 1
             return
         }
-        const motion = DS.motion.resolved(DS.motion.panelIn, DS.reduceMotion)
-        entrance.duration = window.moves ? motion.duration : 0
-        entrance.easing = motion.easing
+        // The window's first frame already shows the entrance one frame in. Begun at nothing, that
+        // frame would show nothing, and the panel would appear a frame later than it is drawn.
+        const start = window.frameTime / motion.duration
+        entranceMotion = motion
+        entrance.duration = motion.duration - window.frameTime
+        entrance.from = start
+        entranceProgress = start
+        presence = motion.valueAt(start)
         entrance.restart()
     }
 
     function dismiss() {
         entrance.stop()
+        entranceMotion = null
         const motion = DS.motion.resolved(DS.motion.panelOut, DS.reduceMotion)
         exit.duration = window.moves ? motion.duration : 0
         exit.easing = motion.easing
         exit.restart()
     }
 
+    onEntranceProgressChanged: {
+        if (entranceMotion) {
+            presence = entranceMotion.valueAt(entranceProgress)
+        }
+    }
+
     NumberAnimation {
         id: entrance
         target: window
-        property: "presence"
+        property: "entranceProgress"
         to: 1
     }
 

@@ -138,6 +138,10 @@ MotionTokens::MotionTokens(QObject* parent)
       breath(new MotionToken(DS::Motion::breath, this)),
       backdropChange(new MotionToken(DS::Motion::backdropChange, this)) {}
 
+double MotionToken::valueAt(double progress) const {
+    return easing().valueForProgress(std::clamp(progress, 0.0, 1.0));
+}
+
 MotionToken* MotionTokens::resolved(MotionToken* token, bool reduceMotion) const {
     return reduceMotion ? reducedFade : token;
 }

@@ -31,6 +31,8 @@ public:
     int delay() const;
     QEasingCurve easing() const;
     bool isSpring() const { return animation_.kind == DS::Animation::Kind::spring; }
+    // Where the animation stands at `progress` (0 to 1) of its duration, along its easing.
+    Q_INVOKABLE double valueAt(double progress) const;
     const DS::Animation& animation() const { return animation_; }
 
 private:

@@ -299,10 +299,11 @@ TARNEL_PRINTS_CASE_NAME(FirstFrameCase)
 class PanelFirstFrameTest : public PanelControllerTest,
                             public ::testing::WithParamInterface<FirstFrameCase> {};
 
-// The frame an opening draws first, before its entrance has moved, and a closing. Without a
-// compositor nothing behind the window shows through it: a transparent first frame is a black one
-// on the screen, which stays there until the next frame (and the first opening's next one can be
-// a while away on a slow machine).
+// The frame an opening draws first, and a closing. Without a compositor nothing behind the window
+// shows through it: a transparent first frame is a black one on the screen, which stays there
+// until the next frame (and the first opening's next one can be a while away on a slow machine).
+// With one, the first frame is already on the way in: a first frame of nothing would put the
+// panel on the screen a frame later than it was drawn.
 TEST_P(PanelFirstFrameTest, ComesAndGoesAtOnceOnlyWhereNothingShowsThroughTheWindow) {
     std::optional<FakeCompositor> compositor;
     if (GetParam().compositor) {
@@ -311,10 +312,14 @@ TEST_P(PanelFirstFrameTest, ComesAndGoesAtOnceOnlyWhereNothingShowsThroughTheWin
     ASSERT_EQ(displayComposites(), GetParam().compositor);
     panel->show(QPoint(400, 0));
     ASSERT_NE(panel->windowIfMade(), nullptr);
-    ASSERT_EQ(window().property("presence").toDouble(), 0.0);
     const QImage first = window().grabWindow();
     const QPoint centre(first.width() / 2, first.height() / 2);
-    EXPECT_EQ(first.pixelColor(centre).alpha(), GetParam().drawnWhole ? 255 : 0);
+    if (GetParam().drawnWhole) {
+        EXPECT_EQ(first.pixelColor(centre).alpha(), 255);
+    } else {
+        EXPECT_GT(first.pixelColor(centre).alpha(), 0);
+        EXPECT_LT(first.pixelColor(centre).alpha(), 255);
+    }
 
     ASSERT_TRUE(runQtLoopUntil([this] { return window().property("presence").toDouble() == 1.0; }));
     const QImage shown = window().grabWindow();
