@@ -53,8 +53,9 @@ import time
 
 import dbus
 
-sys.path.insert(0, "Tests/Smoke")
+sys.path[:0] = ["Tests/Smoke", "bench"]
 from tarnel_desktop import ITEM_INTERFACE, ITEM_PATH, Application, Desktop, wait_until
+from bench_support import FrameWatch, close_panel, cpu_seconds, pss_anon_mb, session_held
 
 build_dir, watch_dir = sys.argv[1], sys.argv[2]
 sessions, settle, closed = int(sys.argv[3]), float(sys.argv[4]), float(sys.argv[5])
@@ -67,23 +68,8 @@ PAYLOADS = "Tests/Data/agent-payloads"
 EVENTS = ["claude-SessionStart.json", "claude-UserPromptSubmit.json"]
 ANCHOR = (600, 12)
 SHORTCUT = "ctrl+alt+super+w"
-TICKS = os.sysconf("SC_CLK_TCK")
 CLAUDE_HOOK_EVENTS = ["SessionStart", "UserPromptSubmit", "PostToolUse", "Notification", "Stop",
                       "SessionEnd"]
-
-
-def pss_anon_mb(pid):
-    with open(f"/proc/{pid}/smaps_rollup") as rollup:
-        for line in rollup:
-            if line.startswith("Pss_Anon:"):
-                return int(line.split()[1]) / 1024
-    raise RuntimeError("no Pss_Anon in smaps_rollup")
-
-
-def cpu_seconds(pid):
-    with open(f"/proc/{pid}/stat") as stat:
-        fields = stat.read().rsplit(")", 1)[1].split()
-    return (int(fields[11]) + int(fields[12])) / TICKS
 
 
 def wait_quiet(pid):
@@ -166,32 +152,6 @@ def send_events(desktop, count):
     return time.monotonic() - start
 
 
-class FrameWatch:
-    """bench/frame-watch on the desktop's display: the first frame of each window mapped."""
-
-    WALLPAPER = "#5a7fa8"
-
-    def __init__(self, desktop):
-        subprocess.run(["xsetroot", "-solid", self.WALLPAPER], env=desktop.environment(),
-                       check=True)
-        self.process = subprocess.Popen([os.path.join(watch_dir, "frame-watch")],
-                                        env=desktop.environment(), stdout=subprocess.PIPE,
-                                        text=True)
-        assert self.process.stdout.readline().strip() == "ready"
-
-    def frame_after(self, moment):
-        """The first frame of the next window mapped after `moment`; the reports of windows mapped
-        before it (a window mapped and gone again while the panel opened or closed) are passed."""
-        while True:
-            _, mapped, shown, frame = self.process.stdout.readline().split()
-            if float(mapped) >= moment:
-                return float(frame)
-
-    def stop(self):
-        self.process.kill()
-        self.process.wait()
-
-
 def open_panel(app, item, watch):
     """Opens the panel: the milliseconds to its first frame and the memory (MB) it added."""
     memory = pss_anon_mb(app.pid)
@@ -204,16 +164,6 @@ def open_panel(app, item, watch):
     time.sleep(1)
     return ((frame - start) * 1000 if frame > 0 else float("nan"),
             pss_anon_mb(app.pid) - memory)
-
-
-def close_panel(app, item):
-    item.Activate(*ANCHOR)
-    wait_until(lambda: not app.panel_shown(), "the panel to close")
-
-
-def session_held(desktop):
-    return any(entry[0] == "idle:sleep" and entry[3] == "block"
-               for entry in desktop.logind_inhibitors())
 
 
 def flow(desktop, app, figures, name):
@@ -248,7 +198,7 @@ def run(panel_opened):
             if not app.wait_started():
                 sys.exit("tarnel ended at start:\n" + app.log())
             item = app.item()
-            watch = FrameWatch(desktop)
+            watch = FrameWatch(desktop, os.path.join(watch_dir, "frame-watch"))
             time.sleep(settle)
             if panel_opened:
                 figures["first opening, no session rows (ms)"] = (
@@ -256,12 +206,12 @@ def run(panel_opened):
                 # Return presses the panel's primary action, Start Session.
                 desktop.x("key", "Return")
                 wait_until(lambda: session_held(desktop), "the agent-mode session to start")
-                close_panel(app, item)
+                close_panel(app, item, ANCHOR)
                 time.sleep(1)
                 took, added = open_panel(app, item, watch)
                 figures["later opening, no rows (ms)"] = (took, None)
                 figures["later opening, no rows (MB)"] = (added, None)
-                close_panel(app, item)
+                close_panel(app, item, ANCHOR)
             else:
                 # The main loop has answered the item, so the shortcut is grabbed by now.
                 item.Get(ITEM_INTERFACE, "Title", dbus_interface="org.freedesktop.DBus.Properties")
@@ -279,12 +229,12 @@ def run(panel_opened):
             which = "later" if panel_opened else "first"
             figures[f"{which} opening, {sessions} rows (ms)"] = (took, None)
             figures[f"{which} opening, {sessions} rows (MB)"] = (added, None)
-            close_panel(app, item)
+            close_panel(app, item, ANCHOR)
             if panel_opened:
                 time.sleep(closed)
                 figures[f"opening after {closed:.0f} s closed, {sessions} rows (ms)"] = (
                     open_panel(app, item, watch)[0], None)
-                close_panel(app, item)
+                close_panel(app, item, ANCHOR)
             figures["memory at the end (MB)"] = (pss_anon_mb(app.pid), None)
             watch.stop()
             app.terminate()

@@ -88,8 +88,9 @@ import subprocess
 import sys
 import time
 
-sys.path.insert(0, "Tests/Smoke")
+sys.path[:0] = ["Tests/Smoke", "bench"]
 from tarnel_desktop import Application, Desktop, wait_until
+from bench_support import FrameWatch, close_panel, cpu_seconds, pss_anon_mb, session_held
 
 tarnel, bare_dir = os.environ["TARNEL"], os.environ["BARE_DIR"]
 runs = int(os.environ["RUNS"])
@@ -100,7 +101,6 @@ window, cpu_window, settle, closed = (float(os.environ[name]) for name in
                                       ("WINDOW", "CPU_WINDOW", "SETTLE", "CLOSED"))
 openings = int(os.environ["OPENINGS"])
 results_path = os.environ["RESULTS"]
-TICKS = os.sysconf("SC_CLK_TCK")
 # The screen each scale is measured on: a laptop's, and a high-density one at scale 2.
 SCREENS = {1: "1280x800x24", 2: "2880x1800x24"}
 COMPOSITOR_COMMANDS = {
@@ -115,14 +115,6 @@ PROGRAMS = [
     ("tarnel", tarnel, []),
 ]
 FLOOR = "floor, software"
-
-
-def pss_anon_mb(pid):
-    with open(f"/proc/{pid}/smaps_rollup") as rollup:
-        for line in rollup:
-            if line.startswith("Pss_Anon:"):
-                return int(line.split()[1]) / 1024
-    raise RuntimeError("no Pss_Anon in smaps_rollup")
 
 
 def voluntary_switches(pid):
@@ -147,42 +139,10 @@ def wakeups_per_second(pid):
     return sum(count - before.get(tid, 0) for tid, count in after.items()) / window
 
 
-def cpu_seconds(pid):
-    with open(f"/proc/{pid}/stat") as stat:
-        fields = stat.read().rsplit(")", 1)[1].split()
-    return (int(fields[11]) + int(fields[12])) / TICKS
-
-
 def cores(pid):
     before, start = cpu_seconds(pid), time.monotonic()
     time.sleep(cpu_window)
     return (cpu_seconds(pid) - before) / (time.monotonic() - start)
-
-
-class FrameWatch:
-    """bench/frame-watch on the desktop's display: the maps and first frames it reports."""
-
-    # A desktop's wallpaper, here of one colour: on the X server's black background a window that
-    # shows black before its first frame would pass unseen.
-    WALLPAPER = "#5a7fa8"
-
-    def __init__(self, desktop, composited):
-        subprocess.run(["xsetroot", "-solid", self.WALLPAPER], env=desktop.environment(),
-                       check=True)
-        self.process = subprocess.Popen(
-            [os.path.join(bare_dir, "frame-watch")] + (["--compositor"] if composited else []),
-            env=desktop.environment(), stdout=subprocess.PIPE, text=True)
-        if self.process.stdout.readline().strip() != "ready":
-            raise RuntimeError("frame-watch did not start")
-
-    def next_frame(self):
-        """The moments the next window showed anything on the screen and its first frame."""
-        _, mapped, shown, frame = self.process.stdout.readline().split()
-        return float(shown), float(frame)
-
-    def stop(self):
-        self.process.kill()
-        self.process.wait()
 
 
 def opening_ms(app, item, watch, anchor):
@@ -195,16 +155,6 @@ def opening_ms(app, item, watch, anchor):
     if frame <= 0:
         return math.nan, math.nan
     return (frame - start) * 1000, (frame - max(shown, start)) * 1000
-
-
-def close(app, item, anchor):
-    item.Activate(*anchor)
-    wait_until(lambda: not app.panel_shown(), "the panel to close")
-
-
-def session_held(desktop):
-    return any(entry[0] == "idle:sleep" and entry[3] == "block"
-               for entry in desktop.logind_inhibitors())
 
 
 def press_primary(desktop, app, scale, composited):
@@ -233,7 +183,7 @@ def measure(program, scale, compositor, wakeups):
                            env=desktop.environment(), check=True)
         if compositor != "none":
             desktop.spawn(COMPOSITOR_COMMANDS[compositor], log_name=compositor + ".log")
-        watch = FrameWatch(desktop, compositor != "none")
+        watch = FrameWatch(desktop, os.path.join(bare_dir, "frame-watch"), compositor != "none")
         app = Application(desktop, executable, name=name.split(",")[0],
                           extra_environment=environment, arguments=arguments)
         try:
@@ -249,13 +199,13 @@ def measure(program, scale, compositor, wakeups):
             figures["  of which shown, no frame (ms)"] = shown_empty
             time.sleep(1)
             figures["CPU, panel open (cores)"] = cores(app.pid)
-            close(app, item, anchor)
+            close_panel(app, item, anchor)
             later = []
             for _ in range(openings):
                 time.sleep(1)
                 later.append(opening_ms(app, item, watch, anchor)[0])
                 time.sleep(0.5)
-                close(app, item, anchor)
+                close_panel(app, item, anchor)
             figures["later openings, median (ms)"] = statistics.median(later)
             if is_tarnel:
                 item.Activate(*anchor)
@@ -268,14 +218,14 @@ def measure(program, scale, compositor, wakeups):
                 figures["CPU, panel open, timer (cores)"] = cores(app.pid)
                 press_primary(desktop, app, scale, compositor != "none")
                 wait_until(lambda: not session_held(desktop), "the session to stop")
-                close(app, item, anchor)
+                close_panel(app, item, anchor)
             time.sleep(2)
             figures["memory after closing (MB)"] = pss_anon_mb(app.pid)
             if is_tarnel:
                 time.sleep(closed)
                 figures[f"memory after {closed:.0f} s closed (MB)"] = pss_anon_mb(app.pid)
                 figures["opening after that (ms)"] = opening_ms(app, item, watch, anchor)[0]
-                close(app, item, anchor)
+                close_panel(app, item, anchor)
             app.terminate()
         finally:
             watch.stop()

@@ -8,6 +8,7 @@
 #include "Panel/PanelController.h"
 #include "Panel/PanelModels.h"
 #include "Panel/PanelPlacement.h"
+#include "PanelFixture.h"
 #include "QtTestLoop.h"
 #include "QuickTestSupport.h"
 #include "ScratchFolder.h"
@@ -56,63 +57,8 @@ public:
     void holdRestore(Seconds) override {}
 };
 
-class PanelControllerTest : public ::testing::Test {
+class PanelControllerTest : public PanelFixture {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(ensureQuickApplication());
-        engine = std::make_unique<QQmlEngine>();
-        model = test::liveModel(configuration());
-        model->setShowSettings(
-            [this](std::optional<SettingsTab> tab) { settingsOpenings.push_back(tab); });
-        panel = std::make_unique<PanelController>(*model, engineProvider(), model->clock(),
-                                                  "Tarnel", logger);
-    }
-
-    void TearDown() override {
-        panel.reset();
-        model.reset();
-        engine.reset();
-    }
-
-    // Made again after the owner dropped it, as the application does.
-    std::function<QQmlEngine&()> engineProvider() {
-        return [this]() -> QQmlEngine& {
-            if (engine == nullptr) {
-                engine = std::make_unique<QQmlEngine>();
-            }
-            return *engine;
-        };
-    }
-
-    test::LiveModelSetup configuration(ThermalLevel thermal = ThermalLevel::nominal) {
-        return liveModelConfiguration(folder.path(), power, nullptr,
-                                      std::make_shared<FixedThermal>(thermal));
-    }
-
-    QQuickWindow& window() { return *panel->windowIfMade(); }
-
-    QQuickItem* item(const QString& name) { return findItem(window().contentItem(), name); }
-
-    // Opens the panel at a tray point, or without one, and waits until its entrance has played.
-    void open(std::optional<QPoint> anchor = QPoint(400, 0)) {
-        if (anchor) {
-            panel->show(*anchor);
-        } else {
-            panel->show();
-        }
-        ASSERT_NE(panel->windowIfMade(), nullptr);
-        ASSERT_TRUE(runQtLoopUntil([this] {
-            return window().isExposed() && window().property("presence").toDouble() == 1.0;
-        }));
-    }
-
-    // Keys reach the panel only once the X server has made it the active window, which on a loaded
-    // machine can come after its entrance has played.
-    void waitForKeyboardFocus() {
-        ASSERT_TRUE(
-            runQtLoopUntil([this] { return window().isActive() && window().activeFocusItem(); }));
-    }
-
     PanelViewAdapter& panelView() { return *panel->models()->panelModel(); }
 
     // Clicks the centre of a visible item, or of a point within it given as shares of its size,
@@ -140,10 +86,6 @@ protected:
     QSize cardSize() {
         const int margin = window().property("margin").toInt();
         return window().size() - QSize(2 * margin, 2 * margin);
-    }
-    void closeAndWait() {
-        panel->hide();
-        ASSERT_TRUE(runQtLoopUntil([this] { return !window().isVisible(); }));
     }
 
     // Agent mode with Claude Code connected, its session started without the panel.
@@ -198,15 +140,6 @@ protected:
         QQuickItem* status = row ? findItem(row, QStringLiteral("agentSessionStatus")) : nullptr;
         return status ? status->property("text").toString() : QString{};
     }
-
-    ScratchFolder folder;
-    std::shared_ptr<FakePowerSourceMonitor> power =
-        std::make_shared<FakePowerSourceMonitor>(PowerSnapshot{true, 90});
-    NullLogger logger;
-    std::unique_ptr<QQmlEngine> engine;
-    test::LiveModel model;
-    std::unique_ptr<PanelController> panel;
-    std::vector<std::optional<SettingsTab>> settingsOpenings;
 };
 
 // A compositing manager as the panel sees one: a window of the application's own X connection that

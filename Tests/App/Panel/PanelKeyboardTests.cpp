@@ -7,12 +7,11 @@
 #include "DesignSystem/DesignSystemQml.h"
 #include "FakeMonitors.h"
 #include "KeyboardFocusWalk.h"
-#include "LiveModelConfiguration.h"
 #include "Model/AppModel.h"
 #include "Panel/PanelController.h"
+#include "PanelFixture.h"
 #include "QtTestLoop.h"
 #include "QuickTestSupport.h"
-#include "ScratchFolder.h"
 #include "Session/DurationSteps.h"
 
 #include <QQmlEngine>
@@ -40,55 +39,35 @@ std::string segment(int index) {
     return "modePicker/segment_" + std::to_string(index);
 }
 
-class PanelKeyboardTest : public ::testing::Test {
+class PanelKeyboardTest : public PanelFixture {
 public:
     void SetUp() override {
-        ASSERT_TRUE(ensureQuickApplication());
-        engine = std::make_unique<QQmlEngine>();
+        PanelFixture::SetUp();
+        if (HasFatalFailure()) {
+            return;
+        }
         // Still pictures: the ring is looked for among the pixels that changed.
         designSystemOf(*engine)->setReduceMotion(true);
-        model = test::liveModel(liveModelConfiguration(folder.path(), power));
-        model->setShowSettings([this](std::optional<SettingsTab>) { ++settingsOpenings; });
-        panel = std::make_unique<PanelController>(
-            *model, [this]() -> QQmlEngine& { return *engine; }, model->clock(), "Tarnel", logger);
     }
     void TearDown() override {
         walk.reset();
-        panel.reset();
-        model.reset();
-        engine.reset();
+        PanelFixture::TearDown();
     }
-
-    QQuickWindow& window() { return *panel->windowIfMade(); }
-    QQuickItem* item(const QString& path) { return findItem(window().contentItem(), path); }
 
     // Opens the panel as the tray does and waits until the X server gives it the keyboard.
     void open() {
-        panel->show(QPoint(400, 0));
-        ASSERT_NE(panel->windowIfMade(), nullptr);
-        ASSERT_TRUE(runQtLoopUntil([this] {
-            return window().isExposed() && window().property("presence").toDouble() == 1.0 &&
-                   window().isActive() && window().activeFocusItem() != nullptr;
-        }));
+        PanelFixture::open();
+        if (HasFatalFailure()) {
+            return;
+        }
+        waitForKeyboardFocus();
         ASSERT_TRUE(waitForFrame(window()));
         if (!walk) {
             walk = std::make_unique<KeyboardFocusWalk>(window());
         }
     }
-    void close() {
-        panel->hide();
-        ASSERT_TRUE(runQtLoopUntil([this] { return !window().isVisible(); }));
-    }
 
-    ScratchFolder folder;
-    std::shared_ptr<FakePowerSourceMonitor> power =
-        std::make_shared<FakePowerSourceMonitor>(PowerSnapshot{true, 90});
-    NullLogger logger;
-    std::unique_ptr<QQmlEngine> engine;
-    test::LiveModel model;
-    std::unique_ptr<PanelController> panel;
     std::unique_ptr<KeyboardFocusWalk> walk;
-    int settingsOpenings = 0;
 };
 
 using PanelSetup = std::function<void(PanelKeyboardTest&)>;
@@ -190,7 +169,7 @@ TEST_F(PanelKeyboardTest, everyOpeningStartsOnThePrimaryActionShowingNoRing) {
     open();
     const QImage firstOpening = walk->grab();
     ASSERT_TRUE(walk->tabTo(segment(2)));
-    close();
+    closeAndWait();
 
     open();
     EXPECT_EQ(walk->focusName(), kPrimary);
@@ -296,7 +275,7 @@ INSTANTIATE_TEST_SUITE_P(
                      }},
         PanelKeyCase{"spaceOnTheGearOpensTheSettings", asOpened, kGear, XKey::space,
                      [](PanelKeyboardTest& t) {
-                         return t.settingsOpenings == 1;
+                         return t.settingsOpenings.size() == 1u;
                      }},
         PanelKeyCase{"spaceOnThePrimaryActionStarts", asOpened, "", XKey::space,
                      [](PanelKeyboardTest& t) {
