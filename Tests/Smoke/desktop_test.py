@@ -467,6 +467,30 @@ class WithCompositors(DesktopCase):
                 finally:
                     app.terminate()
 
+    def test_a_breathing_panel_draws_without_waking_a_thread_per_core(self):
+        """At scale 2 under a compositor every layer of the panel is a fill tall enough for Qt's
+        raster engine to share among the global thread pool's threads; waking them on every step
+        of the glow doubled the timer panel's CPU. The drawing keeps to one helper thread."""
+        self.start_compositor(["picom", "--config", "/dev/null", "--backend", "xrender"])
+        app = self.launch("scale2", {"QT_SCALE_FACTOR": "2"})
+        try:
+            x, y, width, height = self.card(self.open_panel(app, (600, 100)), scale=2)
+            self.wait_drawn((x, y, width, height))
+            # A running session, its countdown rolling, for a few of the glow's steps.
+            self.desktop.x("key", "Return")
+            time.sleep(2)
+            pooled = []
+            for task in os.listdir(f"/proc/{app.pid}/task"):
+                try:
+                    with open(f"/proc/{app.pid}/task/{task}/comm") as comm:
+                        if comm.read().strip() == "Thread (pooled)":
+                            pooled.append(task)
+                except FileNotFoundError:
+                    pass  # a thread that ended while we looked
+            self.assertLessEqual(len(pooled), 1, f"pooled threads: {pooled}")
+        finally:
+            app.terminate()
+
 
 class InWindowLists(DesktopCase):
     """Under a window manager, the panel is never in a task list or a pager, each time it opens;

@@ -4,8 +4,8 @@
 
 namespace tarnel {
 
-// Chooses Qt Quick's software renderer for every window made from here on; must run before the
-// first QQuickWindow is made.
+// Chooses Qt Quick's software renderer for every window made from here on, and keeps its fills on
+// one helper thread; must run before the first QQuickWindow is made.
 void drawWindowsInSoftware();
 
 } // namespace tarnel
