@@ -25,6 +25,8 @@ namespace {
 constexpr int kFirstSettleMilliseconds = 100;
 // Only keeps a broken display from hanging the program; a loaded machine may need long.
 constexpr int kExposeBoundMilliseconds = 60000;
+// The frames drawn after a press's first step, before time runs on.
+constexpr int kPressFrames = 3;
 const QString kViewFolder = QStringLiteral(":/tarnel-snapshot/Views/");
 
 QHash<QString, ViewSetup>& viewSetups() {
@@ -79,6 +81,22 @@ void putPointerAway(QQuickView& view) {
         }
     }
     QTest::mouseMove(&view, outside);
+}
+
+// Draws `count` frames of the window, each one asked for and waited for as the display would show
+// it; false if the display does not answer.
+bool drawFrames(QQuickView& view, int count) {
+    int frames = 0;
+    const auto counting =
+        QObject::connect(&view, &QQuickWindow::frameSwapped, &view, [&frames] { ++frames; });
+    bool drawn = true;
+    for (int wanted = 1; wanted <= count && drawn; ++wanted) {
+        view.update();
+        drawn = QTest::qWaitFor([&frames, wanted] { return frames >= wanted; },
+                                kExposeBoundMilliseconds);
+    }
+    QObject::disconnect(counting);
+    return drawn;
 }
 
 } // namespace
@@ -251,6 +269,12 @@ std::expected<std::unique_ptr<QQuickView>, SceneError> SceneRenderer::stage(cons
         QTest::mouseMove(&view, centre);
         if (scene.pointerAction == PointerAction::press) {
             QTest::mousePress(&view, Qt::LeftButton, Qt::NoModifier, centre);
+            // A display shows the press's first frames while its colours still move, and a button
+            // that scales through a layer makes its layer then; so does the scene.
+            advance(SteppedAnimationDriver::kFrameMilliseconds);
+            if (!drawFrames(view, kPressFrames)) {
+                return std::unexpected(SceneError::displayUnavailable);
+            }
         }
     }
     advance(scene.settleMilliseconds);
@@ -265,18 +289,9 @@ std::expected<std::unique_ptr<QQuickView>, SceneError> SceneRenderer::stage(cons
     // A layer (a pressed button's) is drawn again when the window draws a frame of its own, not
     // when it is grabbed; the window's frames come when the display answers. Two of them once
     // time has stopped bring every layer up to what it covers, however slow the machine.
-    int frames = 0;
-    const auto counting =
-        QObject::connect(&view, &QQuickWindow::frameSwapped, &view, [&frames] { ++frames; });
-    for (int wanted = 1; wanted <= 2; ++wanted) {
-        view.update();
-        if (!QTest::qWaitFor([&frames, wanted] { return frames >= wanted; },
-                             kExposeBoundMilliseconds)) {
-            QObject::disconnect(counting);
-            return std::unexpected(SceneError::displayUnavailable);
-        }
+    if (!drawFrames(view, 2)) {
+        return std::unexpected(SceneError::displayUnavailable);
     }
-    QObject::disconnect(counting);
     return loaded;
 }
 

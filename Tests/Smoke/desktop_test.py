@@ -492,6 +492,49 @@ class WithCompositors(DesktopCase):
             app.terminate()
 
 
+class UnderThePointer(DesktopCase):
+    """A button held down under the pointer shows its pressed shade for as long as it is held, not
+    a shade from the first frames of the press."""
+
+    # The panel's primary action, from the card's bottom-left corner: inside its fill, away from
+    # its title.
+    PRIMARY_ACTION = (32, 31)
+    # The pressed primary action lays black at this opacity over its fill.
+    PRESSED_OVERLAY = 0.14
+    TOLERANCE = 3
+
+    def test_a_held_button_shows_its_pressed_shade(self):
+        app = self.launch()
+        try:
+            x, y, width, height = self.card(self.open_panel(app, (600, 12)))
+            self.wait_drawn((x, y, width, height))
+            point = (x + self.PRIMARY_ACTION[0], y + height - self.PRIMARY_ACTION[1])
+
+            def colour():
+                return grab(self.desktop, (point[0], point[1], 1, 1)).pixel(0, 0)
+
+            fill = colour()
+            pressed = tuple(round(channel * (1 - self.PRESSED_OVERLAY)) for channel in fill)
+            self.desktop.x("mousemove", str(point[0]), str(point[1]))
+            self.desktop.x("mousedown", "1")
+            try:
+                # The press eases in over a fraction of a second; a stale shade never arrives.
+                wait_until(lambda: max(abs(a - b) for a, b in zip(colour(), pressed))
+                           <= self.TOLERANCE,
+                           f"the pressed shade {pressed} over the fill {fill}",
+                           patience=3)
+                time.sleep(0.5)
+                held = colour()
+                self.assertLessEqual(max(abs(a - b) for a, b in zip(held, pressed)),
+                                     self.TOLERANCE, f"held {held}, pressed {pressed}")
+            finally:
+                # Let go away from the button, so that the press does not start a session.
+                self.desktop.x("mousemove", "5", "700")
+                self.desktop.x("mouseup", "1")
+        finally:
+            app.terminate()
+
+
 class InWindowLists(DesktopCase):
     """Under a window manager, the panel is never in a task list or a pager, each time it opens;
     the settings and first-run windows are ordinary windows."""

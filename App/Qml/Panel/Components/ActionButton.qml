@@ -25,7 +25,17 @@ T.Button {
     scale: look.scale
     // Scaled, a rounded rectangle is drawn as corners and edges apart, which meet at fractions of
     // a pixel and leave seams; drawn into a layer first, the whole scales as one image.
-    layer.enabled: scale !== 1
+    // Qt 6.4's software layer keeps what it drew in its first frames: made while the press's
+    // colours still moved, it showed them half way for as long as the button was held. It is made
+    // again each time they settle.
+    layer.enabled: scale !== 1 && !remakingLayer
+    property bool remakingLayer: false
+    function remakeLayer() {
+        if (layer.enabled) {
+            remakingLayer = true
+            remakingLayer = false
+        }
+    }
     layer.smooth: true
     containmentMask: QtObject {
         function contains(point: point): bool {
@@ -59,7 +69,11 @@ T.Button {
         verticalAlignment: Text.AlignVCenter
 
         Behavior on color {
-            ColorAnimation { duration: DS.motion.micro.duration; easing: DS.motion.micro.easing }
+            ColorAnimation {
+                duration: DS.motion.micro.duration
+                easing: DS.motion.micro.easing
+                onRunningChanged: if (!running) control.remakeLayer()
+            }
         }
     }
 
@@ -69,7 +83,11 @@ T.Button {
         color: control.look.fill
 
         Behavior on color {
-            ColorAnimation { duration: DS.motion.micro.duration; easing: DS.motion.micro.easing }
+            ColorAnimation {
+                duration: DS.motion.micro.duration
+                easing: DS.motion.micro.easing
+                onRunningChanged: if (!running) control.remakeLayer()
+            }
         }
 
         Rectangle {
@@ -80,7 +98,11 @@ T.Button {
             opacity: control.look.overlay
 
             Behavior on opacity {
-                NumberAnimation { duration: DS.motion.micro.duration; easing: DS.motion.micro.easing }
+                NumberAnimation {
+                    duration: DS.motion.micro.duration
+                    easing: DS.motion.micro.easing
+                    onRunningChanged: if (!running) control.remakeLayer()
+                }
             }
         }
     }

@@ -65,7 +65,11 @@ PressScaleButton {
             color: control.look.fill
 
             Behavior on color {
-                ColorAnimation { duration: DS.motion.micro.duration; easing: DS.motion.micro.easing }
+                ColorAnimation {
+                    duration: DS.motion.micro.duration
+                    easing: DS.motion.micro.easing
+                    onRunningChanged: if (!running) control.remakeLayer()
+                }
             }
         }
 
