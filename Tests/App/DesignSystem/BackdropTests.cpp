@@ -3,7 +3,7 @@
 #include "DesignSystem/ImmersivePalette.h"
 #include "QtTestLoop.h"
 #include "QuickTestSupport.h"
-#include "SceneRenderer.h"
+#include "SceneFixture.h"
 
 #include <QTest>
 #include <algorithm>
@@ -80,12 +80,12 @@ struct GlowFramesCase {
 
 // The scenes' stepped clock drives the breath one 16 ms frame at a time, so every frame is seen.
 // Each change of the glow's opacity is a frame the window draws again; frames whose pixels would
-// not change are not drawn. In its own suite: the stepped clock stays installed in the process.
-class BackdropGlowFramesTest : public ::testing::TestWithParam<GlowFramesCase> {};
+// not change are not drawn.
+class BackdropGlowFramesTest : public SceneFixture,
+                               public ::testing::WithParamInterface<GlowFramesCase> {};
 
 TEST_P(BackdropGlowFramesTest, TheGlowIsDrawnAgainOnlyWhenOneOfItsColourLevelsChanges) {
-    ASSERT_TRUE(ensureQuickApplication());
-    SceneRenderer& clock = sharedRenderer();
+    SceneRenderer& clock = renderer();
     QuickScene scene(backdrop(GetParam().isActive));
     ASSERT_TRUE(scene.ok()) << scene.errors().toStdString();
     QQuickItem* item = scene.item("backdrop");

@@ -1,6 +1,5 @@
 #include "DesignSystem/DesignTokens.h"
-#include "QuickTestSupport.h"
-#include "SceneRenderer.h"
+#include "SceneFixture.h"
 
 #include <QDir>
 #include <QQuickView>
@@ -27,24 +26,26 @@ std::string testName(const std::string& scene) {
     return name;
 }
 
-std::unique_ptr<QQuickView> stage(const std::string& sceneName) {
-    if (!ensureQuickApplication()) {
-        return nullptr;
+class GalleryFixture : public SceneFixture {
+protected:
+    std::unique_ptr<QQuickView> stage(const std::string& sceneName) {
+        const auto scene =
+            readScene(kSceneFolder + "/" + QString::fromStdString(sceneName) + ".json");
+        if (!scene) {
+            ADD_FAILURE() << describe(scene.error()).toStdString();
+            return nullptr;
+        }
+        auto staged = renderer().stage(*scene);
+        if (!staged) {
+            ADD_FAILURE() << describe(staged.error()).toStdString();
+            return nullptr;
+        }
+        return std::move(*staged);
     }
-    const auto scene = readScene(kSceneFolder + "/" + QString::fromStdString(sceneName) + ".json");
-    if (!scene) {
-        ADD_FAILURE() << describe(scene.error()).toStdString();
-        return nullptr;
-    }
-    auto staged = sharedRenderer().stage(*scene);
-    if (!staged) {
-        ADD_FAILURE() << describe(staged.error()).toStdString();
-        return nullptr;
-    }
-    return std::move(*staged);
-}
+};
 
-class GallerySceneTest : public ::testing::TestWithParam<std::string> {};
+class GallerySceneTest : public GalleryFixture,
+                         public ::testing::WithParamInterface<std::string> {};
 
 TEST_P(GallerySceneTest, RendersAtTheViewsSizeWithSomethingDrawn) {
     const auto view = stage(GetParam());
@@ -76,7 +77,8 @@ struct ShownTextCase {
     const char* text;
 };
 
-class GalleryShownTextTest : public ::testing::TestWithParam<ShownTextCase> {};
+class GalleryShownTextTest : public GalleryFixture,
+                             public ::testing::WithParamInterface<ShownTextCase> {};
 
 TEST_P(GalleryShownTextTest, ShowsTheTextTheApplicationShows) {
     const ShownTextCase& shown = GetParam();
@@ -142,7 +144,7 @@ struct PixelCase {
     int tolerance = 3;
 };
 
-class GalleryPixelTest : public ::testing::TestWithParam<PixelCase> {};
+class GalleryPixelTest : public GalleryFixture, public ::testing::WithParamInterface<PixelCase> {};
 
 TEST_P(GalleryPixelTest, ShowsTheDesignedColourAtTheDecisivePoint) {
     const PixelCase& pixel = GetParam();
@@ -283,44 +285,43 @@ INSTANTIATE_TEST_SUITE_P(Controls, GalleryPixelTest,
 
 // The keyboard focus ring: an accent stroke from 2 to 4 points outside the control, the
 // background showing between them; within a segment, whose neighbours touch it, along its edge.
-INSTANTIATE_TEST_SUITE_P(
-    FocusRing, GalleryPixelTest,
-    ::testing::Values(PixelCase{"ringAroundThePrimaryActionLight",
-                                "panel-idle-timer-focus-primary-light",
-                                "primaryButton",
-                                {100, -3},
-                                light(DS::Palette::accent)},
-                      PixelCase{"gapBetweenRingAndPrimaryActionLight",
-                                "panel-idle-timer-focus-primary-light",
-                                "primaryButton",
-                                {100, -1},
-                                light(DS::Palette::panelBackground)},
-                      PixelCase{"ringAroundThePrimaryActionDark",
-                                "panel-idle-timer-focus-primary-dark",
-                                "primaryButton",
-                                {100, -3},
-                                dark(DS::Palette::accent)},
-                      PixelCase{"noRingWithoutTheKeyboardFocus",
-                                "panel-idle-timer-dark",
-                                "primaryButton",
-                                {100, -3},
-                                dark(DS::Palette::panelBackground)},
-                      PixelCase{"ringAlongTheEdgeOfACardSegment",
-                                "panel-idle-timer-focus-segment-light",
-                                "modePicker/segment_1",
-                                {30, 1},
-                                dark(DS::Palette::accent)},
-                      PixelCase{"ringAroundASettingsSwitchLight",
-                                "settings-general-focus-switch-light",
-                                "remainingTimeSwitch",
-                                {16, -3},
-                                light(DS::Palette::accent)},
-                      PixelCase{"ringAroundASettingsSwitchDark",
-                                "settings-general-focus-switch-dark",
-                                "remainingTimeSwitch",
-                                {16, -3},
-                                dark(DS::Palette::accent)}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(FocusRing, GalleryPixelTest,
+                         ::testing::Values(PixelCase{"ringAroundThePrimaryActionLight",
+                                                     "panel-idle-timer-focus-primary-light",
+                                                     "primaryButton",
+                                                     {100, -3},
+                                                     light(DS::Palette::accent)},
+                                           PixelCase{"gapBetweenRingAndPrimaryActionLight",
+                                                     "panel-idle-timer-focus-primary-light",
+                                                     "primaryButton",
+                                                     {100, -1},
+                                                     light(DS::Palette::panelBackground)},
+                                           PixelCase{"ringAroundThePrimaryActionDark",
+                                                     "panel-idle-timer-focus-primary-dark",
+                                                     "primaryButton",
+                                                     {100, -3},
+                                                     dark(DS::Palette::accent)},
+                                           PixelCase{"noRingWithoutTheKeyboardFocus",
+                                                     "panel-idle-timer-dark",
+                                                     "primaryButton",
+                                                     {100, -3},
+                                                     dark(DS::Palette::panelBackground)},
+                                           PixelCase{"ringAlongTheEdgeOfACardSegment",
+                                                     "panel-idle-timer-focus-segment-light",
+                                                     "modePicker/segment_1",
+                                                     {30, 1},
+                                                     dark(DS::Palette::accent)},
+                                           PixelCase{"ringAroundASettingsSwitchLight",
+                                                     "settings-general-focus-switch-light",
+                                                     "remainingTimeSwitch",
+                                                     {16, -3},
+                                                     light(DS::Palette::accent)},
+                                           PixelCase{"ringAroundASettingsSwitchDark",
+                                                     "settings-general-focus-switch-dark",
+                                                     "remainingTimeSwitch",
+                                                     {16, -3},
+                                                     dark(DS::Palette::accent)}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(Surfaces, GalleryPixelTest,
                          ::testing::Values(PixelCase{"panelCornerShowsTheBackdrop",
@@ -388,7 +389,8 @@ struct PressedFillCase {
     double radius;
 };
 
-class PressedFillTest : public ::testing::TestWithParam<PressedFillCase> {};
+class PressedFillTest : public GalleryFixture,
+                        public ::testing::WithParamInterface<PressedFillCase> {};
 
 // A pressed button shrinks; its fill runs evenly from one rounded end to the other, without a line
 // where a corner meets the straight edge.

@@ -18,19 +18,8 @@ T.Button {
     implicitWidth: implicitContentWidth + leftPadding + rightPadding
     implicitHeight: 40
     scale: look.scale
-    // Scaled, a rounded rectangle is drawn as corners and edges apart, which meet at fractions of
-    // a pixel and leave seams; drawn into a layer first, the whole scales as one image.
-    // Qt 6.4's software layer keeps what it drew in its first frames: made while the press's
-    // colours still moved, it showed them half way for as long as the button was held. It is made
-    // again each time they settle.
-    layer.enabled: scale !== 1 && !remakingLayer
-    property bool remakingLayer: false
-    function remakeLayer() {
-        if (layer.enabled) {
-            remakingLayer = true
-            remakingLayer = false
-        }
-    }
+    readonly property ScalingLayer scalingLayer: ScalingLayer { scale: control.scale }
+    layer.enabled: scalingLayer.enabled
     layer.smooth: true
     containmentMask: QtObject {
         function contains(point: point): bool {
@@ -72,7 +61,7 @@ T.Button {
             ColorAnimation {
                 duration: DS.motion.micro.duration
                 easing: DS.motion.micro.easing
-                onRunningChanged: if (!running) control.remakeLayer()
+                onRunningChanged: if (!running) control.scalingLayer.remake()
             }
         }
 
@@ -86,7 +75,7 @@ T.Button {
                 NumberAnimation {
                     duration: DS.motion.micro.duration
                     easing: DS.motion.micro.easing
-                    onRunningChanged: if (!running) control.remakeLayer()
+                    onRunningChanged: if (!running) control.scalingLayer.remake()
                 }
             }
         }

@@ -68,7 +68,7 @@ PressScaleButton {
                 ColorAnimation {
                     duration: DS.motion.micro.duration
                     easing: DS.motion.micro.easing
-                    onRunningChanged: if (!running) control.remakeLayer()
+                    onRunningChanged: if (!running) control.scalingLayer.remake()
                 }
             }
         }
