@@ -23,6 +23,7 @@
 #include "Wiring/MissingServices.h"
 #include "Wiring/MissingTray.h"
 #include "Wiring/ModelLinks.h"
+#include "Wiring/PanelPreparation.h"
 #include "Wiring/QuitOnLogout.h"
 #include "Wiring/QuitSequence.h"
 #include "Wiring/SessionNotices.h"
@@ -118,6 +119,7 @@ int runApplication(const AppConfiguration& configuration,
     FirstRunWindowController firstRun(*model, shared.provider(), shown->openPanel,
                                       configuration.appName, *logger);
     releaseEngineWithPanel(*shown->panel, shared);
+    preparePanelOnFirstTurn(shared, QUrl(PanelController::kPanelQml));
     firstRun.showIfNeeded();
     const auto missingTray =
         watchForMissingTray(configuration, *shown->statusItem, shown->openPanel, buses.session);
