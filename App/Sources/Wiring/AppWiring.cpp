@@ -2,6 +2,7 @@
 #include "Wiring/AppWiring.h"
 
 #include "Agents/AgentSocketServer.h"
+#include "DesignSystem/HeldKeys.h"
 #include "DesignSystem/SoftwareRendering.h"
 #include "General/Shortcut/GlobalShortcut.h"
 #include "General/Shortcut/UserDefaultsShortcutStore.h"
@@ -67,6 +68,7 @@ int runApplication(const AppConfiguration& configuration,
     useOneAllocatorArena();
     drawWindowsInSoftware();
     QGuiApplication::setQuitOnLastWindowClosed(false);
+    const HeldKeys heldKeys;
 
     const auto logger = makeLogger(configuration);
     const BusConnections buses(configuration.sessionBusAddress, configuration.systemBusAddress);
