@@ -535,6 +535,45 @@ class UnderThePointer(DesktopCase):
             app.terminate()
 
 
+class FromTheKeyboard(DesktopCase):
+    """A key held on the panel's focused action acts once, however long the keyboard repeats it, as
+    a held mouse button does."""
+
+    # Longer than the X server's delay before it repeats a key (660 ms), and a few repeats more.
+    HOLD_SECONDS = 1.5
+
+    def test_a_held_key_on_the_primary_action_starts_one_session(self):
+        self.desktop.run("xset", "r", "on")
+        # Space clicks the focused start on its release, Return runs the panel's default action on
+        # its press; the keyboard's repeats are releases and presses in between.
+        for key in ("space", "Return"):
+            with self.subTest(key=key):
+                app = self.launch(name=f"tarnel-{key}")
+                try:
+                    self.open_panel(app, (600, 12))
+                    at_rest = len(self.desktop.logind_inhibitors())
+                    seen = [at_rest]
+
+                    def watch(seconds):
+                        until = time.monotonic() + seconds
+                        while time.monotonic() < until:
+                            held = len(self.desktop.logind_inhibitors())
+                            if held != seen[-1]:
+                                seen.append(held)
+                            time.sleep(0.02)
+
+                    self.desktop.x("keydown", key)
+                    try:
+                        watch(self.HOLD_SECONDS)
+                    finally:
+                        self.desktop.x("keyup", key)
+                    watch(0.5)
+                    self.assertEqual(seen, [at_rest, at_rest + 1],
+                                     "the number of inhibitors logind held, as it changed")
+                finally:
+                    app.terminate()
+
+
 class InWindowLists(DesktopCase):
     """Under a window manager, the panel is never in a task list or a pager, each time it opens;
     the settings and first-run windows are ordinary windows."""

@@ -2,6 +2,7 @@
 #include "Wiring/AppWiring.h"
 
 #include "Agents/AgentSocketServer.h"
+#include "DesignSystem/HeldKeys.h"
 #include "DesignSystem/SoftwareRendering.h"
 #include "General/Shortcut/GlobalShortcut.h"
 #include "General/Shortcut/UserDefaultsShortcutStore.h"
@@ -23,6 +24,7 @@
 #include "Wiring/MissingServices.h"
 #include "Wiring/MissingTray.h"
 #include "Wiring/ModelLinks.h"
+#include "Wiring/PanelPreparation.h"
 #include "Wiring/QuitOnLogout.h"
 #include "Wiring/QuitSequence.h"
 #include "Wiring/SessionNotices.h"
@@ -66,6 +68,7 @@ int runApplication(const AppConfiguration& configuration,
     useOneAllocatorArena();
     drawWindowsInSoftware();
     QGuiApplication::setQuitOnLastWindowClosed(false);
+    const HeldKeys heldKeys;
 
     const auto logger = makeLogger(configuration);
     const BusConnections buses(configuration.sessionBusAddress, configuration.systemBusAddress);
@@ -118,6 +121,7 @@ int runApplication(const AppConfiguration& configuration,
     FirstRunWindowController firstRun(*model, shared.provider(), shown->openPanel,
                                       configuration.appName, *logger);
     releaseEngineWithPanel(*shown->panel, shared);
+    preparePanelOnFirstTurn(shared, QUrl(PanelController::kPanelQml));
     firstRun.showIfNeeded();
     const auto missingTray =
         watchForMissingTray(configuration, *shown->statusItem, shown->openPanel, buses.session);

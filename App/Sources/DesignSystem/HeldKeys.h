@@ -1,0 +1,24 @@
+// A held Space, Return or Enter acts once, as a held mouse button does. The window system sends
+// the keyboard's repeats as releases and presses; Qt Quick's buttons take each such release for a
+// new click, and the windows' default actions run again on each press, so a key held a moment too
+// long started and stopped a session many times a second.
+#pragma once
+
+#include <QObject>
+
+namespace tarnel {
+
+// Drops the repeats of those keys for every window of the application while it lives, except in
+// text being edited, where a held key types again.
+class HeldKeys final : public QObject {
+public:
+    HeldKeys();
+    ~HeldKeys() override;
+    HeldKeys(const HeldKeys&) = delete;
+    HeldKeys& operator=(const HeldKeys&) = delete;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+};
+
+} // namespace tarnel
