@@ -590,24 +590,30 @@ class InWindowLists(DesktopCase):
     def states(self, window):
         return self.desktop.window_property(window, "_NET_WM_STATE") or ""
 
-    def assert_out_of_lists(self, window):
-        """The panel's states, once they hold or a short patience has run out."""
+    def settled_hints(self, window):
+        """The panel's states and types, once the states hold or a short patience has run out."""
         try:
             wait_until(lambda: all(state in self.states(window) for state in self.skip_states),
                        "the panel's states", patience=self.settling_seconds)
         except TimeoutError:
             pass
-        states = self.states(window)
+        return self.states(window), self.desktop.window_property(window, "_NET_WM_WINDOW_TYPE")
+
+    def assert_out_of_lists(self, hints):
+        states, types = hints
         for state in self.skip_states:
             self.assertIn(state, states)
-        types = self.desktop.window_property(window, "_NET_WM_WINDOW_TYPE")
-        self.assertFalse(types.startswith("_NET_WM_WINDOW_TYPE_NORMAL"), types)
+        # A window without a type is a normal one.
+        self.assertFalse((types or "_NET_WM_WINDOW_TYPE_NORMAL").startswith(
+            "_NET_WM_WINDOW_TYPE_NORMAL"), types)
 
     def assert_each_opening_out_of_lists(self, app):
         for opening in range(1, self.openings + 1):
             with self.subTest(opening=opening):
-                self.assert_out_of_lists(self.open_panel(app, (600, 12)))
+                hints = self.settled_hints(self.open_panel(app, (600, 12)))
+                # Closed before judging: a panel left open would be closed by the next opening.
                 self.close_panel(app)
+                self.assert_out_of_lists(hints)
 
     def test_the_panel_stays_out_of_task_lists_and_pagers(self):
         self.start_window_manager()
@@ -627,14 +633,14 @@ class InWindowLists(DesktopCase):
         opening has set the states again."""
         manager = self.start_window_manager()
         app = self.launch()
-        self.assert_out_of_lists(self.open_panel(app, (600, 12)))
+        self.assert_out_of_lists(self.settled_hints(self.open_panel(app, (600, 12))))
         manager.send_signal(signal.SIGSTOP)
         self.addCleanup(manager.send_signal, signal.SIGCONT)
         self.close_panel(app)
         # The item answers once the panel has asked for its window to be shown again.
         app.item().Activate(600, 12)
         manager.send_signal(signal.SIGCONT)
-        self.assert_out_of_lists(self.panel_window(app))
+        self.assert_out_of_lists(self.settled_hints(self.panel_window(app)))
         app.terminate()
 
     def ordinary(self, window):
