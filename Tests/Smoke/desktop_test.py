@@ -11,6 +11,7 @@ files, for a person to look at.
 """
 
 import os
+import signal
 import struct
 import subprocess
 import sys
@@ -173,9 +174,10 @@ class DesktopCase(unittest.TestCase):
         self.assertEqual(later.wait_exit(), 0, later.log())
 
     def start_window_manager(self):
-        self.desktop.spawn(["openbox", "--sm-disable"], log_name="openbox.log")
+        manager = self.desktop.spawn(["openbox", "--sm-disable"], log_name="openbox.log")
         wait_until(lambda: "_NET_SUPPORTING_WM_CHECK(WINDOW)" in self.desktop.run(
             "xprop", "-root", "_NET_SUPPORTING_WM_CHECK"), "openbox to manage the screen")
+        return manager
 
     def start_tray_bar(self, colour, size, log_name):
         """gtk-sni-tray-standalone as a bar of `colour` at the top of the screen with its own tray
@@ -575,24 +577,70 @@ class FromTheKeyboard(DesktopCase):
 
 
 class InWindowLists(DesktopCase):
-    """Under a window manager, the panel is never in a task list or a pager, each time it opens;
-    the settings and first-run windows are ordinary windows."""
+    """Under a window manager, the panel is never in a task list or a pager, each time it opens,
+    also when it opens again before the manager has dealt with its closing; the settings and
+    first-run windows are ordinary windows."""
+
+    # Openings in a row, each at once after the last closing.
+    openings = 10
+    # How long the window manager may take to settle the states of a window it has just shown.
+    settling_seconds = 2
+    skip_states = ("_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_STATE_SKIP_PAGER")
 
     def states(self, window):
         return self.desktop.window_property(window, "_NET_WM_STATE") or ""
 
+    def settled_hints(self, window):
+        """The panel's states and types, once the states hold or a short patience has run out."""
+        try:
+            wait_until(lambda: all(state in self.states(window) for state in self.skip_states),
+                       "the panel's states", patience=self.settling_seconds)
+        except TimeoutError:
+            pass
+        return self.states(window), self.desktop.window_property(window, "_NET_WM_WINDOW_TYPE")
+
+    def assert_out_of_lists(self, hints):
+        states, types = hints
+        for state in self.skip_states:
+            self.assertIn(state, states)
+        # A window without a type is a normal one.
+        self.assertFalse((types or "_NET_WM_WINDOW_TYPE_NORMAL").startswith(
+            "_NET_WM_WINDOW_TYPE_NORMAL"), types)
+
+    def assert_each_opening_out_of_lists(self, app):
+        for opening in range(1, self.openings + 1):
+            with self.subTest(opening=opening):
+                hints = self.settled_hints(self.open_panel(app, (600, 12)))
+                # Closed before judging: a panel left open would be closed by the next opening.
+                self.close_panel(app)
+                self.assert_out_of_lists(hints)
+
     def test_the_panel_stays_out_of_task_lists_and_pagers(self):
         self.start_window_manager()
         app = self.launch()
-        for opening in ("firstOpening", "laterOpening"):
-            with self.subTest(opening):
-                window = self.open_panel(app, (600, 12))
-                states = self.states(window)
-                self.assertIn("_NET_WM_STATE_SKIP_TASKBAR", states)
-                self.assertIn("_NET_WM_STATE_SKIP_PAGER", states)
-                types = self.desktop.window_property(window, "_NET_WM_WINDOW_TYPE")
-                self.assertFalse(types.startswith("_NET_WM_WINDOW_TYPE_NORMAL"), types)
-                self.close_panel(app)
+        self.assert_each_opening_out_of_lists(app)
+        app.terminate()
+
+    def test_without_a_window_manager_the_panel_says_it_stays_out(self):
+        """Task lists read the states the window itself holds when no manager keeps them."""
+        app = self.launch()
+        self.assert_each_opening_out_of_lists(app)
+        app.terminate()
+
+    def test_the_panel_stays_out_when_the_manager_sees_its_closing_late(self):
+        """A window manager forgets a window's states when it deals with its withdrawal. One that
+        lags (openbox on a loaded machine, here stopped) deals with a closing after the next
+        opening has set the states again."""
+        manager = self.start_window_manager()
+        app = self.launch()
+        self.assert_out_of_lists(self.settled_hints(self.open_panel(app, (600, 12))))
+        manager.send_signal(signal.SIGSTOP)
+        self.addCleanup(manager.send_signal, signal.SIGCONT)
+        self.close_panel(app)
+        # The item answers once the panel has asked for its window to be shown again.
+        app.item().Activate(600, 12)
+        manager.send_signal(signal.SIGCONT)
+        self.assert_out_of_lists(self.settled_hints(self.panel_window(app)))
         app.terminate()
 
     def ordinary(self, window):

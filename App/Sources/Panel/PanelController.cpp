@@ -316,9 +316,8 @@ void PanelController::present(std::optional<QPoint> anchor) {
     }
     isVisible_ = true;
     if (!panel->isVisible()) {
-        declarePanelWindow(*panel, panel->property("margin").toInt());
+        showPanelWindow(*panel, panel->property("margin").toInt());
     }
-    panel->show();
     panel->raise();
     panel->requestActivate();
     QMetaObject::invokeMethod(panel, "present");

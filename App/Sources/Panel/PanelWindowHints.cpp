@@ -18,10 +18,15 @@ namespace tarnel {
 namespace {
 
 constexpr std::uint32_t kMostStates = 64;
+// A `_NET_WM_STATE` request's action and the source it names: an application's own.
+constexpr std::uint32_t kAddStates = 1;
+constexpr std::uint32_t kFromApplication = 1;
 
-// The atoms the hints name. Their requests go out together and their answers are read after: one
-// round trip to the server, not one each, on every opening of the panel.
-struct HintAtoms {
+// The atoms the hints name and the root window the window manager listens on. Their requests go
+// out together and their answers are read after: one round trip to the server, not one each, on
+// every opening of the panel.
+struct HintNames {
+    xcb_window_t root = XCB_WINDOW_NONE;
     xcb_atom_t state = XCB_ATOM_NONE;
     xcb_atom_t skipTaskbar = XCB_ATOM_NONE;
     xcb_atom_t skipPager = XCB_ATOM_NONE;
@@ -29,29 +34,34 @@ struct HintAtoms {
     xcb_atom_t shadow = XCB_ATOM_NONE;
 };
 
-HintAtoms internHintAtoms(xcb_connection_t* connection) {
-    HintAtoms atoms;
-    const std::array<std::pair<std::string_view, xcb_atom_t*>, 5> named{{
-        {"_NET_WM_STATE", &atoms.state},
-        {"_NET_WM_STATE_SKIP_TASKBAR", &atoms.skipTaskbar},
-        {"_NET_WM_STATE_SKIP_PAGER", &atoms.skipPager},
-        {"_GTK_FRAME_EXTENTS", &atoms.frameExtents},
-        {"_COMPTON_SHADOW", &atoms.shadow},
+HintNames askHintNames(xcb_connection_t* connection, xcb_window_t window) {
+    HintNames names;
+    const std::array<std::pair<std::string_view, xcb_atom_t*>, 5> atoms{{
+        {"_NET_WM_STATE", &names.state},
+        {"_NET_WM_STATE_SKIP_TASKBAR", &names.skipTaskbar},
+        {"_NET_WM_STATE_SKIP_PAGER", &names.skipPager},
+        {"_GTK_FRAME_EXTENTS", &names.frameExtents},
+        {"_COMPTON_SHADOW", &names.shadow},
     }};
-    std::array<xcb_intern_atom_cookie_t, named.size()> cookies{};
-    for (std::size_t i = 0; i < named.size(); ++i) {
-        const std::string_view name = named[i].first;
+    const xcb_get_geometry_cookie_t geometry = xcb_get_geometry(connection, window);
+    std::array<xcb_intern_atom_cookie_t, atoms.size()> cookies{};
+    for (std::size_t i = 0; i < atoms.size(); ++i) {
+        const std::string_view name = atoms[i].first;
         cookies[i] =
             xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(name.size()), name.data());
     }
-    for (std::size_t i = 0; i < named.size(); ++i) {
+    if (xcb_get_geometry_reply_t* reply = xcb_get_geometry_reply(connection, geometry, nullptr)) {
+        names.root = reply->root;
+        std::free(reply);
+    }
+    for (std::size_t i = 0; i < atoms.size(); ++i) {
         if (xcb_intern_atom_reply_t* reply =
                 xcb_intern_atom_reply(connection, cookies[i], nullptr)) {
-            *named[i].second = reply->atom;
+            *atoms[i].second = reply->atom;
             std::free(reply);
         }
     }
-    return atoms;
+    return names;
 }
 
 std::vector<xcb_atom_t> statesOf(xcb_connection_t* connection, xcb_window_t window,
@@ -74,10 +84,10 @@ std::vector<xcb_atom_t> statesOf(xcb_connection_t* connection, xcb_window_t wind
 // Task lists and pagers (xfce4-panel's, wnck's, the shells') leave out windows with these states.
 // Qt adds its own states to the ones already set when it shows the window.
 void skipTaskListAndPager(xcb_connection_t* connection, xcb_window_t window,
-                          const HintAtoms& atoms) {
-    const xcb_atom_t property = atoms.state;
+                          const HintNames& names) {
+    const xcb_atom_t property = names.state;
     std::vector<xcb_atom_t> states = statesOf(connection, window, property);
-    for (const xcb_atom_t state : {atoms.skipTaskbar, atoms.skipPager}) {
+    for (const xcb_atom_t state : {names.skipTaskbar, names.skipPager}) {
         if (std::ranges::find(states, state) == states.end()) {
             states.push_back(state);
         }
@@ -91,9 +101,9 @@ void skipTaskListAndPager(xcb_connection_t* connection, xcb_window_t window,
 // shipped configuration excludes them from its shadows) draw none around it. picom and compton
 // also take a shadow property of 0 as a wish for none.
 void drawsItsOwnShadow(xcb_connection_t* connection, xcb_window_t window, int margin,
-                       const HintAtoms& atoms) {
-    const xcb_atom_t extents = atoms.frameExtents;
-    const xcb_atom_t shadow = atoms.shadow;
+                       const HintNames& names) {
+    const xcb_atom_t extents = names.frameExtents;
+    const xcb_atom_t shadow = names.shadow;
     if (margin <= 0) {
         xcb_delete_property(connection, window, extents);
     } else {
@@ -107,19 +117,47 @@ void drawsItsOwnShadow(xcb_connection_t* connection, xcb_window_t window, int ma
                         &none);
 }
 
+// A window manager forgets the states of a withdrawn window, and one that deals with the last
+// closing only after the panel set them again for this opening (openbox on a loaded machine) then
+// manages the shown window without them. Asked of it once the window is mapped, they reach it
+// after the map, in whichever order it deals with the two. With no manager, nobody listens.
+void askToSkipTaskListAndPager(xcb_connection_t* connection, xcb_window_t window,
+                               const HintNames& names) {
+    if (names.root == XCB_WINDOW_NONE) {
+        return;
+    }
+    xcb_client_message_event_t request{};
+    request.response_type = XCB_CLIENT_MESSAGE;
+    request.format = 32;
+    request.window = window;
+    request.type = names.state;
+    request.data.data32[0] = kAddStates;
+    request.data.data32[1] = names.skipTaskbar;
+    request.data.data32[2] = names.skipPager;
+    request.data.data32[3] = kFromApplication;
+    xcb_send_event(connection, 0, names.root,
+                   XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+                   reinterpret_cast<const char*>(&request));
+}
+
 } // namespace
 
-void declarePanelWindow(QWindow& window, int margin) {
+void showPanelWindow(QWindow& window, int margin) {
     auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
     if (x11 == nullptr) {
+        window.show();
         return;
     }
     xcb_connection_t* connection = x11->connection();
     const auto id = static_cast<xcb_window_t>(window.winId());
-    const HintAtoms atoms = internHintAtoms(connection);
-    skipTaskListAndPager(connection, id, atoms);
+    const HintNames names = askHintNames(connection, id);
+    // Set on the withdrawn window too: without a window manager, and for those that read the
+    // states only when they take the window on, they are all there is.
+    skipTaskListAndPager(connection, id, names);
     // The extents are the X server's pixels; Qt's are scaled on a dense screen.
-    drawsItsOwnShadow(connection, id, qRound(margin * window.devicePixelRatio()), atoms);
+    drawsItsOwnShadow(connection, id, qRound(margin * window.devicePixelRatio()), names);
+    window.show();
+    askToSkipTaskListAndPager(connection, static_cast<xcb_window_t>(window.winId()), names);
     xcb_flush(connection);
 }
 

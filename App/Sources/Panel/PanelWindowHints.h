@@ -7,8 +7,9 @@ class QWindow;
 
 namespace tarnel {
 
-// Run before every showing: a window manager forgets a window's states once it is hidden. `margin`
-// is the transparent margin holding the panel's own shadow, 0 without one. Does nothing off X11.
-void declarePanelWindow(QWindow& window, int margin);
+// Shows the hidden window with its hints, on every showing: a window manager forgets a window's
+// states once it is hidden. `margin` is the transparent margin holding the panel's own shadow, 0
+// without one. Off X11 it only shows the window.
+void showPanelWindow(QWindow& window, int margin);
 
 } // namespace tarnel
