@@ -2,7 +2,6 @@
 #include "Wiring/AppWiring.h"
 
 #include "Agents/AgentSocketServer.h"
-#include "DesignSystem/HeldKeys.h"
 #include "DesignSystem/SoftwareRendering.h"
 #include "General/Shortcut/GlobalShortcut.h"
 #include "General/Shortcut/UserDefaultsShortcutStore.h"
@@ -15,6 +14,7 @@
 #include "System/Loop/QtMainLoop.h"
 #include "System/Monitors/LogindSleepWatcher.h"
 #include "Timers/BoottimeTimer.h"
+#include "Windows/HeldKeys.h"
 #include "Wiring/AllocatorPolicy.h"
 #include "Wiring/BusConnections.h"
 #include "Wiring/EngineRelease.h"

@@ -19,6 +19,11 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    // The key of a repeat's release that Qt took for a real one; the press that follows it is
+    // also a repeat.
+    quint32 repeatedKey_ = 0;
 };
 
 } // namespace tarnel
