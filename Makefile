@@ -46,7 +46,6 @@ test-release: build
 # then dies at exit; the test programs set it themselves (Tests/Support/TestMain.cpp).
 test-asan: build-asan
 	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:intercept_tls_get_addr=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-	    LSAN_OPTIONS=suppressions=$(CURDIR)/cmake/lsan-suppressions.txt \
 	    ctest --test-dir $(BUILD)/asan --output-on-failure -j $(JOBS) --no-tests=error
 
 fuzz: deps

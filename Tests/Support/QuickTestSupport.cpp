@@ -12,15 +12,6 @@
 #include <gtest/gtest.h>
 #include <optional>
 
-// Fontconfig, D-Bus and the X libraries keep process-lifetime caches that they never free. So does
-// Qt Quick's software renderer for an image file it drew (the About page's icon): the texture, and
-// with it the pixmap behind it, stays at exit, the same 70 KB however often a window was opened and
-// closed. Named by the texture alone, as the libraries' stacks end one frame below the allocator.
-extern "C" const char* __lsan_default_suppressions() {
-    return "leak:libfontconfig\nleak:libxcb\nleak:libX11\nleak:libdbus\n"
-           "leak:QSGTexture::QSGTexture\n";
-}
-
 namespace tarnel::test {
 
 namespace {

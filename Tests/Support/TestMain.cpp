@@ -42,6 +42,17 @@ extern "C" const char* __asan_default_options() {
     return "intercept_tls_get_addr=0";
 }
 
+// Fontconfig, D-Bus, GLib and the X libraries keep process-lifetime caches that they never free;
+// fontconfig's also stay in any test that starts the application in its own process, as it reads
+// the system font on its first turn. So does Qt Quick's software renderer for an image file it drew
+// (the About page's icon): the texture, and with it the pixmap behind it, stays at exit, the same
+// 70 KB however often a window was opened and closed. Named by the texture alone, as the
+// libraries' stacks end one frame below the allocator.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libfontconfig\nleak:libxcb\nleak:libX11\nleak:libdbus\nleak:libglib\n"
+           "leak:QSGTexture::QSGTexture\n";
+}
+
 int main(int argc, char** argv) {
     testing::InitGoogleMock(&argc, argv);
     auto* skips = new UnexplainedSkips;

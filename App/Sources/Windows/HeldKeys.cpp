@@ -51,7 +51,9 @@ HeldKeys::~HeldKeys() {
 
 bool HeldKeys::eventFilter(QObject* watched, QEvent* event) {
     const bool press = event->type() == QEvent::KeyPress;
-    if (press || event->type() == QEvent::KeyRelease) {
+    // A key event reaches its window first and its items after; judged there, once, a dropped one
+    // goes no further.
+    if ((press || event->type() == QEvent::KeyRelease) && watched->isWindowType()) {
         const auto* key = static_cast<const QKeyEvent*>(event);
         if (actsOnControls(key->key()) && !editsText(QGuiApplication::focusObject())) {
             const quint32 code = key->nativeScanCode();

@@ -12,11 +12,6 @@
 #include <xcb/xcb.h>
 #include <xcb/xtest.h>
 
-// Fontconfig and the X libraries keep process-lifetime caches that they never free.
-extern "C" const char* __lsan_default_suppressions() {
-    return "leak:libfontconfig\nleak:libxcb\nleak:libX11\nleak:libdbus\nleak:libglib\n";
-}
-
 namespace tarnel::test {
 
 namespace {
