@@ -24,11 +24,22 @@ bool turn() {
     return ran;
 }
 
+QCoreApplication* (*gApplicationMaker)() = nullptr;
+
 } // namespace
+
+void makeApplicationWith(QCoreApplication* (*maker)()) {
+    gApplicationMaker = maker;
+}
 
 QCoreApplication& qtApplication() {
     if (QCoreApplication* existing = QCoreApplication::instance()) {
         return *existing;
+    }
+    if (gApplicationMaker != nullptr) {
+        if (QCoreApplication* made = gApplicationMaker()) {
+            return *made;
+        }
     }
     static int argc = 1;
     static char name[] = "tarnel-tests";

@@ -19,7 +19,6 @@ namespace {
 struct QuickRuntime {
     std::optional<Xvfb> display;
     std::unique_ptr<QGuiApplication> application;
-    std::unique_ptr<SceneRenderer> renderer;
 };
 
 QuickRuntime& runtime() {
@@ -31,7 +30,6 @@ QuickRuntime& runtime() {
 class QuickEnvironment : public ::testing::Environment {
 public:
     void TearDown() override {
-        runtime().renderer.reset();
         runtime().application.reset();
         runtime().display.reset();
     }
@@ -39,6 +37,15 @@ public:
 
 [[maybe_unused]] const auto* const kEnvironment =
     ::testing::AddGlobalTestEnvironment(new QuickEnvironment);
+
+// The suite's tests that wait on Qt's loop without windows make the same application as those
+// that show windows, whichever comes first.
+[[maybe_unused]] const bool kApplicationMaker = [] {
+    makeApplicationWith([]() -> QCoreApplication* {
+        return ensureQuickApplication() ? QCoreApplication::instance() : nullptr;
+    });
+    return true;
+}();
 
 // Only keeps a broken display from hanging the test; a loaded machine may need long.
 constexpr int kExposeBoundMilliseconds = 60000;
@@ -66,6 +73,12 @@ bool ensureQuickApplication() {
     if (state.application) {
         return true;
     }
+    // Without windows of its own, a test would wait on a loop that never hears from the display.
+    if (QCoreApplication::instance() != nullptr) {
+        ADD_FAILURE() << "The Qt Quick tests need the process's application to be their own, but "
+                         "another one is running";
+        return false;
+    }
 #ifdef TARNEL_TEST_SCREEN_SIZE
     state.display.emplace(TARNEL_TEST_SCREEN_SIZE);
 #else
@@ -90,13 +103,6 @@ bool waitForFrame(QQuickWindow& window) {
     const bool drawn = runQtLoopUntil([&swapped] { return swapped; });
     QObject::disconnect(connection);
     return drawn;
-}
-
-SceneRenderer& sharedRenderer() {
-    if (!runtime().renderer) {
-        runtime().renderer = std::make_unique<SceneRenderer>();
-    }
-    return *runtime().renderer;
 }
 
 QuickScene::QuickScene(const QString& body, int width, int height,

@@ -10,18 +10,11 @@
 #include <functional>
 #include <memory>
 
-namespace tarnel {
-class SceneRenderer;
-}
-
 namespace tarnel::test {
 
 // Starts the X server and the application on first use; both end with the test program. Fails
 // the current test (and returns false) when no X server can be started.
 bool ensureQuickApplication();
-
-// The renderer shared by the tests of one process; it ends before the application.
-SceneRenderer& sharedRenderer();
 
 // Waits until `window` has drawn a frame begun after the call: items that a change made before it
 // places (a new button, a resized row) are then where a click lands.

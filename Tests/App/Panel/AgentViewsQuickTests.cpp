@@ -105,6 +105,20 @@ TEST(AgentIdleQuickTest, CaptionIsDrawnAndTheWarningIsTinted) {
               tint(*scene, "statusWarning").rgba());
 }
 
+// The suite's other tests wait on Qt's loop without windows; when one of them comes first in the
+// process, it has made the application before any view is shown.
+TEST(AgentIdleQuickTest, IsShownAfterATestThatRanQtsLoopWithoutWindows) {
+    runQtLoopUntilQuiet();
+    AgentIdleAdapter adapter(
+        [] {
+            return AgentIdleInput{{}, {}, AgentEndAction::letSleep, std::nullopt};
+        },
+        {});
+    auto scene = makeView(QStringLiteral("AgentIdleView"), &adapter);
+    ASSERT_NE(scene, nullptr);
+    EXPECT_TRUE(scene->window().isExposed());
+}
+
 struct RowCase {
     const char* name;
     AgentActivity activity;

@@ -531,7 +531,10 @@ TEST_P(PanelViewsPixelTest, ShowsTheDesignedColourAtTheDecisivePoint) {
     ASSERT_TRUE(ensureQuickApplication());
     const auto scene = readScene(kScenes + "/" + pixel.scene + ".json");
     ASSERT_TRUE(scene.has_value()) << describe(scene.error()).toStdString();
-    auto staged = sharedRenderer().stage(*scene);
+    // Its own renderer: its stepped animation clock drives every animation of the process until it
+    // ends, and the tests after this one, in the same process, animate in real time.
+    SceneRenderer renderer;
+    auto staged = renderer.stage(*scene);
     ASSERT_TRUE(staged.has_value()) << describe(staged.error()).toStdString();
     QQuickView& view = **staged;
     QQuickItem* item = findNamed(view.rootObject(), pixel.item);
