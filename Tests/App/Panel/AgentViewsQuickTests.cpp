@@ -106,8 +106,9 @@ TEST(AgentIdleQuickTest, CaptionIsDrawnAndTheWarningIsTinted) {
 }
 
 // The suite's other tests wait on Qt's loop without windows; when one of them comes first in the
-// process, it has made the application before any view is shown.
-TEST(AgentIdleQuickTest, IsShownAfterATestThatRanQtsLoopWithoutWindows) {
+// process, it has made the application before any view is shown. A suite of its own, so that it
+// comes first in its process.
+TEST(AgentIdleAfterAWindowlessWaitTest, IsShown) {
     runQtLoopUntilQuiet();
     AgentIdleAdapter adapter(
         [] {
