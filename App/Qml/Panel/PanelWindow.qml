@@ -28,12 +28,15 @@ Window {
     // and goes at once rather than standing still for the time of a movement nobody sees.
     readonly property bool moves: margin > 0
     readonly property real panelWidth: 340
+    // In whole units: the card's lower edge lies on the pixel grid, and the outer shadow's blur,
+    // made once the application has started, fits a panel of any such height.
+    readonly property real panelHeight: Math.ceil(content.implicitHeight)
 
     signal exitFinished
     signal cancelRequested
 
     width: panelWidth + 2 * margin
-    height: content.implicitHeight + 2 * margin
+    height: panelHeight + 2 * margin
     color: "transparent"
     title: content.panelModel ? content.panelModel.view.wordmarkLabel : ""
 
@@ -115,7 +118,7 @@ Window {
             presence: window.presence
             margin: window.margin
             panelWidth: window.panelWidth
-            panelHeight: content.implicitHeight
+            panelHeight: window.panelHeight
 
             PanelContent {
                 id: content

@@ -14,6 +14,8 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <mutex>
+#include <vector>
 
 namespace tarnel {
 
@@ -32,6 +34,60 @@ constexpr double kBlurReachPerSigma = 4;
 constexpr double kSymbolSquarePerPoint = 1.5;
 constexpr double kSymbolStrokeByWeight[] = {1.0, 1.2, 1.4};
 const char* const kSymbolFolder = ":/qt-project.org/imports/Tarnel/DesignSystem/Symbols/";
+
+// The blurred coverages of soft shadows, kept by their inputs beyond the items that drew them:
+// the few most recently drawn, each small (one byte a pixel, and a long shadow's middle is not
+// drawn). Blurring is most of what a new panel window's first frame costs.
+class KeptCoverages {
+public:
+    struct Inputs {
+        QVariantList shadows;
+        double alpha;
+        double margin;
+        double cornerRadius;
+        double shapeInset;
+        QSizeF size;
+        qreal scale;
+        bool operator==(const Inputs&) const = default;
+    };
+
+    QImage find(const Inputs& inputs) {
+        const std::lock_guard lock(mutex_);
+        const auto kept = std::ranges::find(entries_, inputs, &Entry::inputs);
+        if (kept == entries_.end()) {
+            return {};
+        }
+        std::rotate(entries_.begin(), kept, kept + 1);
+        return entries_.front().coverage;
+    }
+
+    void keep(Inputs inputs, const QImage& coverage) {
+        if (coverage.sizeInBytes() > kLargest) {
+            return;
+        }
+        const std::lock_guard lock(mutex_);
+        if (entries_.size() == kKept) {
+            entries_.pop_back();
+        }
+        entries_.insert(entries_.begin(), Entry{std::move(inputs), coverage});
+    }
+
+private:
+    struct Entry {
+        Inputs inputs;
+        QImage coverage;
+    };
+    static constexpr std::size_t kKept = 4;
+    // The panel's outer shadow at three device pixels a unit is about 0.5 MB.
+    static constexpr qsizetype kLargest = qsizetype(1) << 20;
+    std::mutex mutex_;
+    std::vector<Entry> entries_;
+};
+
+KeptCoverages& keptCoverages() {
+    static KeptCoverages kept;
+    return kept;
+}
 
 QPainterPath toPainterPath(const VectorPath& path) {
     QPainterPath painterPath;
@@ -253,6 +309,17 @@ QImage SoftShadow::blurredCoverage(QSizeF size, qreal scale) const {
     return result;
 }
 
+QImage SoftShadow::sharedCoverage(QSizeF size, qreal scale) const {
+    KeptCoverages::Inputs inputs{
+        shadows_, color_.alphaF(), margin_, cornerRadius_, shapeInset_, size, scale};
+    if (QImage kept = keptCoverages().find(inputs); !kept.isNull()) {
+        return kept;
+    }
+    QImage coverage = blurredCoverage(size, scale);
+    keptCoverages().keep(std::move(inputs), coverage);
+    return coverage;
+}
+
 void SoftShadow::erase(QPainter& painter, QSizeF size) const {
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setCompositionMode(QPainter::CompositionMode_DestinationOut);
@@ -282,7 +349,7 @@ DrawnItem::Drawing SoftShadow::draw(qreal ratio) {
     const qreal scale = planned.coverageScale;
     if (coverage_.isNull() || coveragePlan_.size != planned.size ||
         coveragePlan_.coverageScale != scale) {
-        coverage_ = blurredCoverage(planned.size, scale);
+        coverage_ = sharedCoverage(planned.size, scale);
         coveragePlan_ = planned;
         drawing_ = QImage();
     }

@@ -115,6 +115,9 @@ private:
     // What the blurred copies cover over `size`, at the alpha the colour gives them
     // (`Format_Alpha8`) and `scale` pixels per unit, before the punch and the clip.
     QImage blurredCoverage(QSizeF size, qreal scale) const;
+    // The same, kept for every item with the same inputs and after them: the panel's outer
+    // shadow, made again with each new window of the panel, is the same for any panel size.
+    QImage sharedCoverage(QSizeF size, qreal scale) const;
     // How many pixels per unit the blur needs at `ratio`: fewer than the device's where every copy
     // is blurred over many of them, as the blur itself hides the coarser grid.
     qreal coverageScale(qreal ratio) const;

@@ -1,6 +1,6 @@
 // What the panel's first opening would otherwise make while the user waits, made once the
-// application has started: the shared engine with the panel's types, the system font and the
-// desktop's icon theme.
+// application has started: the shared engine with the panel's types, the system font, the
+// desktop's icon theme and, where a compositor shows it, the blur of the panel's outer shadow.
 #pragma once
 
 #include "Wiring/SharedEngine.h"

@@ -304,16 +304,8 @@ QImage laidOut(const DrawnItem::Drawing& drawing, qreal ratio) {
     return result;
 }
 
-class SoftShadowDrawingTest : public ::testing::TestWithParam<DrawingCase> {};
-
-// A wide blur is drawn from coarser coverage and enlarged, its edges cut at the device's
-// resolution, and a long shadow from a shorter drawing whose middle is stretched; laid out over
-// the item, it must look as one drawn whole and blurred at the device's own resolution, to a
-// colour level or two, and cover the part of the item the clip shows.
-TEST_P(SoftShadowDrawingTest, LooksAsOneBlurredWholeAtTheDevicesResolution) {
-    ASSERT_TRUE(ensureQuickApplication());
-    const DrawingCase& drawing = GetParam();
-    SoftShadow shadow;
+// A shadow item with the inputs of `drawing`.
+void setUp(SoftShadow& shadow, const DrawingCase& drawing) {
     shadow.setSize(drawing.size);
     QVariantList copies;
     for (const ShadowCopy& copy : drawing.copies) {
@@ -328,10 +320,31 @@ TEST_P(SoftShadowDrawingTest, LooksAsOneBlurredWholeAtTheDevicesResolution) {
     shadow.setProperty("clipRect", drawing.clipRect);
     shadow.setProperty("clipRadius", drawing.clipRadius);
     shadow.setColor(drawing.colour);
+}
+
+// How far, in colour levels, `drawn` laid out over its item strays from `drawing` drawn whole at
+// the device's resolution, and where.
+std::pair<int, QPoint> furthestFromTheDesign(const DrawingCase& drawing,
+                                             const DrawnItem::Drawing& drawn) {
+    const QImage whole = laidOut(drawn, drawing.ratio);
+    const QPoint origin = (drawn.rect.topLeft() * drawing.ratio).toPoint();
+    return furthestDifference(whole, atDeviceResolution(drawing).copy(QRect(origin, whole.size())));
+}
+
+class SoftShadowDrawingTest : public ::testing::TestWithParam<DrawingCase> {};
+
+// A wide blur is drawn from coarser coverage and enlarged, its edges cut at the device's
+// resolution, and a long shadow from a shorter drawing whose middle is stretched; laid out over
+// the item, it must look as one drawn whole and blurred at the device's own resolution, to a
+// colour level or two, and cover the part of the item the clip shows.
+TEST_P(SoftShadowDrawingTest, LooksAsOneBlurredWholeAtTheDevicesResolution) {
+    ASSERT_TRUE(ensureQuickApplication());
+    const DrawingCase& drawing = GetParam();
+    SoftShadow shadow;
+    setUp(shadow, drawing);
 
     const qreal ratio = drawing.ratio;
     const DrawnItem::Drawing drawn = shadow.draw(ratio);
-    const QImage expected = atDeviceResolution(drawing);
     const QRectF shown = drawing.clipRect.isValid()
                              ? QRectF(QPointF(0, 0), drawing.size).intersected(drawing.clipRect)
                              : QRectF(QPointF(0, 0), drawing.size);
@@ -340,10 +353,7 @@ TEST_P(SoftShadowDrawingTest, LooksAsOneBlurredWholeAtTheDevicesResolution) {
     EXPECT_LE(std::abs(drawn.rect.right() - shown.right()), 1 / ratio);
     EXPECT_LE(std::abs(drawn.rect.bottom() - shown.bottom()), 1 / ratio);
     EXPECT_EQ(drawn.stretch.x() >= 0 && drawn.stretch.y() >= 0, drawing.stretches);
-    const QImage whole = laidOut(drawn, ratio);
-    const QPoint origin = (drawn.rect.topLeft() * ratio).toPoint();
-    const auto [furthest, where] =
-        furthestDifference(whole, expected.copy(QRect(origin, whole.size())));
+    const auto [furthest, where] = furthestFromTheDesign(drawing, drawn);
     EXPECT_LE(furthest, drawing.tolerance) << "at " << where.x() << "," << where.y();
 }
 
@@ -401,6 +411,79 @@ INSTANTIATE_TEST_SUITE_P(Drawings, SoftShadowDrawingTest,
                                            at(kGlow, "cardGlowAtScale2", 2), kControl,
                                            at(kControl, "controlShadowAtScale2", 2)),
                          byName<DrawingCase>);
+
+struct KeptBlurCase {
+    const char* name;
+    void (*change)(DrawingCase&);
+};
+TARNEL_PRINTS_CASE_NAME(KeptBlurCase)
+
+// Blurs are kept beyond their items for any other item with the same inputs: a shadow that differs
+// from one drawn before in any input of its blur must be blurred anew, not take the kept one.
+class SoftShadowKeptBlurTest : public ::testing::TestWithParam<KeptBlurCase> {};
+
+TEST_P(SoftShadowKeptBlurTest, IsNotTakenByAShadowThatDiffers) {
+    ASSERT_TRUE(ensureQuickApplication());
+    for (const DrawingCase& before : {kPanel, kGlow}) {
+        DrawingCase after = before;
+        GetParam().change(after);
+        SoftShadow first;
+        setUp(first, before);
+        const DrawnItem::Drawing drawnBefore = first.draw(before.ratio);
+        SoftShadow second;
+        setUp(second, after);
+        const auto [furthest, where] = furthestFromTheDesign(after, second.draw(after.ratio));
+        EXPECT_LE(furthest, after.tolerance)
+            << before.name << " at " << where.x() << "," << where.y();
+        // The same inputs again take the first one's blur, which still looks as it should.
+        SoftShadow third;
+        setUp(third, before);
+        EXPECT_EQ(third.draw(before.ratio).image, drawnBefore.image) << before.name;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Inputs, SoftShadowKeptBlurTest,
+                         ::testing::Values(KeptBlurCase{"copyOpacity",
+                                                        [](DrawingCase& d) {
+                                                            d.copies.front().opacity /= 2;
+                                                        }},
+                                           KeptBlurCase{"copyBlur",
+                                                        [](DrawingCase& d) {
+                                                            d.copies.front().blur += 4;
+                                                        }},
+                                           KeptBlurCase{"copyOffset",
+                                                        [](DrawingCase& d) {
+                                                            d.copies.front().y += 6;
+                                                        }},
+                                           KeptBlurCase{"anotherCopy",
+                                                        [](DrawingCase& d) {
+                                                            d.copies.push_back({0.2, 4, 0, 2});
+                                                        }},
+                                           KeptBlurCase{"colourAlpha",
+                                                        [](DrawingCase& d) {
+                                                            d.colour.setAlphaF(0.4f);
+                                                        }},
+                                           KeptBlurCase{"margin",
+                                                        [](DrawingCase& d) {
+                                                            d.margin -= 10;
+                                                        }},
+                                           KeptBlurCase{"cornerRadius",
+                                                        [](DrawingCase& d) {
+                                                            d.cornerRadius -= 10;
+                                                        }},
+                                           KeptBlurCase{"shapeInset",
+                                                        [](DrawingCase& d) {
+                                                            d.shapeInset += 4;
+                                                        }},
+                                           KeptBlurCase{"heightInPart",
+                                                        [](DrawingCase& d) {
+                                                            d.size.rheight() += 0.5;
+                                                        }},
+                                           KeptBlurCase{"ratio",
+                                                        [](DrawingCase& d) {
+                                                            d.ratio = 2;
+                                                        }}),
+                         byName<KeptBlurCase>);
 
 // What a change does to a shown shadow before it is looked at.
 enum class Change { none, grows, shownLater, recolouredWhileHidden };
