@@ -174,7 +174,9 @@ QRegion cardRegion(QSize size, int margin) {
 } // namespace
 
 bool displayComposites() {
-    if (auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>()) {
+    // The offscreen platform answers as X11 without a connection.
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (x11 != nullptr && x11->connection() != nullptr) {
         return x11Composites(x11->connection());
     }
     return true;
