@@ -36,8 +36,8 @@ constexpr double kSymbolStrokeByWeight[] = {1.0, 1.2, 1.4};
 const char* const kSymbolFolder = ":/qt-project.org/imports/Tarnel/DesignSystem/Symbols/";
 
 // The blurred coverages of soft shadows, kept by their inputs beyond the items that drew them:
-// the few most recently drawn, each small (one byte a pixel, and a long shadow's middle is not
-// drawn). Blurring is most of what a new panel window's first frame costs.
+// the most recently drawn, up to a small budget (one byte a pixel, and a long shadow's middle is
+// not drawn). Blurring is most of what a new panel window's first frame costs.
 class KeptCoverages {
 public:
     struct Inputs {
@@ -62,14 +62,16 @@ public:
     }
 
     void keep(Inputs inputs, const QImage& coverage) {
-        if (coverage.sizeInBytes() > kLargest) {
+        if (coverage.sizeInBytes() > kBudget) {
             return;
         }
         const std::lock_guard lock(mutex_);
-        if (entries_.size() == kKept) {
+        entries_.insert(entries_.begin(), Entry{std::move(inputs), coverage});
+        kept_ += coverage.sizeInBytes();
+        while (kept_ > kBudget) {
+            kept_ -= entries_.back().coverage.sizeInBytes();
             entries_.pop_back();
         }
-        entries_.insert(entries_.begin(), Entry{std::move(inputs), coverage});
     }
 
 private:
@@ -77,11 +79,12 @@ private:
         Inputs inputs;
         QImage coverage;
     };
-    static constexpr std::size_t kKept = 4;
-    // The panel's outer shadow at three device pixels a unit is about 0.5 MB.
-    static constexpr qsizetype kLargest = qsizetype(1) << 20;
+    // The panel's outer shadow is 0.06 MB at one device pixel a unit, 0.24 MB at two and 0.54 MB
+    // at three. What a closed window leaves here stays while the application rests.
+    static constexpr qsizetype kBudget = qsizetype(1) << 20;
     std::mutex mutex_;
     std::vector<Entry> entries_;
+    qsizetype kept_ = 0;
 };
 
 KeptCoverages& keptCoverages() {
