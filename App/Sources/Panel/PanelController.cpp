@@ -7,6 +7,7 @@
 #include "Panel/PanelModels.h"
 #include "Panel/PanelPlacement.h"
 #include "Panel/PanelWindowHints.h"
+#include "Windows/X11Connection.h"
 
 #include <QAbstractNativeEventFilter>
 #include <QCursor>
@@ -18,7 +19,6 @@
 #include <QQuickWindow>
 #include <QRegion>
 #include <QScreen>
-#include <QtGui/qguiapplication_platform.h>
 #include <cstdint>
 #include <cstdlib>
 #include <functional>
@@ -107,9 +107,9 @@ bool x11HoldsInputFocus(xcb_connection_t* connection, xcb_window_t window) {
 // window closed and opened again within that while hears of its closing's loss when it holds the
 // focus again.
 bool deactivationIsStale(const QWindow& window) {
-    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    return x11 != nullptr &&
-           x11HoldsInputFocus(x11->connection(), static_cast<xcb_window_t>(window.winId()));
+    xcb_connection_t* connection = x11Connection();
+    return connection != nullptr &&
+           x11HoldsInputFocus(connection, static_cast<xcb_window_t>(window.winId()));
 }
 
 // Tells of the X server giving the keyboard to a window as it happens: Qt tells of a window's
@@ -174,10 +174,8 @@ QRegion cardRegion(QSize size, int margin) {
 } // namespace
 
 bool displayComposites() {
-    // The offscreen platform answers as X11 without a connection.
-    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (x11 != nullptr && x11->connection() != nullptr) {
-        return x11Composites(x11->connection());
+    if (xcb_connection_t* connection = x11Connection()) {
+        return x11Composites(connection);
     }
     return true;
 }
@@ -188,7 +186,7 @@ PanelController::PanelController(AppModel& model, std::function<QQmlEngine&()> e
     : QObject(parent), model_(model), clock_(clock), appName_(std::move(appName)),
       window_({QUrl(kPanelQml), "panel", "The panel could not be made"}, std::move(engine), *this,
               logger) {
-    if (qGuiApp->nativeInterface<QNativeInterface::QX11Application>() != nullptr) {
+    if (x11Connection() != nullptr) {
         focusWatch_ = std::make_unique<X11FocusWatch>([this](xcb_window_t focused) {
             const QQuickWindow* window = window_.window();
             if (window != nullptr && window->handle() != nullptr &&

@@ -1,8 +1,8 @@
 #include "Panel/PanelWindowHints.h"
 
-#include <QGuiApplication>
+#include "Windows/X11Connection.h"
+
 #include <QWindow>
-#include <QtGui/qguiapplication_platform.h>
 #include <algorithm>
 #include <array>
 #include <cstddef>
@@ -143,12 +143,11 @@ void askToSkipTaskListAndPager(xcb_connection_t* connection, xcb_window_t window
 } // namespace
 
 void showPanelWindow(QWindow& window, int margin) {
-    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (x11 == nullptr) {
+    xcb_connection_t* connection = x11Connection();
+    if (connection == nullptr) {
         window.show();
         return;
     }
-    xcb_connection_t* connection = x11->connection();
     const auto id = static_cast<xcb_window_t>(window.winId());
     const HintNames names = askHintNames(connection, id);
     // Set on the withdrawn window too: without a window manager, and for those that read the

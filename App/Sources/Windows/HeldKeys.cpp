@@ -1,11 +1,12 @@
 #include "Windows/HeldKeys.h"
 
+#include "Windows/X11Connection.h"
+
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QInputMethodQueryEvent>
 #include <QKeyEvent>
 #include <cstdlib>
-#include <xcb/xcb.h>
 
 namespace tarnel {
 
@@ -27,11 +28,10 @@ bool editsText(QObject* focus) {
 // Qt tells a repeat's release by the press already queued behind it; read before that press has
 // arrived (on a loaded machine), the release looks real. The X server knows the key is still down.
 bool stillDown(quint32 keyCode) {
-    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (x11 == nullptr || keyCode == 0 || keyCode > 255) {
+    xcb_connection_t* connection = x11Connection();
+    if (connection == nullptr || keyCode == 0 || keyCode > 255) {
         return false;
     }
-    xcb_connection_t* connection = x11->connection();
     xcb_query_keymap_reply_t* keys =
         xcb_query_keymap_reply(connection, xcb_query_keymap(connection), nullptr);
     const bool down = keys != nullptr && (keys->keys[keyCode / 8] & (1u << (keyCode % 8))) != 0;

@@ -9,9 +9,11 @@
 #include "Wiring/SingleInstance.h"
 
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QTimer>
+#include <QWindow>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -124,6 +126,29 @@ protected:
     std::unique_ptr<PrivateBus> bus_;
     test::DBusMock* logind_ = nullptr;
 };
+
+// Qt's offscreen platform answers as X11 but has no connection to an X server: the held-key
+// filter, which asks the server whether a released Space is still down, must let the key through
+// rather than ask nobody.
+TEST_F(AppWiringTest, letsAKeyReleaseThroughWithoutAnXServer) {
+    class CountingWindow : public QWindow {
+    public:
+        int releases = 0;
+
+    protected:
+        void keyReleaseEvent(QKeyEvent*) override { ++releases; }
+    };
+    CountingWindow window;
+    QTimer::singleShot(0, [&] {
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_Space, Qt::NoModifier, 65, Qt::Key_Space, 0,
+                          QStringLiteral(" "));
+        QCoreApplication::sendEvent(&window, &release);
+        std::raise(SIGTERM);
+    });
+
+    EXPECT_EQ(runApplication(configuration()), EXIT_SUCCESS);
+    EXPECT_EQ(window.releases, 1);
+}
 
 TEST_F(AppWiringTest, startsListeningAndQuitsCleanlyOnSigterm) {
     const auto config = configuration();

@@ -1,0 +1,12 @@
+// The application's connection to the X server, for what Qt's X platform does not say: window
+// states, the input focus, a key still held, the compositor.
+#pragma once
+
+#include <xcb/xcb.h>
+
+namespace tarnel {
+
+// None on another platform, nor on Qt's offscreen one, which answers as X11 without a connection.
+xcb_connection_t* x11Connection();
+
+} // namespace tarnel
