@@ -603,6 +603,8 @@ class InWindowLists(DesktopCase):
         states, types = hints
         for state in self.skip_states:
             self.assertIn(state, states)
+        # Qt's own state for a window that stays on top, added to the panel's as it shows it.
+        self.assertIn("_NET_WM_STATE_ABOVE", states)
         # A window without a type is a normal one.
         self.assertFalse((types or "_NET_WM_WINDOW_TYPE_NORMAL").startswith(
             "_NET_WM_WINDOW_TYPE_NORMAL"), types)

@@ -3,43 +3,42 @@
 #include "Windows/X11Connection.h"
 
 #include <QWindow>
-#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <string_view>
 #include <utility>
-#include <vector>
 #include <xcb/xcb.h>
 
 namespace tarnel {
 
 namespace {
 
-constexpr std::uint32_t kMostStates = 64;
 // A `_NET_WM_STATE` request's action and the source it names: an application's own.
 constexpr std::uint32_t kAddStates = 1;
 constexpr std::uint32_t kFromApplication = 1;
 
 // The atoms the hints name and the root window the window manager listens on. Their requests go
-// out together and their answers are read after: one round trip to the server, not one each, on
-// every opening of the panel.
+// out together and their answers are read after: one round trip to the server, not one each, and
+// only for the window's first showing (see `hintNamesFor`).
 struct HintNames {
     xcb_window_t root = XCB_WINDOW_NONE;
     xcb_atom_t state = XCB_ATOM_NONE;
     xcb_atom_t skipTaskbar = XCB_ATOM_NONE;
     xcb_atom_t skipPager = XCB_ATOM_NONE;
+    xcb_atom_t above = XCB_ATOM_NONE;
     xcb_atom_t frameExtents = XCB_ATOM_NONE;
     xcb_atom_t shadow = XCB_ATOM_NONE;
 };
 
 HintNames askHintNames(xcb_connection_t* connection, xcb_window_t window) {
     HintNames names;
-    const std::array<std::pair<std::string_view, xcb_atom_t*>, 5> atoms{{
+    const std::array<std::pair<std::string_view, xcb_atom_t*>, 6> atoms{{
         {"_NET_WM_STATE", &names.state},
         {"_NET_WM_STATE_SKIP_TASKBAR", &names.skipTaskbar},
         {"_NET_WM_STATE_SKIP_PAGER", &names.skipPager},
+        {"_NET_WM_STATE_ABOVE", &names.above},
         {"_GTK_FRAME_EXTENTS", &names.frameExtents},
         {"_COMPTON_SHADOW", &names.shadow},
     }};
@@ -64,35 +63,34 @@ HintNames askHintNames(xcb_connection_t* connection, xcb_window_t window) {
     return names;
 }
 
-std::vector<xcb_atom_t> statesOf(xcb_connection_t* connection, xcb_window_t window,
-                                 xcb_atom_t property) {
-    xcb_get_property_reply_t* reply = xcb_get_property_reply(
-        connection,
-        xcb_get_property(connection, 0, window, property, XCB_ATOM_ATOM, 0, kMostStates), nullptr);
-    if (reply == nullptr) {
-        return {};
+// The names stand while the connection does, and the root while the window lives: each later
+// showing of the same window goes out without waiting on the server, which is busy with the
+// compositor's work on the last mapping when an opening follows a closing.
+const HintNames& hintNamesFor(xcb_connection_t* connection, xcb_window_t window) {
+    static xcb_connection_t* askedOn = nullptr;
+    static xcb_window_t askedFor = XCB_WINDOW_NONE;
+    static HintNames names;
+    if (connection != askedOn || window != askedFor) {
+        names = askHintNames(connection, window);
+        // Kept only when the server answered them all; else the next showing asks again.
+        const bool answered = names.root != XCB_WINDOW_NONE && names.state != XCB_ATOM_NONE &&
+                              names.skipTaskbar != XCB_ATOM_NONE &&
+                              names.skipPager != XCB_ATOM_NONE && names.above != XCB_ATOM_NONE &&
+                              names.frameExtents != XCB_ATOM_NONE && names.shadow != XCB_ATOM_NONE;
+        askedOn = answered ? connection : nullptr;
+        askedFor = answered ? window : xcb_window_t{XCB_WINDOW_NONE};
     }
-    std::vector<xcb_atom_t> states;
-    if (reply->format == 32 && reply->type == XCB_ATOM_ATOM) {
-        const auto* values = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply));
-        states.assign(values, values + xcb_get_property_value_length(reply) / 4);
-    }
-    std::free(reply);
-    return states;
+    return names;
 }
 
 // Task lists and pagers (xfce4-panel's, wnck's, the shells') leave out windows with these states.
-// Qt adds its own states to the ones already set when it shows the window.
+// Set on the withdrawn window, whose states are the window manager's to forget: Qt reads them when
+// it shows the window and adds its own (staying on top), so nothing else needs keeping, and asking
+// for them first would cost a round trip on every opening.
 void skipTaskListAndPager(xcb_connection_t* connection, xcb_window_t window,
                           const HintNames& names) {
-    const xcb_atom_t property = names.state;
-    std::vector<xcb_atom_t> states = statesOf(connection, window, property);
-    for (const xcb_atom_t state : {names.skipTaskbar, names.skipPager}) {
-        if (std::ranges::find(states, state) == states.end()) {
-            states.push_back(state);
-        }
-    }
-    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, property, XCB_ATOM_ATOM, 32,
+    const std::array<xcb_atom_t, 2> states{names.skipTaskbar, names.skipPager};
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, names.state, XCB_ATOM_ATOM, 32,
                         static_cast<std::uint32_t>(states.size()), states.data());
 }
 
@@ -117,27 +115,36 @@ void drawsItsOwnShadow(xcb_connection_t* connection, xcb_window_t window, int ma
                         &none);
 }
 
-// A window manager forgets the states of a withdrawn window, and one that deals with the last
-// closing only after the panel set them again for this opening (openbox on a loaded machine) then
-// manages the shown window without them. Asked of it once the window is mapped, they reach it
-// after the map, in whichever order it deals with the two. With no manager, nobody listens.
-void askToSkipTaskListAndPager(xcb_connection_t* connection, xcb_window_t window,
-                               const HintNames& names) {
-    if (names.root == XCB_WINDOW_NONE) {
-        return;
-    }
+void askToAddStates(xcb_connection_t* connection, xcb_window_t window, const HintNames& names,
+                    xcb_atom_t first, xcb_atom_t second) {
     xcb_client_message_event_t request{};
     request.response_type = XCB_CLIENT_MESSAGE;
     request.format = 32;
     request.window = window;
     request.type = names.state;
     request.data.data32[0] = kAddStates;
-    request.data.data32[1] = names.skipTaskbar;
-    request.data.data32[2] = names.skipPager;
+    request.data.data32[1] = first;
+    request.data.data32[2] = second;
     request.data.data32[3] = kFromApplication;
     xcb_send_event(connection, 0, names.root,
                    XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
                    reinterpret_cast<const char*>(&request));
+}
+
+// A window manager forgets the states of a withdrawn window, and one that deals with the last
+// closing only after the panel set them again for this opening (openbox on a loaded machine) then
+// manages the shown window without them: in task lists, and no longer above other windows. Asked
+// of it once the window is mapped, they reach it after the map, in whichever order it deals with
+// the two. With no manager, nobody listens.
+void askToKeepStates(xcb_connection_t* connection, xcb_window_t window, const HintNames& names,
+                     bool staysOnTop) {
+    if (names.root == XCB_WINDOW_NONE) {
+        return;
+    }
+    askToAddStates(connection, window, names, names.skipTaskbar, names.skipPager);
+    if (staysOnTop) {
+        askToAddStates(connection, window, names, names.above, XCB_ATOM_NONE);
+    }
 }
 
 } // namespace
@@ -149,14 +156,15 @@ void showPanelWindow(QWindow& window, int margin) {
         return;
     }
     const auto id = static_cast<xcb_window_t>(window.winId());
-    const HintNames names = askHintNames(connection, id);
+    const HintNames& names = hintNamesFor(connection, id);
     // Set on the withdrawn window too: without a window manager, and for those that read the
     // states only when they take the window on, they are all there is.
     skipTaskListAndPager(connection, id, names);
     // The extents are the X server's pixels; Qt's are scaled on a dense screen.
     drawsItsOwnShadow(connection, id, qRound(margin * window.devicePixelRatio()), names);
     window.show();
-    askToSkipTaskListAndPager(connection, static_cast<xcb_window_t>(window.winId()), names);
+    askToKeepStates(connection, static_cast<xcb_window_t>(window.winId()), names,
+                    window.flags().testFlag(Qt::WindowStaysOnTopHint));
     xcb_flush(connection);
 }
 
