@@ -15,11 +15,12 @@
 #   - wake-ups per second at rest, the panel never opened (voluntary context switches of all its
 #     threads over the window), on the first desktop only: neither the scale nor the compositor
 #     wakes a program whose window was never made;
-#   - the first opening and the later ones: from the item's Activate to the window's first frame
-#     on the screen, read from the X server by `bench/frame-watch.c` on a desktop of one colour
-#     (the moment a grid of points where the window lies first shows a drawing, which under a
-#     compositor is what it has painted), and for the first how long the window showed anything
-#     else (a colour it was cleared to) before that frame;
+#   - the first opening and the later ones: from the item's Activate, with the pointer on the point
+#     the item is activated at as a click leaves it, to the window's first frame on the screen,
+#     read from the X server by `bench/frame-watch.c` on a desktop of one colour (the moment a grid
+#     of points where the window lies first shows a drawing, which under a compositor is what it
+#     has painted), and for the first how long the window showed anything else (a colour it was
+#     cleared to) before that frame;
 #   - CPU (cores) with the panel open and no session, and (tarnel only) with a timer session;
 #   - proportional anonymous memory (Pss_Anon of smaps_rollup) at rest and after the panel was
 #     closed, and (tarnel only, as the floors keep their window) again once it has stayed closed
@@ -145,9 +146,12 @@ def cores(pid):
     return (cpu_seconds(pid) - before) / (time.monotonic() - start)
 
 
-def opening_ms(app, item, watch, anchor):
+def opening_ms(desktop, app, item, watch, anchor):
     """Activates the item and answers the milliseconds until the window's first frame, and how
-    long the window showed on the screen (anything but the desktop under it) before it."""
+    long the window showed on the screen (anything but the desktop under it) before it. The
+    pointer first rests on the activation point, where the click on the item would leave it,
+    rather than wherever the last step left it (over the panel after a click on its action)."""
+    desktop.x("mousemove", str(anchor[0]), str(anchor[1]))
     start = time.monotonic()
     item.Activate(*anchor)
     shown, frame = watch.next_frame()
@@ -194,7 +198,7 @@ def measure(program, scale, compositor, wakeups):
             figures["memory at rest (MB)"] = pss_anon_mb(app.pid)
             if wakeups:
                 figures["wake-ups/s at rest"] = wakeups_per_second(app.pid)
-            first, shown_empty = opening_ms(app, item, watch, anchor)
+            first, shown_empty = opening_ms(desktop, app, item, watch, anchor)
             figures["first opening (ms)"] = first
             figures["  of which shown, no frame (ms)"] = shown_empty
             time.sleep(1)
@@ -203,7 +207,7 @@ def measure(program, scale, compositor, wakeups):
             later = []
             for _ in range(openings):
                 time.sleep(1)
-                later.append(opening_ms(app, item, watch, anchor)[0])
+                later.append(opening_ms(desktop, app, item, watch, anchor)[0])
                 time.sleep(0.5)
                 close_panel(app, item, anchor)
             figures["later openings, median (ms)"] = statistics.median(later)
@@ -224,7 +228,7 @@ def measure(program, scale, compositor, wakeups):
             if is_tarnel:
                 time.sleep(closed)
                 figures[f"memory after {closed:.0f} s closed (MB)"] = pss_anon_mb(app.pid)
-                figures["opening after that (ms)"] = opening_ms(app, item, watch, anchor)[0]
+                figures["opening after that (ms)"] = opening_ms(desktop, app, item, watch, anchor)[0]
                 close_panel(app, item, anchor)
             app.terminate()
         finally:
