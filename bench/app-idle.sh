@@ -228,7 +228,8 @@ def measure(program, scale, compositor, wakeups):
             if is_tarnel:
                 time.sleep(closed)
                 figures[f"memory after {closed:.0f} s closed (MB)"] = pss_anon_mb(app.pid)
-                figures["opening after that (ms)"] = opening_ms(desktop, app, item, watch, anchor)[0]
+                figures["opening after that (ms)"] = opening_ms(desktop, app, item, watch,
+                                                                anchor)[0]
                 close_panel(app, item, anchor)
             app.terminate()
         finally:

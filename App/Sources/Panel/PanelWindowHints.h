@@ -1,6 +1,6 @@
 // What the panel's window tells the window manager and the compositor on X11: it is never in a task
-// list or a pager, and it draws its own shadow inside its transparent margin, so that none is drawn
-// around it.
+// list or a pager, it stays above other windows also after a window manager forgot its states, and
+// it draws its own shadow inside its transparent margin, so that none is drawn around it.
 #pragma once
 
 class QWindow;
