@@ -23,6 +23,7 @@ import dbus
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
+from slow_link import SlowLink  # noqa: E402
 from tarnel_desktop import Application, Desktop, wait_until  # noqa: E402
 
 EXECUTABLE = None
@@ -543,14 +544,27 @@ class FromTheKeyboard(DesktopCase):
 
     # Longer than the X server's delay before it repeats a key (660 ms), and a few repeats more.
     HOLD_SECONDS = 1.5
+    # Long enough for what a slow link held back to have reached the application.
+    SETTLE_SECONDS = 2.5
 
     def test_a_held_key_on_the_primary_action_starts_one_session(self):
+        self.hold_each_key_on_the_primary_action()
+
+    def test_a_held_key_acts_once_over_a_slow_link(self):
+        """Over ssh a repeat's release reaches the application on its own, and the press behind it
+        later; a held key still starts one session."""
+        link = SlowLink(self.desktop.display, release_delay=0.05)
+        self.addCleanup(link.close)
+        self.hold_each_key_on_the_primary_action(
+            {"DISPLAY": link.display, "QT_XCB_NO_MITSHM": "1"})
+
+    def hold_each_key_on_the_primary_action(self, environment=None):
         self.desktop.run("xset", "r", "on")
         # Space clicks the focused start on its release, Return runs the panel's default action on
         # its press; the keyboard's repeats are releases and presses in between.
         for key in ("space", "Return"):
             with self.subTest(key=key):
-                app = self.launch(name=f"tarnel-{key}")
+                app = self.launch(name=f"tarnel-{key}", environment=environment)
                 try:
                     self.open_panel(app, (600, 12))
                     at_rest = len(self.desktop.logind_inhibitors())
@@ -569,7 +583,7 @@ class FromTheKeyboard(DesktopCase):
                         watch(self.HOLD_SECONDS)
                     finally:
                         self.desktop.x("keyup", key)
-                    watch(0.5)
+                    watch(self.SETTLE_SECONDS)
                     self.assertEqual(seen, [at_rest, at_rest + 1],
                                      "the number of inhibitors logind held, as it changed")
                 finally:

@@ -5,6 +5,9 @@
 #pragma once
 
 #include <QObject>
+#include <set>
+
+class QKeyEvent;
 
 namespace tarnel {
 
@@ -21,6 +24,14 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Where the server sends repeats as presses alone: a press of a key already down repeats it.
+    bool dropsRepeatByOrder(const QKeyEvent& key, bool judged);
+    // Where it sends them as a release and a press: Qt's pairing, and the server's word on a
+    // release Qt could not pair.
+    bool dropsRepeatByServerState(const QKeyEvent& key);
+
+    const bool detectableRepeats_;
+    std::set<quint32> downKeys_;
     // The key of a repeat's release that Qt took for a real one; the press that follows it is
     // also a repeat.
     quint32 repeatedKey_ = 0;
