@@ -1,11 +1,12 @@
 #include "Windows/HeldKeys.h"
 
+#include "Windows/X11Connection.h"
+
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QInputMethodQueryEvent>
 #include <QKeyEvent>
 #include <cstdlib>
-#include <xcb/xcb.h>
 // The XKB protocol header names a structure member `explicit`, a C++ keyword.
 #define explicit xkbExplicit
 #include <xcb/xkb.h>
@@ -26,11 +27,6 @@ bool editsText(QObject* focus) {
     QInputMethodQueryEvent query(Qt::ImEnabled);
     QCoreApplication::sendEvent(focus, &query);
     return query.value(Qt::ImEnabled).toBool();
-}
-
-xcb_connection_t* x11Connection() {
-    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    return x11 != nullptr ? x11->connection() : nullptr;
 }
 
 // With this flag the server sends a held key as repeated presses and one release at its end, so a

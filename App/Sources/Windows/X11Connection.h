@@ -1,5 +1,5 @@
 // The application's connection to the X server, for what Qt's X platform does not say: window
-// states, the input focus, a key still held, the compositor.
+// states, the input focus, how a held key repeats and whether it is still down, the compositor.
 #pragma once
 
 #include <xcb/xcb.h>
