@@ -41,24 +41,33 @@ Window {
     title: content.panelModel ? content.panelModel.view.wordmarkLabel : ""
 
     function present() {
+        const motion = toFirstFrame()
+        if (motion) {
+            entranceMotion = motion
+            entrance.duration = motion.duration - window.frameTime
+            entrance.from = entranceProgress
+            entrance.restart()
+        }
+    }
+
+    // Sets the panel as the first frame of an opening shows it: the entrance already a frame in,
+    // or the whole panel where it does not move. Also called on the hidden window, so that the
+    // next opening's first frame is drawn ahead. The entrance's motion, where there is one.
+    function toFirstFrame() {
         exit.stop()
         entrance.stop()
+        entranceMotion = null
         content.focusPrimaryAction()
         const motion = DS.motion.resolved(DS.motion.panelIn, DS.reduceMotion)
         if (!window.moves || motion.duration <= window.frameTime) {
-            entranceMotion = null
             presence = 1
-            return
+            return null
         }
-        // The window's first frame already shows the entrance one frame in. Begun at nothing, that
-        // frame would show nothing, and the panel would appear a frame later than it is drawn.
-        const start = window.frameTime / motion.duration
-        entranceMotion = motion
-        entrance.duration = motion.duration - window.frameTime
-        entrance.from = start
-        entranceProgress = start
-        presence = motion.valueAt(start)
-        entrance.restart()
+        // Begun at nothing, the first frame would show nothing, and the panel would appear a
+        // frame later than it is drawn.
+        entranceProgress = window.frameTime / motion.duration
+        presence = motion.valueAt(entranceProgress)
+        return motion
     }
 
     function dismiss() {

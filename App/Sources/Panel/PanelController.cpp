@@ -378,6 +378,10 @@ void PanelController::withdraw() {
     // single-threaded loop would not draw a window that let go of it again. The window itself goes
     // once the panel has stayed closed a while.
     window->hide();
+    // The next opening's first frame is drawn now, into the hidden window's image: that opening
+    // then draws only what changed meanwhile, and shows the rest at once.
+    QMetaObject::invokeMethod(window, "toFirstFrame");
+    window->grabWindow();
     releaseTimer_.start();
     if (onHidden_) {
         onHidden_();

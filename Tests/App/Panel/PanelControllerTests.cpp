@@ -30,6 +30,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 #include <initializer_list>
 #include <optional>
@@ -275,6 +276,45 @@ TEST_P(PanelFirstFrameTest, ComesAndGoesAtOnceOnlyWhereNothingShowsThroughTheWin
             EXPECT_TRUE(stage == 0.0 || stage == 1.0) << stage;
         }
     }
+}
+
+// A closed panel waits at the next opening's first frame, drawn while it is closed, so that the
+// opening draws only what changed meanwhile; what did change still shows in its first frame.
+TEST_P(PanelFirstFrameTest, ALaterOpeningBeginsAtAFrameDrawnWhileClosed) {
+    std::optional<FakeCompositor> compositor;
+    if (GetParam().compositor) {
+        compositor.emplace();
+    }
+    const auto presence = [this] {
+        return window().property("presence").toDouble();
+    };
+    const auto openAndClose = [&](const std::function<void()>& whileClosed) {
+        panel->show(QPoint(400, 0));
+        EXPECT_TRUE(runQtLoopUntil([&] { return presence() == 1.0; }));
+        panel->hide();
+        EXPECT_TRUE(runQtLoopUntil([this] { return !window().isVisible(); }));
+        whileClosed();
+        const double waiting = presence();
+        panel->show(QPoint(400, 0));
+        EXPECT_EQ(presence(), waiting) << "the opening did not begin where the panel waited";
+        return std::pair{waiting, window().grabWindow()};
+    };
+
+    const auto [waiting, idle] = openAndClose([] {});
+    if (GetParam().drawnWhole) {
+        EXPECT_EQ(waiting, 1.0);
+    } else {
+        EXPECT_GT(waiting, 0.0);
+        EXPECT_LT(waiting, 1.0);
+    }
+    const auto [_, active] = openAndClose([this] { model->start(); });
+    ASSERT_TRUE(model->isActive());
+    QQuickItem* button = item(QStringLiteral("primaryButton"));
+    ASSERT_NE(button, nullptr);
+    const qreal ratio = window().effectiveDevicePixelRatio();
+    const QRect shown =
+        QRectF(button->mapToScene({0, 0}) * ratio, button->size() * ratio).toAlignedRect();
+    EXPECT_NE(idle.copy(shown), active.copy(shown)) << "the first frame still showed no session";
 }
 
 INSTANTIATE_TEST_SUITE_P(Display, PanelFirstFrameTest,
