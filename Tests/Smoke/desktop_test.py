@@ -768,6 +768,48 @@ class OnTrayBars(TrayIconCase):
                            "the tray to go")
 
 
+class ClickedOnTheBar(TrayIconCase):
+    """A click on the tray's item opens the panel and the next one closes it. Under a compositor
+    the panel's window holds the card's shadow in a transparent margin that reaches over the bar,
+    the item included: the item's second click goes through it to the item."""
+
+    screen = "2880x1800x24"
+    # (name, whether picom runs, Qt's scale)
+    cases = (("noCompositor", False, 1), ("picom", True, 1), ("picomAtScale2", True, 2))
+
+    def click_twice(self, name, composited, scale):
+        environment = {"QT_SCALE_FACTOR": str(scale)} if scale != 1 else None
+        app = self.launch(name, environment)
+        try:
+            self.icon("303030")
+            # The middle of the bar's first icon.
+            item = (self.drawn_columns("303030")[0] + self.bar // 4, self.bar // 2)
+            self.desktop.x("mousemove", *map(str, item))
+            self.desktop.x("click", "1")
+            x, y, width, height = self.desktop.geometry(self.panel_window(app))
+            if composited:
+                # Else this would not show what it is for.
+                self.assertTrue(x <= item[0] < x + width and y <= item[1] < y + height,
+                                f"the window {(x, y, width, height)} over the item at {item}")
+            time.sleep(0.5)
+            self.desktop.x("click", "1")
+            wait_until(lambda: not app.panel_shown(), "the second click to close the panel")
+        finally:
+            app.terminate()
+
+    def test_the_items_second_click_closes_the_panel(self):
+        self.start_window_manager()
+        host = self.start_tray_bar("303030", self.bar, "bar")
+        self.addCleanup(host.wait)
+        self.addCleanup(host.terminate)
+        for name, composited, scale in self.cases:
+            with self.subTest(name):
+                if composited and not selection_owner(self.desktop, "_NET_WM_CM_S0"):
+                    self.start_compositor(["picom", "--config", "/dev/null", "--backend",
+                                           "xrender"])
+                self.click_twice(name, composited, scale)
+
+
 # An xfce4-panel of one bar that holds only its tray: a first start of the panel asks how to set it
 # up unless its settings are there already.
 XFCE_PANEL_SETTINGS = """<?xml version="1.0" encoding="UTF-8"?>

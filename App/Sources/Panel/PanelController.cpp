@@ -162,12 +162,13 @@ void settleLayout(QQuickItem& item) {
     item.ensurePolished();
 }
 
-// The panel's rounded card in a window of `size` with `margin` around the card.
-QRegion cardRegion(QSize size, int margin) {
+// The panel's rounded card in a window of `size` with `margin` around the card, in units of Qt's
+// coordinates times `scale`.
+QRegion cardRegion(QSize size, int margin, qreal scale = 1) {
     QPainterPath card;
-    card.addRoundedRect(
-        QRectF(QPointF(margin, margin), QSizeF(size) - QSizeF(2 * margin, 2 * margin)),
-        kPanelCornerRadius, kPanelCornerRadius);
+    card.addRoundedRect(QRectF(QPointF(margin, margin) * scale,
+                               (QSizeF(size) - QSizeF(2 * margin, 2 * margin)) * scale),
+                        kPanelCornerRadius * scale, kPanelCornerRadius * scale);
     return QRegion(card.toFillPolygon().toPolygon(), Qt::WindingFill);
 }
 
@@ -257,6 +258,18 @@ QQuickWindow* PanelController::window() {
         connect(window, &QWindow::widthChanged, window, shape);
         connect(window, &QWindow::heightChanged, window, shape);
         shape();
+    } else {
+        // The margin only shows the shadow, and reaches over the tray: a press there goes to what
+        // it shows, the tray's item above all, whose second click closes the panel, as where the
+        // window takes the card's shape.
+        const auto takesPointer = [window, margin] {
+            takePointerOnlyWithin(*window,
+                                  cardRegion(window->size(), margin, window->devicePixelRatio()));
+        };
+        connect(window, &QWindow::widthChanged, window, takesPointer);
+        connect(window, &QWindow::heightChanged, window, takesPointer);
+        connect(window, &QWindow::screenChanged, window, takesPointer);
+        takesPointer();
     }
     return window;
 }

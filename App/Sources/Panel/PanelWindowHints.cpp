@@ -2,6 +2,7 @@
 
 #include "Windows/X11Connection.h"
 
+#include <QRegion>
 #include <QWindow>
 #include <array>
 #include <cstddef>
@@ -9,6 +10,8 @@
 #include <cstdlib>
 #include <string_view>
 #include <utility>
+#include <vector>
+#include <xcb/shape.h>
 #include <xcb/xcb.h>
 
 namespace tarnel {
@@ -165,6 +168,29 @@ void showPanelWindow(QWindow& window, int margin) {
     window.show();
     askToKeepStates(connection, static_cast<xcb_window_t>(window.winId()), names,
                     window.flags().testFlag(Qt::WindowStaysOnTopHint));
+    xcb_flush(connection);
+}
+
+void takePointerOnlyWithin(QWindow& window, const QRegion& region) {
+    xcb_connection_t* connection = x11Connection();
+    if (connection == nullptr) {
+        return;
+    }
+    // A request of an extension the server lacks would close the connection.
+    const xcb_query_extension_reply_t* shape = xcb_get_extension_data(connection, &xcb_shape_id);
+    if (shape == nullptr || shape->present == 0) {
+        return;
+    }
+    std::vector<xcb_rectangle_t> rectangles;
+    rectangles.reserve(static_cast<std::size_t>(region.rectCount()));
+    for (const QRect& rect : region) {
+        rectangles.push_back(
+            {static_cast<std::int16_t>(rect.x()), static_cast<std::int16_t>(rect.y()),
+             static_cast<std::uint16_t>(rect.width()), static_cast<std::uint16_t>(rect.height())});
+    }
+    xcb_shape_rectangles(connection, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_INPUT,
+                         XCB_CLIP_ORDERING_UNSORTED, static_cast<xcb_window_t>(window.winId()), 0,
+                         0, static_cast<std::uint32_t>(rectangles.size()), rectangles.data());
     xcb_flush(connection);
 }
 

@@ -1,8 +1,10 @@
 // What the panel's window tells the window manager and the compositor on X11: it is never in a task
 // list or a pager, it stays above other windows also after a window manager forgot its states, and
-// it draws its own shadow inside its transparent margin, so that none is drawn around it.
+// it draws its own shadow inside its transparent margin, so that none is drawn around it. Also
+// where the window takes the pointer on X11: only on its card.
 #pragma once
 
+class QRegion;
 class QWindow;
 
 namespace tarnel {
@@ -11,5 +13,10 @@ namespace tarnel {
 // states once it is hidden. `margin` is the transparent margin holding the panel's own shadow, 0
 // without one. Off X11 it only shows the window.
 void showPanelWindow(QWindow& window, int margin);
+
+// The window takes the pointer only inside `region`, in the X server's pixels; presses and the
+// pointer elsewhere go to what lies beneath, as if the window had the shape of `region`. It stays
+// so while the window lives, shown or hidden. Off X11 it does nothing.
+void takePointerOnlyWithin(QWindow& window, const QRegion& region);
 
 } // namespace tarnel
