@@ -799,15 +799,22 @@ class ClickedOnTheBar(TrayIconCase):
 
     def test_the_items_second_click_closes_the_panel(self):
         self.start_window_manager()
-        host = self.start_tray_bar("303030", self.bar, "bar")
-        self.addCleanup(host.wait)
-        self.addCleanup(host.terminate)
         for name, composited, scale in self.cases:
             with self.subTest(name):
                 if composited and not selection_owner(self.desktop, "_NET_WM_CM_S0"):
                     self.start_compositor(["picom", "--config", "/dev/null", "--backend",
                                            "xrender"])
-                self.click_twice(name, composited, scale)
+                # A bar of its own for each start: gtk-sni-tray-standalone now and then brings an
+                # item that has left back as a ghost, beside the next one, when that registers.
+                host = self.start_tray_bar("303030", self.bar, "bar-" + name)
+                try:
+                    self.click_twice(name, composited, scale)
+                finally:
+                    host.terminate()
+                    host.wait()
+                wait_until(lambda: not self.desktop.has_name("session",
+                                                             "org.kde.StatusNotifierWatcher"),
+                           "the tray to go")
 
 
 # An xfce4-panel of one bar that holds only its tray: a first start of the panel asks how to set it
