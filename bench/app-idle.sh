@@ -85,13 +85,13 @@ import json
 import math
 import os
 import statistics
-import subprocess
 import sys
 import time
 
 sys.path[:0] = ["Tests/Smoke", "bench"]
 from tarnel_desktop import Application, Desktop, wait_until
-from bench_support import FrameWatch, close_panel, cpu_seconds, pss_anon_mb, session_held
+from bench_support import (COMPOSITOR_COMMANDS, SCREENS, FrameWatch, anchor_at, close_panel,
+                           cpu_seconds, opening_ms, pss_anon_mb, scale_by_dpi, session_held)
 
 tarnel, bare_dir = os.environ["TARNEL"], os.environ["BARE_DIR"]
 runs = int(os.environ["RUNS"])
@@ -102,14 +102,6 @@ window, cpu_window, settle, closed = (float(os.environ[name]) for name in
                                       ("WINDOW", "CPU_WINDOW", "SETTLE", "CLOSED"))
 openings = int(os.environ["OPENINGS"])
 results_path = os.environ["RESULTS"]
-# The screen each scale is measured on: a laptop's, and a high-density one at scale 2.
-SCREENS = {1: "1280x800x24", 2: "2880x1800x24"}
-COMPOSITOR_COMMANDS = {
-    # No configuration file: its defaults (no shadows or fading of its own), and the X render
-    # backend, as there is no GPU.
-    "picom": ["picom", "--config", "/dev/null", "--backend", "xrender"],
-    "xcompmgr": ["xcompmgr"],
-}
 PROGRAMS = [
     ("floor, software", os.path.join(bare_dir, "bare-tray"), ["--software"]),
     ("floor, OpenGL", os.path.join(bare_dir, "bare-tray"), []),
@@ -146,21 +138,6 @@ def cores(pid):
     return (cpu_seconds(pid) - before) / (time.monotonic() - start)
 
 
-def opening_ms(desktop, app, item, watch, anchor):
-    """Activates the item and answers the milliseconds until the window's first frame, and how
-    long the window showed on the screen (anything but the desktop under it) before it. The
-    pointer first rests on the activation point, where the click on the item would leave it,
-    rather than wherever the last step left it (over the panel after a click on its action)."""
-    desktop.x("mousemove", str(anchor[0]), str(anchor[1]))
-    start = time.monotonic()
-    item.Activate(*anchor)
-    shown, frame = watch.next_frame()
-    wait_until(app.panel_shown, "the panel to open")
-    if frame <= 0:
-        return math.nan, math.nan
-    return (frame - start) * 1000, (frame - max(shown, start)) * 1000
-
-
 def press_primary(desktop, app, scale, composited):
     """Clicks the panel's primary action, which sits at the bottom of the panel; under a
     compositor the window holds the panel's shadow in a margin of 40 around it."""
@@ -179,12 +156,10 @@ def measure(program, scale, compositor, wakeups):
     environment = {}
     if scale != 1 and scale_by == "env":
         environment["QT_SCALE_FACTOR"] = str(scale)
-    # The tray's activation point, near the top of the screen as a panel at the top gives it.
-    anchor = (600 * scale, 12 * scale)
+    anchor = anchor_at(scale)
     with Desktop(screen=SCREENS[scale]) as desktop:
-        if scale != 1 and scale_by == "dpi":
-            subprocess.run(["xrdb", "-merge"], input=f"Xft.dpi: {96 * scale}\n", text=True,
-                           env=desktop.environment(), check=True)
+        if scale_by == "dpi":
+            scale_by_dpi(desktop, scale)
         if compositor != "none":
             desktop.spawn(COMPOSITOR_COMMANDS[compositor], log_name=compositor + ".log")
         watch = FrameWatch(desktop, os.path.join(bare_dir, "frame-watch"), compositor != "none")

@@ -8,21 +8,20 @@ later openings (from the item's Activate to the first frame bench/frame-watch se
     ROUNDS=4 N=8 SCALE=2 COMP=picom taskset -c 2-7 /usr/bin/python3 bench/openings-in-turn.py
 
 BINS: executables, each with its arguments after "@" (spaces between them). SCALE: 1 (1280x800) or
-2 (2880x1800, Xft.dpi 192). COMP: picom or none. RULES: Qt logging rules for the programs (such as
+2 (2880x1800, Xft.dpi 192). COMP: picom, xcompmgr or none. RULES: Qt logging rules for the programs (such as
 qt.scenegraph.time.renderloop=true), whose logs are then printed after each round.
 """
 import os
 import statistics
-import subprocess
 import sys
 import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path[:0] = [os.path.join(HERE, "..", "Tests", "Smoke"), HERE]
-from tarnel_desktop import Application, Desktop, wait_until  # noqa: E402
-from bench_support import FrameWatch, close_panel  # noqa: E402
+from tarnel_desktop import Application, Desktop  # noqa: E402
+from bench_support import (COMPOSITOR_COMMANDS, SCREENS, FrameWatch, anchor_at,  # noqa: E402
+                           close_panel, opening_ms, scale_by_dpi)
 
-SCREENS = {1: "1280x800x24", 2: "2880x1800x24"}
 FRAME_WATCH = os.path.join(HERE, "..", "build", "bench-bare", "frame-watch")
 
 programs = os.environ["BINS"].split(",")
@@ -31,27 +30,15 @@ openings = int(os.environ.get("N", "8"))
 scale = int(os.environ.get("SCALE", "1"))
 compositor = os.environ.get("COMP", "picom")
 rules = os.environ.get("RULES")
-anchor = (600 * scale, 12 * scale)
-
-
-def opening_ms(desktop, app, item, watch):
-    desktop.x("mousemove", str(anchor[0]), str(anchor[1]))
-    start = time.monotonic()
-    item.Activate(*anchor)
-    _, frame = watch.next_frame()
-    wait_until(app.panel_shown, "the panel to open")
-    return (frame - start) * 1000
+anchor = anchor_at(scale)
 
 
 def one_round(program):
     path, _, arguments = program.partition("@")
     with Desktop(screen=SCREENS[scale]) as desktop:
-        if scale != 1:
-            subprocess.run(["xrdb", "-merge"], input=f"Xft.dpi: {96 * scale}\n", text=True,
-                           env=desktop.environment(), check=True)
+        scale_by_dpi(desktop, scale)
         if compositor != "none":
-            desktop.spawn(["picom", "--config", "/dev/null", "--backend", "xrender"],
-                          log_name="picom.log")
+            desktop.spawn(COMPOSITOR_COMMANDS[compositor], log_name=compositor + ".log")
         watch = FrameWatch(desktop, FRAME_WATCH, compositor != "none")
         app = Application(desktop, os.path.abspath(path), name="program",
                           arguments=arguments.split(),
@@ -59,13 +46,13 @@ def one_round(program):
         try:
             item = app.item()
             time.sleep(3)
-            opening_ms(desktop, app, item, watch)
+            opening_ms(desktop, app, item, watch, anchor)
             time.sleep(1)
             close_panel(app, item, anchor)
             times = []
             for _ in range(openings):
                 time.sleep(0.7)
-                times.append(opening_ms(desktop, app, item, watch))
+                times.append(opening_ms(desktop, app, item, watch, anchor)[0])
                 time.sleep(0.5)
                 close_panel(app, item, anchor)
             if rules:

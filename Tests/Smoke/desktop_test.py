@@ -782,7 +782,7 @@ class ClickedOnTheBar(TrayIconCase):
         app = self.launch(name, environment)
         try:
             self.icon("303030")
-            # The middle of the bar's first icon.
+            # Inside the bar's first icon, a quarter of the bar's height from its left edge.
             item = (self.drawn_columns("303030")[0] + self.bar // 4, self.bar // 2)
             self.desktop.x("mousemove", *map(str, item))
             self.desktop.x("click", "1")
