@@ -2,6 +2,7 @@
 
 #include "DesignSystem/DesignSystemObject.h"
 #include "DesignSystem/DesignSystemQml.h"
+#include "DesignSystem/DrawnItem.h"
 #include "Model/AppModel.h"
 #include "Panel/Adapters/QLocaleShortTime.h"
 #include "Panel/PanelModels.h"
@@ -328,12 +329,23 @@ void PanelController::present(std::optional<QPoint> anchor) {
         closedLid->refreshStatus();
     }
     isVisible_ = true;
-    if (!panel->isVisible()) {
+    const bool shows = !panel->isVisible();
+    if (shows) {
         showPanelWindow(*panel, panel->property("margin").toInt());
     }
     panel->raise();
     panel->requestActivate();
     QMetaObject::invokeMethod(panel, "present");
+    if (shows) {
+        // A window manager maps the window once it has taken it on, and the X server then makes
+        // the window's image for the compositor, fresh memory at the window's size: the panel's
+        // drawings are made meanwhile rather than after. A window kept hidden since the last
+        // opening has them all.
+        if (xcb_connection_t* connection = x11Connection()) {
+            xcb_flush(connection);
+        }
+        drawAheadWithin(*panel->contentItem());
+    }
 }
 
 void PanelController::place() {
