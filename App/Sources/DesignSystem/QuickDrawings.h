@@ -30,6 +30,7 @@ public:
     explicit CornerRect(QQuickItem* parent = nullptr);
     void setColor(const QColor& color);
     void paint(QPainter* painter) override;
+    bool drawsOnAnyThread() const override { return true; }
     // Whether `point` (item coordinates) lies inside the rounded shape, for hit testing.
     Q_INVOKABLE bool containsShape(double x, double y) const;
 
@@ -58,6 +59,7 @@ class DiagonalGradientRect : public tarnel::DrawnItem {
 public:
     explicit DiagonalGradientRect(QQuickItem* parent = nullptr);
     void paint(QPainter* painter) override;
+    bool drawsOnAnyThread() const override { return true; }
 
 signals:
     void changed();
@@ -93,6 +95,8 @@ public:
 
     // What the item shows at `ratio` device pixels per unit, premultiplied.
     Drawing draw(qreal ratio) override;
+    // The blurs it keeps beyond the item are shared under a lock.
+    bool drawsOnAnyThread() const override { return true; }
 
 signals:
     void changed();
@@ -150,6 +154,7 @@ class BrandLogoItem : public tarnel::DrawnItem {
 public:
     explicit BrandLogoItem(QQuickItem* parent = nullptr);
     void paint(QPainter* painter) override;
+    bool drawsOnAnyThread() const override { return true; }
 
 signals:
     void changed();
@@ -166,6 +171,7 @@ class BrandMarkItem : public tarnel::DrawnItem {
 public:
     explicit BrandMarkItem(QQuickItem* parent = nullptr);
     void paint(QPainter* painter) override;
+    bool drawsOnAnyThread() const override { return true; }
 
 signals:
     void changed();
