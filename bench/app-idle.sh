@@ -33,6 +33,8 @@
 #   SCALES="1" bench/app-idle.sh       # the scales measured (default "1 2")
 #   COMPOSITORS="none picom xcompmgr" bench/app-idle.sh   # the compositing managers, "none" for
 #                                      # none (default "none picom")
+#   WM=openbox bench/app-idle.sh       # a window manager on every desktop (default none: the
+#                                      # windows are mapped by the X server alone)
 #   SCALE_BY=env bench/app-idle.sh     # scale by QT_SCALE_FACTOR instead of the X resource
 #                                      # Xft.dpi (96 per unit of scale), which desktops set
 #   CPUS=2-7 bench/app-idle.sh         # every process pinned to these CPUs (taskset)
@@ -52,6 +54,7 @@ BARE_DIR=${BARE_DIR:-build/bench-bare}
 RUNS=${RUNS:-3}
 SCALES=${SCALES:-1 2}
 COMPOSITORS=${COMPOSITORS:-none picom}
+WM=${WM:-none}
 SCALE_BY=${SCALE_BY:-dpi}
 WINDOW=${WINDOW:-30}
 CPU_WINDOW=${CPU_WINDOW:-10}
@@ -77,7 +80,7 @@ cmake -S bench/bare-tray -B "$BARE_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebIn
 cmake --build "$BARE_DIR" >/dev/null
 cc -O2 -Wall -Wextra -o "$BARE_DIR/frame-watch" bench/frame-watch.c -lxcb
 
-export TARNEL BARE_DIR="$(realpath "$BARE_DIR")" RUNS SCALES COMPOSITORS SCALE_BY WINDOW CPU_WINDOW \
+export TARNEL BARE_DIR="$(realpath "$BARE_DIR")" RUNS SCALES COMPOSITORS WM SCALE_BY WINDOW CPU_WINDOW \
     SETTLE CLOSED OPENINGS RESULTS
 exec /usr/bin/python3 - <<'PYTHON'
 import glob
@@ -91,12 +94,14 @@ import time
 sys.path[:0] = ["Tests/Smoke", "bench"]
 from tarnel_desktop import Application, Desktop, wait_until
 from bench_support import (COMPOSITOR_COMMANDS, SCREENS, FrameWatch, anchor_at, close_panel,
-                           cpu_seconds, opening_ms, pss_anon_mb, scale_by_dpi, session_held)
+                           cpu_seconds, opening_ms, pss_anon_mb, scale_by_dpi, session_held,
+                           start_window_manager)
 
 tarnel, bare_dir = os.environ["TARNEL"], os.environ["BARE_DIR"]
 runs = int(os.environ["RUNS"])
 scales = [int(scale) for scale in os.environ["SCALES"].split()]
 compositors = os.environ["COMPOSITORS"].split()
+window_manager = os.environ["WM"]
 scale_by = os.environ["SCALE_BY"]
 window, cpu_window, settle, closed = (float(os.environ[name]) for name in
                                       ("WINDOW", "CPU_WINDOW", "SETTLE", "CLOSED"))
@@ -160,6 +165,7 @@ def measure(program, scale, compositor, wakeups):
     with Desktop(screen=SCREENS[scale]) as desktop:
         if scale_by == "dpi":
             scale_by_dpi(desktop, scale)
+        start_window_manager(desktop, window_manager)
         if compositor != "none":
             desktop.spawn(COMPOSITOR_COMMANDS[compositor], log_name=compositor + ".log")
         watch = FrameWatch(desktop, os.path.join(bare_dir, "frame-watch"), compositor != "none")
@@ -264,7 +270,8 @@ def report(scale, compositor, figures):
     summaries = {name: {key: spread([run[key] for run in figures[name] if key in run])
                         for key in keys} for name in names}
     print(f"\nscale {scale}, {SCREENS[scale].rsplit('x', 1)[0]}, "
-          f"{'no compositor' if compositor == 'none' else compositor}; medians of {runs} runs "
+          f"{'no compositor' if compositor == 'none' else compositor}"
+          f"{'' if window_manager == 'none' else ', ' + window_manager}; medians of {runs} runs "
           "(least-most)")
     width = 22
     print(f"{'measure':<34}" + "".join(f"{name:>{width}}" for name in names) +
@@ -298,8 +305,8 @@ for scale in scales:
                 wakeups = scale == scales[0] and compositor == compositors[0]
                 measured = measure(program, scale, compositor, wakeups)
                 figures[program[0]].append(measured)
-                every_run.append({"scale": scale, "compositor": compositor, "run": run,
-                                  "program": program[0], "load": loads[-1],
+                every_run.append({"scale": scale, "compositor": compositor, "wm": window_manager,
+                                  "run": run, "program": program[0], "load": loads[-1],
                                   "figures": measured})
                 print(f"  scale {scale}, {compositor}, run {run + 1}/{runs}, {program[0]} "
                       f"(load {loads[-1]:.1f})", file=sys.stderr, flush=True)
