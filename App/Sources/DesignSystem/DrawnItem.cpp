@@ -4,14 +4,9 @@
 #include <QQuickWindow>
 #include <QSGImageNode>
 #include <QSGTexture>
-#include <QThread>
-#include <QThreadPool>
-#include <algorithm>
 #include <array>
-#include <functional>
 #include <memory>
 #include <utility>
-#include <vector>
 
 namespace tarnel {
 
@@ -104,59 +99,17 @@ void DrawnItem::drawAhead() {
     ahead_ = draw(aheadRatio_);
 }
 
-namespace {
-
-void collectDue(QQuickItem& item, std::vector<DrawnItem*>& anyThread,
-                std::vector<DrawnItem*>& ownThread) {
-    // A hidden item hides what it holds: nothing under it is drawn.
-    if (!item.isVisible()) {
-        return;
-    }
-    if (auto* drawn = qobject_cast<DrawnItem*>(&item)) {
-        (drawn->drawsOnAnyThread() ? anyThread : ownThread).push_back(drawn);
-    }
-    const QList<QQuickItem*> children = item.childItems();
-    for (QQuickItem* child : children) {
-        collectDue(*child, anyThread, ownThread);
-    }
-}
-
-// The drawings run on the global pool's threads: the raster engine, which hands tall fills of
-// other threads to that pool in pieces and waits for them, fills on the pool's own threads at once.
-// The application keeps the pool at one thread for its frames; it has as many as there are
-// drawings (up to one a core) while this thread waits for them, and none afterwards.
-void drawTogether(std::vector<DrawnItem*> items) {
-    const int cores = QThread::idealThreadCount();
-    if (items.size() < 2 || cores < 2) {
-        for (DrawnItem* item : items) {
-            item->drawAhead();
-        }
-        return;
-    }
-    // The largest first: the last to start should not be the one that takes longest.
-    std::ranges::sort(items, std::greater{},
-                      [](const DrawnItem* item) { return item->width() * item->height(); });
-    QThreadPool& pool = *QThreadPool::globalInstance();
-    const int kept = pool.maxThreadCount();
-    pool.setMaxThreadCount(std::max(kept, std::min(int(items.size()), cores)));
-    for (DrawnItem* item : items) {
-        pool.start([item] { item->drawAhead(); });
-    }
-    // Until every drawing is made and the pool's threads have ended: left idle, the extra ones
-    // would take the frames' pieces in turn, each waking on a core of its own.
-    pool.waitForDone();
-    pool.setMaxThreadCount(kept);
-}
-
-} // namespace
-
 void drawAheadWithin(QQuickItem& root) {
-    std::vector<DrawnItem*> anyThread;
-    std::vector<DrawnItem*> ownThread;
-    collectDue(root, anyThread, ownThread);
-    drawTogether(std::move(anyThread));
-    for (DrawnItem* item : ownThread) {
-        item->drawAhead();
+    // A hidden item hides what it holds: nothing under it is drawn.
+    if (!root.isVisible()) {
+        return;
+    }
+    if (auto* drawn = qobject_cast<DrawnItem*>(&root)) {
+        drawn->drawAhead();
+    }
+    const QList<QQuickItem*> children = root.childItems();
+    for (QQuickItem* child : children) {
+        drawAheadWithin(*child);
     }
 }
 

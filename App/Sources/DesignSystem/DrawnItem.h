@@ -30,11 +30,6 @@ public:
     // draws its items while it is being mapped, instead of once it is.
     void drawAhead();
 
-    // Whether `draw` may run on another thread while the item's own thread waits for it: it reads
-    // only the item's state and paints into images of its own, with nothing of Qt's icon loader or
-    // fonts, which belong to the application's thread.
-    virtual bool drawsOnAnyThread() const { return false; }
-
     // What the item shows: an image and where it lies, in item coordinates. With a `stretch`
     // column (or row) the image is narrower (or shorter) than `rect`: that one column of pixels
     // is stretched over what the image lacks, and the columns on either side of it are shown as
@@ -64,8 +59,7 @@ private:
     qreal aheadRatio_ = 0;
 };
 
-// Draws ahead every visible drawn item of the tree under `root`: those that may draw on any thread
-// together on the global thread pool's threads, the others after them on this one.
+// Draws ahead every visible drawn item of the tree under `root`.
 void drawAheadWithin(QQuickItem& root);
 
 } // namespace tarnel

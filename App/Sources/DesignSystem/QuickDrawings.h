@@ -30,7 +30,6 @@ public:
     explicit CornerRect(QQuickItem* parent = nullptr);
     void setColor(const QColor& color);
     void paint(QPainter* painter) override;
-    bool drawsOnAnyThread() const override { return true; }
     // Whether `point` (item coordinates) lies inside the rounded shape, for hit testing.
     Q_INVOKABLE bool containsShape(double x, double y) const;
 
@@ -59,7 +58,6 @@ class DiagonalGradientRect : public tarnel::DrawnItem {
 public:
     explicit DiagonalGradientRect(QQuickItem* parent = nullptr);
     void paint(QPainter* painter) override;
-    bool drawsOnAnyThread() const override { return true; }
 
 signals:
     void changed();
@@ -95,8 +93,6 @@ public:
 
     // What the item shows at `ratio` device pixels per unit, premultiplied.
     Drawing draw(qreal ratio) override;
-    // The blurs it keeps beyond the item are shared under a lock.
-    bool drawsOnAnyThread() const override { return true; }
 
 signals:
     void changed();
@@ -154,7 +150,6 @@ class BrandLogoItem : public tarnel::DrawnItem {
 public:
     explicit BrandLogoItem(QQuickItem* parent = nullptr);
     void paint(QPainter* painter) override;
-    bool drawsOnAnyThread() const override { return true; }
 
 signals:
     void changed();
@@ -171,7 +166,6 @@ class BrandMarkItem : public tarnel::DrawnItem {
 public:
     explicit BrandMarkItem(QQuickItem* parent = nullptr);
     void paint(QPainter* painter) override;
-    bool drawsOnAnyThread() const override { return true; }
 
 signals:
     void changed();

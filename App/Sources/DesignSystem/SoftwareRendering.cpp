@@ -20,8 +20,7 @@ void drawWindowsInSoftware() {
     // per core, waking them cost more than the drawing they shared (the timer panel took twice the
     // CPU, in about half of the application's starts, and an opening's first frame under a
     // compositor took 11 ms instead of 6). One thread keeps the pieces on one core that is already
-    // awake. Ours use the pool only to make a new window's drawings together (DrawnItem), for as
-    // long as that takes.
+    // awake. Nothing else of ours uses the global pool.
     QThreadPool::globalInstance()->setMaxThreadCount(1);
 }
 
