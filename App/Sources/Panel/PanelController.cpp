@@ -337,10 +337,10 @@ void PanelController::present(std::optional<QPoint> anchor) {
     panel->requestActivate();
     QMetaObject::invokeMethod(panel, "present");
     if (shows) {
-        // A window manager maps the window once it has taken it on, and the X server then makes
-        // the window's image for the compositor, fresh memory at the window's size: the panel's
-        // drawings are made meanwhile rather than after. A window kept hidden since the last
-        // opening has them all.
+        // Under a window manager the window is mapped once the manager has framed it, and the X
+        // server then makes the window's image for the compositor, fresh memory at the window's
+        // size: the panel's drawings are made meanwhile rather than after. (Without one, Qt's
+        // showing waits for the map itself.) A window kept hidden since the last opening has them.
         if (xcb_connection_t* connection = x11Connection()) {
             xcb_flush(connection);
         }
