@@ -105,6 +105,11 @@ bool waitForFrame(QQuickWindow& window) {
     return drawn;
 }
 
+QImage nextFrame(QQuickWindow& window) {
+    EXPECT_TRUE(waitForFrame(window)) << "no frame was drawn";
+    return window.grabWindow().convertToFormat(QImage::Format_ARGB32);
+}
+
 QuickScene::QuickScene(const QString& body, int width, int height,
                        const std::function<void(QQmlEngine&)>& prepare) {
     if (!ensureQuickApplication()) {

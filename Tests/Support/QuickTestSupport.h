@@ -3,6 +3,7 @@
 // window.
 #pragma once
 
+#include <QImage>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -19,6 +20,9 @@ bool ensureQuickApplication();
 // Waits until `window` has drawn a frame begun after the call: items that a change made before it
 // places (a new button, a resized row) are then where a click lands.
 bool waitForFrame(QQuickWindow& window);
+
+// The next frame `window` draws, as it shows it (ARGB32). Fails the current test when none comes.
+QImage nextFrame(QQuickWindow& window);
 
 // A visual descendant of `root` by objectName, or by a "/"-separated path of objectNames.
 QQuickItem* findItem(QQuickItem* root, const QString& path);

@@ -27,11 +27,6 @@ QString gradientWithGlow(const QString& top) {
         .arg(top);
 }
 
-QImage frameShown(QuickScene& scene) {
-    EXPECT_TRUE(waitForFrame(scene.window()));
-    return scene.window().grabWindow().convertToFormat(QImage::Format_ARGB32);
-}
-
 struct AheadCase {
     const char* name;
     // What changes after the items were drawn ahead, before the frame; none when empty.
@@ -56,17 +51,17 @@ TEST_P(DrawnAheadTest, ShowsTheItemsAsTheyAreAtTheFrame) {
     ASSERT_TRUE(ensureQuickApplication());
     QuickScene scene(gradientWithGlow("#e0a040"));
     ASSERT_TRUE(scene.ok()) << scene.errors().toStdString();
-    const QImage before = frameShown(scene);
+    const QImage before = nextFrame(scene.window());
     recolour(scene, "#40c0e0");
     drawAheadWithin(*scene.root());
     if (GetParam().thenChange) {
         GetParam().thenChange(scene);
     }
-    const QImage after = frameShown(scene);
+    const QImage after = nextFrame(scene.window());
 
     QuickScene fresh(GetParam().expected);
     ASSERT_TRUE(fresh.ok()) << fresh.errors().toStdString();
-    const QImage expected = frameShown(fresh);
+    const QImage expected = nextFrame(fresh.window());
     EXPECT_NE(after, before);
     EXPECT_EQ(after, expected);
 }

@@ -134,11 +134,6 @@ QString glow(const QString& colour) {
         .arg(colour);
 }
 
-QImage drawn(QuickScene& scene) {
-    EXPECT_TRUE(waitForFrame(scene.window()));
-    return scene.window().grabWindow().convertToFormat(QImage::Format_ARGB32);
-}
-
 struct RecolourCase {
     const char* name;
     const char* from;
@@ -154,13 +149,13 @@ TEST_P(SoftShadowRecolourTest, LooksAsOneDrawnInTheNewColour) {
     ASSERT_TRUE(ensureQuickApplication());
     QuickScene moved(glow(GetParam().from));
     ASSERT_TRUE(moved.ok()) << moved.errors().toStdString();
-    const QImage before = drawn(moved);
+    const QImage before = nextFrame(moved.window());
     moved.item("glow")->setProperty("color", QColor(GetParam().to));
-    const QImage after = drawn(moved);
+    const QImage after = nextFrame(moved.window());
 
     QuickScene fresh(glow(GetParam().to));
     ASSERT_TRUE(fresh.ok()) << fresh.errors().toStdString();
-    const QImage expected = drawn(fresh);
+    const QImage expected = nextFrame(fresh.window());
     ASSERT_EQ(after.size(), expected.size());
     EXPECT_NE(after, before);
     EXPECT_EQ(after, expected);
@@ -537,7 +532,7 @@ TEST_P(SoftShadowWindowTest, ShowsTheShadowDrawnWhole) {
         drawing.colour = QColor(0x80, 0x20, 0x10);
         break;
     }
-    const QImage shown = drawn(scene);
+    const QImage shown = nextFrame(scene.window());
 
     QImage expected(shown.size(), QImage::Format_ARGB32);
     expected.fill(Qt::white);
