@@ -87,30 +87,7 @@ DrawnItem::DrawnItem(QQuickItem* parent) : QQuickItem(parent) {
 
 void DrawnItem::update() {
     stale_ = true;
-    ahead_.reset();
     QQuickItem::update();
-}
-
-void DrawnItem::drawAhead() {
-    if (!stale_ || ahead_ || !isVisible() || window() == nullptr) {
-        return;
-    }
-    aheadRatio_ = window()->effectiveDevicePixelRatio();
-    ahead_ = draw(aheadRatio_);
-}
-
-void drawAheadWithin(QQuickItem& root) {
-    // A hidden item hides what it holds: nothing under it is drawn.
-    if (!root.isVisible()) {
-        return;
-    }
-    if (auto* drawn = qobject_cast<DrawnItem*>(&root)) {
-        drawn->drawAhead();
-    }
-    const QList<QQuickItem*> children = root.childItems();
-    for (QQuickItem* child : children) {
-        drawAheadWithin(*child);
-    }
 }
 
 DrawnItem::Drawing DrawnItem::draw(qreal ratio) {
@@ -144,8 +121,7 @@ QSGNode* DrawnItem::updatePaintNode(QSGNode* node, UpdatePaintNodeData*) {
     stale_ = false;
     delete node;
     const qreal ratio = window()->effectiveDevicePixelRatio();
-    Drawing drawing = ahead_ && aheadRatio_ == ratio ? *std::move(ahead_) : draw(ratio);
-    ahead_.reset();
+    Drawing drawing = draw(ratio);
     if (drawing.image.isNull() || drawing.rect.isEmpty()) {
         return nullptr;
     }
@@ -173,10 +149,6 @@ void DrawnItem::itemChange(ItemChange change, const ItemChangeData& value) {
     if (change == ItemDevicePixelRatioHasChanged ||
         (change == ItemVisibleHasChanged && value.boolValue && stale_)) {
         update();
-    }
-    // Hidden, it shows nothing until it is drawn again.
-    if (change == ItemVisibleHasChanged && !value.boolValue) {
-        ahead_.reset();
     }
     QQuickItem::itemChange(change, value);
 }

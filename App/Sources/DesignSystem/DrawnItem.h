@@ -9,7 +9,6 @@
 #include <QQuickItem>
 #include <QRectF>
 #include <QtQml/qqmlregistration.h>
-#include <optional>
 
 class QPainter;
 
@@ -24,11 +23,6 @@ public:
 
     // Draws the item again for the next frame, once it is visible.
     void update();
-
-    // Makes now, where the item is visible and due to be drawn again, the drawing the next frame
-    // would make, and keeps it for that frame unless the item changes first. A window just shown
-    // draws its items while it is being mapped, instead of once it is.
-    void drawAhead();
 
     // What the item shows: an image and where it lies, in item coordinates. With a `stretch`
     // column (or row) the image is narrower (or shorter) than `rect`: that one column of pixels
@@ -54,12 +48,6 @@ protected:
 
 private:
     bool stale_ = true;
-    // A drawing made ahead, and at how many device pixels per unit.
-    std::optional<Drawing> ahead_;
-    qreal aheadRatio_ = 0;
 };
-
-// Draws ahead every visible drawn item of the tree under `root`.
-void drawAheadWithin(QQuickItem& root);
 
 } // namespace tarnel

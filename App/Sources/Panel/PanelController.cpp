@@ -2,7 +2,6 @@
 
 #include "DesignSystem/DesignSystemObject.h"
 #include "DesignSystem/DesignSystemQml.h"
-#include "DesignSystem/DrawnItem.h"
 #include "Model/AppModel.h"
 #include "Panel/Adapters/QLocaleShortTime.h"
 #include "Panel/PanelModels.h"
@@ -329,23 +328,12 @@ void PanelController::present(std::optional<QPoint> anchor) {
         closedLid->refreshStatus();
     }
     isVisible_ = true;
-    const bool shows = !panel->isVisible();
-    if (shows) {
+    if (!panel->isVisible()) {
         showPanelWindow(*panel, panel->property("margin").toInt());
     }
     panel->raise();
     panel->requestActivate();
     QMetaObject::invokeMethod(panel, "present");
-    if (shows) {
-        // Under a window manager the window is mapped once the manager has framed it, and the X
-        // server then makes the window's image for the compositor, fresh memory at the window's
-        // size: the panel's drawings are made meanwhile rather than after. (Without one, Qt's
-        // showing waits for the map itself.) A window kept hidden since the last opening has them.
-        if (xcb_connection_t* connection = x11Connection()) {
-            xcb_flush(connection);
-        }
-        drawAheadWithin(*panel->contentItem());
-    }
 }
 
 void PanelController::place() {
