@@ -33,8 +33,8 @@
 #   SCALES="1" bench/app-idle.sh       # the scales measured (default "1 2")
 #   COMPOSITORS="none picom xcompmgr" bench/app-idle.sh   # the compositing managers, "none" for
 #                                      # none (default "none picom")
-#   WM=openbox bench/app-idle.sh       # a window manager on every desktop (default none: the
-#                                      # windows are mapped by the X server alone)
+#   WM=openbox bench/app-idle.sh       # openbox on every desktop, framing each window (default
+#                                      # none: the windows are mapped by the X server alone)
 #   SCALE_BY=env bench/app-idle.sh     # scale by QT_SCALE_FACTOR instead of the X resource
 #                                      # Xft.dpi (96 per unit of scale), which desktops set
 #   CPUS=2-7 bench/app-idle.sh         # every process pinned to these CPUs (taskset)
@@ -94,14 +94,15 @@ import time
 sys.path[:0] = ["Tests/Smoke", "bench"]
 from tarnel_desktop import Application, Desktop, wait_until
 from bench_support import (COMPOSITOR_COMMANDS, SCREENS, FrameWatch, anchor_at, close_panel,
-                           cpu_seconds, opening_ms, pss_anon_mb, scale_by_dpi, session_held,
-                           start_window_manager)
+                           cpu_seconds, opening_ms, pss_anon_mb, scale_by_dpi, session_held)
 
 tarnel, bare_dir = os.environ["TARNEL"], os.environ["BARE_DIR"]
 runs = int(os.environ["RUNS"])
 scales = [int(scale) for scale in os.environ["SCALES"].split()]
 compositors = os.environ["COMPOSITORS"].split()
 window_manager = os.environ["WM"]
+if window_manager not in ("none", "openbox"):
+    sys.exit(f"WM={window_manager}: none or openbox")
 scale_by = os.environ["SCALE_BY"]
 window, cpu_window, settle, closed = (float(os.environ[name]) for name in
                                       ("WINDOW", "CPU_WINDOW", "SETTLE", "CLOSED"))
@@ -165,7 +166,8 @@ def measure(program, scale, compositor, wakeups):
     with Desktop(screen=SCREENS[scale]) as desktop:
         if scale_by == "dpi":
             scale_by_dpi(desktop, scale)
-        start_window_manager(desktop, window_manager)
+        if window_manager == "openbox":
+            desktop.start_window_manager()
         if compositor != "none":
             desktop.spawn(COMPOSITOR_COMMANDS[compositor], log_name=compositor + ".log")
         watch = FrameWatch(desktop, os.path.join(bare_dir, "frame-watch"), compositor != "none")

@@ -20,18 +20,6 @@ COMPOSITOR_COMMANDS = {
 }
 
 
-def start_window_manager(desktop, name):
-    """Starts the window manager `name` ("none" for none) on the desktop and waits until it
-    manages the screen: openbox, which the desktop tests use, reparents each new window into a
-    frame of its own before mapping it, as a user's desktop does."""
-    if name == "none":
-        return
-    desktop.spawn([name, "--sm-disable"], log_name=name + ".log")
-    wait_until(lambda: "window id" in subprocess.run(
-        ["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], env=desktop.environment(),
-        capture_output=True, text=True).stdout, name + " to manage the screen")
-
-
 def pss_anon_mb(pid):
     with open(f"/proc/{pid}/smaps_rollup") as rollup:
         for line in rollup:

@@ -8,8 +8,8 @@ later openings (from the item's Activate to the first frame bench/frame-watch se
     ROUNDS=4 N=8 SCALE=2 COMP=picom taskset -c 2-7 /usr/bin/python3 bench/openings-in-turn.py
 
 BINS: executables, each with its arguments after "@" (spaces between them). SCALE: 1 (1280x800) or
-2 (2880x1800, Xft.dpi 192). COMP: picom, xcompmgr or none. RULES: Qt logging rules for the programs (such as
-qt.scenegraph.time.renderloop=true), whose logs are then printed after each round.
+2 (2880x1800, Xft.dpi 192). COMP: picom, xcompmgr or none. RULES: Qt logging rules for the programs
+(such as qt.scenegraph.time.renderloop=true), whose logs are then printed after each round.
 """
 import os
 import statistics

@@ -174,12 +174,6 @@ class DesktopCase(unittest.TestCase):
         self.addCleanup(later.ensure_gone)
         self.assertEqual(later.wait_exit(), 0, later.log())
 
-    def start_window_manager(self):
-        manager = self.desktop.spawn(["openbox", "--sm-disable"], log_name="openbox.log")
-        wait_until(lambda: "_NET_SUPPORTING_WM_CHECK(WINDOW)" in self.desktop.run(
-            "xprop", "-root", "_NET_SUPPORTING_WM_CHECK"), "openbox to manage the screen")
-        return manager
-
     def start_tray_bar(self, colour, size, log_name):
         """gtk-sni-tray-standalone as a bar of `colour` at the top of the screen with its own tray
         watcher, once the watcher is there and the bar is drawn. Its host can ask to register
@@ -254,7 +248,7 @@ class AtAnyScale(DesktopCase):
 
     def setUp(self):
         super().setUp()
-        self.start_window_manager()
+        self.desktop.start_window_manager()
         self.start_tray_bar("303030", self.bar, "tray")
         wait_until(lambda: f"= 0, {self.bar}," in self.desktop.run("xprop", "-root",
                                                                       "_NET_WORKAREA"),
@@ -350,7 +344,7 @@ class ShownWholeGoneCleanly(DesktopCase):
                        "the compositor to leave the screen")
 
     def test_a_closing_shows_the_card_then_the_desktop(self):
-        self.start_window_manager()
+        self.desktop.start_window_manager()
         self.desktop.spawn(["xmessage", "-geometry", "200x80+40+660", "elsewhere"])
         for compositor_name, argv in self.compositors:
             compositor = self.with_compositor(argv)
@@ -438,7 +432,7 @@ class WithCompositors(DesktopCase):
     scales = (("scale1", 1, {}), ("scale2", 2, {"QT_SCALE_FACTOR": "2"}))
 
     def test_picoms_shipped_shadows_leave_the_panel_alone(self):
-        self.start_window_manager()
+        self.desktop.start_window_manager()
         config = os.path.join(self.desktop.folder, "picom.conf")
         with open(config, "w") as out:
             out.write(PICOM_SAMPLE_SHADOWS)
@@ -632,7 +626,7 @@ class InWindowLists(DesktopCase):
                 self.assert_out_of_lists(hints)
 
     def test_the_panel_stays_out_of_task_lists_and_pagers(self):
-        self.start_window_manager()
+        self.desktop.start_window_manager()
         app = self.launch()
         self.assert_each_opening_out_of_lists(app)
         app.terminate()
@@ -647,7 +641,7 @@ class InWindowLists(DesktopCase):
         """A window manager forgets a window's states when it deals with its withdrawal. One that
         lags (openbox on a loaded machine, here stopped) deals with a closing after the next
         opening has set the states again."""
-        manager = self.start_window_manager()
+        manager = self.desktop.start_window_manager()
         app = self.launch()
         self.assert_out_of_lists(self.settled_hints(self.open_panel(app, (600, 12))))
         manager.send_signal(signal.SIGSTOP)
@@ -665,7 +659,7 @@ class InWindowLists(DesktopCase):
         self.assertIn(types, (None, "_NET_WM_WINDOW_TYPE_NORMAL"))
 
     def test_the_settings_and_first_run_windows_are_ordinary_windows(self):
-        self.start_window_manager()
+        self.desktop.start_window_manager()
         self.desktop.write_defaults("{}\n")
         app = self.launch()
         with self.subTest("firstRun"):
@@ -798,7 +792,7 @@ class ClickedOnTheBar(TrayIconCase):
             app.terminate()
 
     def test_the_items_second_click_closes_the_panel(self):
-        self.start_window_manager()
+        self.desktop.start_window_manager()
         for name, composited, scale in self.cases:
             with self.subTest(name):
                 if composited and not selection_owner(self.desktop, "_NET_WM_CM_S0"):

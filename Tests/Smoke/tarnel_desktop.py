@@ -258,6 +258,14 @@ class Desktop:
         return subprocess.run(["xdotool"] + list(arguments), env=self.environment(),
                               capture_output=True, text=True, check=False).stdout
 
+    def start_window_manager(self):
+        """openbox, once it manages the screen: it frames each new window before mapping it, as a
+        user's desktop does. Its process."""
+        manager = self.spawn(["openbox", "--sm-disable"], log_name="openbox.log")
+        wait_until(lambda: "_NET_SUPPORTING_WM_CHECK(WINDOW)" in self.run(
+            "xprop", "-root", "_NET_SUPPORTING_WM_CHECK"), "openbox to manage the screen")
+        return manager
+
     def visible_windows(self, pid):
         return self.x("search", "--onlyvisible", "--pid", str(pid)).split()
 
