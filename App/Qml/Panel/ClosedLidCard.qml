@@ -39,81 +39,89 @@ CardSurface {
             Accessible.name: title
             onFlipRequested: isOn => options.model.setClosedLid(isOn)
 
+            // Each part of the detail is made the first time the status shows it: a status shows
+            // one or two of them, most often none.
             Column {
                 x: options.detailIndent
                 width: parent ? parent.width - options.detailIndent : 0
                 spacing: options.model.view.detailKind === ClosedLidDetailKind.Engaged ? 12 : 8
 
-                Row {
-                    objectName: "closedLidLidMessage"
-                    visible: options.model.view.hasLidMessage
-                    spacing: 8
-                    readonly property bool isReady: options.model.view.isLidReady
-                    Accessible.role: Accessible.StaticText
-                    Accessible.name: lidText.text
+                MadeWhenShown {
+                    shown: options.model.view.hasLidMessage
 
-                    SymbolIcon {
-                        visible: parent.isReady
-                        anchors.verticalCenter: parent.verticalCenter
-                        width: 15
-                        height: 15
-                        name: "checkmark.circle.fill"
-                        pointSize: 15
-                        weight: 2
-                        color: options.palette.statusActive
-                        Accessible.ignored: true
-                    }
-                    // The small size, beside body text.
-                    MiniSpinner {
-                        visible: !parent.isReady
-                        width: 15
-                        height: 15
-                        anchors.verticalCenter: parent.verticalCenter
-                        color: options.palette.textSecondary
-                        Accessible.ignored: true
-                    }
-                    Text {
-                        id: lidText
-                        anchors.verticalCenter: parent.verticalCenter
-                        textFormat: Text.PlainText
-                        text: options.model.view.lidMessage
-                        font: parent.isReady ? DS.typo.label : DS.typo.body
-                        color: parent.isReady ? options.palette.labelPrimary : options.palette.textSecondary
-                        Accessible.ignored: true
+                    Row {
+                        objectName: "closedLidLidMessage"
+                        spacing: 8
+                        readonly property bool isReady: options.model.view.isLidReady
+                        Accessible.role: Accessible.StaticText
+                        Accessible.name: lidText.text
+
+                        SymbolIcon {
+                            visible: parent.isReady
+                            anchors.verticalCenter: parent.verticalCenter
+                            width: 15
+                            height: 15
+                            name: "checkmark.circle.fill"
+                            pointSize: 15
+                            weight: 2
+                            color: options.palette.statusActive
+                            Accessible.ignored: true
+                        }
+                        // The small size, beside body text.
+                        MiniSpinner {
+                            visible: !parent.isReady
+                            width: 15
+                            height: 15
+                            anchors.verticalCenter: parent.verticalCenter
+                            color: options.palette.textSecondary
+                            Accessible.ignored: true
+                        }
+                        Text {
+                            id: lidText
+                            anchors.verticalCenter: parent.verticalCenter
+                            textFormat: Text.PlainText
+                            text: options.model.view.lidMessage
+                            font: parent.isReady ? DS.typo.label : DS.typo.body
+                            color: parent.isReady ? options.palette.labelPrimary : options.palette.textSecondary
+                            Accessible.ignored: true
+                        }
                     }
                 }
-                Grid {
-                    objectName: "closedLidChecklist"
-                    visible: options.model.view.checklist.length > 0
-                    columns: 2
-                    columnSpacing: 16
-                    rowSpacing: 8
-                    Repeater {
-                        model: options.model.view.checklist
-                        delegate: Row {
-                            id: checklistRow
-                            required property checklistCell modelData
-                            spacing: 4
-                            Accessible.role: Accessible.StaticText
-                            Accessible.name: modelData.accessibilityLabel
+                MadeWhenShown {
+                    shown: options.model.view.checklist.length > 0
 
-                            SymbolIcon {
-                                anchors.verticalCenter: parent.verticalCenter
-                                width: 11
-                                height: 11
-                                name: checklistRow.modelData.systemImage
-                                pointSize: 11
-                                weight: 2
-                                color: Tints.colour(checklistRow.modelData.tint) || options.palette.textSecondary
-                                Accessible.ignored: true
-                            }
-                            Text {
-                                anchors.verticalCenter: parent.verticalCenter
-                                textFormat: Text.PlainText
-                                text: checklistRow.modelData.title
-                                font: DS.typo.caption
-                                color: options.palette.textSecondary
-                                Accessible.ignored: true
+                    Grid {
+                        objectName: "closedLidChecklist"
+                        columns: 2
+                        columnSpacing: 16
+                        rowSpacing: 8
+                        Repeater {
+                            model: options.model.view.checklist
+                            delegate: Row {
+                                id: checklistRow
+                                required property checklistCell modelData
+                                spacing: 4
+                                Accessible.role: Accessible.StaticText
+                                Accessible.name: modelData.accessibilityLabel
+
+                                SymbolIcon {
+                                    anchors.verticalCenter: parent.verticalCenter
+                                    width: 11
+                                    height: 11
+                                    name: checklistRow.modelData.systemImage
+                                    pointSize: 11
+                                    weight: 2
+                                    color: Tints.colour(checklistRow.modelData.tint) || options.palette.textSecondary
+                                    Accessible.ignored: true
+                                }
+                                Text {
+                                    anchors.verticalCenter: parent.verticalCenter
+                                    textFormat: Text.PlainText
+                                    text: checklistRow.modelData.title
+                                    font: DS.typo.caption
+                                    color: options.palette.textSecondary
+                                    Accessible.ignored: true
+                                }
                             }
                         }
                     }
@@ -132,25 +140,31 @@ CardSurface {
                     color: options.palette.textSecondary
                     wrapMode: Text.Wrap
                 }
-                InfoLine {
-                    objectName: "closedLidRefusal"
-                    darkAppearance: true
-                    visible: options.model.view.hasRefusal
+                MadeWhenShown {
                     width: parent.width
-                    systemImage: options.model.view.refusal.systemImage
-                    text: options.model.view.refusal.text
-                    tint: Tints.colour(options.model.view.refusal.tint)
+                    shown: options.model.view.hasRefusal
+
+                    InfoLine {
+                        objectName: "closedLidRefusal"
+                        darkAppearance: true
+                        systemImage: options.model.view.refusal.systemImage
+                        text: options.model.view.refusal.text
+                        tint: Tints.colour(options.model.view.refusal.tint)
+                    }
                 }
-                ActionButton {
-                    objectName: "closedLidButton"
-                    visible: options.model.view.detailButtonTitle.length > 0
+                MadeWhenShown {
                     width: parent.width
-                    darkAppearance: true
-                    kind: ActionButton.Kind.Secondary
-                    isCompact: true
-                    text: options.model.view.detailButtonTitle
-                    Accessible.name: text
-                    onClicked: options.model.pressClosedLidButton()
+                    shown: options.model.view.detailButtonTitle.length > 0
+
+                    ActionButton {
+                        objectName: "closedLidButton"
+                        darkAppearance: true
+                        kind: ActionButton.Kind.Secondary
+                        isCompact: true
+                        text: options.model.view.detailButtonTitle
+                        Accessible.name: text
+                        onClicked: options.model.pressClosedLidButton()
+                    }
                 }
             }
         }

@@ -5,6 +5,7 @@ import Tarnel.Panel.Components
 
 // The idle card: the forced-action and end banners, the mode picker and the chosen mode's block.
 // The timer and until blocks are the session hero's stepper; the agent block is the agent model.view.
+// The banners and the agent block are made only once they first show: most openings show neither.
 Column {
     id: idle
 
@@ -13,50 +14,56 @@ Column {
 
     spacing: 16
 
-    CardSurface {
-        objectName: "forcedActionBanner"
-        visible: idle.model.view.hasForcedActionBanner
-        darkAppearance: true
+    MadeWhenShown {
         width: parent.width
-        implicitHeight: forcedColumn.implicitHeight + 2 * padding
+        shown: idle.model.view.hasForcedActionBanner
 
-        Column {
-            id: forcedColumn
-            width: parent.width
-            spacing: 12
+        CardSurface {
+            objectName: "forcedActionBanner"
+            darkAppearance: true
+            implicitHeight: forcedColumn.implicitHeight + 2 * padding
 
-            NoticeCardContent {
+            Column {
+                id: forcedColumn
                 width: parent.width
-                notice: idle.model.view.forcedActionNotice
-            }
-            Item {
-                width: parent.width
-                height: cancelButton.implicitHeight
+                spacing: 12
 
-                ActionButton {
-                    id: cancelButton
-                    objectName: "cancelForcedActionButton"
-                    x: 32
-                    width: parent.width - x
-                    darkAppearance: true
-                    kind: ActionButton.Kind.Primary
-                    isCompact: true
-                    text: idle.model.view.forcedActionCancelTitle
-                    Accessible.name: text
-                    onClicked: idle.model.cancelForcedAction()
+                NoticeCardContent {
+                    width: parent.width
+                    notice: idle.model.view.forcedActionNotice
+                }
+                Item {
+                    width: parent.width
+                    height: cancelButton.implicitHeight
+
+                    ActionButton {
+                        id: cancelButton
+                        objectName: "cancelForcedActionButton"
+                        x: 32
+                        width: parent.width - x
+                        darkAppearance: true
+                        kind: ActionButton.Kind.Primary
+                        isCompact: true
+                        text: idle.model.view.forcedActionCancelTitle
+                        Accessible.name: text
+                        onClicked: idle.model.cancelForcedAction()
+                    }
                 }
             }
         }
     }
 
-    NoticeCard {
-        objectName: "endBanner"
-        visible: idle.model.view.hasEndBanner
+    MadeWhenShown {
         width: parent.width
-        notice: idle.model.view.endNotice
-        dismissLabel: idle.model.view.endDismissLabel
-        dismissButtonName: "dismissEndBannerButton"
-        onDismissed: idle.model.dismissEndBanner()
+        shown: idle.model.view.hasEndBanner
+
+        NoticeCard {
+            objectName: "endBanner"
+            notice: idle.model.view.endNotice
+            dismissLabel: idle.model.view.endDismissLabel
+            dismissButtonName: "dismissEndBannerButton"
+            onDismissed: idle.model.dismissEndBanner()
+        }
     }
 
     ModePicker {
@@ -100,9 +107,12 @@ Column {
         }
     }
 
-    AgentIdleView {
-        visible: idle.model.view.modeBlock === IdleModeBlock.Agent
+    MadeWhenShown {
         width: parent.width
-        model: idle.agentModel
+        shown: idle.model.view.modeBlock === IdleModeBlock.Agent
+
+        AgentIdleView {
+            model: idle.agentModel
+        }
     }
 }

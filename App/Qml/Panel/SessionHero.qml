@@ -80,16 +80,19 @@ Column {
         }
     }
 
-    ModeStepper {
-        id: stepper
+    // Made only for a setting to step, which a running session's hero never shows.
+    MadeWhenShown {
         anchors.horizontalCenter: parent.horizontalCenter
-        visible: hero.model.view.control === HeroControlKind.Stepper
-        canDecrement: hero.model.view.canDecrement
-        canIncrement: hero.model.view.canIncrement
-        decrementLabel: hero.model.view.decrementLabel
-        incrementLabel: hero.model.view.incrementLabel
-        onDecrementRequested: hero.model.decrement()
-        onIncrementRequested: hero.model.increment()
+        shown: hero.model.view.control === HeroControlKind.Stepper
+
+        ModeStepper {
+            canDecrement: hero.model.view.canDecrement
+            canIncrement: hero.model.view.canIncrement
+            decrementLabel: hero.model.view.decrementLabel
+            incrementLabel: hero.model.view.incrementLabel
+            onDecrementRequested: hero.model.decrement()
+            onIncrementRequested: hero.model.increment()
+        }
     }
 
     // Two capsules: the track, and the fill at the remaining fraction, never under 4 wide.

@@ -22,13 +22,17 @@ Item {
         font: caption.font
     }
 
-    MiniSpinner {
+    // Made the first time progress shows: most status lines never show any.
+    MadeWhenShown {
         id: spinner
-        objectName: "subtitleSpinner"
-        visible: line.showsProgress
-        color: line.palette.textSecondary
+        shown: line.showsProgress
         // The text's baseline lies 2 points above the spinner's bottom edge.
         y: metrics.ascent + 2 - height
+
+        MiniSpinner {
+            objectName: "subtitleSpinner"
+            color: line.palette.textSecondary
+        }
     }
 
     SymbolIcon {
