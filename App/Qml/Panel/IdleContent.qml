@@ -108,11 +108,22 @@ Column {
     }
 
     MadeWhenShown {
+        id: agentBlock
         width: parent.width
         shown: idle.model.view.modeBlock === IdleModeBlock.Agent
 
         AgentIdleView {
             model: idle.agentModel
         }
+    }
+
+    // The block tells its view model whether it is on the screen; until the block is made, nothing
+    // shows that model, which would otherwise follow every agent's reports.
+    Binding {
+        target: idle.agentModel
+        property: "isShown"
+        value: false
+        when: agentBlock.status !== Loader.Ready
+        restoreMode: Binding.RestoreNone
     }
 }

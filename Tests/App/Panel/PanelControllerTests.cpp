@@ -745,6 +745,18 @@ INSTANTIATE_TEST_SUITE_P(
                                    }}),
     byName<RarePartCase>);
 
+// The agent block's view model computes nothing while the block is off the screen, also before
+// the block was ever made: agents report often.
+TEST_F(PanelControllerTest, TheAgentBlocksViewModelFollowsNothingUntilTheBlockShows) {
+    open();
+    const AgentIdleAdapter& agentIdle = *panel->models()->agentIdleModel();
+    EXPECT_FALSE(agentIdle.isShown());
+
+    model->modifyPreferences([](SessionPreferences& p) { p.mode = SessionMode::agent; });
+    ASSERT_TRUE(runQtLoopUntil([this] { return isShown("agentEmptyState"); }));
+    EXPECT_TRUE(agentIdle.isShown());
+}
+
 // Nor does an idle opening make the closed-lid card's details its status does not show, or a
 // status line's spinner; the set-up step it does show is there.
 TEST_F(PanelControllerTest, AnIdleOpeningMakesOnlyTheClosedLidDetailsItsStatusShows) {
