@@ -765,7 +765,9 @@ class OnTrayBars(TrayIconCase):
 class ClickedOnTheBar(TrayIconCase):
     """A click on the tray's item opens the panel and the next one closes it. Under a compositor
     the panel's window holds the card's shadow in a transparent margin that reaches over the bar,
-    the item included: the item's second click goes through it to the item."""
+    the item included: the item's second click goes through it to the item, at every opening.
+    openbox frames the window anew at each, and a frame takes the pointer where the window does
+    only once told the window's shape changed."""
 
     screen = "2880x1800x24"
     # (name, whether picom runs, Qt's scale)
@@ -779,15 +781,19 @@ class ClickedOnTheBar(TrayIconCase):
             # Inside the bar's first icon, a quarter of the bar's height from its left edge.
             item = (self.drawn_columns("303030")[0] + self.bar // 4, self.bar // 2)
             self.desktop.x("mousemove", *map(str, item))
-            self.desktop.x("click", "1")
-            x, y, width, height = self.desktop.geometry(self.panel_window(app))
-            if composited:
-                # Else this would not show what it is for.
-                self.assertTrue(x <= item[0] < x + width and y <= item[1] < y + height,
-                                f"the window {(x, y, width, height)} over the item at {item}")
-            time.sleep(0.5)
-            self.desktop.x("click", "1")
-            wait_until(lambda: not app.panel_shown(), "the second click to close the panel")
+            for opening in ("first", "second"):
+                self.desktop.x("click", "1")
+                x, y, width, height = self.desktop.geometry(self.panel_window(app))
+                if composited:
+                    # Else this would not show what it is for.
+                    self.assertTrue(x <= item[0] < x + width and y <= item[1] < y + height,
+                                    f"the window {(x, y, width, height)} over the item at {item}")
+                time.sleep(0.5)
+                self.desktop.x("click", "1")
+                wait_until(lambda: not app.panel_shown(),
+                           f"the second click to close the {opening} opening")
+                # Past the time in which a click still counts as the one that closed the panel.
+                time.sleep(0.5)
         finally:
             app.terminate()
 

@@ -112,34 +112,43 @@ bool deactivationIsStale(const QWindow& window) {
            x11HoldsInputFocus(connection, static_cast<xcb_window_t>(window.winId()));
 }
 
-// Tells of the X server giving the keyboard to a window as it happens: Qt tells of a window's
-// gain only together with its loss, which it reports a while late, and of neither when the gain
-// comes in that while.
-class X11FocusWatch final : public QAbstractNativeEventFilter {
+// Tells of what the X server does to the panel's window as it happens. Qt tells of a window's
+// gain of the keyboard only together with its loss, which it reports a while late, and of neither
+// when the gain comes in that while; of a window manager framing the window it tells nothing.
+class X11WindowWatch final : public QAbstractNativeEventFilter {
 public:
-    explicit X11FocusWatch(std::function<void(xcb_window_t)> focusedIn)
-        : focusedIn_(std::move(focusedIn)) {
+    X11WindowWatch(std::function<void(xcb_window_t)> focusedIn,
+                   std::function<void(xcb_window_t)> framed)
+        : focusedIn_(std::move(focusedIn)), framed_(std::move(framed)) {
         qApp->installNativeEventFilter(this);
     }
-    ~X11FocusWatch() override {
+    ~X11WindowWatch() override {
         if (qApp != nullptr) {
             qApp->removeNativeEventFilter(this);
         }
     }
-    X11FocusWatch(const X11FocusWatch&) = delete;
-    X11FocusWatch& operator=(const X11FocusWatch&) = delete;
+    X11WindowWatch(const X11WindowWatch&) = delete;
+    X11WindowWatch& operator=(const X11WindowWatch&) = delete;
 
     bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
         if (type != QByteArrayLiteral("xcb_generic_event_t")) {
             return false;
         }
         const auto* event = static_cast<const xcb_generic_event_t*>(message);
-        if ((event->response_type & kEventTypeMask) == XCB_FOCUS_IN) {
+        switch (event->response_type & kEventTypeMask) {
+        case XCB_FOCUS_IN: {
             const auto* focus = reinterpret_cast<const xcb_focus_in_event_t*>(event);
             // Told to the window under the pointer only; as Qt, that is no gain.
             if (focus->detail != XCB_NOTIFY_DETAIL_POINTER) {
                 focusedIn_(focus->event);
             }
+            break;
+        }
+        case XCB_REPARENT_NOTIFY:
+            framed_(reinterpret_cast<const xcb_reparent_notify_event_t*>(event)->window);
+            break;
+        default:
+            break;
         }
         return false;
     }
@@ -148,6 +157,7 @@ private:
     // An event's type without the bit that marks one sent by another client.
     static constexpr std::uint8_t kEventTypeMask = 0x7f;
     std::function<void(xcb_window_t)> focusedIn_;
+    std::function<void(xcb_window_t)> framed_;
 };
 
 // Qt Quick's positioners and layouts work out their size when a frame is prepared: a window shown
@@ -188,13 +198,28 @@ PanelController::PanelController(AppModel& model, std::function<QQmlEngine&()> e
       window_({QUrl(kPanelQml), "panel", "The panel could not be made"}, std::move(engine), *this,
               logger) {
     if (x11Connection() != nullptr) {
-        focusWatch_ = std::make_unique<X11FocusWatch>([this](xcb_window_t focused) {
+        const auto isPanel = [this](xcb_window_t id) {
             const QQuickWindow* window = window_.window();
-            if (window != nullptr && window->handle() != nullptr &&
-                focused == static_cast<xcb_window_t>(window->winId())) {
-                focusedSinceShown_ = true;
-            }
-        });
+            return window != nullptr && window->handle() != nullptr &&
+                   id == static_cast<xcb_window_t>(window->winId());
+        };
+        windowWatch_ = std::make_unique<X11WindowWatch>(
+            [this, isPanel](xcb_window_t focused) {
+                if (isPanel(focused)) {
+                    focusedSinceShown_ = true;
+                }
+            },
+            // openbox gives the frame it puts a window in the window's input shape only when told
+            // the shape changed, not when it frames the window: each opening after the first
+            // framed the unchanged window anew, and the frame took the pointer over the whole
+            // margin, the tray's second click too (so did the first frame when the window's
+            // last change came before openbox, busy, framed it). Set again, the shape reaches
+            // the frame.
+            [this, isPanel](xcb_window_t framed) {
+                if (isPanel(framed)) {
+                    takePointerOnCard();
+                }
+            });
     }
     releaseTimer_.setSingleShot(true);
     releaseTimer_.setInterval(releaseDelay);
@@ -259,17 +284,10 @@ QQuickWindow* PanelController::window() {
         connect(window, &QWindow::heightChanged, window, shape);
         shape();
     } else {
-        // The margin only shows the shadow, and reaches over the tray: a press there goes to what
-        // it shows, the tray's item above all, whose second click closes the panel, as where the
-        // window takes the card's shape.
-        const auto takesPointer = [window, margin] {
-            takePointerOnlyWithin(*window,
-                                  cardRegion(window->size(), margin, window->devicePixelRatio()));
-        };
-        connect(window, &QWindow::widthChanged, window, takesPointer);
-        connect(window, &QWindow::heightChanged, window, takesPointer);
-        connect(window, &QWindow::screenChanged, window, takesPointer);
-        takesPointer();
+        connect(window, &QWindow::widthChanged, this, &PanelController::takePointerOnCard);
+        connect(window, &QWindow::heightChanged, this, &PanelController::takePointerOnCard);
+        connect(window, &QWindow::screenChanged, this, &PanelController::takePointerOnCard);
+        takePointerOnCard();
     }
     return window;
 }
@@ -312,7 +330,7 @@ void PanelController::present(std::optional<QPoint> anchor) {
         return;
     }
     hiddenByFocusLoss_.reset();
-    if (!panel->isVisible() && focusWatch_) {
+    if (!panel->isVisible() && windowWatch_) {
         focusedSinceShown_ = false;
     }
     anchor_ = anchor;
@@ -398,6 +416,15 @@ void PanelController::withdraw() {
     releaseTimer_.start();
     if (onHidden_) {
         onHidden_();
+    }
+}
+
+void PanelController::takePointerOnCard() {
+    QQuickWindow* window = window_.window();
+    const int margin = window != nullptr ? window->property("margin").toInt() : 0;
+    if (margin > 0) {
+        takePointerOnlyWithin(*window,
+                              cardRegion(window->size(), margin, window->devicePixelRatio()));
     }
 }
 

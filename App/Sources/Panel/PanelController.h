@@ -79,6 +79,10 @@ private:
     void present(std::optional<QPoint> anchor);
     void place();
     void windowActiveChanged();
+    // Under a compositor the margin only shows the shadow, and reaches over the tray: the window
+    // takes the pointer only on its card, so that a press there goes to what it shows, the tray's
+    // item above all, whose second click closes the panel.
+    void takePointerOnCard();
     // Takes the closed panel's window off the screen.
     void withdraw();
     void release();
@@ -99,7 +103,7 @@ private:
     // Whether the X server has given the window the keyboard since it was last put on the
     // screen; true off X11, where nothing tells.
     bool focusedSinceShown_ = true;
-    std::unique_ptr<QAbstractNativeEventFilter> focusWatch_;
+    std::unique_ptr<QAbstractNativeEventFilter> windowWatch_;
     QTimer releaseTimer_;
     // A closing window on its way off the screen, and how long it may take to get there.
     bool withdrawing_ = false;
