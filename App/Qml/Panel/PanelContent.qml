@@ -54,6 +54,17 @@ FocusScope {
         onFocusHidden: panel.focusPrimaryAction()
     }
 
+    // The session's agent block tells its view model whether it is on the screen; until the
+    // session's controls are first made, nothing does, and the model would follow every agent's
+    // reports while the panel is idle.
+    Binding {
+        target: panel.agentActiveModel
+        property: "isShown"
+        value: false
+        when: !activeSlot.made
+        restoreMode: Binding.RestoreNone
+    }
+
     function pressDefault(event) {
         if (panelModel.view.primaryIsDefault && panelModel.view.primaryEnabled) {
             panelModel.pressPrimary()
@@ -159,6 +170,7 @@ FocusScope {
                     }
                 }
                 PanelSlot {
+                    id: activeSlot
                     width: parent.width
                     shown: panel.panelModel.view.showsActiveContent
 

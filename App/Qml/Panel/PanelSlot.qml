@@ -11,6 +11,8 @@ Item {
 
     property bool shown: false
     default property Component content
+    // Whether the content has been made.
+    readonly property bool made: maker.status === Loader.Ready
     // 0 gone, 1 in place.
     property real presence: shown ? 1 : 0
     readonly property MotionToken motion: DS.reduceMotion ? DS.motion.reducedFade

@@ -745,16 +745,24 @@ INSTANTIATE_TEST_SUITE_P(
                                    }}),
     byName<RarePartCase>);
 
-// The agent block's view model computes nothing while the block is off the screen, also before
-// the block was ever made: agents report often.
-TEST_F(PanelControllerTest, TheAgentBlocksViewModelFollowsNothingUntilTheBlockShows) {
+// An agent view's model computes nothing while its view is off the screen, also before the view
+// was ever made: agents report often.
+TEST_F(PanelControllerTest, AgentViewModelsFollowNothingUntilTheirViewsShow) {
     open();
-    const AgentIdleAdapter& agentIdle = *panel->models()->agentIdleModel();
-    EXPECT_FALSE(agentIdle.isShown());
+    const AgentIdleAdapter& idleBlock = *panel->models()->agentIdleModel();
+    const AgentActiveAdapter& sessionBlock = *panel->models()->agentActiveModel();
+    EXPECT_FALSE(idleBlock.isShown());
+    EXPECT_FALSE(sessionBlock.isShown());
 
     model->modifyPreferences([](SessionPreferences& p) { p.mode = SessionMode::agent; });
     ASSERT_TRUE(runQtLoopUntil([this] { return isShown("agentEmptyState"); }));
-    EXPECT_TRUE(agentIdle.isShown());
+    EXPECT_TRUE(idleBlock.isShown());
+    EXPECT_FALSE(sessionBlock.isShown());
+
+    startAgentSession();
+    recordAgentEvent(1, AgentSignal::working);
+    ASSERT_TRUE(runQtLoopUntil([this] { return isShown("agentSessionList"); }));
+    EXPECT_TRUE(sessionBlock.isShown());
 }
 
 // Nor does an idle opening make the closed-lid card's details its status does not show, or a
