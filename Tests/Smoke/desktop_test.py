@@ -44,11 +44,18 @@ BLACK = 4
 # How long a closing is watched after the window has gone: a window manager's frame left behind
 # shows within a few frames.
 AFTER_CLOSING_SECONDS = 0.3
-# With a compositor, the margin of the panel's window that holds its own shadow, in Qt's
-# coordinates.
-SHADOW_MARGIN = 40
+# With a compositor, the margins of the panel's window that hold its own shadow, in Qt's
+# coordinates: left, top, right, bottom.
+SHADOW_MARGINS = (20, 8, 20, 36)
 # WCAG's least contrast for the parts of a graphic a user must see.
 READABLE_CONTRAST = 3.0
+
+
+def inside_margins(geometry, scale):
+    """What the panel's window of `geometry` holds inside its shadow's margins at `scale`."""
+    x, y, width, height = geometry
+    left, top, right, bottom = (margin * scale for margin in SHADOW_MARGINS)
+    return (x + left, y + top, width - left - right, height - top - bottom)
 
 
 def luminance(rgb):
@@ -199,11 +206,12 @@ class DesktopCase(unittest.TestCase):
                    argv[0] + " to composite the screen")
 
     def card(self, window, scale=1):
-        """The card inside the panel's window: with a compositor the window has a transparent
-        margin around it."""
-        x, y, width, height = self.desktop.geometry(window)
-        margin = SHADOW_MARGIN * scale if selection_owner(self.desktop, "_NET_WM_CM_S0") else 0
-        return (x + margin, y + margin, width - 2 * margin, height - 2 * margin)
+        """The card inside the panel's window: with a compositor the window has transparent
+        margins around it."""
+        geometry = self.desktop.geometry(window)
+        if not selection_owner(self.desktop, "_NET_WM_CM_S0"):
+            return geometry
+        return inside_margins(geometry, scale)
 
     def panel_window(self, app):
         return wait_until(lambda: (self.desktop.visible_windows(app.pid) or [None])[0],
@@ -445,9 +453,7 @@ class WithCompositors(DesktopCase):
                     # Low enough for the whole band around the window to be on the screen.
                     window = self.open_panel(app, (600, 100))
                     x, y, width, height = self.desktop.geometry(window)
-                    margin = SHADOW_MARGIN * scale
-                    self.wait_drawn((x + margin, y + margin, width - 2 * margin,
-                                     height - 2 * margin))
+                    self.wait_drawn(inside_margins((x, y, width, height), scale))
                     around = grab(self.desktop, (x - SHADOW_BAND, y - SHADOW_BAND,
                                                  width + 2 * SHADOW_BAND,
                                                  height + 2 * SHADOW_BAND))
@@ -459,8 +465,10 @@ class WithCompositors(DesktopCase):
                     shaded = [pixel for pixel in band if pixel != DESKTOP_COLOUR]
                     self.assertEqual(len(shaded), 0, f"{len(shaded)} of {len(band)} shaded")
                     # What says so, in the X server's pixels.
+                    left, top, right, bottom = SHADOW_MARGINS
                     self.assertEqual(self.desktop.window_property(window, "_GTK_FRAME_EXTENTS"),
-                                     ", ".join([str(margin)] * 4))
+                                     ", ".join(str(margin * scale)
+                                               for margin in (left, right, top, bottom)))
                 finally:
                     app.terminate()
 
@@ -778,8 +786,9 @@ class ClickedOnTheBar(TrayIconCase):
         app = self.launch(name, environment)
         try:
             self.icon("303030")
-            # Inside the bar's first icon, a quarter of the bar's height from its left edge.
-            item = (self.drawn_columns("303030")[0] + self.bar // 4, self.bar // 2)
+            # Inside the bar's first icon, a quarter of the bar's height from its left edge, and
+            # low in the bar, where the margin above the card reaches.
+            item = (self.drawn_columns("303030")[0] + self.bar // 4, self.bar - self.edge - 1)
             self.desktop.x("mousemove", *map(str, item))
             for opening in ("first", "second"):
                 self.desktop.x("click", "1")

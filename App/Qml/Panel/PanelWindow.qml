@@ -3,8 +3,8 @@ import QtQuick.Window
 import Tarnel.DesignSystem
 import Tarnel.Panel
 
-// The panel's window: a transparent margin that holds the card's outer shadow, and the panel
-// inside it. The window draws nothing of its own. Every opening replays the entrance from the
+// The panel's window: transparent margins that hold the card's outer shadow, and the panel
+// inside them. The window draws nothing of its own. Every opening replays the entrance from the
 // hidden state (a fade, and a slide of 4 down unless motion is reduced); a hiding fades out and
 // then says so, so that the controller takes the window off the screen only if no opening came in
 // between.
@@ -14,8 +14,12 @@ Window {
     objectName: "panelWindow"
 
     property PanelViewModels models
-    // Without a compositor nothing outside the panel can be drawn, so there is no margin either.
-    property real margin: 40
+    // The margins around the card that hold its shadow, set by the window's owner. Without a
+    // compositor nothing outside the panel can be drawn, so there are none.
+    property real leftMargin: 0
+    property real topMargin: 0
+    property real rightMargin: 0
+    property real bottomMargin: 0
     // 0 hidden, 1 shown; the entrance and the exit animate it.
     property real presence: 0
     // The entrance's own clock, from 0 to 1 at an even pace; `presence` follows it along the
@@ -26,7 +30,7 @@ Window {
     readonly property int frameTime: 16
     // Without a compositor the panel neither fades nor slides (see PanelPresentation): it comes
     // and goes at once rather than standing still for the time of a movement nobody sees.
-    readonly property bool moves: margin > 0
+    readonly property bool moves: presentation.translucent
     readonly property real panelWidth: 340
     // In whole units: the card's lower edge lies on the pixel grid, and the outer shadow's blur,
     // made once the application has started, fits a panel of any such height.
@@ -35,8 +39,8 @@ Window {
     signal exitFinished
     signal cancelRequested
 
-    width: panelWidth + 2 * margin
-    height: panelHeight + 2 * margin
+    width: panelWidth + leftMargin + rightMargin
+    height: panelHeight + topMargin + bottomMargin
     color: "transparent"
     title: content.panelModel ? content.panelModel.view.wordmarkLabel : ""
 
@@ -123,9 +127,13 @@ Window {
         Keys.onEscapePressed: window.cancelRequested()
 
         PanelPresentation {
+            id: presentation
             anchors.fill: parent
             presence: window.presence
-            margin: window.margin
+            leftMargin: window.leftMargin
+            topMargin: window.topMargin
+            rightMargin: window.rightMargin
+            bottomMargin: window.bottomMargin
             panelWidth: window.panelWidth
             panelHeight: window.panelHeight
 

@@ -17,7 +17,10 @@ Item {
         id: presentation
         anchors.fill: parent
         presence: root.presence
-        margin: 10
+        leftMargin: 10
+        topMargin: 10
+        rightMargin: 10
+        bottomMargin: 10
         panelHeight: content.implicitHeight
 
         PanelContent {

@@ -37,8 +37,12 @@ constexpr int kOffScreenGap = 100;
 constexpr std::chrono::milliseconds kWithdrawFallback{250};
 // How soon after losing the focus an activation still counts as the click that took it.
 constexpr Seconds kFocusLossActivationWindow{0.4};
-// The transparent margin around the panel that holds its outer shadow.
-constexpr int kShadowMargin = 40;
+// The transparent margins around the panel that hold its outer shadow: as far as the shadow shows
+// beyond the card at any scale (19 units to the sides, 3 above, 35 below; its blur is transparent
+// further out), and above also the 4 units the card slides down by as it comes in. Every pixel of
+// the window costs each opening: the X server makes the window's image anew and copies the desktop
+// into it, the first frame fills it, and the compositor blends all of it.
+constexpr QMargins kShadowMargins{20, 8, 20, 36};
 // The corner radius of the panel's surface.
 constexpr qreal kPanelCornerRadius = 24;
 
@@ -172,12 +176,12 @@ void settleLayout(QQuickItem& item) {
     item.ensurePolished();
 }
 
-// The panel's rounded card in a window of `size` with `margin` around the card, in units of Qt's
+// The panel's rounded card in a window of `size` with `margins` around the card, in units of Qt's
 // coordinates times `scale`.
-QRegion cardRegion(QSize size, int margin, qreal scale = 1) {
+QRegion cardRegion(QSize size, QMargins margins, qreal scale = 1) {
+    const QRectF frame = QRectF(QPointF(), QSizeF(size)).marginsRemoved(QMarginsF(margins));
     QPainterPath card;
-    card.addRoundedRect(QRectF(QPointF(margin, margin) * scale,
-                               (QSizeF(size) - QSizeF(2 * margin, 2 * margin)) * scale),
+    card.addRoundedRect(QRectF(frame.topLeft() * scale, frame.size() * scale),
                         kPanelCornerRadius * scale, kPanelCornerRadius * scale);
     return QRegion(card.toFillPolygon().toPolygon(), Qt::WindingFill);
 }
@@ -236,19 +240,23 @@ QQuickWindow* PanelController::window() {
         return window_.window();
     }
     const bool composites = displayComposites();
-    const int margin = composites ? kShadowMargin : 0;
-    QQuickWindow* window = window_.make([this, margin](QQmlEngine& engine) {
+    const QMargins margins = composites ? kShadowMargins : QMargins();
+    QQuickWindow* window = window_.make([this, margins](QQmlEngine& engine) {
         QPointer<DesignSystemObject> ds{designSystemOf(engine)};
         auto models =
             std::make_unique<PanelModels>(model_, std::make_unique<QLocaleShortTime>(), appName_,
                                           [ds] { return ds && ds->reduceMotion(); });
         QVariantMap properties{{"models", QVariant::fromValue<QObject*>(models.get())},
-                               {"margin", margin}};
+                               {"leftMargin", margins.left()},
+                               {"topMargin", margins.top()},
+                               {"rightMargin", margins.right()},
+                               {"bottomMargin", margins.bottom()}};
         return QmlWindow::Contents{std::move(models), std::move(properties)};
     });
     if (window == nullptr) {
         return nullptr;
     }
+    margins_ = margins;
     // A tool window stays out of the task bar and the window switcher.
     window->setFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
     // Without a compositor the window is opaque: a window manager puts a translucent window in a
@@ -277,8 +285,8 @@ QQuickWindow* PanelController::window() {
     if (!composites) {
         // Nothing blends the transparent corners into the desktop, which shows them black: the
         // window takes the card's shape instead, again whenever the content resizes it.
-        const auto shape = [window, margin] {
-            window->setMask(cardRegion(window->size(), margin));
+        const auto shape = [window, margins] {
+            window->setMask(cardRegion(window->size(), margins));
         };
         connect(window, &QWindow::widthChanged, window, shape);
         connect(window, &QWindow::heightChanged, window, shape);
@@ -347,7 +355,7 @@ void PanelController::present(std::optional<QPoint> anchor) {
     }
     isVisible_ = true;
     if (!panel->isVisible()) {
-        showPanelWindow(*panel, panel->property("margin").toInt());
+        showPanelWindow(*panel, margins_);
     }
     panel->raise();
     panel->requestActivate();
@@ -360,11 +368,10 @@ void PanelController::place() {
         point = ScreenPoint{anchor_->x(), anchor_->y()};
     }
     QQuickWindow& window = *window_.window();
-    const int margin = window.property("margin").toInt();
-    const std::vector<ScreenAreas> screens = screenAreas();
-    const ScreenPoint origin = panelOrigin(
-        point, PanelSize{window.width() - 2 * margin, window.height() - 2 * margin}, screens);
-    window.setPosition(origin.x - margin, origin.y - margin);
+    const QSize card = window.size().shrunkBy(margins_);
+    const ScreenPoint origin =
+        panelOrigin(point, PanelSize{card.width(), card.height()}, screenAreas());
+    window.setPosition(origin.x - margins_.left(), origin.y - margins_.top());
 }
 
 void PanelController::hide() {
@@ -383,7 +390,7 @@ void PanelController::exitFinished() {
     if (window == nullptr || isVisible_) {
         return;
     }
-    if (window->property("margin").toInt() > 0) {
+    if (!margins_.isNull()) {
         // A window manager may lay opaque black windows of its own under a translucent window
         // it frames (openbox does), which show from the moment the window is hidden until the
         // manager takes its frame away too. The faded-out window is moved off the screen first,
@@ -421,10 +428,9 @@ void PanelController::withdraw() {
 
 void PanelController::takePointerOnCard() {
     QQuickWindow* window = window_.window();
-    const int margin = window != nullptr ? window->property("margin").toInt() : 0;
-    if (margin > 0) {
+    if (window != nullptr && !margins_.isNull()) {
         takePointerOnlyWithin(*window,
-                              cardRegion(window->size(), margin, window->devicePixelRatio()));
+                              cardRegion(window->size(), margins_, window->devicePixelRatio()));
     }
 }
 

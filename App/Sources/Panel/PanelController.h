@@ -9,6 +9,7 @@
 #include "Time/WallClock.h"
 #include "Windows/QmlWindow.h"
 
+#include <QMargins>
 #include <QObject>
 #include <QPoint>
 #include <QQuickWindow>
@@ -79,7 +80,7 @@ private:
     void present(std::optional<QPoint> anchor);
     void place();
     void windowActiveChanged();
-    // Under a compositor the margin only shows the shadow, and reaches over the tray: the window
+    // Under a compositor the margins only show the shadow, and reach over the tray: the window
     // takes the pointer only on its card, so that a press there goes to what it shows, the tray's
     // item above all, whose second click closes the panel.
     void takePointerOnCard();
@@ -92,6 +93,9 @@ private:
     std::string appName_;
     // With the panel's view models.
     QmlWindow window_;
+    // The window's transparent margins around the card, which hold its shadow; none without a
+    // compositor, where nothing can be seen through them.
+    QMargins margins_;
     bool isVisible_ = false;
     // Where the panel hangs from, kept to place it again when its height changes while open; none
     // for the tray's corner.

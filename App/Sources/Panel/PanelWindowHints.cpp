@@ -2,6 +2,7 @@
 
 #include "Windows/X11Connection.h"
 
+#include <QMargins>
 #include <QRegion>
 #include <QWindow>
 #include <array>
@@ -101,15 +102,19 @@ void skipTaskListAndPager(xcb_connection_t* connection, xcb_window_t window,
 // shadow there, as client-side decorated windows do: compositors that leave those alone (picom's
 // shipped configuration excludes them from its shadows) draw none around it. picom and compton
 // also take a shadow property of 0 as a wish for none.
-void drawsItsOwnShadow(xcb_connection_t* connection, xcb_window_t window, int margin,
+void drawsItsOwnShadow(xcb_connection_t* connection, xcb_window_t window, const QMargins& margins,
                        const HintNames& names) {
     const xcb_atom_t extents = names.frameExtents;
     const xcb_atom_t shadow = names.shadow;
-    if (margin <= 0) {
+    if (margins.isNull()) {
         xcb_delete_property(connection, window, extents);
     } else {
-        const auto side = static_cast<std::uint32_t>(margin);
-        const std::array<std::uint32_t, 4> leftRightTopBottom{side, side, side, side};
+        const auto side = [](int margin) {
+            return static_cast<std::uint32_t>(margin);
+        };
+        const std::array<std::uint32_t, 4> leftRightTopBottom{
+            side(margins.left()), side(margins.right()), side(margins.top()),
+            side(margins.bottom())};
         xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, extents, XCB_ATOM_CARDINAL,
                             32, leftRightTopBottom.size(), leftRightTopBottom.data());
     }
@@ -152,7 +157,7 @@ void askToKeepStates(xcb_connection_t* connection, xcb_window_t window, const Hi
 
 } // namespace
 
-void showPanelWindow(QWindow& window, int margin) {
+void showPanelWindow(QWindow& window, const QMargins& margins) {
     xcb_connection_t* connection = x11Connection();
     if (connection == nullptr) {
         window.show();
@@ -164,7 +169,11 @@ void showPanelWindow(QWindow& window, int margin) {
     // states only when they take the window on, they are all there is.
     skipTaskListAndPager(connection, id, names);
     // The extents are the X server's pixels; Qt's are scaled on a dense screen.
-    drawsItsOwnShadow(connection, id, qRound(margin * window.devicePixelRatio()), names);
+    const qreal ratio = window.devicePixelRatio();
+    drawsItsOwnShadow(connection, id,
+                      QMargins(qRound(margins.left() * ratio), qRound(margins.top() * ratio),
+                               qRound(margins.right() * ratio), qRound(margins.bottom() * ratio)),
+                      names);
     window.show();
     askToKeepStates(connection, static_cast<xcb_window_t>(window.winId()), names,
                     window.flags().testFlag(Qt::WindowStaysOnTopHint));

@@ -4,15 +4,16 @@
 // where the window takes the pointer on X11: only on its card.
 #pragma once
 
+class QMargins;
 class QRegion;
 class QWindow;
 
 namespace tarnel {
 
 // Shows the hidden window with its hints, on every showing: a window manager forgets a window's
-// states once it is hidden. `margin` is the transparent margin holding the panel's own shadow, 0
-// without one. Off X11 it only shows the window.
-void showPanelWindow(QWindow& window, int margin);
+// states once it is hidden. `margins` are the transparent margins holding the panel's own shadow,
+// none without one. Off X11 it only shows the window.
+void showPanelWindow(QWindow& window, const QMargins& margins);
 
 // The window takes the pointer only inside `region`, in the X server's pixels; presses and the
 // pointer elsewhere go to what lies beneath, as if the window had the shape of `region`. It stays

@@ -2,6 +2,7 @@
 // asks, with every press of its content reaching the model's operations.
 #include "CaseName.h"
 #include "ChildProcess.h"
+#include "DesignSystem/QuickDrawings.h"
 #include "FakeMonitors.h"
 #include "LiveModelConfiguration.h"
 #include "Model/AppModel.h"
@@ -16,6 +17,7 @@
 
 #include <QGuiApplication>
 #include <QLocale>
+#include <QMargins>
 #include <QPointer>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -26,6 +28,7 @@
 #include <QTest>
 #include <QWindow>
 #include <QtGui/qguiapplication_platform.h>
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
@@ -36,6 +39,7 @@
 #include <optional>
 #include <sstream>
 #include <string_view>
+#include <tuple>
 #include <utility>
 #include <xcb/xcb.h>
 
@@ -85,15 +89,15 @@ protected:
         QCoreApplication::processEvents();
     }
 
+    // The window's transparent margins around the card.
+    QMargins margins() {
+        return QMargins(
+            window().property("leftMargin").toInt(), window().property("topMargin").toInt(),
+            window().property("rightMargin").toInt(), window().property("bottomMargin").toInt());
+    }
     // The card's top-left corner on the screen.
-    QPoint cardOrigin() {
-        const int margin = window().property("margin").toInt();
-        return window().position() + QPoint(margin, margin);
-    }
-    QSize cardSize() {
-        const int margin = window().property("margin").toInt();
-        return window().size() - QSize(2 * margin, 2 * margin);
-    }
+    QPoint cardOrigin() { return window().position() + QPoint(margins().left(), margins().top()); }
+    QSize cardSize() { return window().size().shrunkBy(margins()); }
 
     // Agent mode with Claude Code connected, its session started without the panel.
     void startAgentSession() {
@@ -220,13 +224,83 @@ TEST_F(PanelControllerTest, WithoutACompositorTheWindowTakesTheRoundedCardsShape
     expectCardShape();
 }
 
-TEST_F(PanelControllerTest, WithACompositorTheWindowKeepsItsShadowMarginUnshaped) {
+TEST_F(PanelControllerTest, WithACompositorTheWindowKeepsItsShadowMarginsUnshaped) {
     const FakeCompositor compositor;
     ASSERT_TRUE(displayComposites());
     open();
-    EXPECT_EQ(window().property("margin").toInt(), 40);
+    EXPECT_FALSE(margins().isNull());
     EXPECT_TRUE(window().mask().isEmpty());
 }
+
+// How far the drawing of a shadow item shows beyond each of its edges' insets: the distance, in
+// units, from each edge of the item to the first pixel of the drawing that is not transparent.
+QMarginsF transparentEdges(SoftShadow& shadow, qreal ratio) {
+    const DrawnItem::Drawing drawing = shadow.draw(ratio);
+    const QImage& image = drawing.image;
+    int left = image.width();
+    int right = -1;
+    int top = image.height();
+    int bottom = -1;
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            if (qAlpha(line[x]) > 0) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+        }
+    }
+    // A shortened drawing stands for the item's whole length by its middle, so its ends lie at the
+    // item's ends.
+    return QMarginsF(drawing.rect.left() + left / ratio, drawing.rect.top() + top / ratio,
+                     shadow.width() - drawing.rect.right() + (image.width() - 1 - right) / ratio,
+                     shadow.height() - drawing.rect.bottom() +
+                         (image.height() - 1 - bottom) / ratio);
+}
+
+struct ShadowScaleCase {
+    const char* name;
+    qreal ratio;
+};
+TARNEL_PRINTS_CASE_NAME(ShadowScaleCase)
+
+class PanelShadowMarginsTest : public PanelControllerTest,
+                               public ::testing::WithParamInterface<ShadowScaleCase> {};
+
+// Every pixel of the window is made, filled and blended by the X server and the compositor at each
+// opening: the margins hold all the card's shadow shows, and the slide above, but not much more.
+TEST_P(PanelShadowMarginsTest, HoldAllOfTheShadowAndLittleMore) {
+    const FakeCompositor compositor;
+    ASSERT_TRUE(displayComposites());
+    open();
+    auto* shadow = qobject_cast<SoftShadow*>(item(QStringLiteral("panelOuterShadow")));
+    ASSERT_NE(shadow, nullptr);
+    const qreal reach = shadow->property("margin").toReal();
+    const QMarginsF edges = transparentEdges(*shadow, GetParam().ratio);
+    // How far beyond the card the shadow shows on each side; above, the card comes in from 4
+    // higher.
+    const QMarginsF shown(reach - edges.left(), reach - edges.top() + 4, reach - edges.right(),
+                          reach - edges.bottom());
+    const QMargins held = margins();
+    const std::initializer_list<std::tuple<const char*, qreal, int>> sides{
+        {"left", shown.left(), held.left()},
+        {"top", shown.top(), held.top()},
+        {"right", shown.right(), held.right()},
+        {"bottom", shown.bottom(), held.bottom()}};
+    for (const auto& [side, needed, margin] : sides) {
+        EXPECT_GE(margin, needed) << side;
+        EXPECT_LE(margin, needed + 2) << side;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Scales, PanelShadowMarginsTest,
+                         ::testing::Values(ShadowScaleCase{"one", 1},
+                                           ShadowScaleCase{"oneAndAQuarter", 1.25},
+                                           ShadowScaleCase{"oneAndAHalf", 1.5},
+                                           ShadowScaleCase{"two", 2}, ShadowScaleCase{"three", 3}),
+                         byName<ShadowScaleCase>);
 
 struct FirstFrameCase {
     const char* name;
@@ -376,8 +450,7 @@ TEST_F(PanelControllerTest, IsMadeOnTheFirstOpeningAndHangsUnderTheTrayPoint) {
     const QPoint anchor(available.center().x(), available.top());
     open(anchor);
 
-    const int margin = window().property("margin").toInt();
-    const QPoint cardTopLeft = window().position() + QPoint(margin, margin);
+    const QPoint cardTopLeft = cardOrigin();
     EXPECT_EQ(cardTopLeft.x() + 170, anchor.x());
     EXPECT_GT(cardTopLeft.y(), anchor.y());
     EXPECT_TRUE(panel->isVisible());
