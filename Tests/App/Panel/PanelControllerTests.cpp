@@ -232,8 +232,8 @@ TEST_F(PanelControllerTest, WithACompositorTheWindowKeepsItsShadowMarginsUnshape
     EXPECT_TRUE(window().mask().isEmpty());
 }
 
-// How far the drawing of a shadow item shows beyond each of its edges' insets: the distance, in
-// units, from each edge of the item to the first pixel of the drawing that is not transparent.
+// How far in from each edge of a shadow item its drawing at `ratio` stays transparent, in units:
+// from the edge to the first pixel that is not.
 QMarginsF transparentEdges(SoftShadow& shadow, qreal ratio) {
     const DrawnItem::Drawing drawing = shadow.draw(ratio);
     const QImage& image = drawing.image;
