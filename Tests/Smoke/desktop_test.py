@@ -433,7 +433,7 @@ SHADOW_BAND = 24
 
 
 class WithCompositors(DesktopCase):
-    """The panel draws its own shadow inside its transparent margin and asks for none around it:
+    """The panel draws its own shadow inside its transparent margins and asks for none around it:
     with picom's shipped shadows, nothing is drawn around its window."""
 
     screen = "2880x1800x24"
@@ -772,10 +772,10 @@ class OnTrayBars(TrayIconCase):
 
 class ClickedOnTheBar(TrayIconCase):
     """A click on the tray's item opens the panel and the next one closes it. Under a compositor
-    the panel's window holds the card's shadow in a transparent margin that reaches over the bar,
-    the item included: the item's second click goes through it to the item, at every opening.
-    openbox frames the window anew at each, and a frame takes the pointer where the window does
-    only once told the window's shape changed."""
+    the panel's window holds the card's shadow in transparent margins; the one above reaches over
+    the bar's lower edge, the item's included: the item's second click there goes through it to
+    the item, at every opening. openbox frames the window anew at each, and a frame takes the
+    pointer where the window does only once told the window's shape changed."""
 
     screen = "2880x1800x24"
     # (name, whether picom runs, Qt's scale)

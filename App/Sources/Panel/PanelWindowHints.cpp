@@ -98,7 +98,7 @@ void skipTaskListAndPager(xcb_connection_t* connection, xcb_window_t window,
                         static_cast<std::uint32_t>(states.size()), states.data());
 }
 
-// A window that names the margin around what it draws as its frame's extents draws its own
+// A window that names the margins around what it draws as its frame's extents draws its own
 // shadow there, as client-side decorated windows do: compositors that leave those alone (picom's
 // shipped configuration excludes them from its shadows) draw none around it. picom and compton
 // also take a shadow property of 0 as a wish for none.

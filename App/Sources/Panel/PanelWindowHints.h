@@ -1,6 +1,6 @@
 // What the panel's window tells the window manager and the compositor on X11: it is never in a task
 // list or a pager, it stays above other windows also after a window manager forgot its states, and
-// it draws its own shadow inside its transparent margin, so that none is drawn around it. Also
+// it draws its own shadow inside its transparent margins, so that none is drawn around it. Also
 // where the window takes the pointer on X11: only on its card.
 #pragma once
 
