@@ -27,8 +27,17 @@ HelperError fileError(const std::string& path, int error = errno) {
 
 } // namespace
 
+FileRecordStore::FileRecordStore(std::string path)
+    : path_(std::move(path)), folder_(std::filesystem::path(path_).parent_path().string()),
+      name_(std::filesystem::path(path_).filename().string()) {}
+
 std::optional<SleepOverrideRecord> FileRecordStore::load() {
-    FileDescriptor fd{::open(path_.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK)};
+    const auto folder = openFolderFollowingNoLink(folder_);
+    if (!folder) {
+        return std::nullopt;
+    }
+    FileDescriptor fd{
+        ::openat(folder->get(), name_.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK)};
     if (fd.get() < 0) {
         return std::nullopt;
     }
@@ -55,21 +64,29 @@ std::optional<SleepOverrideRecord> FileRecordStore::load() {
 }
 
 HelperResult<void> FileRecordStore::saveFile(const SleepOverrideRecord& record) {
+    const auto folder = openFolderFollowingNoLink(folder_, kFolderMode);
+    if (!folder) {
+        return std::unexpected(fileError(folder_, folder.error()));
+    }
     // Replaced in one step with the final mode: a reader sees the old record or the new one, never
     // a part, and never a file open to others.
-    const auto written = writeFileAtomically(path_, encodeSleepOverrideRecord(record),
-                                             {.mode = kFileMode, .folderMode = kFolderMode});
+    const auto written = writeFileAtomicallyIn(
+        folder->get(), name_, encodeSleepOverrideRecord(record), {.mode = kFileMode});
     if (!written) {
-        const bool ofFolder = written.error().step == AtomicWriteFailure::Step::folder;
-        return std::unexpected(
-            fileError(ofFolder ? std::filesystem::path(path_).parent_path().string() : path_,
-                      written.error().error));
+        return std::unexpected(fileError(path_, written.error().error));
     }
     return {};
 }
 
 HelperResult<void> FileRecordStore::removeFile() {
-    if (::unlink(path_.c_str()) != 0 && errno != ENOENT) {
+    const auto folder = openFolderFollowingNoLink(folder_);
+    if (!folder) {
+        if (folder.error() == ENOENT) {
+            return {};
+        }
+        return std::unexpected(fileError(folder_, folder.error()));
+    }
+    if (::unlinkat(folder->get(), name_.c_str(), 0) != 0 && errno != ENOENT) {
         return std::unexpected(fileError(path_));
     }
     return {};

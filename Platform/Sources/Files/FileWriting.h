@@ -3,10 +3,13 @@
 // and a failed write leaves neither a half file nor a temporary one behind.
 #pragma once
 
+#include "Files/PosixFile.h"
+
 #include <expected>
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <sys/types.h>
 
@@ -20,6 +23,15 @@ inline constexpr mode_t kOwnerOnlyFileMode = 0600;
 // (ENOTDIR when something other than a folder stands on the way).
 std::expected<void, int> createFolders(const std::filesystem::path& folder,
                                        mode_t mode = kOwnerOnlyFolderMode);
+
+// Opens `folder` by a walk that follows no symbolic link, from the root for an absolute path:
+// each folder on the way is opened from the one above it, so that none of them can be swapped for a
+// link while the walk goes on. With `folderMode`, missing folders are made with exactly that mode,
+// as createFolders makes them. Fails with the errno of the step that failed (ENOTDIR where a link
+// or a file stands on the way).
+std::expected<FileDescriptor, int>
+openFolderFollowingNoLink(const std::filesystem::path& folder,
+                          std::optional<mode_t> folderMode = std::nullopt);
 
 struct AtomicWrite {
     // The new file's permission bits, exact whatever the umask.
@@ -47,5 +59,12 @@ struct AtomicWriteFailure {
 std::expected<void, AtomicWriteFailure> writeFileAtomically(const std::filesystem::path& file,
                                                             std::string_view bytes,
                                                             const AtomicWrite& how = {});
+
+// The same in an open folder, the file given by its name there: the temporary is made, renamed and
+// on a failure removed in that folder, even when its path leads elsewhere meanwhile. The folder is
+// already there, so `how.folderMode` is not used.
+std::expected<void, AtomicWriteFailure> writeFileAtomicallyIn(int folder, const std::string& name,
+                                                              std::string_view bytes,
+                                                              const AtomicWrite& how = {});
 
 } // namespace tarnel

@@ -1,7 +1,6 @@
 #include "Files/PosixFile.h"
 
 #include <cerrno>
-#include <fcntl.h>
 #include <unistd.h>
 
 namespace tarnel {
@@ -10,6 +9,14 @@ FileDescriptor::~FileDescriptor() {
     if (fd_ >= 0) {
         ::close(fd_);
     }
+}
+
+FileDescriptor& FileDescriptor::operator=(FileDescriptor&& other) noexcept {
+    if (this != &other) {
+        close();
+        fd_ = other.release();
+    }
+    return *this;
 }
 
 bool FileDescriptor::close() noexcept {
@@ -35,11 +42,8 @@ bool writeAll(int fd, std::string_view bytes) noexcept {
     return true;
 }
 
-void syncFolder(const std::filesystem::path& folder) noexcept {
-    const FileDescriptor fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (fd.get() >= 0) {
-        ::fsync(fd.get());
-    }
+void syncFolder(int folder) noexcept {
+    ::fsync(folder);
 }
 
 } // namespace tarnel

@@ -2,7 +2,6 @@
 // folder flushed after a rename); the whole atomic rewrite is in FileWriting.h.
 #pragma once
 
-#include <filesystem>
 #include <string_view>
 #include <utility>
 
@@ -14,6 +13,8 @@ public:
     explicit FileDescriptor(int fd) noexcept : fd_(fd) {}
     FileDescriptor(const FileDescriptor&) = delete;
     FileDescriptor& operator=(const FileDescriptor&) = delete;
+    FileDescriptor(FileDescriptor&& other) noexcept : fd_(other.release()) {}
+    FileDescriptor& operator=(FileDescriptor&& other) noexcept;
     ~FileDescriptor();
 
     int get() const noexcept { return fd_; }
@@ -30,6 +31,6 @@ bool writeAll(int fd, std::string_view bytes) noexcept;
 
 // A rename only lasts once the folder entry is on disk too. Best effort: the rename has already
 // happened when this runs.
-void syncFolder(const std::filesystem::path& folder) noexcept;
+void syncFolder(int folder) noexcept;
 
 } // namespace tarnel

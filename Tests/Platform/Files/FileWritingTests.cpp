@@ -6,7 +6,9 @@
 #include "ScratchFolder.h"
 #include "SmallTmpfs.h"
 
+#include <cstring>
 #include <gtest/gtest.h>
+#include <optional>
 #include <sys/stat.h>
 
 namespace tarnel {
@@ -69,6 +71,23 @@ TEST_P(AtomicWriteModeTest, makesTheFoldersAndTheFileWithExactlyTheModesAskedFor
     EXPECT_EQ(othersIn(file.parent_path(), "file.json"), std::vector<std::string>{});
 }
 
+TEST_P(AtomicWriteModeTest, aWalkFollowingNoLinkMakesTheFoldersAndTheFileWithTheModesAskedFor) {
+    const auto& mode = GetParam();
+    const auto folder = scratch.path() / "new" / "deeper";
+    {
+        const ScopedUmask umask(mode.umask);
+        const auto opened = openFolderFollowingNoLink(folder, mode.folderMode);
+        ASSERT_TRUE(opened) << std::strerror(opened.error());
+        ASSERT_TRUE(
+            writeFileAtomicallyIn(opened->get(), "file.json", "{}\n", {.mode = mode.fileMode}));
+    }
+    EXPECT_EQ(fileContents(folder / "file.json"), "{}\n");
+    EXPECT_EQ(permissionBits(folder / "file.json"), mode.fileMode);
+    EXPECT_EQ(permissionBits(scratch.path() / "new"), mode.folderMode);
+    EXPECT_EQ(permissionBits(folder), mode.folderMode);
+    EXPECT_EQ(othersIn(folder, "file.json"), std::vector<std::string>{});
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Modes, AtomicWriteModeTest,
     ::testing::Values(ModeCase{"ownerOnlyUnderUsualUmask", 0600, 0700, 022},
@@ -122,6 +141,29 @@ TEST_F(AtomicWriteTest, aFileWhereAFolderShouldBeFailsTheFolderStep) {
     EXPECT_EQ(written, std::unexpected(AtomicWriteFailure{Step::folder, ENOTDIR}));
     EXPECT_EQ(createFolders(file / "inside"), std::unexpected(ENOTDIR));
     EXPECT_EQ(fileContents(file), "old bytes");
+}
+
+// Whoever may rename entries of a folder on the way could otherwise lead the walk anywhere.
+TEST(OpenFolderFollowingNoLink, refusesALinkAnywhereOnTheWayAndMakesNothingBeyondIt) {
+    for (const char* link : {"made", "above"}) {
+        for (const bool makes : {false, true}) {
+            SCOPED_TRACE(std::string(link) + (makes ? ", making missing folders" : ""));
+            test::ScratchFolder scratch;
+            const auto target = scratch.path() / "target";
+            fs::create_directories(target / "made");
+            fs::create_symlink(target, scratch.path() / link);
+            const auto folder = link == std::string("made") ? scratch.path() / "made"
+                                                            : scratch.path() / "above" / "made";
+
+            const auto opened = openFolderFollowingNoLink(
+                folder, makes ? std::optional<mode_t>{0700} : std::nullopt);
+
+            ASSERT_FALSE(opened);
+            EXPECT_EQ(opened.error(), ENOTDIR);
+            EXPECT_EQ(othersIn(target, ""), std::vector<std::string>{"made"});
+            EXPECT_EQ(othersIn(target / "made", ""), std::vector<std::string>{});
+        }
+    }
 }
 
 TEST(AtomicWriteOnAFullDisk, failsAfterItsTemporaryExistedAndLeavesNothingBehind) {
