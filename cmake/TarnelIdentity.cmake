@@ -14,6 +14,7 @@
 # `tarnel_identity_value(<key> <var>)` gives one value to CMake code (unit files, polkit policy).
 include_guard(GLOBAL)
 include(GNUInstallDirs)
+include(TarnelInstallPrefix)
 
 set_property(GLOBAL PROPERTY TARNEL_IDENTITY_BrandAppName "Tarnel")
 set_property(GLOBAL PROPERTY TARNEL_IDENTITY_BrandAppBundleID "com.vornstead.app")
@@ -21,8 +22,9 @@ set_property(GLOBAL PROPERTY TARNEL_IDENTITY_BrandHelperBundleID "com.vornstead.
 set_property(GLOBAL PROPERTY TARNEL_IDENTITY_BrandTeamID "Q7ZX4M2RB8")
 set_property(GLOBAL PROPERTY TARNEL_IDENTITY_BrandAgentCLIName "tarnel-agent")
 # The helper's peer check compares the caller's executable with this path, so it must be where
-# `cmake --install` puts the application.
-set_property(GLOBAL PROPERTY TARNEL_IDENTITY_BrandAppExecutable "${CMAKE_INSTALL_FULL_BINDIR}/tarnel")
+# `cmake --install` puts the application, as the kernel names it.
+tarnel_installed_folder("${CMAKE_INSTALL_FULL_BINDIR}" _tarnel_installed_bindir)
+set_property(GLOBAL PROPERTY TARNEL_IDENTITY_BrandAppExecutable "${_tarnel_installed_bindir}/tarnel")
 set_property(GLOBAL PROPERTY TARNEL_IDENTITY_BrandPolkitAction "com.vornstead.helper.control")
 
 set(TARNEL_IDENTITY_ALL_KEYS
