@@ -50,12 +50,20 @@ public:
     void sync();
     // Grabs a key with exact modifiers on the root window for this client; false when refused.
     bool grabKey(std::uint8_t keyCode, std::uint16_t modifiers);
+    // Maps a small window of this client and gives it the keyboard focus, as a window manager
+    // focuses the active window; the server takes a held key's repeated presses to the passive
+    // grabs on the way to the focused window, and a test without one sees no repeat grabbed.
+    bool focusAWindow();
+    // Whether another client holds the keyboard now, as a passive key grab that a press activated
+    // does until the key's release.
+    bool keyboardIsGrabbedByAnother();
 
 private:
     void fake(std::uint8_t type, std::uint8_t keyCode);
 
     xcb_connection_t* connection_ = nullptr;
     std::uint32_t root_ = 0;
+    std::uint32_t window_ = 0;
 };
 
 } // namespace tarnel::test

@@ -3,6 +3,7 @@
 #include "General/Shortcut/GlobalShortcutReleaseTracker.h"
 
 #include <gtest/gtest.h>
+#include <optional>
 #include <vector>
 
 namespace tarnel {
@@ -24,15 +25,21 @@ struct TrackCase {
     // Each inner list is read from the server at once.
     std::vector<std::vector<ShortcutKeyEvent>> batches;
     std::vector<int> acting;
+    // The key was down when the grab began; and the batch before which it was found up, if any.
+    bool heldAtStart = false;
+    std::optional<std::size_t> wentUpBefore = std::nullopt;
 };
 
 class GlobalShortcutReleaseTrackerTest : public ::testing::TestWithParam<TrackCase> {};
 
 TEST_P(GlobalShortcutReleaseTrackerTest, actsOncePerPressAtItsRelease) {
-    GlobalShortcutReleaseTracker tracker(kKeycode);
+    GlobalShortcutReleaseTracker tracker(kKeycode, GetParam().heldAtStart);
     std::vector<int> acting;
-    for (const auto& batch : GetParam().batches) {
-        acting.push_back(tracker.actingReleases(batch));
+    for (std::size_t index = 0; index < GetParam().batches.size(); ++index) {
+        if (GetParam().wentUpBefore == index) {
+            tracker.keyWentUp();
+        }
+        acting.push_back(tracker.actingReleases(GetParam().batches[index]));
     }
     EXPECT_EQ(acting, GetParam().acting);
 }
@@ -55,7 +62,22 @@ INSTANTIATE_TEST_SUITE_P(
             "otherKeyBetween", {{press(1), press(2, kOther), release(3, kOther), release(4)}}, {1}},
         TrackCase{"releaseFollowedByPressAtAnotherTime",
                   {{press(1), release(2), press(3)}, {release(4)}},
-                  {1, 1}}),
+                  {1, 1}},
+        // Held when the grab began (just after the key was recorded, say): the repeats of that
+        // hold come to the grab, but only a press made afterwards acts.
+        TrackCase{"heldAtTheGrabWithRepeatedPresses",
+                  {{press(30)}, {press(60)}, {release(70)}, {press(90), release(95)}},
+                  {0, 0, 0, 1},
+                  true},
+        TrackCase{"heldAtTheGrabWithReleasePressPairs",
+                  {{release(30), press(30)}, {release(70)}, {press(90), release(95)}},
+                  {0, 0, 1},
+                  true},
+        TrackCase{"heldAtTheGrabReleasedWhereTheGrabDoesNotSee",
+                  {{press(90), release(95)}},
+                  {1},
+                  true,
+                  0}),
     [](const ::testing::TestParamInfo<TrackCase>& info) { return info.param.name; });
 
 } // namespace

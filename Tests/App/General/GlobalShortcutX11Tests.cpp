@@ -3,10 +3,10 @@
 // at its release, and the failures that leave the application without a handler.
 #include "General/Shortcut/GlobalShortcut.h"
 #include "General/Shortcut/XcbGlobalShortcutKeyboard.h"
+#include "KeyTypist.h"
 #include "QtTestLoop.h"
 #include "RecordingLogger.h"
 #include "ShortcutFakes.h"
-#include "KeyTypist.h"
 #include "System/Loop/QtMainLoop.h"
 #include "Xvfb.h"
 
@@ -205,6 +205,58 @@ TEST_F(GlobalShortcutX11Test, recordedCombinationReplacesTheGrabbedOne) {
     settle();
     EXPECT_EQ(keyUps, 1);
 }
+
+// The recorder takes the combination at its press, and the shortcut grabs it at once, while its
+// keys are still down: held past the server's repeat delay, the key's repeated presses then come to
+// the new grab.
+struct HeldWhileRecordedCase {
+    std::string name;
+    friend void PrintTo(const HeldWhileRecordedCase& value, std::ostream* out) {
+        *out << value.name;
+    }
+    bool heldUntilRepeated;
+};
+
+class GlobalShortcutX11HeldWhileRecordedTest
+    : public GlobalShortcutX11Test,
+      public ::testing::WithParamInterface<HeldWhileRecordedCase> {};
+
+TEST_P(GlobalShortcutX11HeldWhileRecordedTest, thatHoldNeverActsButTheNextPressDoes) {
+    ASSERT_TRUE(typist.focusAWindow());
+    const auto shortcut = shortcutWithHandler();
+    const std::vector<std::uint8_t> combination{XKey::controlLeft, XKey::shiftLeft, XKey::z};
+    shortcut->beginRecording();
+    for (const auto key : combination) {
+        typist.press(key);
+    }
+    settle();
+    // As the recorder's window reports the press.
+    shortcut->recordKey(XKey::z, 4 | 1);
+    ASSERT_EQ(shortcut->displayText(), "Ctrl+Shift+Z");
+    if (GetParam().heldUntilRepeated) {
+        // The first repeated press activates the grab, which then holds the keyboard.
+        ASSERT_TRUE(
+            test::runQtLoopUntil([&] { return typist.keyboardIsGrabbedByAnother(); }, kPatience));
+    }
+    for (auto key = combination.rbegin(); key != combination.rend(); ++key) {
+        typist.release(*key);
+    }
+    settle();
+    EXPECT_EQ(keyUps, 0) << "the hold that recorded the combination acted";
+
+    // A release that went to the focused window ends the hold once the key is found up.
+    ASSERT_TRUE(test::runQtLoopUntil([&] { return !keyboard->waitsForKeyUp(); }, kPatience));
+    typist.type(combination);
+    settle();
+    EXPECT_EQ(keyUps, 1);
+    EXPECT_TRUE(logger.lines.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Holds, GlobalShortcutX11HeldWhileRecordedTest,
+    ::testing::Values(HeldWhileRecordedCase{"releasedBeforeTheServerRepeats", false},
+                      HeldWhileRecordedCase{"heldUntilTheServerRepeats", true}),
+    [](const ::testing::TestParamInfo<HeldWhileRecordedCase>& info) { return info.param.name; });
 
 TEST_F(GlobalShortcutX11Test, combinationAnotherClientGrabbedLeavesNoHandlerAndLogsOneLine) {
     ASSERT_TRUE(typist.grabKey(XKey::w, kControlAltSuper));

@@ -17,7 +17,7 @@ int GlobalShortcutReleaseTracker::actingReleases(std::span<const ShortcutKeyEven
             continue;
         }
         if (event.pressed) {
-            pressed_ = true;
+            pressed_ = !heldSinceBefore_;
             continue;
         }
         if (index + 1 < batch.size() && isRepeatPair(event, batch[index + 1])) {
@@ -27,6 +27,7 @@ int GlobalShortcutReleaseTracker::actingReleases(std::span<const ShortcutKeyEven
             ++acting;
         }
         pressed_ = false;
+        heldSinceBefore_ = false;
     }
     return acting;
 }

@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <ctime>
+#include <span>
 #include <string>
 #include <xcb/xcb.h>
 // The XKB protocol header names a structure member `explicit`, a C++ keyword.
@@ -24,6 +26,11 @@ constexpr std::string_view kLogCategory = "GlobalShortcut";
 constexpr int kModifierCount = 8;
 constexpr int kFirstFreeModifier = 3; // after Shift, Lock and Control
 constexpr std::uint8_t kEventTypeMask = 0x7f;
+constexpr int kBitsPerByte = 8;
+// How often a key held when its grab began is looked at, until it is found up. Nothing tells a
+// client of a release that goes to another window; a press and release of the key made within one
+// interval after that do not act.
+constexpr long kKeyCheckNanoseconds = 50'000'000;
 
 template <typename T>
 using Reply = std::unique_ptr<T, decltype(&std::free)>;
@@ -96,12 +103,12 @@ XcbGlobalShortcutKeyboard::connect(FdWatcher& watcher, Executor& executor, Logge
         return fail(XcbKeyboardError::noKeyboardExtension);
     }
     std::shared_ptr<XcbGlobalShortcutKeyboard> keyboard(
-        new XcbGlobalShortcutKeyboard(connection, deviceId, *root, executor, logger));
+        new XcbGlobalShortcutKeyboard(connection, deviceId, *root, watcher, executor, logger));
     if (!keyboard->context_ || !keyboard->currentLayout()) {
         return fail(XcbKeyboardError::noKeymap);
     }
     askForDetectableAutoRepeat(connection);
-    keyboard->startWatching(watcher);
+    keyboard->startWatching();
     return keyboard;
 }
 
@@ -121,9 +128,10 @@ std::string_view XcbGlobalShortcutKeyboard::describe(XcbKeyboardError error) {
 
 XcbGlobalShortcutKeyboard::XcbGlobalShortcutKeyboard(xcb_connection_t* connection,
                                                      std::int32_t deviceId, std::uint32_t root,
-                                                     Executor& executor, Logger& logger)
+                                                     FdWatcher& watcher, Executor& executor,
+                                                     Logger& logger)
     : connection_(connection), context_(xkb_context_new(XKB_CONTEXT_NO_FLAGS), &xkb_context_unref),
-      deviceId_(deviceId), root_(root), executor_(executor), logger_(logger) {}
+      deviceId_(deviceId), root_(root), watcher_(watcher), executor_(executor), logger_(logger) {}
 
 XcbGlobalShortcutKeyboard::~XcbGlobalShortcutKeyboard() {
     watch_.reset();
@@ -131,8 +139,8 @@ XcbGlobalShortcutKeyboard::~XcbGlobalShortcutKeyboard() {
     xcb_disconnect(connection_);
 }
 
-void XcbGlobalShortcutKeyboard::startWatching(FdWatcher& watcher) {
-    watch_ = watcher.watchReadable(xcb_get_file_descriptor(connection_), [this] { readEvents(); });
+void XcbGlobalShortcutKeyboard::startWatching() {
+    watch_ = watcher_.watchReadable(xcb_get_file_descriptor(connection_), [this] { readEvents(); });
     readQueuedEventsSoon();
 }
 
@@ -245,9 +253,52 @@ XcbGlobalShortcutKeyboard::grab(const ShortcutCombination& combination,
                                    ? ShortcutGrabError::connectionLost
                                    : ShortcutGrabError::takenByAnotherApplication);
     }
-    grab_.emplace(
-        Grab{*keyCode, variants, GlobalShortcutReleaseTracker(*keyCode), std::move(onRelease)});
+    // A key still down from before (the one just recorded, say) repeats while it is held, and the
+    // repeated presses now come to the grab: that hold must not act at its release.
+    const bool held = isKeyDown(*keyCode).second.value_or(false);
+    grab_.emplace(Grab{*keyCode, variants, GlobalShortcutReleaseTracker(*keyCode, held),
+                       std::move(onRelease), nullptr});
+    if (held) {
+        checkTheKeyLater();
+    }
     return {};
+}
+
+std::pair<std::uint32_t, std::optional<bool>>
+XcbGlobalShortcutKeyboard::isKeyDown(std::uint8_t keyCode) const {
+    const auto cookie = xcb_query_keymap(connection_);
+    const Reply<xcb_query_keymap_reply_t> reply(
+        xcb_query_keymap_reply(connection_, cookie, nullptr), &std::free);
+    readQueuedEventsSoon();
+    if (!reply) {
+        return {cookie.sequence, std::nullopt};
+    }
+    const std::uint8_t bits = reply->keys[keyCode / kBitsPerByte];
+    return {cookie.sequence, (bits & (1U << (keyCode % kBitsPerByte))) != 0};
+}
+
+void XcbGlobalShortcutKeyboard::checkTheKeyLater() {
+    auto check = std::make_shared<OneShotTimerfd>([weak = weak_from_this()] {
+        if (const auto keyboard = weak.lock()) {
+            keyboard->checkTheKey();
+        }
+    });
+    // Without a timer the hold ends only at the next release the grab sees.
+    if (check->arm(CLOCK_MONOTONIC, 0, {0, kKeyCheckNanoseconds}, watcher_)) {
+        grab_->keyCheck = std::move(check);
+    }
+}
+
+void XcbGlobalShortcutKeyboard::checkTheKey() {
+    if (lost_ || !grab_ || !grab_->tracker.waitsForKeyUp()) {
+        return;
+    }
+    const auto [asked, down] = isKeyDown(grab_->keyCode);
+    const bool up = down.has_value() && !*down;
+    readEvents(up ? std::optional(asked) : std::nullopt);
+    if (grab_ && grab_->tracker.waitsForKeyUp()) {
+        checkTheKeyLater();
+    }
 }
 
 void XcbGlobalShortcutKeyboard::ungrab() {
@@ -276,14 +327,21 @@ void XcbGlobalShortcutKeyboard::readQueuedEventsSoon() const {
     });
 }
 
-void XcbGlobalShortcutKeyboard::readEvents() {
+void XcbGlobalShortcutKeyboard::readEvents(std::optional<std::uint32_t> keyUpAsOf) {
     if (lost_) {
         return;
     }
     // The release handler may drop the application's last reference to this keyboard.
     const auto self = shared_from_this();
     std::vector<ShortcutKeyEvent> batch;
+    // An event carries the sequence number of the last request the server had handled.
+    std::size_t keyUpAt = 0;
+    bool keyUpPlaced = !keyUpAsOf;
     while (xcb_generic_event_t* event = xcb_poll_for_event(connection_)) {
+        if (!keyUpPlaced && event->full_sequence >= *keyUpAsOf) {
+            keyUpAt = batch.size();
+            keyUpPlaced = true;
+        }
         const std::uint8_t type = event->response_type & kEventTypeMask;
         if (type == XCB_KEY_PRESS || type == XCB_KEY_RELEASE) {
             const auto* key = reinterpret_cast<const xcb_key_press_event_t*>(event);
@@ -298,7 +356,14 @@ void XcbGlobalShortcutKeyboard::readEvents() {
     if (!grab_) {
         return;
     }
-    const int releases = grab_->tracker.actingReleases(batch);
+    int releases = 0;
+    if (keyUpAsOf) {
+        const auto before = std::span(batch).first(keyUpPlaced ? keyUpAt : batch.size());
+        releases = grab_->tracker.actingReleases(before);
+        grab_->tracker.keyWentUp();
+        batch.erase(batch.begin(), batch.begin() + static_cast<std::ptrdiff_t>(before.size()));
+    }
+    releases += grab_->tracker.actingReleases(batch);
     for (int release = 0; release < releases && grab_; ++release) {
         const auto onRelease = grab_->onRelease;
         if (onRelease) {

@@ -8,12 +8,14 @@
 #include "Logging/Logger.h"
 #include "Loop/Executor.h"
 #include "Loop/FdWatcher.h"
+#include "Timers/OneShotTimerfd.h"
 
 #include <expected>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 struct xcb_connection_t;
@@ -47,30 +49,45 @@ public:
                                                 std::function<void()> onRelease) override;
     void ungrab() override;
 
+    // Whether the grab began while its key was down and that hold is not yet seen to be over; for
+    // tests.
+    bool waitsForKeyUp() const { return grab_ && grab_->tracker.waitsForKeyUp(); }
+
 private:
     struct Grab {
         std::uint8_t keyCode = 0;
         std::vector<std::uint16_t> modifierVariants;
         GlobalShortcutReleaseTracker tracker;
         std::function<void()> onRelease;
+        // The next look at the key while a hold from before the grab lasts.
+        std::shared_ptr<OneShotTimerfd> keyCheck;
     };
 
     XcbGlobalShortcutKeyboard(xcb_connection_t* connection, std::int32_t deviceId,
-                              std::uint32_t root, Executor& executor, Logger& logger);
-    void startWatching(FdWatcher& watcher);
+                              std::uint32_t root, FdWatcher& watcher, Executor& executor,
+                              Logger& logger);
+    void startWatching();
+    // Asks the server whether `keyCode` is down; the sequence number of the question, and its
+    // answer, absent when none came.
+    std::pair<std::uint32_t, std::optional<bool>> isKeyDown(std::uint8_t keyCode) const;
+    void checkTheKeyLater();
+    void checkTheKey();
     std::optional<GlobalShortcutXkbLayout> currentLayout() const;
     std::vector<std::uint16_t> variantsOf(std::uint16_t modifiers) const;
     void releaseGrabs(std::uint8_t keyCode, const std::vector<std::uint16_t>& variants);
     // Replies read during a request can leave events in xcb's queue without the socket turning
     // readable again; a later turn of the loop reads them.
     void readQueuedEventsSoon() const;
-    void readEvents();
+    // `keyUpAsOf`: the sequence number of a question that found the grabbed key up; the events the
+    // server sent before its answer belong to the hold before, the others come after it.
+    void readEvents(std::optional<std::uint32_t> keyUpAsOf = std::nullopt);
     void connectionLost();
 
     xcb_connection_t* connection_;
     std::shared_ptr<xkb_context> context_;
     std::int32_t deviceId_;
     std::uint32_t root_;
+    FdWatcher& watcher_;
     Executor& executor_;
     Logger& logger_;
     std::unique_ptr<FdWatch> watch_;
