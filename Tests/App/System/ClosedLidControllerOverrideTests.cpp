@@ -33,7 +33,7 @@ TEST_F(ClosedLidOverride, appliesWhileWantedHeartbeatsAndRestoresOnce) {
     EXPECT_EQ(helper.count(HelperMethod::enableClosedLid), 1);
 
     for (int beat = 0; beat < 3; ++beat) {
-        timer.advance(HelperXPC::heartbeatInterval);
+        timer.advance(HelperSocket::heartbeatInterval);
         settle();
     }
     EXPECT_EQ(helper.count(HelperMethod::heartbeat), 3);
@@ -43,7 +43,7 @@ TEST_F(ClosedLidOverride, appliesWhileWantedHeartbeatsAndRestoresOnce) {
     EXPECT_EQ(helper.count(HelperMethod::restoreSleep), 1);
     EXPECT_EQ(session->last(), (FakeSession::Update{HelperStatus::ready(), false}));
 
-    timer.advance(HelperXPC::heartbeatInterval * 3);
+    timer.advance(HelperSocket::heartbeatInterval * 3);
     settle();
     EXPECT_EQ(helper.count(HelperMethod::heartbeat), 3);
 }
@@ -62,7 +62,7 @@ TEST_F(ClosedLidOverride, anEnableAnsweredAfterTheRequirementDroppedIsRestoredAt
     EXPECT_EQ(helper.count(HelperMethod::restoreSleep), 1);
     EXPECT_TRUE(session->everPublished(true));
     EXPECT_EQ(session->last(), (FakeSession::Update{HelperStatus::ready(), false}));
-    timer.advance(HelperXPC::heartbeatInterval * 2);
+    timer.advance(HelperSocket::heartbeatInterval * 2);
     settle();
     EXPECT_EQ(helper.count(HelperMethod::heartbeat), 0);
 }
@@ -102,7 +102,7 @@ TEST_F(ClosedLidOverride, aHelperThatLostTheOverrideGetsItAgainUnnoticedByTheSes
     helper.override(HelperMethod::heartbeat, [](const HelperRequest& request) {
         return Answer::raw(replyLine(request.id, "false"));
     });
-    timer.advance(HelperXPC::heartbeatInterval);
+    timer.advance(HelperSocket::heartbeatInterval);
     settle();
 
     EXPECT_EQ(helper.count(HelperMethod::enableClosedLid), 2);
@@ -140,7 +140,7 @@ TEST_F(ClosedLidOverride, aRefusedRestoreStillTellsTheSessionSleepIsNoLongerDisa
 TEST_F(ClosedLidOverride, aHelperThatDiesUnderAnAppliedOverrideFailsTheStatus) {
     applyOverride();
     helper.override(HelperMethod::heartbeat, [](const HelperRequest&) { return Answer::close(); });
-    timer.advance(HelperXPC::heartbeatInterval);
+    timer.advance(HelperSocket::heartbeatInterval);
     settle();
 
     EXPECT_EQ(session->last(), (FakeSession::Update{HelperStatus::failed(), false}));
@@ -151,7 +151,7 @@ TEST_F(ClosedLidOverride, aHelperThatHangsOnAHeartbeatFailsTheStatus) {
     applyOverride();
     helper.override(HelperMethod::heartbeat,
                     [](const HelperRequest&) { return Answer::silence(); });
-    timer.advance(HelperXPC::heartbeatInterval);
+    timer.advance(HelperSocket::heartbeatInterval);
     settle();
     timer.advance(kCallTimeout);
     settle();
@@ -184,7 +184,7 @@ TEST_F(ClosedLidOverride, quittingWithAnUnansweredRestoreEndsAtTheDeadline) {
 
     EXPECT_EQ(helper.count(HelperMethod::restoreSleep), 1);
     EXPECT_EQ(session->updates.size(), publishedBefore);
-    timer.advance(HelperXPC::heartbeatInterval * 2);
+    timer.advance(HelperSocket::heartbeatInterval * 2);
     settle();
     EXPECT_EQ(helper.count(HelperMethod::heartbeat), 0);
 }

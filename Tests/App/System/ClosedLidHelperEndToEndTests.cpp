@@ -106,7 +106,7 @@ TEST_F(ClosedLidRealHelper, theOverrideFollowsTheRequirementAndItsHeartbeats) {
     session->want(true);
     ASSERT_TRUE(settleUntil([&] { return session->everPublished(true); }));
     EXPECT_TRUE(inhibitorHeld());
-    timer.advance(HelperXPC::heartbeatInterval);
+    timer.advance(HelperSocket::heartbeatInterval);
     settle();
     EXPECT_TRUE(inhibitorHeld());
 

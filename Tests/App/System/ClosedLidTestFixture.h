@@ -4,7 +4,7 @@
 
 #include "ClosedLidFakes.h"
 #include "ClosedLidHarness.h"
-#include "HelperXPC.h"
+#include "HelperSocket.h"
 #include "QtTestLoop.h"
 #include "RecordingLogger.h"
 #include "System/ClosedLid/ClosedLidController.h"

@@ -33,16 +33,16 @@ std::string_view selector(HelperMethod method);
 std::optional<HelperMethod> helperMethodForSelector(std::string_view selector);
 HelperReplyKind replyKind(HelperMethod method);
 
-class HelperXPCProtocol {
+class HelperSocketProtocol {
 public:
     using IntegerReply = std::function<void(std::int64_t)>;
     // Absent on success, otherwise the error's description (which may be an empty text).
     using TextReply = std::function<void(std::optional<std::string>)>;
     using BooleanReply = std::function<void(bool)>;
 
-    virtual ~HelperXPCProtocol() = default;
+    virtual ~HelperSocketProtocol() = default;
 
-    // The helper's protocol version; `HelperXPC::protocolVersion` for a compatible helper.
+    // The helper's protocol version; `HelperSocket::protocolVersion` for a compatible helper.
     virtual void protocolVersion(IntegerReply reply) = 0;
     // Records the current sleep setting once per override, disables system sleep, starts or renews
     // the lease.

@@ -1,4 +1,4 @@
-#include "HelperXPCProtocol.h"
+#include "HelperSocketProtocol.h"
 
 #include <algorithm>
 

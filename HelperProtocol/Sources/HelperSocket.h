@@ -1,11 +1,12 @@
-// The two numbers the application and the helper daemon must agree on besides the interface itself.
+// The two numbers the application and the helper daemon agree on besides the lines they exchange
+// over the helper's socket.
 #pragma once
 
 #include "Time/Date.h"
 
 #include <cstdint>
 
-namespace tarnel::HelperXPC {
+namespace tarnel::HelperSocket {
 
 // The only version the application accepts from the helper; any other answer means a helper from
 // another build, which is not used.
@@ -15,4 +16,4 @@ inline constexpr std::int64_t protocolVersion = 2;
 // of these, so one late heartbeat never drops the override.
 inline constexpr Seconds heartbeatInterval{10.0};
 
-} // namespace tarnel::HelperXPC
+} // namespace tarnel::HelperSocket
