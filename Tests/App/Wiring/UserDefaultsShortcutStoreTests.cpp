@@ -17,7 +17,7 @@ protected:
 };
 
 TEST_F(UserDefaultsShortcutStoreTest, aCombinationAndARemovalReadBackAsWritten) {
-    const StoredShortcut combination = ShortcutCombination{.carbonKeyCode = 12};
+    const StoredShortcut combination = ShortcutCombination{.keyCode = 12};
     for (const StoredShortcut& shortcut : {combination, StoredShortcut{}}) {
         ASSERT_TRUE(store_.setEntry(kKey, GlobalShortcutEntry::encoded(shortcut)).has_value());
         const auto read = store_.entry(kKey);

@@ -75,7 +75,7 @@ std::string GlobalShortcut::displayText() const {
         return {};
     }
     return GlobalShortcutRecorder::displayText(*current,
-                                               keyboard_->keyLabel(current->carbonKeyCode));
+                                               keyboard_->keyLabel(current->keyCode));
 }
 
 void GlobalShortcut::beginRecording() {
