@@ -34,8 +34,10 @@ LEVELS = {
     "HelperProtocol/Sources": 4,
     "Helper/Sources": 8,
     "AgentCLI/Sources": 8,
-    # The application, above the libraries: plain view values and the Qt groundwork first, then the
-    # services and adapters built on them, then the model, the windows, the composition root, main.
+    # The application, above the libraries: the text table, which every floor above reads; plain
+    # view values and the Qt groundwork, then the services and adapters built on them, then the
+    # model, the windows, the composition root, main.
+    "App/Sources/Texts": 9,
     "App/Sources/DesignSystem": 10,
     "App/Sources/Panel/Views": 10,
     "App/Sources/Model/Defaults": 10,

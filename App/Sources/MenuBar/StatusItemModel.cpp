@@ -1,6 +1,6 @@
 #include "MenuBar/StatusItemModel.h"
 
-#include "Panel/Views/Texts.h"
+#include "Texts/StatusItem.h"
 #include "Session/CountdownFormat.h"
 
 #include <cmath>

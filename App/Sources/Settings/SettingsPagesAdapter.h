@@ -5,7 +5,8 @@
 #include "Model/SettingsTab.h"
 #include "Panel/Adapters/ViewAdapter.h"
 #include "Panel/Views/Format.h"
-#include "Panel/Views/Texts.h"
+#include "Texts/Common.h"
+#include "Texts/Settings.h"
 #include "Settings/SettingsPageValues.h"
 
 #include <QString>

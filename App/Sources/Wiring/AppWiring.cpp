@@ -8,7 +8,7 @@
 #include "General/Shortcut/XcbGlobalShortcutKeyboard.h"
 #include "Logging/JournalLogger.h"
 #include "Onboarding/FirstRunWindowController.h"
-#include "Panel/Views/Texts.h"
+#include "Texts/System.h"
 #include "System/ClosedLid/ClosedLidLive.h"
 #include "System/ClosedLid/ClosedLidSessionLink.h"
 #include "System/Loop/QtMainLoop.h"

@@ -1,6 +1,6 @@
 #include "Wiring/MissingTray.h"
 
-#include "Panel/Views/Texts.h"
+#include "Texts/Notifications.h"
 #include "System/Notifications/FreedesktopNotifier.h"
 
 #include <utility>

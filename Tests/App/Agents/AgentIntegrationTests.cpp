@@ -1,6 +1,6 @@
 #include "Agents/AgentIntegration.h"
 #include "Agents/RelayToolInstall.h"
-#include "Panel/Views/Texts.h"
+#include "Texts/Common.h"
 #include "ScopedEnv.h"
 #include "SocketTestSupport.h"
 

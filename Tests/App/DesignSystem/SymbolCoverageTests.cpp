@@ -1,6 +1,6 @@
 #include "CaseNames.h"
 #include "DesignSystem/QuickDrawings.h"
-#include "Panel/Views/Texts.h"
+#include "Texts/Symbols.h"
 #include "QuickTestSupport.h"
 #include "TemporaryFolder.h"
 

@@ -5,7 +5,7 @@
 #include "Panel/Adapters/OptionsGroupAdapter.h"
 #include "Panel/Adapters/PanelViewAdapter.h"
 #include "Panel/Adapters/SessionHeroAdapter.h"
-#include "Panel/Views/Texts.h"
+#include "Texts/Panel.h"
 #include "PanelTestSupport.h"
 #include "QtTestLoop.h"
 #include "QuickTestSupport.h"

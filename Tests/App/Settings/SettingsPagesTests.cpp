@@ -2,7 +2,8 @@
 #include "CaseName.h"
 #include "Panel/Views/Format.h"
 #include "Panel/Views/ShortTimeFormatting.h"
-#include "Panel/Views/Texts.h"
+#include "Texts/Common.h"
+#include "Texts/Settings.h"
 #include "Settings/SettingsPages.h"
 
 #include <gtest/gtest.h>

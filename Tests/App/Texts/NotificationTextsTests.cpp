@@ -1,6 +1,7 @@
 // The notification texts as the user reads them on Linux: the designed sentences with the
 // computer named where another system's machine was.
-#include "Panel/Views/Texts.h"
+#include "Texts/Common.h"
+#include "Texts/Notifications.h"
 
 #include <gtest/gtest.h>
 #include <ostream>

@@ -1,5 +1,8 @@
 #include "CaseName.h"
-#include "Panel/Views/Texts.h"
+#include "Texts/Common.h"
+#include "Texts/Notifications.h"
+#include "Texts/Panel.h"
+#include "Texts/Symbols.h"
 
 #include <gtest/gtest.h>
 #include <string>

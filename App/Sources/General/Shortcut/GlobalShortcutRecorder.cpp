@@ -1,7 +1,7 @@
 #include "General/Shortcut/GlobalShortcutRecorder.h"
 
 #include "General/Shortcut/GlobalShortcutKeyTable.h"
-#include "Panel/Views/Texts.h"
+#include "Texts/Keys.h"
 
 #include <algorithm>
 #include <array>

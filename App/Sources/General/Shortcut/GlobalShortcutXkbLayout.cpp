@@ -2,7 +2,7 @@
 
 #include "General/Shortcut/GlobalShortcutCombination.h"
 #include "General/Shortcut/GlobalShortcutKeyTable.h"
-#include "Panel/Views/Texts.h"
+#include "Texts/Keys.h"
 
 #include <algorithm>
 #include <array>

@@ -3,7 +3,7 @@
 #include "General/Shortcut/GlobalShortcutKeyTable.h"
 #include "General/Shortcut/GlobalShortcutRecorder.h"
 #include "General/Shortcut/GlobalShortcutXkbLayout.h"
-#include "Panel/Views/Texts.h"
+#include "Texts/Keys.h"
 
 #include <algorithm>
 #include <cstdlib>

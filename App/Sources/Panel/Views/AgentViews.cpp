@@ -1,7 +1,9 @@
 #include "Panel/Views/AgentViews.h"
 
 #include "Agents/AgentPolicy.h"
-#include "Panel/Views/Texts.h"
+#include "Texts/Common.h"
+#include "Texts/Panel.h"
+#include "Texts/Symbols.h"
 #include "Session/CountdownFormat.h"
 
 #include <algorithm>

@@ -1,6 +1,8 @@
 #include "Panel/Views/DisplayFacts.h"
 
-#include "Panel/Views/Texts.h"
+#include "Texts/Common.h"
+#include "Texts/Panel.h"
+#include "Texts/Symbols.h"
 #include "Session/CountdownFormat.h"
 #include "Session/DurationSteps.h"
 
