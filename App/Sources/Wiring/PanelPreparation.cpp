@@ -1,7 +1,7 @@
 #include "Wiring/PanelPreparation.h"
 
 #include "DesignSystem/QuickDrawings.h"
-#include "Panel/PanelController.h"
+#include "Panel/PanelX11Watch.h"
 #include "Wiring/AllocatorPolicy.h"
 
 #include <QFontMetricsF>
