@@ -184,7 +184,7 @@ TEST_F(FirstRunWindowTest, theButtonsDoWhatTheySayAndARefusedLoginItemStillMoves
 
     click("installClosedLid");
     EXPECT_EQ(closedLid->installs, 1);
-    closedLid->answer(HelperStatus::awaitingApproval());
+    answer(HelperStatus::awaitingApproval());
     click("askApprovalAgain");
     EXPECT_EQ(closedLid->approvalRequests, 1);
     EXPECT_TRUE(item("currentStep/infoLine")->isVisible());
@@ -218,7 +218,7 @@ TEST_F(FirstRunWindowTest, returnPressesTheStepsPrimaryButton) {
 
 TEST_F(FirstRunWindowTest, everyTextOfBothStepsIsPlainText) {
     ASSERT_NE(show(), nullptr);
-    closedLid->answer(HelperStatus::awaitingApproval());
+    answer(HelperStatus::awaitingApproval());
     const auto expectPlain = [&](const char* step) {
         std::vector<QQuickItem*> texts;
         collectTexts(controller->window()->contentItem(), texts);
@@ -292,7 +292,7 @@ TEST_P(FirstRunCloseTest, recordsTheEndOnceAndOpensThePanelOnceAfterTheClose) {
     EXPECT_TRUE(model->didFinishOnboarding());
     letTheCloseFinish();
     // Anything still in flight lands after the window is gone.
-    closedLid->answer(HelperStatus::ready());
+    answer(HelperStatus::ready());
     QCoreApplication::processEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(panelOpenings, 1);
@@ -312,7 +312,7 @@ INSTANTIATE_TEST_SUITE_P(
                                 }},
                       CloseCase{"doneOnTheLastStep",
                                 [](FirstRunWindowTest& test) {
-                                    test.closedLid->answer(HelperStatus::ready());
+                                    test.answer(HelperStatus::ready());
                                     test.click("goToClosedLid");
                                     test.pressWithoutLoop("finish");
                                 }},
@@ -350,7 +350,7 @@ INSTANTIATE_TEST_SUITE_P(
                                 }},
                       CloseCase{"returnOnTheLastStep",
                                 [](FirstRunWindowTest& test) {
-                                    test.closedLid->answer(HelperStatus::ready());
+                                    test.answer(HelperStatus::ready());
                                     test.click("goToClosedLid");
                                     ASSERT_TRUE(test.waitForButton("finish"));
                                     ASSERT_TRUE(test.waitForKeyboardFocus());

@@ -135,7 +135,7 @@ TEST_F(PanelActionsTest, ARefusedClosedLidSwitchReturnsToOff) {
     // Too hot for closed-lid mode, which a running session then refuses to switch on.
     panel.reset();
     model = test::liveModel(configuration(ThermalLevel::serious));
-    model->setClosedLidController(std::make_shared<ReadyClosedLid>());
+    model->setClosedLidController(readyClosedLid());
     model->coordinator().updateHelper(HelperStatus::ready(), false);
     panel = std::make_unique<PanelController>(
         *model, [this]() -> QQmlEngine& { return *engine; }, model->clock(), "Tarnel", logger);
@@ -195,7 +195,7 @@ TEST_F(PanelActionsTest, AnAgentSessionStartsFromThePanelOnceAnAgentIsConnected)
 }
 
 TEST_F(PanelActionsTest, TheClosedLidSwitchStoresTheChoiceOnceTheComponentIsReady) {
-    model->setClosedLidController(std::make_shared<ReadyClosedLid>());
+    model->setClosedLidController(readyClosedLid());
     model->coordinator().updateHelper(HelperStatus::ready(), false);
     open();
     QQuickItem* toggle = item("closedLidRow/toggleSwitch");

@@ -6,6 +6,7 @@
 #include "CaseName.h"
 #include "ChildProcess.h"
 #include "DesignSystem/QuickDrawings.h"
+#include "FakeClosedLid.h"
 #include "FakeMonitors.h"
 #include "LiveModelConfiguration.h"
 #include "Model/AppModel.h"
@@ -50,20 +51,6 @@
 namespace tarnel::test {
 
 namespace fs = std::filesystem;
-
-// A closed-lid controller whose helper is ready and that records nothing.
-class ReadyClosedLid final : public ClosedLidControlling {
-public:
-    void install() override {}
-    void refreshStatus() override {}
-    void retry() override {}
-    void openLoginItemsSettings() override {}
-    bool isHelperReady() const override { return true; }
-    void sleepNow() override {}
-    void shutDown() override {}
-    void restoreBeforeQuit(Seconds) override {}
-    void holdRestore(Seconds) override {}
-};
 
 class PanelControllerTest : public PanelFixture {
 protected:

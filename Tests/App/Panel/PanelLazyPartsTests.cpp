@@ -64,7 +64,7 @@ void endASessionByUnplugging(PanelFixture& t) {
 void runASessionTooHotForClosedLid(PanelFixture& t) {
     t.panel.reset();
     t.model = test::liveModel(t.configuration(ThermalLevel::serious));
-    t.model->setClosedLidController(std::make_shared<ReadyClosedLid>());
+    t.model->setClosedLidController(readyClosedLid());
     t.model->coordinator().updateHelper(HelperStatus::ready(), false);
     t.panel = std::make_unique<PanelController>(*t.model, t.engineProvider(), t.model->clock(),
                                                 "Tarnel", t.logger);

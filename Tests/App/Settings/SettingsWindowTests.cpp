@@ -9,7 +9,7 @@
 #include "Texts/Settings.h"
 #include "QtTestLoop.h"
 #include "SettingsWindowTestSupport.h"
-#include "System/ClosedLid/ClosedLidControlling.h"
+#include "FakeClosedLid.h"
 
 #include <QGuiApplication>
 #include <QRegularExpression>
@@ -191,28 +191,8 @@ TEST_F(SettingsWindowTest, openAtLoginShowsTheSystemsAnswerWhenTheEntryCannotBeW
     EXPECT_FALSE(shownItem("launchAtLoginSwitch")->property("checked").toBool());
 }
 
-// The closed-lid controller as the page sees it; every request is counted and changes nothing,
-// as when the system refuses.
-class RefusingClosedLid final : public ClosedLidControlling {
-public:
-    void install() override { ++installs; }
-    void refreshStatus() override { ++refreshes; }
-    void retry() override { ++retries; }
-    void openLoginItemsSettings() override { ++approvals; }
-    bool isHelperReady() const override { return false; }
-    void sleepNow() override {}
-    void shutDown() override {}
-    void restoreBeforeQuit(Seconds) override {}
-    void holdRestore(Seconds) override {}
-
-    int installs = 0;
-    int refreshes = 0;
-    int retries = 0;
-    int approvals = 0;
-};
-
 TEST_F(SettingsWindowTest, aRefusedClosedLidSetUpLeavesTheStatusAndItsButton) {
-    auto closedLid = std::make_shared<RefusingClosedLid>();
+    auto closedLid = std::make_shared<FakeClosedLid>();
     model->setClosedLidController(closedLid);
     open(SettingsTab::closedLid);
     EXPECT_GE(closedLid->refreshes, 1)

@@ -9,7 +9,7 @@
 #include "System/Assertions/DBusInhibitor.h"
 #include "System/Assertions/DesktopDisplayPower.h"
 #include "System/Assertions/PowerAssertionController.h"
-#include "SystemTestSupport.h"
+#include "DesktopServiceMocks.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -57,9 +57,7 @@ protected:
             desktopInhibitors(session, bus_->connect(BusKind::system), {"Tarnel", "reason"});
         display_ = std::make_unique<DesktopDisplayPower>(session, "/nonexistent/xset");
         controller_ = std::make_unique<PowerAssertionController>(
-            PowerAssertionController::Parts{std::move(inhibitors.idleSuspend),
-                                            std::move(inhibitors.logindIdleSleep),
-                                            std::move(inhibitors.displayIdle)},
+            std::move(inhibitors),
             *display_, timer_, [] { return false; }, logger_);
     }
 

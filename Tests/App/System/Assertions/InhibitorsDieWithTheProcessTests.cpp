@@ -8,7 +8,7 @@
 #include "System/Assertions/DBusInhibitor.h"
 #include "System/Assertions/DesktopDisplayPower.h"
 #include "System/Assertions/PowerAssertionController.h"
-#include "SystemTestSupport.h"
+#include "DesktopServiceMocks.h"
 
 #include <QCoreApplication>
 #include <QDBusConnectionInterface>
@@ -44,8 +44,7 @@ constexpr auto kExitPatience = std::chrono::seconds(20);
     test::FakeContinuousTimer timer;
     test::RecordingLogger logger;
     PowerAssertionController controller(
-        {std::move(inhibitors.idleSuspend), std::move(inhibitors.logindIdleSleep),
-         std::move(inhibitors.displayIdle)},
+        std::move(inhibitors),
         display, timer, [] { return false; }, logger);
     controller.apply({true, true, false, false});
     const bool holding = test::runQtLoopUntil(

@@ -1,6 +1,7 @@
+#include "PrivateBus.h"
 #include "QtTestLoop.h"
 #include "System/Monitors/UPowerLidMonitor.h"
-#include "SystemTestSupport.h"
+#include "TempTree.h"
 
 #include <gtest/gtest.h>
 

@@ -14,7 +14,8 @@
 #include "System/Monitors/SysfsThermalSensor.h"
 #include "System/Monitors/UPowerLidMonitor.h"
 #include "System/Monitors/UPowerPowerSource.h"
-#include "SystemTestSupport.h"
+#include "DesktopServiceMocks.h"
+#include "TempTree.h"
 
 #include <gtest/gtest.h>
 
@@ -63,9 +64,7 @@ protected:
         const InhibitorIdentity identity{"Tarnel", QString::fromStdString(kName)};
         auto inhibitors = desktopInhibitors(session, system, identity);
         controller_ = std::make_unique<PowerAssertionController>(
-            PowerAssertionController::Parts{std::move(inhibitors.idleSuspend),
-                                            std::move(inhibitors.logindIdleSleep),
-                                            std::move(inhibitors.displayIdle)},
+            std::move(inhibitors),
             *display_, timer_, [this] { return lid_->isLidClosed(); }, logger_);
         coordinator_ = SessionCoordinator::create(SessionSettings::defaults(), Calendar::current(),
                                                   {std::make_shared<test::ManualClock>(),

@@ -1,6 +1,7 @@
 #include "QtTestLoop.h"
 #include "System/Assertions/DesktopDisplayPower.h"
-#include "SystemTestSupport.h"
+#include "DesktopServiceMocks.h"
+#include "TempTree.h"
 
 #include <QDBusConnectionInterface>
 #include <gtest/gtest.h>

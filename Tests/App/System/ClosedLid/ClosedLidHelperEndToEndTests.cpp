@@ -5,6 +5,7 @@
 #include "FakeMonitors.h"
 #include "HelperUnderTest.h"
 #include "PollLoop.h"
+#include "MockedServices.h"
 #include "PrivateBus.h"
 #include "Scheduling/SystemClock.h"
 #include "Session/SessionCoordinator.h"
@@ -68,22 +69,14 @@ protected:
 
     // The "what/mode" of each inhibitor logind's mock holds.
     std::vector<std::string> inhibitors() {
-        const auto reply = logind->call("org.freedesktop.login1.Manager", "ListInhibitors", {});
-        if (!reply || reply->isEmpty()) {
+        const auto listed = test::listLogindInhibitors(*logind);
+        if (!listed) {
             return {"<no answer>"};
         }
         std::vector<std::string> result;
-        const auto list = reply->first().value<QDBusArgument>();
-        list.beginArray();
-        while (!list.atEnd()) {
-            QString what, who, why, mode;
-            uint uid = 0, pid = 0;
-            list.beginStructure();
-            list >> what >> who >> why >> mode >> uid >> pid;
-            list.endStructure();
-            result.push_back((what + "/" + mode).toStdString());
+        for (const auto& inhibitor : *listed) {
+            result.push_back((inhibitor.what + "/" + inhibitor.mode).toStdString());
         }
-        list.endArray();
         return result;
     }
     bool inhibitorHeld() { return inhibitors() == std::vector<std::string>{kLidInhibitor}; }

@@ -1,6 +1,6 @@
 // The closed-lid controller's system services on a private bus: systemd's unit state and
 // registration (with the pkexec fallback), UPower's lid, logind's sleep.
-#include "ClosedLidFakes.h"
+#include "ClosedLidControllerFakes.h"
 #include "ClosedLidHarness.h"
 #include "PrivateBus.h"
 #include "QtTestLoop.h"

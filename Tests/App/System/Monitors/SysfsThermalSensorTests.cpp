@@ -4,7 +4,7 @@
 #include "ScratchFolder.h"
 #include "System/Monitors/FixedSources.h"
 #include "System/Monitors/SysfsThermalSensor.h"
-#include "SystemTestSupport.h"
+#include "TempTree.h"
 
 #include <gtest/gtest.h>
 

@@ -8,7 +8,7 @@
 #include "System/Assertions/DesktopDisplayPower.h"
 #include "System/Assertions/PowerAssertionController.h"
 #include "System/Monitors/LogindSleepWatcher.h"
-#include "SystemTestSupport.h"
+#include "DesktopServiceMocks.h"
 
 #include <algorithm>
 #include <fstream>
@@ -131,8 +131,7 @@ TEST_P(InhibitorsAfterServiceRestartTest, theNewOwnerIsAskedAgainAndTheLogSaysSo
     DesktopDisplayPower display(session, "/nonexistent/xset");
     test::FakeContinuousTimer timer;
     PowerAssertionController controller(
-        {std::move(inhibitors.idleSuspend), std::move(inhibitors.logindIdleSleep),
-         std::move(inhibitors.displayIdle)},
+        std::move(inhibitors),
         display, timer, [] { return false; }, logger_);
     LogindSleepWatcher sleepWatcher(system, "Tarnel", "why", logger_, [] {});
     controller.apply(kSession);
@@ -193,8 +192,7 @@ TEST_F(ServiceRestartFixture, aLogindThatArrivesLateIsAskedForTheSessionsHold) {
     DesktopDisplayPower display(session, "/nonexistent/xset");
     test::FakeContinuousTimer timer;
     PowerAssertionController controller(
-        {std::move(inhibitors.idleSuspend), std::move(inhibitors.logindIdleSleep),
-         std::move(inhibitors.displayIdle)},
+        std::move(inhibitors),
         display, timer, [] { return false; }, logger_);
     controller.apply(kSession);
     ASSERT_TRUE(test::runQtLoopUntil([&] { return !logger_.lines.empty(); }));

@@ -2,14 +2,15 @@
 // test moves time on, one timer at a time and earliest first, as the real loop would.
 #pragma once
 
+#include "FakeFaults.h"
 #include "ManualClock.h"
 #include "Time/DeadlineScheduling.h"
 
 #include <algorithm>
 #include <functional>
-#include <gtest/gtest.h>
 #include <memory>
 #include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -88,7 +89,8 @@ public:
                 break;
             }
             if (firings == kMaxFiringsPerAdvance) {
-                ADD_FAILURE() << "timers still due after " << kMaxFiringsPerAdvance << " firings";
+                reportFakeFault("timers still due after " + std::to_string(kMaxFiringsPerAdvance) +
+                                " firings");
                 break;
             }
             clock.set(std::max(*next, clock.now()));

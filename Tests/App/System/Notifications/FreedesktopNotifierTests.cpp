@@ -1,6 +1,7 @@
 // The freedesktop notification adapter against dbusmock's notification server on a private
 // session bus: what each post sends, replacing and closing per identifier, the servers with and
 // without buttons or markup, answers emitted by the test, and servers that are missing or restart.
+#include "MockedServices.h"
 #include "PrivateBus.h"
 #include "QtTestLoop.h"
 #include "System/Notifications/FreedesktopNotifier.h"
@@ -29,57 +30,12 @@ const QString kWithoutActions = QStringLiteral(R"({"capabilities": "body body-ma
 const QString kWithActions = QStringLiteral(R"({"capabilities": "actions body body-markup"})");
 const QString kPlainWithActions = QStringLiteral(R"({"capabilities": "actions body"})");
 
-// One Notify call as the server received it.
-struct Sent {
-    QString appName;
-    uint replaces = 0;
-    QString appIcon;
-    QString title;
-    QString body;
-    QStringList actions;
-    QVariantMap hints;
-};
-
-QStringList stringList(const QVariant& value) {
-    if (value.canConvert<QDBusArgument>()) {
-        QStringList list;
-        value.value<QDBusArgument>() >> list;
-        return list;
-    }
-    return value.toStringList();
-}
-
-QVariantMap variantMap(const QVariant& value) {
-    QVariantMap map;
-    if (value.canConvert<QDBusArgument>()) {
-        value.value<QDBusArgument>() >> map;
-    }
-    return map;
-}
-
 class Server {
 public:
     explicit Server(test::DBusMock* mock) : mock_(mock) {}
 
-    std::vector<Sent> notified() const {
-        std::vector<Sent> sent;
-        for (const auto& call :
-             mock_->methodCalls(QStringLiteral("Notify")).value_or(std::vector<test::MockCall>{})) {
-            sent.push_back({call.args.value(0).toString(), call.args.value(1).toUInt(),
-                            call.args.value(2).toString(), call.args.value(3).toString(),
-                            call.args.value(4).toString(), stringList(call.args.value(5)),
-                            variantMap(call.args.value(6))});
-        }
-        return sent;
-    }
-    std::vector<uint> closed() const {
-        std::vector<uint> ids;
-        for (const auto& call : mock_->methodCalls(QStringLiteral("CloseNotification"))
-                                    .value_or(std::vector<test::MockCall>{})) {
-            ids.push_back(call.args.value(0).toUInt());
-        }
-        return ids;
-    }
+    std::vector<test::MockNotification> notified() const { return test::notificationsSent(*mock_); }
+    std::vector<uint> closed() const { return test::notificationsClosed(*mock_); }
     bool waitForNotified(std::size_t count) const {
         return runQtLoopUntil([&] { return notified().size() >= count; });
     }
@@ -241,7 +197,7 @@ TEST_F(FreedesktopNotifierTest, everyNotificationNamesTheApplicationsIconAndDesk
     notifier->add({"updates.available", "Tarnel 2.0 is available", "Body", {}, true, false});
     notifier->add(request("session.ended", "Again"));
     ASSERT_TRUE(notifiedAtLeast(server, 3));
-    for (const Sent& sent : server.notified()) {
+    for (const test::MockNotification& sent : server.notified()) {
         EXPECT_EQ(sent.appIcon, QStringLiteral("com.vornstead.app")) << sent.body.toStdString();
         EXPECT_EQ(sent.hints.value(QStringLiteral("desktop-entry")),
                   QVariant(QStringLiteral("com.vornstead.app")))

@@ -1,7 +1,7 @@
 #include "QtTestLoop.h"
 #include "RecordingLogger.h"
 #include "System/Monitors/LogindSleepWatcher.h"
-#include "SystemTestSupport.h"
+#include "MockedServices.h"
 
 #include <gtest/gtest.h>
 

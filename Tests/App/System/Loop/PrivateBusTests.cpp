@@ -1,3 +1,4 @@
+#include "MockedServices.h"
 #include "PrivateBus.h"
 #include "QtTestLoop.h"
 
@@ -109,23 +110,8 @@ TEST(PrivateBusTest, logindInhibitorIsListedUntilItsDescriptorCloses) {
     ASSERT_TRUE(fd.isValid());
 
     auto count = [&] {
-        auto list = (*logind)->call("org.freedesktop.login1.Manager", "ListInhibitors", {});
-        if (!list) {
-            return -1;
-        }
-        const auto argument = list->value(0).value<QDBusArgument>();
-        int entries = 0;
-        argument.beginArray();
-        while (!argument.atEnd()) {
-            QString what, who, why, mode;
-            uint uid = 0, pid = 0;
-            argument.beginStructure();
-            argument >> what >> who >> why >> mode >> uid >> pid;
-            argument.endStructure();
-            ++entries;
-        }
-        argument.endArray();
-        return entries;
+        const auto listed = test::listLogindInhibitors(**logind);
+        return listed ? static_cast<int>(listed->size()) : -1;
     };
     EXPECT_EQ(count(), 1);
     fd = QDBusUnixFileDescriptor();

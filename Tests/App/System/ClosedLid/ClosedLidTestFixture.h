@@ -2,7 +2,7 @@
 // services; the helper is whatever listens at the fixture's socket path.
 #pragma once
 
-#include "ClosedLidFakes.h"
+#include "ClosedLidControllerFakes.h"
 #include "ClosedLidHarness.h"
 #include "HelperSocket.h"
 #include "QtTestLoop.h"

@@ -1,6 +1,6 @@
 #include "QtTestLoop.h"
 #include "System/Assertions/DBusInhibitor.h"
-#include "SystemTestSupport.h"
+#include "DesktopServiceMocks.h"
 
 #include <gtest/gtest.h>
 

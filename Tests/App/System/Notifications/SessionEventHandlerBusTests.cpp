@@ -6,6 +6,7 @@
 #include "ManualClock.h"
 #include "ManualExecutor.h"
 #include "Panel/Adapters/QLocaleShortTime.h"
+#include "MockedServices.h"
 #include "PrivateBus.h"
 #include "QtTestLoop.h"
 #include "SessionEventHandlerFakes.h"
@@ -36,13 +37,6 @@ using ::testing::ElementsAreArray;
 
 const QString kBusWithActions = QStringLiteral(R"({"capabilities": "actions body"})");
 const Date kStart = test::at(10, 0);
-
-struct Notified {
-    uint replaces;
-    std::string title;
-    std::string body;
-    QStringList actions;
-};
 
 class SessionEventHandlerBusTest : public ::testing::Test {
 protected:
@@ -84,24 +78,8 @@ protected:
     // The planned end is 11:00; the ending-soon warning comes five minutes before.
     void reachEndingSoon() { scheduler.advance(clock, test::at(10, 55)); }
 
-    std::vector<Notified> notified() const {
-        std::vector<Notified> sent;
-        for (const auto& call : server->methodCalls(QStringLiteral("Notify"))
-                                    .value_or(std::vector<test::MockCall>{})) {
-            sent.push_back(
-                {call.args.value(1).toUInt(), call.args.value(3).toString().toStdString(),
-                 call.args.value(4).toString().toStdString(), call.args.value(5).toStringList()});
-        }
-        return sent;
-    }
-    std::vector<uint> closed() const {
-        std::vector<uint> ids;
-        for (const auto& call : server->methodCalls(QStringLiteral("CloseNotification"))
-                                    .value_or(std::vector<test::MockCall>{})) {
-            ids.push_back(call.args.value(0).toUInt());
-        }
-        return ids;
-    }
+    std::vector<test::MockNotification> notified() const { return test::notificationsSent(*server); }
+    std::vector<uint> closed() const { return test::notificationsClosed(*server); }
     // Waits until the server has the post, then until the notifier has its answer: once a call on
     // the notifier's own connection is answered, the answers queued before it have arrived, and
     // one turn of the loop hands them over.
@@ -178,12 +156,12 @@ TEST_P(SessionEventHandlerBusEndTest, endingTheSessionLeavesTheNotificationsItsR
     titles.push_back("sentinel");
     std::vector<std::string> sentTitles;
     for (const auto& sent : notified()) {
-        sentTitles.push_back(sent.title);
+        sentTitles.push_back(sent.title.toStdString());
     }
     EXPECT_THAT(sentTitles, ElementsAreArray(titles));
     if (!GetParam().title.empty()) {
         const auto ended = notified()[1];
-        EXPECT_EQ(ended.body, GetParam().body);
+        EXPECT_EQ(ended.body.toStdString(), GetParam().body);
         EXPECT_EQ(ended.replaces, 0U);
         EXPECT_TRUE(ended.actions.isEmpty());
     }

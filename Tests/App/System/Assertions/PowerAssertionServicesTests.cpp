@@ -6,7 +6,7 @@
 #include "System/Assertions/DBusInhibitor.h"
 #include "System/Assertions/DesktopDisplayPower.h"
 #include "System/Assertions/PowerAssertionController.h"
-#include "SystemTestSupport.h"
+#include "DesktopServiceMocks.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -61,8 +61,7 @@ TEST_P(PowerAssertionFailureTest, logsTheErrorAndKeepsWhatItCould) {
     test::FakeContinuousTimer timer;
     test::RecordingLogger logger;
     PowerAssertionController controller(
-        {std::move(inhibitors.idleSuspend), std::move(inhibitors.logindIdleSleep),
-         std::move(inhibitors.displayIdle)},
+        std::move(inhibitors),
         display, timer, [] { return false; }, logger);
     controller.apply({true, true, false, false});
     EXPECT_TRUE(test::runQtLoopUntil([&] { return logger.lines.size() >= param.log.size(); }));

@@ -1,4 +1,4 @@
-#include "ClosedLidFakes.h"
+#include "ClosedLidControllerFakes.h"
 
 #include <cstdlib>
 #include <cstring>
