@@ -8,11 +8,11 @@
 #include "FakeMonitors.h"
 #include "General/Login/LoginItem.h"
 #include "General/Updates/AppUpdates.h"
+#include "ManualClock.h"
+#include "MemoryDefaults.h"
 #include "Model/AppModel.h"
 #include "Model/Defaults/PreferencesStore.h"
 #include "Model/Defaults/UserDefaults.h"
-#include "ManualClock.h"
-#include "MemoryDefaults.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -349,7 +349,8 @@ SceneModel::make(const QJsonObject& description, const QString& clock,
         return std::unexpected(prepared.error());
     }
 
-    auto loginItem = std::make_shared<LoginItem>(std::make_unique<test::FakeLoginRegistration>(*login));
+    auto loginItem =
+        std::make_shared<LoginItem>(std::make_unique<test::FakeLoginRegistration>(*login));
     loginItem->refresh();
     // The update switches as the updater keeps them; "checked" shows the answer to a check.
     const QJsonObject updates = description.value("updates").toObject();
@@ -369,8 +370,10 @@ SceneModel::make(const QJsonObject& description, const QString& clock,
         model.updates().checkNow();
     }
     // The helper's status comes from the description; the buttons that would set it up do nothing.
-    model.setClosedLidController(std::make_shared<test::FakeClosedLid>(
-        [&coordinator = *world->coordinator] { return coordinator.conditions().helper.isReady(); }));
+    model.setClosedLidController(
+        std::make_shared<test::FakeClosedLid>([&coordinator = *world->coordinator] {
+            return coordinator.conditions().helper.isReady();
+        }));
     world->coordinator->updateHelper(*helper, description.value("lidSleepDisabled").toBool());
     // When the agents are done the end action's countdown begins, as the application's session
     // event handler begins it.

@@ -1,7 +1,6 @@
 #include "HelperWireCodec.h"
 
 #include "JSON/OrderedJSON.h"
-
 #include <algorithm>
 #include <utility>
 

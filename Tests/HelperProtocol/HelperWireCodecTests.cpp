@@ -1,6 +1,6 @@
 #include "CaseNames.h"
-#include "HelperWireCodec.h"
 #include "HelperSocket.h"
+#include "HelperWireCodec.h"
 
 #include <gtest/gtest.h>
 #include <limits>

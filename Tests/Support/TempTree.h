@@ -1,5 +1,5 @@
-// A temporary folder standing in for a tree of the kernel's files (sysfs, DRM connectors): each file
-// written as the kernel writes it, one line, and removed again as a device goes away.
+// A temporary folder standing in for a tree of the kernel's files (sysfs, DRM connectors): each
+// file written as the kernel writes it, one line, and removed again as a device goes away.
 #pragma once
 
 #include "TemporaryFolder.h"

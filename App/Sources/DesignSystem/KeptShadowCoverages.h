@@ -30,8 +30,8 @@ public:
 
     // The coverage kept for `inputs`, null when none is; found, it counts as the most recent.
     QImage find(const Inputs& inputs);
-    // Keeps `coverage` as the most recent, forgetting the least recent beyond the budget; one larger
-    // than the whole budget is not kept.
+    // Keeps `coverage` as the most recent, forgetting the least recent beyond the budget; one
+    // larger than the whole budget is not kept.
     void keep(Inputs inputs, const QImage& coverage);
 
 private:

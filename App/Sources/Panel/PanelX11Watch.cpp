@@ -53,8 +53,7 @@ bool x11HoldsInputFocus(xcb_connection_t* connection, xcb_window_t window) {
 
 class X11WindowWatch final : public QAbstractNativeEventFilter {
 public:
-    X11WindowWatch(std::function<void(WId)> focusedIn,
-                   std::function<void(WId)> framed)
+    X11WindowWatch(std::function<void(WId)> focusedIn, std::function<void(WId)> framed)
         : focusedIn_(std::move(focusedIn)), framed_(std::move(framed)) {
         qApp->installNativeEventFilter(this);
     }

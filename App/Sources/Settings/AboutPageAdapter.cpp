@@ -25,7 +25,10 @@ bool AboutPageAdapter::update() {
     const auto footer = about_page::updatesFooter(
         updates.automaticallyChecks(), updates.automaticallyInstalls(),
         lastChecked ? std::optional<std::string_view>{*lastChecked} : std::nullopt);
-    return keep(view_, AboutPageValue{.appName = qtText(appName_),
+    return keep(
+        view_,
+        AboutPageValue{
+            .appName = qtText(appName_),
             .versionLine = qtText(
                 texts::versionLine(build_version::shortVersion(), build_version::buildVersion())),
             .checksAutomatically = updates.automaticallyChecks(),

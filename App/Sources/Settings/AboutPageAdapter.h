@@ -4,9 +4,8 @@
 #include "Panel/Adapters/ViewAdapter.h"
 #include "Settings/SettingsPageValues.h"
 
-#include <string>
-
 #include <QtQml/qqmlregistration.h>
+#include <string>
 
 namespace tarnel {
 
@@ -27,7 +26,6 @@ public:
     Q_INVOKABLE void setChecksAutomatically(bool on);
     Q_INVOKABLE void setInstallsAutomatically(bool on);
     Q_INVOKABLE void checkForUpdates();
-
 
 private:
     bool update() override;

@@ -95,8 +95,8 @@ void AgentPageAdapter::openConnectSheet(const QString& agent) {
     emit sheetChanged();
     refresh();
 }
-void AgentPageAdapter::copyPreview(const QString& text, const QVariantList& addedBreaks,
-                                       int start, int end) const {
+void AgentPageAdapter::copyPreview(const QString& text, const QVariantList& addedBreaks, int start,
+                                   int end) const {
     start = std::clamp(start, 0, static_cast<int>(text.size()));
     end = std::clamp(end, start, static_cast<int>(text.size()));
     if (start == end) {

@@ -3,15 +3,14 @@
 #pragma once
 
 #include "Panel/Adapters/ViewAdapter.h"
-#include "Settings/SettingsPageValues.h"
 #include "Panel/Views/Format.h"
+#include "Settings/SettingsPageValues.h"
 
 #include <QString>
 #include <QVariantList>
+#include <QtQml/qqmlregistration.h>
 #include <optional>
 #include <string>
-
-#include <QtQml/qqmlregistration.h>
 
 namespace tarnel {
 

@@ -12,8 +12,8 @@
 
 namespace tarnel {
 
-ClosedLidPageAdapter::ClosedLidPageAdapter(AppModel& model, const Format& format, std::string appName,
-                                           QObject* parent)
+ClosedLidPageAdapter::ClosedLidPageAdapter(AppModel& model, const Format& format,
+                                           std::string appName, QObject* parent)
     : ViewAdapter(parent), model_(model), format_(format), appName_(std::move(appName)) {
     refresh();
 }
@@ -28,7 +28,10 @@ bool ClosedLidPageAdapter::update() {
             checklist.append(QVariant::fromValue(checklistCellValue(cell)));
         }
     }
-    return keep(view_, ClosedLidPageValue{.status = qtText(closed_lid_page::statusLabel(status)),
+    return keep(
+        view_,
+        ClosedLidPageValue{
+            .status = qtText(closed_lid_page::statusLabel(status)),
             .actionTitle = qtText(closed_lid_page::actionTitle(action)),
             .actionIsPrimary = closed_lid_page::actionIsPrimary(action),
             .showsChecklist = closed_lid_page::showsChecklist(status),

@@ -3,12 +3,11 @@
 #pragma once
 
 #include "Panel/Adapters/ViewAdapter.h"
-#include "Settings/SettingsPageValues.h"
 #include "Panel/Views/Format.h"
-
-#include <string>
+#include "Settings/SettingsPageValues.h"
 
 #include <QtQml/qqmlregistration.h>
+#include <string>
 
 namespace tarnel {
 
@@ -22,14 +21,14 @@ class ClosedLidPageAdapter final : public tarnel::ViewAdapter {
     Q_PROPERTY(tarnel::ClosedLidPageValue view READ view NOTIFY changed)
 
 public:
-    ClosedLidPageAdapter(AppModel& model, const Format& format, std::string appName, QObject* parent = nullptr);
+    ClosedLidPageAdapter(AppModel& model, const Format& format, std::string appName,
+                         QObject* parent = nullptr);
 
     ClosedLidPageValue view() const { return view_; }
 
     // Sets the component up, asks for its approval again or tries again, as its status offers.
     Q_INVOKABLE void runClosedLidAction();
     Q_INVOKABLE void setContinuesOnBattery(bool on);
-
 
 private:
     bool update() override;

@@ -16,17 +16,18 @@ GeneralPageAdapter::GeneralPageAdapter(AppModel& model, GlobalShortcut* shortcut
 
 bool GeneralPageAdapter::update() {
     const LoginItem& login = model_.loginItem();
-    return keep(view_, GeneralPageValue{.launchAtLogin = login.isEnabled(),
-            .requiresApproval = login.requiresApproval(),
-            .approvalNotice = qtText(texts::kLoginApprovalNotice),
-            .approvalButton = qtText(texts::kAskAgain),
-            .approvalSymbol = qtText(general_page::kApprovalSymbol),
-            .showsRemainingTime = model_.showsRemainingTimeInMenuBar(),
-            .keepsDisplayAwake = model_.keepsDisplayAwake(),
-            .playsHeatAlarm = model_.playsHeatAlarm(),
-            .canRecordShortcut = shortcut_ != nullptr && shortcut_->canRecord(),
-            .shortcutText = shortcut_ ? qtText(shortcut_->displayText()) : QString{},
-            .shortcutFooter = qtText(texts::kShortcutFooter)});
+    return keep(view_, GeneralPageValue{
+                           .launchAtLogin = login.isEnabled(),
+                           .requiresApproval = login.requiresApproval(),
+                           .approvalNotice = qtText(texts::kLoginApprovalNotice),
+                           .approvalButton = qtText(texts::kAskAgain),
+                           .approvalSymbol = qtText(general_page::kApprovalSymbol),
+                           .showsRemainingTime = model_.showsRemainingTimeInMenuBar(),
+                           .keepsDisplayAwake = model_.keepsDisplayAwake(),
+                           .playsHeatAlarm = model_.playsHeatAlarm(),
+                           .canRecordShortcut = shortcut_ != nullptr && shortcut_->canRecord(),
+                           .shortcutText = shortcut_ ? qtText(shortcut_->displayText()) : QString{},
+                           .shortcutFooter = qtText(texts::kShortcutFooter)});
 }
 
 void GeneralPageAdapter::setLaunchAtLogin(bool on) {

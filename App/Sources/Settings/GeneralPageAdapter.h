@@ -37,7 +37,6 @@ public:
     Q_INVOKABLE void endShortcutRecording();
     Q_INVOKABLE void clearShortcut();
 
-
 private:
     bool update() override;
 

@@ -3,8 +3,8 @@
 #pragma once
 
 #include "Panel/Adapters/ViewAdapter.h"
-#include "Settings/SettingsPageValues.h"
 #include "Panel/Views/Format.h"
+#include "Settings/SettingsPageValues.h"
 
 #include <QtQml/qqmlregistration.h>
 
@@ -29,7 +29,6 @@ public:
     Q_INVOKABLE void stepThreshold(bool up);
     Q_INVOKABLE void setLimitsBatteryTime(bool on);
     Q_INVOKABLE void stepBatteryTimeLimit(bool up);
-
 
 private:
     bool update() override;

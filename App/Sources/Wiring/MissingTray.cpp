@@ -1,7 +1,7 @@
 #include "Wiring/MissingTray.h"
 
-#include "Texts/Notifications.h"
 #include "System/Notifications/FreedesktopNotifier.h"
+#include "Texts/Notifications.h"
 
 #include <utility>
 

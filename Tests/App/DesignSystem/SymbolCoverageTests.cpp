@@ -1,9 +1,9 @@
 #include "CaseNames.h"
 #include "DesignSystem/QuickDrawings.h"
 #include "DesignSystem/SymbolLookup.h"
-#include "Texts/Symbols.h"
 #include "QuickTestSupport.h"
 #include "TemporaryFolder.h"
+#include "Texts/Symbols.h"
 
 #include <QIcon>
 #include <QImage>

@@ -107,7 +107,8 @@ TEST(GlobalShortcutRecorderTest, platformModifiersFollowTheModifierMap) {
 TEST(GlobalShortcutRecorderTest, combinationWithoutAPlatformBitHasNoPlatformModifiers) {
     ShortcutModifierMasks noSuper = kUsualMasks;
     noSuper.super = 0;
-    EXPECT_EQ(GlobalShortcutRecorder::platformModifiers({13, kCtrlAltSuper}, noSuper), std::nullopt);
+    EXPECT_EQ(GlobalShortcutRecorder::platformModifiers({13, kCtrlAltSuper}, noSuper),
+              std::nullopt);
     EXPECT_EQ(GlobalShortcutRecorder::platformModifiers(
                   {13, ShortcutModifier::control | ShortcutModifier::function}, kUsualMasks),
               std::nullopt);

@@ -304,59 +304,59 @@ TEST_P(FirstRunCloseTest, recordsTheEndOnceAndOpensThePanelOnceAfterTheClose) {
     EXPECT_EQ(controller->window(), nullptr);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Ways, FirstRunCloseTest,
-    ::testing::Values(CloseCase{"closeButtonOnTheFirstStep",
-                                [](FirstRunWindowTest& test) {
-                                    test.controller->window()->close();
-                                }},
-                      CloseCase{"doneOnTheLastStep",
-                                [](FirstRunWindowTest& test) {
-                                    test.answer(HelperStatus::ready());
-                                    test.click("goToClosedLid");
-                                    test.pressWithoutLoop("finish");
-                                }},
-                      CloseCase{"laterThenClosedAgain",
-                                [](FirstRunWindowTest& test) {
-                                    const QPointer<QQuickWindow> window = test.controller->window();
-                                    const QPointer<FirstRunAdapter> steps =
-                                        test.controller->steps();
-                                    test.click("goToClosedLid");
-                                    test.pressWithoutLoop("finish");
-                                    if (window) {
-                                        window->close();
-                                    }
-                                    if (steps) {
-                                        steps->press("finish");
-                                    }
-                                }},
-                      CloseCase{"closeButtonWhileSetUpIsInFlight",
-                                [](FirstRunWindowTest& test) {
-                                    test.click("goToClosedLid");
-                                    test.click("installClosedLid");
-                                    ASSERT_EQ(test.closedLid->installs, 1);
-                                    test.controller->window()->close();
-                                }},
-                      CloseCase{"closeButtonThenALateDone",
-                                [](FirstRunWindowTest& test) {
-                                    test.click("goToClosedLid");
-                                    ASSERT_TRUE(test.waitForButton("finish"));
-                                    const QPointer<FirstRunAdapter> steps =
-                                        test.controller->steps();
-                                    test.controller->window()->close();
-                                    if (steps) {
-                                        steps->press("finish");
-                                    }
-                                }},
-                      CloseCase{"returnOnTheLastStep",
-                                [](FirstRunWindowTest& test) {
-                                    test.answer(HelperStatus::ready());
-                                    test.click("goToClosedLid");
-                                    ASSERT_TRUE(test.waitForButton("finish"));
-                                    ASSERT_TRUE(test.waitForKeyboardFocus());
-                                    test.returnWithoutLoop();
-                                }}),
-    [](const auto& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Ways, FirstRunCloseTest,
+                         ::testing::Values(CloseCase{"closeButtonOnTheFirstStep",
+                                                     [](FirstRunWindowTest& test) {
+                                                         test.controller->window()->close();
+                                                     }},
+                                           CloseCase{"doneOnTheLastStep",
+                                                     [](FirstRunWindowTest& test) {
+                                                         test.answer(HelperStatus::ready());
+                                                         test.click("goToClosedLid");
+                                                         test.pressWithoutLoop("finish");
+                                                     }},
+                                           CloseCase{"laterThenClosedAgain",
+                                                     [](FirstRunWindowTest& test) {
+                                                         const QPointer<QQuickWindow> window =
+                                                             test.controller->window();
+                                                         const QPointer<FirstRunAdapter> steps =
+                                                             test.controller->steps();
+                                                         test.click("goToClosedLid");
+                                                         test.pressWithoutLoop("finish");
+                                                         if (window) {
+                                                             window->close();
+                                                         }
+                                                         if (steps) {
+                                                             steps->press("finish");
+                                                         }
+                                                     }},
+                                           CloseCase{"closeButtonWhileSetUpIsInFlight",
+                                                     [](FirstRunWindowTest& test) {
+                                                         test.click("goToClosedLid");
+                                                         test.click("installClosedLid");
+                                                         ASSERT_EQ(test.closedLid->installs, 1);
+                                                         test.controller->window()->close();
+                                                     }},
+                                           CloseCase{"closeButtonThenALateDone",
+                                                     [](FirstRunWindowTest& test) {
+                                                         test.click("goToClosedLid");
+                                                         ASSERT_TRUE(test.waitForButton("finish"));
+                                                         const QPointer<FirstRunAdapter> steps =
+                                                             test.controller->steps();
+                                                         test.controller->window()->close();
+                                                         if (steps) {
+                                                             steps->press("finish");
+                                                         }
+                                                     }},
+                                           CloseCase{"returnOnTheLastStep",
+                                                     [](FirstRunWindowTest& test) {
+                                                         test.answer(HelperStatus::ready());
+                                                         test.click("goToClosedLid");
+                                                         ASSERT_TRUE(test.waitForButton("finish"));
+                                                         ASSERT_TRUE(test.waitForKeyboardFocus());
+                                                         test.returnWithoutLoop();
+                                                     }}),
+                         [](const auto& info) { return info.param.name; });
 
 } // namespace
 } // namespace tarnel::test

@@ -3,13 +3,13 @@
 // the window itself: closing it, the tab it remembers, the height it takes from its page, where it
 // opens on a laptop's screen.
 #include "CaseNames.h"
+#include "FakeClosedLid.h"
 #include "General/Login/AutostartEntry.h"
 #include "General/Updates/Updater.h"
-#include "Texts/Common.h"
-#include "Texts/Settings.h"
 #include "QtTestLoop.h"
 #include "SettingsWindowTestSupport.h"
-#include "FakeClosedLid.h"
+#include "Texts/Common.h"
+#include "Texts/Settings.h"
 
 #include <QGuiApplication>
 #include <QRegularExpression>

@@ -1,7 +1,7 @@
 #include "ChildProcess.h"
 #include "HelperUnderTest.h"
-#include "Model/AppModel.h"
 #include "MockedServices.h"
+#include "Model/AppModel.h"
 #include "PrivateBus.h"
 #include "QtTestLoop.h"
 #include "ScopedEnv.h"
@@ -9,13 +9,13 @@
 #include "Wiring/AppWiring.h"
 #include "Wiring/SingleInstance.h"
 
-#include <algorithm>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QTimer>
 #include <QWindow>
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>

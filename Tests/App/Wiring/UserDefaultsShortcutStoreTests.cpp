@@ -11,8 +11,7 @@ const std::string kKey = GlobalShortcutEntry::key(kToggleSessionShortcutName);
 
 class UserDefaultsShortcutStoreTest : public ::testing::Test {
 protected:
-    std::shared_ptr<test::MemoryDefaults> defaults_ =
-        std::make_shared<test::MemoryDefaults>();
+    std::shared_ptr<test::MemoryDefaults> defaults_ = std::make_shared<test::MemoryDefaults>();
     UserDefaultsShortcutStore store_{defaults_};
 };
 

@@ -1,6 +1,6 @@
+#include "DesktopServiceMocks.h"
 #include "QtTestLoop.h"
 #include "System/Assertions/DBusInhibitor.h"
-#include "DesktopServiceMocks.h"
 
 #include <gtest/gtest.h>
 

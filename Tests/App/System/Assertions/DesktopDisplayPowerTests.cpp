@@ -1,6 +1,6 @@
+#include "DesktopServiceMocks.h"
 #include "QtTestLoop.h"
 #include "System/Assertions/DesktopDisplayPower.h"
-#include "DesktopServiceMocks.h"
 #include "TempTree.h"
 
 #include <QDBusConnectionInterface>

@@ -1,6 +1,7 @@
 // A session's inhibitions when the service that granted them restarts: logind or the desktop
 // portal leaves the bus and a new one takes its name. The new owner must be asked again for
 // everything the old one held, and the log must say what was lost and what was taken back.
+#include "DesktopServiceMocks.h"
 #include "FakeContinuousTimer.h"
 #include "QtTestLoop.h"
 #include "RecordingLogger.h"
@@ -8,7 +9,6 @@
 #include "System/Assertions/DesktopDisplayPower.h"
 #include "System/Assertions/PowerAssertionController.h"
 #include "System/Monitors/LogindSleepWatcher.h"
-#include "DesktopServiceMocks.h"
 
 #include <algorithm>
 #include <fstream>
@@ -131,8 +131,7 @@ TEST_P(InhibitorsAfterServiceRestartTest, theNewOwnerIsAskedAgainAndTheLogSaysSo
     DesktopDisplayPower display(session, "/nonexistent/xset");
     test::FakeContinuousTimer timer;
     PowerAssertionController controller(
-        std::move(inhibitors),
-        display, timer, [] { return false; }, logger_);
+        std::move(inhibitors), display, timer, [] { return false; }, logger_);
     LogindSleepWatcher sleepWatcher(system, "Tarnel", "why", logger_, [] {});
     controller.apply(kSession);
     ASSERT_TRUE(test::runQtLoopUntil([&] {
@@ -192,8 +191,7 @@ TEST_F(ServiceRestartFixture, aLogindThatArrivesLateIsAskedForTheSessionsHold) {
     DesktopDisplayPower display(session, "/nonexistent/xset");
     test::FakeContinuousTimer timer;
     PowerAssertionController controller(
-        std::move(inhibitors),
-        display, timer, [] { return false; }, logger_);
+        std::move(inhibitors), display, timer, [] { return false; }, logger_);
     controller.apply(kSession);
     ASSERT_TRUE(test::runQtLoopUntil([&] { return !logger_.lines.empty(); }));
 

@@ -3,13 +3,13 @@
 // granted late must be given back (logind's descriptor closed, the portal's request closed
 // through its handle), and while the session wants its hold it must keep asking until exactly one
 // is held, and say so in the log. The services are dbusmock processes stopped with SIGSTOP.
+#include "DesktopServiceMocks.h"
 #include "FakeContinuousTimer.h"
 #include "QtTestLoop.h"
 #include "RecordingLogger.h"
 #include "System/Assertions/DBusInhibitor.h"
 #include "System/Assertions/DesktopDisplayPower.h"
 #include "System/Assertions/PowerAssertionController.h"
-#include "DesktopServiceMocks.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -57,8 +57,7 @@ protected:
             desktopInhibitors(session, bus_->connect(BusKind::system), {"Tarnel", "reason"});
         display_ = std::make_unique<DesktopDisplayPower>(session, "/nonexistent/xset");
         controller_ = std::make_unique<PowerAssertionController>(
-            std::move(inhibitors),
-            *display_, timer_, [] { return false; }, logger_);
+            std::move(inhibitors), *display_, timer_, [] { return false; }, logger_);
     }
 
     DBusMock& stalledService() {

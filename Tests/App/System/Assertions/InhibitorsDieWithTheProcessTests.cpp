@@ -2,13 +2,13 @@
 // a child that takes every inhibition through the real controller, then kills it and checks that
 // logind's block and the child's bus connections (whose end the desktop services watch to drop
 // their inhibitions) are gone.
+#include "DesktopServiceMocks.h"
 #include "FakeContinuousTimer.h"
 #include "QtTestLoop.h"
 #include "RecordingLogger.h"
 #include "System/Assertions/DBusInhibitor.h"
 #include "System/Assertions/DesktopDisplayPower.h"
 #include "System/Assertions/PowerAssertionController.h"
-#include "DesktopServiceMocks.h"
 
 #include <QCoreApplication>
 #include <QDBusConnectionInterface>
@@ -44,8 +44,7 @@ constexpr auto kExitPatience = std::chrono::seconds(20);
     test::FakeContinuousTimer timer;
     test::RecordingLogger logger;
     PowerAssertionController controller(
-        std::move(inhibitors),
-        display, timer, [] { return false; }, logger);
+        std::move(inhibitors), display, timer, [] { return false; }, logger);
     controller.apply({true, true, false, false});
     const bool holding = test::runQtLoopUntil(
         [&] { return controller.holdsSystemAssertion() && controller.holdsDisplayAssertion(); });

@@ -1,12 +1,12 @@
 // The controller against services that are missing, refuse or never answer: the loop goes on, the
 // failure is logged with the D-Bus error's name, and what can be held is held.
+#include "DesktopServiceMocks.h"
 #include "FakeContinuousTimer.h"
 #include "QtTestLoop.h"
 #include "RecordingLogger.h"
 #include "System/Assertions/DBusInhibitor.h"
 #include "System/Assertions/DesktopDisplayPower.h"
 #include "System/Assertions/PowerAssertionController.h"
-#include "DesktopServiceMocks.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -61,8 +61,7 @@ TEST_P(PowerAssertionFailureTest, logsTheErrorAndKeepsWhatItCould) {
     test::FakeContinuousTimer timer;
     test::RecordingLogger logger;
     PowerAssertionController controller(
-        std::move(inhibitors),
-        display, timer, [] { return false; }, logger);
+        std::move(inhibitors), display, timer, [] { return false; }, logger);
     controller.apply({true, true, false, false});
     EXPECT_TRUE(test::runQtLoopUntil([&] { return logger.lines.size() >= param.log.size(); }));
     // Whatever answered is held, even while another service still keeps us waiting.

@@ -1,6 +1,7 @@
 // The session engine with the real monitors and inhibitors on a private bus: a session takes
 // exactly the expected inhibitions, gives them all back when it ends, and ends when the machine is
 // about to sleep or the charger is unplugged.
+#include "DesktopServiceMocks.h"
 #include "FakeContinuousTimer.h"
 #include "FakeDeadlineScheduler.h"
 #include "ManualClock.h"
@@ -14,7 +15,6 @@
 #include "System/Monitors/SysfsThermalSensor.h"
 #include "System/Monitors/UPowerLidMonitor.h"
 #include "System/Monitors/UPowerPowerSource.h"
-#include "DesktopServiceMocks.h"
 #include "TempTree.h"
 
 #include <gtest/gtest.h>
@@ -64,8 +64,8 @@ protected:
         const InhibitorIdentity identity{"Tarnel", QString::fromStdString(kName)};
         auto inhibitors = desktopInhibitors(session, system, identity);
         controller_ = std::make_unique<PowerAssertionController>(
-            std::move(inhibitors),
-            *display_, timer_, [this] { return lid_->isLidClosed(); }, logger_);
+            std::move(inhibitors), *display_, timer_, [this] { return lid_->isLidClosed(); },
+            logger_);
         coordinator_ = SessionCoordinator::create(SessionSettings::defaults(), Calendar::current(),
                                                   {std::make_shared<test::ManualClock>(),
                                                    std::make_shared<test::FakeDeadlineScheduler>(),

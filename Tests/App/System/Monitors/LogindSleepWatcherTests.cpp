@@ -1,7 +1,7 @@
+#include "MockedServices.h"
 #include "QtTestLoop.h"
 #include "RecordingLogger.h"
 #include "System/Monitors/LogindSleepWatcher.h"
-#include "MockedServices.h"
 
 #include <gtest/gtest.h>
 

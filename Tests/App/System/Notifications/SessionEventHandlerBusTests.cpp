@@ -5,8 +5,8 @@
 #include "FakeDeadlineScheduler.h"
 #include "ManualClock.h"
 #include "ManualExecutor.h"
-#include "Panel/Adapters/QLocaleShortTime.h"
 #include "MockedServices.h"
+#include "Panel/Adapters/QLocaleShortTime.h"
 #include "PrivateBus.h"
 #include "QtTestLoop.h"
 #include "SessionEventHandlerFakes.h"
@@ -78,7 +78,9 @@ protected:
     // The planned end is 11:00; the ending-soon warning comes five minutes before.
     void reachEndingSoon() { scheduler.advance(clock, test::at(10, 55)); }
 
-    std::vector<test::MockNotification> notified() const { return test::notificationsSent(*server); }
+    std::vector<test::MockNotification> notified() const {
+        return test::notificationsSent(*server);
+    }
     std::vector<uint> closed() const { return test::notificationsClosed(*server); }
     // Waits until the server has the post, then until the notifier has its answer: once a call on
     // the notifier's own connection is answered, the answers queued before it have arrived, and
