@@ -1,11 +1,16 @@
 // The General page's shortcut recorder on a real global shortcut whose keyboard and store are
 // stand-ins: a combination typed into it is grabbed and stored, Escape leaves the shortcut as it
 // was, a combination another application holds keeps the recorder listening, and Clear removes it.
+#include "CaseName.h"
+#include "General/Shortcut/XcbGlobalShortcutKeyboard.h"
+#include "KeyTypist.h"
 #include "RecordingLogger.h"
 #include "SettingsWindowTestSupport.h"
 #include "ShortcutFakes.h"
+#include "System/Loop/QtMainLoop.h"
 
 #include <QKeyEvent>
+#include <cstdlib>
 
 namespace tarnel::test {
 namespace {
@@ -94,6 +99,61 @@ TEST_F(SettingsShortcutTest, withoutAShortcutTheRecorderIsOff) {
     open(SettingsTab::general, nullptr);
     EXPECT_FALSE(shownItem("shortcutRecorder")->isEnabled());
 }
+
+// However the window goes while the recorder listens, the recording ends with it: the shortcut,
+// which recording releases, is grabbed again and acts, on the window's X server.
+struct ClosingCase {
+    const char* name;
+    std::function<void(QQuickWindow&)> close;
+};
+TARNEL_PRINTS_CASE_NAME(ClosingCase)
+
+class SettingsShortcutClosedWhileRecordingTest : public SettingsWindowTest,
+                                                 public ::testing::WithParamInterface<ClosingCase> {
+protected:
+    // Declared before the window's controller goes, in TearDown, so that they outlive it.
+    QtMainLoop loop;
+    RecordingLogger shortcutLog;
+    MemoryShortcutStore store;
+    std::unique_ptr<GlobalShortcut> shortcut;
+    int keyUps = 0;
+};
+
+TEST_P(SettingsShortcutClosedWhileRecordingTest, endsTheRecordingAndTheShortcutActsAgain) {
+    const char* display = std::getenv("DISPLAY");
+    ASSERT_NE(display, nullptr);
+    auto keyboard = XcbGlobalShortcutKeyboard::connect(loop, loop, shortcutLog, display);
+    ASSERT_TRUE(keyboard.has_value());
+    shortcut = std::make_unique<GlobalShortcut>(*keyboard, store, shortcutLog);
+    shortcut->setOnKeyUp([this] { ++keyUps; });
+    KeyTypist typist{display};
+    ASSERT_TRUE(typist.connected());
+
+    QQuickWindow& window = open(SettingsTab::general, shortcut.get());
+    clickNamed("shortcutField");
+    waitForView([&] { return shownItem("shortcutRecorder")->property("recording").toBool(); });
+    ASSERT_FALSE(shortcut->isGrabbed()) << "recording leaves the keys to the recorder";
+
+    GetParam().close(window);
+    waitForView([&] { return controller->window() == nullptr; });
+
+    EXPECT_TRUE(shortcut->isGrabbed());
+    typist.type({XKey::controlLeft, XKey::altLeft, XKey::superLeft, XKey::w});
+    typist.sync();
+    waitForView([&] { return keyUps == 1; });
+    EXPECT_TRUE(shortcutLog.lines.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Closings, SettingsShortcutClosedWhileRecordingTest,
+                         ::testing::Values(ClosingCase{"byTheWindowManager",
+                                                       [](QQuickWindow& window) {
+                                                           window.close();
+                                                       }},
+                                           ClosingCase{"hidden",
+                                                       [](QQuickWindow& window) {
+                                                           window.hide();
+                                                       }}),
+                         byName<ClosingCase>);
 
 } // namespace
 } // namespace tarnel::test

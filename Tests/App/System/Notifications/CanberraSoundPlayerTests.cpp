@@ -48,6 +48,15 @@ private:
 
 constexpr std::chrono::seconds kPatience{20};
 
+// ALSA as the system configures it, but for its default devices, which the test's home (read
+// last) puts back to the sound card's. On a GNOME or Plasma desktop pipewire-alsa makes PipeWire's
+// plugin the default; it loads libraries of its own, leaks in them and unloads them, and the leak
+// checker can then no longer tell that leak from one of ours.
+void keepAlsaToTheSoundCard(const std::filesystem::path& home) {
+    std::ofstream(home / ".asoundrc")
+        << "pcm.!default cards.pcm.default\nctl.!default cards.ctl.default\n";
+}
+
 struct SilentCase {
     std::string name;
     std::string soundName;
@@ -163,6 +172,9 @@ TEST_P(CanberraSoundPlayerNoSoundTest, severalAlarmsWriteOneLineAndNothingMore) 
         environment.set("XDG_CACHE_HOME", (home / "cache").string());
         environment.set("XDG_DATA_DIRS", "/usr/share");
         environment.set("CANBERRA_DRIVER", "alsa");
+        // ALSA reads the user's configuration from there after the home's.
+        environment.set("XDG_CONFIG_HOME", (home / "config").string());
+        keepAlsaToTheSoundCard(home);
         environment.set(GetParam().variable, GetParam().value);
 
         CapturedStandardError standardError(home / "stderr.txt");
