@@ -7,11 +7,17 @@
 #include "Texts/Common.h"
 #include "Texts/Settings.h"
 
+#include <utility>
+
 namespace tarnel {
 
 GeneralPageAdapter::GeneralPageAdapter(AppModel& model, GlobalShortcut* shortcut, QObject* parent)
     : ViewAdapter(parent), model_(model), shortcut_(shortcut) {
     refresh();
+}
+
+GeneralPageAdapter::~GeneralPageAdapter() {
+    endShortcutRecording();
 }
 
 bool GeneralPageAdapter::update() {
@@ -50,6 +56,7 @@ void GeneralPageAdapter::setPlaysHeatAlarm(bool on) {
 void GeneralPageAdapter::beginShortcutRecording() {
     if (shortcut_ != nullptr) {
         shortcut_->beginRecording();
+        recordsShortcut_ = true;
     }
 }
 bool GeneralPageAdapter::recordShortcutKey(quint32 nativeScanCode, int modifiers) {
@@ -64,11 +71,12 @@ bool GeneralPageAdapter::recordShortcutKey(quint32 nativeScanCode, int modifiers
         .super = held.testFlag(Qt::MetaModifier),
     });
     const RecorderOutcome outcome = shortcut_->recordKey(nativeScanCode, state);
+    recordsShortcut_ = settings_window::keepsRecording(outcome);
     refresh();
-    return settings_window::keepsRecording(outcome);
+    return recordsShortcut_;
 }
 void GeneralPageAdapter::endShortcutRecording() {
-    if (shortcut_ != nullptr) {
+    if (shortcut_ != nullptr && std::exchange(recordsShortcut_, false)) {
         shortcut_->endRecording();
     }
 }

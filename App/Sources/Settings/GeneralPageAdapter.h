@@ -21,6 +21,8 @@ class GeneralPageAdapter final : public tarnel::ViewAdapter {
 
 public:
     GeneralPageAdapter(AppModel& model, GlobalShortcut* shortcut, QObject* parent = nullptr);
+    // Ends a recording the page began: the shortcut is grabbed again whenever the window goes.
+    ~GeneralPageAdapter() override;
 
     GeneralPageValue view() const { return view_; }
 
@@ -34,6 +36,7 @@ public:
     // A key pressed while recording, with the Qt modifiers held; answers whether the recording
     // goes on.
     Q_INVOKABLE bool recordShortcutKey(quint32 nativeScanCode, int modifiers);
+    // Ends the recording this page began, if one runs.
     Q_INVOKABLE void endShortcutRecording();
     Q_INVOKABLE void clearShortcut();
 
@@ -43,6 +46,8 @@ private:
     AppModel& model_;
     // Null without a keyboard to grab on.
     GlobalShortcut* shortcut_;
+    // While it runs, the shortcut is not grabbed.
+    bool recordsShortcut_ = false;
     GeneralPageValue view_;
 };
 

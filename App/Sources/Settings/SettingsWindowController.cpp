@@ -151,6 +151,7 @@ void SettingsWindowController::windowClosed() {
     if (SettingsPagesAdapter* adapter = pages()) {
         adapter->agent().cancelConnectSheet();
         adapter->agent().dismissFailure();
+        adapter->general().endShortcutRecording();
     }
     // From inside the window's own signal.
     window_.release(QmlWindow::Release::onNextTurn);
