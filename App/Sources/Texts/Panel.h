@@ -75,13 +75,14 @@ inline constexpr std::string_view kSleepBannerDetail = "Your agents are done.";
 
 // Closed-lid card and its checklist.
 // The helper serves only the installed application (its file owned by root), never a copy run from
-// a build tree; the way there is the README's install command.
+// a build tree; the way there is the README's install command, and `cmake --install` installs only
+// under the prefix the build was configured for, so the build comes first.
 inline constexpr std::string_view kRequiresInstalledCopy =
-    "Requires the installed copy of the app. Install it with cmake --install (prefix /usr) and "
-    "start it from there.";
+    "Requires the installed copy of the app. Build it for the prefix /usr, install it with cmake "
+    "--install and start it from there.";
 inline constexpr std::string_view kClosedLidNeedsInstalledCopy =
-    "Closed-lid mode needs the installed copy of the app. Install it with cmake --install (prefix "
-    "/usr) and start it from there.";
+    "Closed-lid mode needs the installed copy of the app. Build it for the prefix /usr, install it "
+    "with cmake --install and start it from there.";
 // systemd starts the component on demand; without it no retry can help.
 inline constexpr std::string_view kClosedLidNeedsSystemd =
     "Closed-lid mode needs systemd, which isn't running on this computer.";

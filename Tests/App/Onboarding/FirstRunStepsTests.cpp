@@ -88,8 +88,8 @@ TEST(FirstRunTextsTest, nameTheApplicationAndTheStep) {
     EXPECT_EQ(
         closedLidMessage(ClosedLidStatus::unsupported(ClosedLidUnsupportedReason::unsignedBuild),
                          "Tarnel"),
-        "Closed-lid mode needs the installed copy of the app. Install it with cmake --install "
-        "(prefix /usr) and start it from there.");
+        "Closed-lid mode needs the installed copy of the app. Build it for the prefix /usr, "
+        "install it with cmake --install and start it from there.");
 }
 
 } // namespace

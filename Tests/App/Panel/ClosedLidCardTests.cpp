@@ -57,8 +57,8 @@ INSTANTIATE_TEST_SUITE_P(
                  ClosedLidStatus::unsupported(ClosedLidUnsupportedReason::unsignedBuild),
                  RowSubtitle{"Unavailable in this build", std::nullopt, Tint::none}, false,
                  DetailKind::explanation,
-                 "Requires the installed copy of the app. Install it with cmake --install "
-                 "(prefix /usr) and start it from there.",
+                 "Requires the installed copy of the app. Build it for the prefix /usr, install "
+                 "it with cmake --install and start it from there.",
                  std::nullopt},
         CardCase{"NoServiceManagerOffersNoRetry",
                  ClosedLidStatus::unsupported(ClosedLidUnsupportedReason::noServiceManager),
