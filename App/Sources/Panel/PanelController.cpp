@@ -7,6 +7,7 @@
 #include "Panel/PanelModels.h"
 #include "Panel/PanelPlacement.h"
 #include "Panel/PanelWindowHints.h"
+#include "Windows/PointerPresses.h"
 #include "Windows/X11Connection.h"
 
 #include <QAbstractNativeEventFilter>
@@ -122,8 +123,10 @@ bool deactivationIsStale(const QWindow& window) {
 class X11WindowWatch final : public QAbstractNativeEventFilter {
 public:
     X11WindowWatch(std::function<void(xcb_window_t)> focusedIn,
-                   std::function<void(xcb_window_t)> framed)
-        : focusedIn_(std::move(focusedIn)), framed_(std::move(framed)) {
+                   std::function<void(xcb_window_t)> framed,
+                   std::function<void(xcb_window_t)> grabbedAway)
+        : focusedIn_(std::move(focusedIn)), framed_(std::move(framed)),
+          grabbedAway_(std::move(grabbedAway)) {
         qApp->installNativeEventFilter(this);
     }
     ~X11WindowWatch() override {
@@ -148,6 +151,19 @@ public:
             }
             break;
         }
+        case XCB_FOCUS_OUT: {
+            // Qt takes a grab's loss for none while the window still holds the focus. A grab on
+            // a window outside the panel's ancestry is another client's taking over the keyboard
+            // (a shell's overview, menu or switcher); a global shortcut's key is grabbed on the
+            // root window, an ancestor, and only while it is down.
+            const auto* focus = reinterpret_cast<const xcb_focus_out_event_t*>(event);
+            if (focus->mode == XCB_NOTIFY_MODE_GRAB &&
+                (focus->detail == XCB_NOTIFY_DETAIL_NONLINEAR ||
+                 focus->detail == XCB_NOTIFY_DETAIL_NONLINEAR_VIRTUAL)) {
+                grabbedAway_(focus->event);
+            }
+            break;
+        }
         case XCB_REPARENT_NOTIFY:
             framed_(reinterpret_cast<const xcb_reparent_notify_event_t*>(event)->window);
             break;
@@ -162,6 +178,7 @@ private:
     static constexpr std::uint8_t kEventTypeMask = 0x7f;
     std::function<void(xcb_window_t)> focusedIn_;
     std::function<void(xcb_window_t)> framed_;
+    std::function<void(xcb_window_t)> grabbedAway_;
 };
 
 // Qt Quick's positioners and layouts work out their size when a frame is prepared: a window shown
@@ -222,6 +239,11 @@ PanelController::PanelController(AppModel& model, std::function<QQmlEngine&()> e
             [this, isPanel](xcb_window_t framed) {
                 if (isPanel(framed)) {
                     takePointerOnCard();
+                }
+            },
+            [this, isPanel](xcb_window_t window) {
+                if (isPanel(window)) {
+                    keyboardGrabbedAway();
                 }
             });
     }
@@ -360,6 +382,7 @@ void PanelController::present(std::optional<QPoint> anchor) {
     panel->raise();
     panel->requestActivate();
     QMetaObject::invokeMethod(panel, "present");
+    presses_ = PointerPresses::watch([this] { pointerPressed(); });
 }
 
 void PanelController::place() {
@@ -379,6 +402,7 @@ void PanelController::hide() {
         return;
     }
     isVisible_ = false;
+    presses_.reset();
     if (QQuickWindow* window = window_.window()) {
         QMetaObject::invokeMethod(window, "dismiss");
     }
@@ -452,6 +476,25 @@ void PanelController::windowActiveChanged() {
     // reopened panel the keyboard lets it arrive before the server says otherwise.
     if (window != nullptr && !window->isActive() && isVisible_ && focusedSinceShown_ &&
         !deactivationIsStale(*window)) {
+        hiddenByFocusLoss_ = clock_.now();
+        hide();
+    }
+}
+
+void PanelController::pointerPressed() {
+    QQuickWindow* window = window_.window();
+    if (window == nullptr || !isVisible_ ||
+        cardRegion(window->size(), margins_)
+            .translated(window->position())
+            .contains(QCursor::pos())) {
+        return;
+    }
+    hiddenByFocusLoss_ = clock_.now();
+    hide();
+}
+
+void PanelController::keyboardGrabbedAway() {
+    if (isVisible_) {
         hiddenByFocusLoss_ = clock_.now();
         hide();
     }

@@ -139,6 +139,7 @@ inline constexpr std::string_view kSpokenItemSeparator = ", ";
 inline constexpr std::string_view kSessionActiveSuffix = ", session active";
 inline constexpr std::string_view kSettingsMenuItem = "Settings\u2026";
 inline constexpr std::string_view kQuitPrefix = "Quit ";
+inline constexpr std::string_view kOpenPrefix = "Open ";
 
 // Settings window: the tabs.
 inline constexpr std::string_view kGeneralTab = "General";
