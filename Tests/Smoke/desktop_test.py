@@ -155,6 +155,7 @@ def selection_owner(desktop, name):
 
 
 class DesktopCase(unittest.TestCase):
+    maxDiff = None
     """A private desktop of one colour, with the parts a case asks for."""
 
     screen = "1280x800x24"
@@ -171,6 +172,8 @@ class DesktopCase(unittest.TestCase):
     def launch(self, name="tarnel", environment=None, arguments=()):
         app = Application(self.desktop, EXECUTABLE, name, extra_environment=environment,
                           arguments=list(arguments))
+        # Its standard error holds its own log alone, judged once it has gone, however it ended.
+        self.addCleanup(lambda: self.assertEqual(app.foreign_lines(), []))
         self.addCleanup(app.ensure_gone)
         self.assertTrue(app.wait_started(), app.log())
         return app
@@ -178,6 +181,7 @@ class DesktopCase(unittest.TestCase):
     def start_again(self, name, environment=None):
         """A later start, which opens the running application's panel and exits."""
         later = Application(self.desktop, EXECUTABLE, name, extra_environment=environment)
+        self.addCleanup(lambda: self.assertEqual(later.foreign_lines(), []))
         self.addCleanup(later.ensure_gone)
         self.assertEqual(later.wait_exit(), 0, later.log())
 
