@@ -546,7 +546,7 @@ class UnderThePointer(DesktopCase):
 
 class FromTheKeyboard(DesktopCase):
     """A key held on the panel's focused action acts once, however long the keyboard repeats it, as
-    a held mouse button does."""
+    a held mouse button does; a key left down before the panel opens does not act in it."""
 
     # Longer than the X server's delay before it repeats a key (660 ms), and a few repeats more.
     HOLD_SECONDS = 1.5
@@ -563,6 +563,31 @@ class FromTheKeyboard(DesktopCase):
         self.addCleanup(link.close)
         self.hold_each_key_on_the_primary_action(
             {"DISPLAY": link.display, "QT_XCB_NO_MITSHM": "1"})
+
+    def test_an_escape_whose_release_was_sent_to_the_window_closes_no_later_opening(self):
+        """`xdotool key --window` types into the window through XTEST while the window holds the
+        keyboard and sends it the key's events once it does not: its Escape closed the panel, and
+        the release, sent to the closed panel, left the key down in the X server, which repeats it
+        to every window that takes the keyboard. Each later opening closed again at once."""
+        self.desktop.run("xset", "r", "on")
+        app = self.launch()
+        window = self.open_panel(app, (600, 12))
+        wait_until(lambda: self.desktop.x("getwindowfocus").strip() == window,
+                   "the panel to hold the keyboard")
+        # The two halves of xdotool's Escape, each as it goes out.
+        self.desktop.x("keydown", "--window", window, "Escape")
+        wait_until(lambda: not app.panel_shown(), "the Escape to close the panel")
+        self.desktop.x("keyup", "--window", window, "Escape")
+        self.addCleanup(self.desktop.x, "keyup", "Escape")
+        for opening in ("first", "second"):
+            with self.subTest(opening=opening):
+                self.open_panel(app, (600, 12))
+                time.sleep(self.HOLD_SECONDS)
+                self.assertTrue(app.panel_shown())
+                # The item's second click closes it.
+                app.item().Activate(600, 12)
+                wait_until(lambda: not app.panel_shown(), "the item to close the panel")
+        app.terminate()
 
     def hold_each_key_on_the_primary_action(self, environment=None):
         self.desktop.run("xset", "r", "on")
