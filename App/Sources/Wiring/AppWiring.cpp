@@ -122,7 +122,7 @@ int runApplication(const AppConfiguration& configuration,
     auto firstRun = std::make_unique<FirstRunWindowController>(
         *model, shared.provider(), shown->openPanel, configuration.appName, *logger);
     releaseEngineWithPanel(*shown->panel, shared);
-    preparePanelOnFirstTurn(shared, QUrl(PanelController::kPanelQml));
+    preparePanelOnFirstTurn();
     firstRun->showIfNeeded();
     const auto missingTray =
         watchForMissingTray(configuration, *shown->statusItem, shown->openPanel, buses.session);
