@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # What the tray application costs a laptop, beside the least a Qt Quick tray program costs. The
-# built `tarnel` and two floors built from `bench/bare-tray` (a status item that shows one
-# translucent window of the panel's size whose one glow animates its opacity) run one after the
-# other on the smoke test's private desktop (Xvfb, private buses with the mocked logind, UPower,
+# built `tarnel` and two floors built from `bench/bare-tray` (a status item that, on its first
+# activation, makes its QML engine as tarnel does and shows one window of the panel's, whose one
+# glow animates its opacity: the idle panel's card, inside the panel's transparent margins where a
+# compositor runs, opaque and cut to the card's shape where none does) run one after the other on
+# the smoke test's private desktop (Xvfb, private buses with the mocked logind, UPower,
 # notification daemon and tray watcher), no session unless said:
 #   - "floor, software": the bare program drawn by Qt Quick's software renderer, as tarnel draws;
 #     the ratios and the goals are taken against this one;
@@ -17,10 +19,10 @@
 #     wakes a program whose window was never made;
 #   - the first opening and the later ones: from the item's Activate, with the pointer on the point
 #     the item is activated at as a click leaves it, to the window's first frame on the screen,
-#     read from the X server by `screen-watch frames` (Tests/Smoke/screen-watch.c) on a desktop of one colour (the moment a grid
-#     of points where the window lies first shows a drawing, which under a compositor is what it
-#     has painted), and for the first how long the window showed anything else (a colour it was
-#     cleared to) before that frame;
+#     read from the X server by `screen-watch frames` (Tests/Smoke/screen-watch.c) on a desktop of
+#     one colour (the moment a grid of points where the window lies first shows a drawing, which
+#     under a compositor is what it has painted), and for the first how long the window showed
+#     anything else (a colour it was cleared to) before that frame;
 #   - CPU (cores) with the panel open and no session, and (tarnel only) with a timer session;
 #   - proportional anonymous memory (Pss_Anon of smaps_rollup) at rest and after the panel was
 #     closed, and (tarnel only, as the floors keep their window) again once it has stayed closed
@@ -114,6 +116,25 @@ PROGRAMS = [
     ("tarnel", tarnel, []),
 ]
 FLOOR = "floor, software"
+# The floors' card: the idle panel's, in Qt's units.
+FLOOR_CARD = (340, 497)
+FLOOR_MARGINS = (20, 8, 20, 36)
+
+
+def arguments_on(program, compositor):
+    """A floor's window is the panel's: its card, inside the margins of the panel's shadow where a
+    compositor runs."""
+    name, _, arguments = program
+    if name == "tarnel":
+        return arguments
+    card = ["--card", f"{FLOOR_CARD[0]}x{FLOOR_CARD[1]}"]
+    return arguments + card + (["--margins"] if compositor != "none" else [])
+
+
+def floor_window(scale, compositor):
+    """The floors' window in the X server's pixels, which tarnel's should match."""
+    left, top, right, bottom = FLOOR_MARGINS if compositor != "none" else (0, 0, 0, 0)
+    return ((FLOOR_CARD[0] + left + right) * scale, (FLOOR_CARD[1] + top + bottom) * scale)
 
 
 def voluntary_switches(pid):
@@ -172,7 +193,8 @@ def measure(program, scale, compositor, wakeups):
             desktop.spawn(COMPOSITOR_COMMANDS[compositor], log_name=compositor + ".log")
         watch = FrameWatch(desktop, os.path.join(bare_dir, "screen-watch"), compositor != "none")
         app = Application(desktop, executable, name=name.split(",")[0],
-                          extra_environment=environment, arguments=arguments)
+                          extra_environment=environment,
+                          arguments=arguments_on(program, compositor))
         try:
             if is_tarnel and not app.wait_started():
                 sys.exit(name + " ended at start:\n" + app.log())
@@ -184,6 +206,12 @@ def measure(program, scale, compositor, wakeups):
             first, shown_empty = opening_ms(desktop, app, item, watch, anchor)
             figures["first opening (ms)"] = first
             figures["  of which shown, no frame (ms)"] = shown_empty
+            if is_tarnel:
+                size = desktop.geometry(desktop.visible_windows(app.pid)[0])[2:]
+                if size != floor_window(scale, compositor):
+                    print(f"  tarnel's panel window is {size[0]}x{size[1]}, the floors' "
+                          f"{'x'.join(map(str, floor_window(scale, compositor)))}: their card "
+                          "(bench/bare-tray's --card) no longer matches", file=sys.stderr)
             time.sleep(1)
             figures["CPU, panel open (cores)"] = cores(app.pid)
             close_panel(app, item, anchor)

@@ -76,11 +76,15 @@ class FrameWatch:
     display: the maps and first frames it reports."""
 
     # A desktop's wallpaper, here of one colour: on the X server's black background a window that
-    # shows black before its first frame would pass unseen.
-    WALLPAPER = "#5a7fa8"
+    # shows black before its first frame would pass unseen. Painted as a wallpaper setter does, so
+    # that a compositor draws it too: picom fills a desktop that names no wallpaper with a grey of
+    # its own, and where it painted that grey only after the watch had read the desktop's colour,
+    # every point of a new window read as shown from its map on (a first opening "shown, no frame"
+    # for 643 ms at scale 2, under load).
+    WALLPAPER = "5a7fa8"
 
     def __init__(self, desktop, executable, composited=False):
-        subprocess.run(["xsetroot", "-solid", self.WALLPAPER], env=desktop.environment(),
+        subprocess.run([executable, "background", self.WALLPAPER], env=desktop.environment(),
                        check=True)
         self.process = subprocess.Popen(
             [executable, "frames"] + (["--compositor"] if composited else []),

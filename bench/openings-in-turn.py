@@ -1,10 +1,12 @@
-"""Later openings of several builds taken in turn, on the smoke test's private desktop: the way to
-tell two builds apart on a machine whose runs of app-idle.sh move by more than a change does. Each
-round starts each program once on a fresh desktop, opens and closes its panel once, then times N
-later openings (from the item's Activate to the first frame `screen-watch frames` sees). Not part of
-`make test`; run with /usr/bin/python3 after bench/app-idle.sh has built build/bench-bare.
+"""Openings of several builds taken in turn, on the smoke test's private desktop: the way to tell
+two builds apart on a machine whose runs of app-idle.sh move by more than a change does. Each round
+starts each program once on a fresh desktop, reads its memory at rest, times its first opening and,
+after closing the panel, N later openings (from the item's Activate to the first frame
+`screen-watch frames` sees). Not part of `make test`; run with /usr/bin/python3 after
+bench/app-idle.sh has built build/bench-bare. The floor's window is the panel's with `--margins`
+where a compositor runs (bench/bare-tray/main.cpp).
 
-    BINS=old/tarnel,new/tarnel,build/bench-bare/bare-tray@--software \\
+    BINS="old/tarnel,new/tarnel,build/bench-bare/bare-tray@--software --margins" \\
     ROUNDS=4 N=8 SCALE=2 COMP=picom taskset -c 2-7 /usr/bin/python3 bench/openings-in-turn.py
 
 BINS: executables, each with its arguments after "@" (spaces between them). SCALE: 1 (1280x800) or
@@ -20,7 +22,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path[:0] = [os.path.join(HERE, "..", "Tests", "Smoke"), HERE]
 from tarnel_desktop import Application, Desktop  # noqa: E402
 from bench_support import (COMPOSITOR_COMMANDS, SCREENS, FrameWatch, anchor_at,  # noqa: E402
-                           close_panel, opening_ms, scale_by_dpi)
+                           close_panel, opening_ms, pss_anon_mb, scale_by_dpi)
 
 FRAME_WATCH = os.path.join(HERE, "..", "build", "bench-bare", "screen-watch")
 
@@ -46,7 +48,8 @@ def one_round(program):
         try:
             item = app.item()
             time.sleep(3)
-            opening_ms(desktop, app, item, watch, anchor)
+            memory = pss_anon_mb(app.pid)
+            first = opening_ms(desktop, app, item, watch, anchor)
             time.sleep(1)
             close_panel(app, item, anchor)
             times = []
@@ -58,20 +61,31 @@ def one_round(program):
             if rules:
                 print(app.log())
             app.terminate()
-            return times
+            return memory, first, times
         finally:
             watch.stop()
             app.ensure_gone()
 
 
-every = {program: [] for program in programs}
+def spread(values):
+    return f"{statistics.median(values):.1f} ({min(values):.1f}-{max(values):.1f})"
+
+
+every = {program: {"memory": [], "first": [], "empty": [], "later": []} for program in programs}
 for number in range(rounds):
     for program in programs:
-        times = one_round(program)
-        every[program] += times
-        print(f"round {number + 1}, {program}: median {statistics.median(times):.1f} ms",
+        memory, (first, empty), times = one_round(program)
+        figures = every[program]
+        figures["memory"].append(memory)
+        figures["first"].append(first)
+        figures["empty"].append(empty)
+        figures["later"] += times
+        print(f"round {number + 1}, {program}: at rest {memory:.2f} MB, first {first:.1f} ms "
+              f"(shown, no frame {empty:.1f}), later median {statistics.median(times):.1f} ms",
               flush=True)
-for program, times in every.items():
-    quartiles = statistics.quantiles(times, n=4)
-    print(f"{program}: median {statistics.median(times):.1f} ms "
-          f"(quartiles {quartiles[0]:.1f}-{quartiles[2]:.1f}, {len(times)} openings)")
+for program, figures in every.items():
+    quartiles = statistics.quantiles(figures["later"], n=4)
+    print(f"{program}: at rest {spread(figures['memory'])} MB; first opening "
+          f"{spread(figures['first'])} ms, shown with no frame {max(figures['empty']):.1f} ms at "
+          f"most; later openings median {statistics.median(figures['later']):.1f} ms "
+          f"(quartiles {quartiles[0]:.1f}-{quartiles[2]:.1f}, {len(figures['later'])} openings)")

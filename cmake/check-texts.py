@@ -82,8 +82,6 @@ NOT_SHOWN = {
     # File contents and QML source.
     "General/Login/AutostartEntry.cpp": {"[Desktop Entry]", "Hidden"},
     "DesignSystem/DesignSystemQml.cpp": {"import QtQml\\nimport Tarnel.DesignSystem\\nQtObject {}"},
-    "Wiring/PanelPreparation.cpp": {
-        "import Tarnel.DesignSystem\\nPanelSurface { width: 340; height: 480 }"},
 }
 
 CXX_TOKENS = re.compile(

@@ -166,6 +166,7 @@ def selection_owner(desktop, name):
 
 
 class DesktopCase(unittest.TestCase):
+    maxDiff = None
     """A private desktop of one colour, with the parts a case asks for."""
 
     screen = "1280x800x24"
@@ -182,6 +183,8 @@ class DesktopCase(unittest.TestCase):
     def launch(self, name="tarnel", environment=None, arguments=()):
         app = Application(self.desktop, EXECUTABLE, name, extra_environment=environment,
                           arguments=list(arguments))
+        # Its standard error holds its own log alone, judged once it has gone, however it ended.
+        self.addCleanup(lambda: self.assertEqual(app.foreign_lines(), []))
         self.addCleanup(app.ensure_gone)
         self.assertTrue(app.wait_started(), app.log())
         return app
@@ -189,6 +192,7 @@ class DesktopCase(unittest.TestCase):
     def start_again(self, name, environment=None):
         """A later start, which opens the running application's panel and exits."""
         later = Application(self.desktop, EXECUTABLE, name, extra_environment=environment)
+        self.addCleanup(lambda: self.assertEqual(later.foreign_lines(), []))
         self.addCleanup(later.ensure_gone)
         self.assertEqual(later.wait_exit(), 0, later.log())
 
@@ -553,7 +557,7 @@ class UnderThePointer(DesktopCase):
 
 class FromTheKeyboard(DesktopCase):
     """A key held on the panel's focused action acts once, however long the keyboard repeats it, as
-    a held mouse button does."""
+    a held mouse button does; a key left down before the panel opens does not act in it."""
 
     # Longer than the X server's delay before it repeats a key (660 ms), and a few repeats more.
     HOLD_SECONDS = 1.5
@@ -570,6 +574,31 @@ class FromTheKeyboard(DesktopCase):
         self.addCleanup(link.close)
         self.hold_each_key_on_the_primary_action(
             {"DISPLAY": link.display, "QT_XCB_NO_MITSHM": "1"})
+
+    def test_an_escape_whose_release_was_sent_to_the_window_closes_no_later_opening(self):
+        """`xdotool key --window` types into the window through XTEST while the window holds the
+        keyboard and sends it the key's events once it does not: its Escape closed the panel, and
+        the release, sent to the closed panel, left the key down in the X server, which repeats it
+        to every window that takes the keyboard. Each later opening closed again at once."""
+        self.desktop.run("xset", "r", "on")
+        app = self.launch()
+        window = self.open_panel(app, (600, 12))
+        wait_until(lambda: self.desktop.x("getwindowfocus").strip() == window,
+                   "the panel to hold the keyboard")
+        # The two halves of xdotool's Escape, each as it goes out.
+        self.desktop.x("keydown", "--window", window, "Escape")
+        wait_until(lambda: not app.panel_shown(), "the Escape to close the panel")
+        self.desktop.x("keyup", "--window", window, "Escape")
+        self.addCleanup(self.desktop.x, "keyup", "Escape")
+        for opening in ("first", "second"):
+            with self.subTest(opening=opening):
+                self.open_panel(app, (600, 12))
+                time.sleep(self.HOLD_SECONDS)
+                self.assertTrue(app.panel_shown())
+                # The item's second click closes it.
+                app.item().Activate(600, 12)
+                wait_until(lambda: not app.panel_shown(), "the item to close the panel")
+        app.terminate()
 
     def hold_each_key_on_the_primary_action(self, environment=None):
         self.desktop.run("xset", "r", "on")
@@ -871,9 +900,14 @@ class OnGnomeShell(unittest.TestCase):
 
     @classmethod
     def tearDownClass(cls):
+        foreign = []
         if cls.app:
             cls.app.ensure_gone()
+            foreign = cls.app.foreign_lines()
         cls.desktop.stop()
+        # Its standard error holds its own log alone, as in every other case.
+        if foreign:
+            raise AssertionError("the application's standard error: " + "\n".join(foreign))
 
     @classmethod
     def install_desktop_entry(cls):

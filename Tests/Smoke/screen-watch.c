@@ -27,9 +27,10 @@
  *       colour, none of them the desktop's (a window cleared to one colour is shown, but without its
  *       frame; one caught while the server copies an image into it, or fading in from nothing,
  *       still shows some of the desktop). -1 when that did not come within 10 s. Run it on a desktop
- *       of one colour that is not black, or a black window would pass unseen. Prints "ready" once
- *       it listens; with --compositor, only once a compositing manager runs and has had a moment to
- *       paint the desktop.
+ *       of one colour that is not black, or a black window would pass unseen, painted by
+ *       `background`: a compositor draws that wallpaper, where it fills a desktop that names none
+ *       with a colour of its own. Prints "ready" once it listens; with --compositor, only once a
+ *       compositing manager runs and has had a moment to paint the desktop.
  *
  * Seconds are CLOCK_MONOTONIC. Every read of the grid asks for all its points before waiting for
  * the first answer, so one read costs one round trip to the server. */

@@ -1,7 +1,8 @@
 """The built tarnel on a private desktop, driven as a user and the desktop would drive it: the tray
-watcher, the item's Activate, Return in the open panel, the global shortcut through XTEST, a second start, SIGTERM, and
-starts without a tray (from a terminal and from the desktop's launcher), without a display, without
-system services and with a damaged defaults file.
+watcher, the item's Activate, Return in the open panel, the global shortcut through XTEST, the
+settings opened from the panel's gear, a second start, SIGTERM, and starts without a tray (from a
+terminal and from the desktop's launcher), without a display, without system services and with a
+damaged defaults file. Its standard error holds its own log and nothing else.
 
     /usr/bin/python3 Tests/Smoke/smoke_test.py <path of tarnel> [unittest arguments]
 """
@@ -47,6 +48,7 @@ def sockets_below(folder):
 
 
 class SmokeCase(unittest.TestCase):
+    maxDiff = None
     tray = True
     services = True
     onboarded = True
@@ -60,6 +62,8 @@ class SmokeCase(unittest.TestCase):
     def launch(self, name="tarnel", arguments=()):
         app = Application(self.desktop, EXECUTABLE, name, arguments=arguments)
         self.apps.append(app)
+        # Its standard error holds its own log alone, judged once it has gone, however it ended.
+        self.addCleanup(lambda: self.assertEqual(app.foreign_lines(), []))
         self.addCleanup(app.ensure_gone)
         return app
 
@@ -123,6 +127,14 @@ class OnAFullDesktop(SmokeCase):
         # The main loop has answered the item, so the shortcut is grabbed by now.
         self.desktop.x("key", SHORTCUT)
         wait_until(self.released, "the inhibitions to go with the session")
+
+        # The panel's gear opens the settings in the panel's place; Tab takes the keyboard to it
+        # from the primary action.
+        self.activate(app)
+        wait_until(lambda: self.panel_shown(app), "the panel to open")
+        self.desktop.x("key", "Tab", "space")
+        wait_until(lambda: self.desktop.x("search", "--onlyvisible", "--name", "Settings"),
+                   "the settings window")
 
         # Quitting during a session ends it and lets go of everything.
         self.desktop.x("key", SHORTCUT)

@@ -7,6 +7,7 @@ Run with /usr/bin/python3, which has dbus and dbusmock.
 """
 
 import os
+import re
 import shutil
 import signal
 import subprocess
@@ -26,6 +27,8 @@ LOGIND_PATH = "/org/freedesktop/login1"
 ITEM_PATH = "/StatusNotifierItem"
 ITEM_INTERFACE = "org.kde.StatusNotifierItem"
 APP_BUNDLE_ID = "com.vornstead.app"
+# A line of the application's own log, as it writes it to its standard error without a journal.
+OWN_LOG_LINE = re.compile(re.escape(APP_BUNDLE_ID) + r"\[[^]]+\]: ")
 SESSION_SERVICES = "/usr/share/dbus-1/services"
 GNOME_SHELL_NAME = "org.gnome.Shell"
 GNOME_SHELL_PATH = "/org/gnome/Shell"
@@ -379,6 +382,11 @@ class Application:
     def log(self):
         with open(self.log_path, errors="replace") as text:
             return text.read()
+
+    def foreign_lines(self):
+        """The lines of its standard error that are not its own log's: Qt's and QML's warnings,
+        and whatever else a library printed, each a fault its user would never see."""
+        return [line for line in self.log().splitlines() if not OWN_LOG_LINE.match(line)]
 
     def wait_for_log(self, fragment):
         wait_until(lambda: fragment in self.log(), "'" + fragment + "' in the application's log")

@@ -8,12 +8,22 @@ import Tarnel.DesignSystem
 Item {
     id: keeper
 
-    readonly property Item focused: Window.activeFocusItem
-    readonly property bool hidden: !!focused && !focused.visible
+    // The item that holds the window's keyboard focus, and whether it is hidden. Followed through
+    // the window's and the item's signals rather than bound: the window gives the focus elsewhere
+    // while they change, which a binding would take for a loop and leave behind.
+    property Item focused: null
+    property bool hidden: false
     // The last control that held the focus.
     property Item control
 
     signal focusHidden()
+
+    function follow() {
+        const now = keeper.Window.activeFocusItem
+        if (now !== keeper.focused)
+            keeper.focused = now
+        keeper.hidden = !!now && !now.visible
+    }
 
     function passOn(from: Item) {
         if (!from || from.enabled || !from.visible)
@@ -25,6 +35,16 @@ Item {
         if (next && next !== from)
             next.forceActiveFocus(Qt.TabFocusReason)
     }
+
+    Connections {
+        target: keeper.Window.window
+        function onActiveFocusItemChanged() { keeper.follow() }
+    }
+    Connections {
+        target: keeper.focused
+        function onVisibleChanged() { keeper.follow() }
+    }
+    Component.onCompleted: keeper.follow()
 
     onHiddenChanged: if (hidden) keeper.focusHidden()
     onFocusedChanged: {

@@ -18,9 +18,14 @@ Rectangle {
     // What held the keyboard before the sheet or the alert took it.
     property Item focusBeforeOverlay
 
+    // Set once the content is made: until then an overlay's visibility is not yet its own.
+    property bool made: false
+
     // The keyboard goes to the sheet or the alert while one is shown, and back where it was once
     // neither is: hidden, they must not keep it, or their keys would act unseen.
     function followOverlays() {
+        if (!content.made)
+            return
         if (sheet.visible || alert.visible) {
             if (!content.focusBeforeOverlay)
                 content.focusBeforeOverlay = Window.activeFocusItem
@@ -36,6 +41,11 @@ Rectangle {
             else if (keeper.hidden)
                 content.forceActiveFocus()
         }
+    }
+
+    Component.onCompleted: {
+        content.made = true
+        content.followOverlays()
     }
 
     // A control of a page left behind keeps no focus: the keyboard goes on from the tab chosen.

@@ -1,7 +1,8 @@
 // Whether an item holds the keyboard focus because the keyboard moved it there (Tab, Shift+Tab, a
 // shortcut), which is when the design system shows the focus ring; a click or the program giving
-// the focus shows none. Qt Quick's plain items do not say why they hold the focus, so the watcher
-// reads it from the focus events the item receives.
+// the focus shows none, and a press of the pointer in the item's window hides it until the
+// keyboard moves the focus again. Qt Quick's plain items do not say why they hold the focus, so
+// the watcher reads it from the focus events the item receives and the presses its window does.
 #pragma once
 
 #include <QObject>
@@ -18,6 +19,7 @@ class KeyboardFocus : public QObject {
     Q_PROPERTY(bool fromKeyboard READ fromKeyboard NOTIFY fromKeyboardChanged)
 public:
     explicit KeyboardFocus(QObject* parent = nullptr);
+    ~KeyboardFocus() override;
 
     QQuickItem* item() const { return item_; }
     void setItem(QQuickItem* item);
@@ -25,6 +27,9 @@ public:
 
     // Whether focus given for `reason` came from the keyboard.
     static bool isKeyboardReason(Qt::FocusReason reason);
+
+    // A press of the pointer in `window`, for the focus shown there.
+    void pointerPressed(const QWindow& window);
 
 signals:
     void itemChanged();

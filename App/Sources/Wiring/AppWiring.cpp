@@ -37,6 +37,7 @@
 
 #include <QGuiApplication>
 #include <cstdlib>
+#include <memory>
 
 namespace tarnel {
 
@@ -118,11 +119,11 @@ int runApplication(const AppConfiguration& configuration,
                                    configuration, buses.session, *logger);
     model->setShowPanel(shown->openPanel);
     followDesktopScheme(*shown->statusItem, shared.appearance());
-    FirstRunWindowController firstRun(*model, shared.provider(), shown->openPanel,
-                                      configuration.appName, *logger);
+    auto firstRun = std::make_unique<FirstRunWindowController>(
+        *model, shared.provider(), shown->openPanel, configuration.appName, *logger);
     releaseEngineWithPanel(*shown->panel, shared);
-    preparePanelOnFirstTurn(shared, QUrl(PanelController::kPanelQml));
-    firstRun.showIfNeeded();
+    preparePanelOnFirstTurn();
+    firstRun->showIfNeeded();
     const auto missingTray =
         watchForMissingTray(configuration, *shown->statusItem, shown->openPanel, buses.session);
     reportMissingServices(buses.session, buses.system, logger);
@@ -143,6 +144,9 @@ int runApplication(const AppConfiguration& configuration,
 
     const int status = QGuiApplication::exec();
     instanceServer.reset();
+    // Every window goes before the engine it was made from, whose design system its bindings read
+    // to the end: the first-run window, still open at a quit during the first run, too.
+    firstRun.reset();
     shown.reset();
     shared.release();
     return status;

@@ -176,6 +176,31 @@ TEST_F(PanelKeyboardTest, everyOpeningStartsOnThePrimaryActionShowingNoRing) {
     EXPECT_EQ(pixelChange(firstOpening, walk->grab(), {}, {}).outside, 0);
 }
 
+// The items under `item` whose focus ring shows.
+void addShownRings(const QQuickItem& item, std::vector<std::string>& shown) {
+    for (const QQuickItem* child : item.childItems()) {
+        if (!child->isVisible()) {
+            continue;
+        }
+        if (child->objectName() == QStringLiteral("focusRing")) {
+            shown.push_back(KeyboardFocusWalk::nameOf(child->parentItem()));
+        }
+        addShownRings(*child, shown);
+    }
+}
+
+std::vector<std::string> shownRings(QQuickWindow& window) {
+    std::vector<std::string> shown;
+    addShownRings(*window.contentItem(), shown);
+    return shown;
+}
+
+void clickOn(QQuickWindow& window, const QQuickItem& target) {
+    QTest::mouseClick(
+        &window, Qt::LeftButton, Qt::NoModifier,
+        target.mapToScene(QPointF(target.width() / 2, target.height() / 2)).toPoint());
+}
+
 struct PanelClickCase {
     std::string name;
     PanelSetup setup;
@@ -196,9 +221,7 @@ TEST_P(PanelClickFocusTest, aClickShowsNoRing) {
     ASSERT_NE(target, nullptr);
     const QImage before = walk->grab();
 
-    QTest::mouseClick(
-        &window(), Qt::LeftButton, Qt::NoModifier,
-        target->mapToScene(QPointF(target->width() / 2, target->height() / 2)).toPoint());
+    clickOn(window(), *target);
     ASSERT_TRUE(waitForFrame(window()));
 
     EXPECT_TRUE(c.clicked(*this));
@@ -224,6 +247,60 @@ INSTANTIATE_TEST_SUITE_P(
                                                 Seconds{3600};
                                      }}),
     byName<PanelClickCase>);
+
+struct PanelClickAfterTabCase {
+    std::string name;
+    PanelSetup setup;
+    // Where Tab takes the focus, and what is clicked then.
+    std::string focus;
+    QString target;
+    // The click reached the control.
+    std::function<bool(PanelKeyboardTest&)> clicked;
+};
+TARNEL_PRINTS_CASE_NAME(PanelClickAfterTabCase)
+
+class PanelClickAfterTabTest : public PanelKeyboardTest,
+                               public ::testing::WithParamInterface<PanelClickAfterTabCase> {};
+
+TEST_P(PanelClickAfterTabTest, aClickHidesTheRingUntilTheKeyboardMovesTheFocusAgain) {
+    const PanelClickAfterTabCase& c = GetParam();
+    c.setup(*this);
+    open();
+    ASSERT_TRUE(walk->tabTo(c.focus));
+    ASSERT_EQ(shownRings(window()), std::vector<std::string>{c.focus});
+    QQuickItem* target = item(c.target);
+    ASSERT_NE(target, nullptr);
+
+    clickOn(window(), *target);
+    ASSERT_TRUE(waitForFrame(window()));
+
+    EXPECT_TRUE(runQtLoopUntil([&] { return c.clicked(*this); }));
+    EXPECT_EQ(shownRings(window()), std::vector<std::string>{});
+    ASSERT_TRUE(walk->tab());
+    EXPECT_EQ(shownRings(window()), std::vector<std::string>{walk->focusName()});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Controls, PanelClickAfterTabTest,
+    ::testing::Values(
+        PanelClickAfterTabCase{"anotherSegment", asOpened, segment(2), "modePicker/segment_3",
+                               [](PanelKeyboardTest& t) {
+                                   return t.model->preferences().mode == SessionMode::agent;
+                               }},
+        PanelClickAfterTabCase{"theRingedSegment", asOpened, segment(2), "modePicker/segment_2",
+                               [](PanelKeyboardTest& t) {
+                                   return t.model->preferences().mode == SessionMode::unlimited;
+                               }},
+        // The half that can go no further hands the keyboard to the other one, as Tab would,
+        // and after a click shows it there without a ring.
+        PanelClickAfterTabCase{"theStepperHalfToItsEnd", timerOneStepAboveItsShortest, kDecrease,
+                               "modeStepperDecrease",
+                               [](PanelKeyboardTest& t) {
+                                   return t.model->preferences().timerDuration ==
+                                              DurationSteps::values().front() &&
+                                          t.walk->focusName() == kIncrease;
+                               }}),
+    byName<PanelClickAfterTabCase>);
 
 struct PanelKeyCase {
     std::string name;
