@@ -77,7 +77,7 @@ NOT_SHOWN = {
     # an unknown menu item.
     "MenuBar/DBusMenu.cpp": {"Control", "No menu item with id %1"},
     "MenuBar/StatusNotifierItem.h": {"Active"},
-    "System/Assertions/DBusInhibitor.cpp": {"Uninhibit"},
+    "System/Assertions/DBusInhibitor.cpp": {"Uninhibit", "Response"},
     "System/Monitors/UPowerPowerSource.cpp": {"Type"},
     # File contents and QML source.
     "General/Login/AutostartEntry.cpp": {"[Desktop Entry]", "Hidden"},

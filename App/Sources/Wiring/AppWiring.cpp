@@ -101,7 +101,8 @@ int runApplication(const AppConfiguration& configuration,
                                     stoppingBeforeSleep(*model));
     const LidLink lid(buses.system, configuration.sysfsRoot, model->coordinator());
     KeepingAwake keepingAwake(*model, buses.session, buses.system, loop, *logger,
-                              configuration.appName, lid.closedReading());
+                              configuration.appName, configuration.appBundleID,
+                              lid.closedReading());
 
     UserDefaultsShortcutStore shortcutStore(model->store().defaults());
     // Without a display the shortcut has no keyboard; the connection has said why in the log.

@@ -8,10 +8,11 @@ namespace {
 
 PowerAssertionController::Parts inhibitions(const QDBusConnection& sessionBus,
                                             const QDBusConnection& systemBus,
-                                            const std::string& appName) {
+                                            const std::string& appName, const std::string& appId) {
     return desktopInhibitors(sessionBus, systemBus,
                              InhibitorIdentity{
                                  .appName = QString::fromStdString(appName),
+                                 .appId = QString::fromStdString(appId),
                                  .reason = QString::fromStdString(powerAssertionName(appName)),
                              });
 }
@@ -20,9 +21,10 @@ PowerAssertionController::Parts inhibitions(const QDBusConnection& sessionBus,
 
 KeepingAwake::KeepingAwake(AppModel& model, const QDBusConnection& sessionBus,
                            const QDBusConnection& systemBus, QtMainLoop& loop, Logger& logger,
-                           const std::string& appName, std::function<bool()> isLidClosed)
+                           const std::string& appName, const std::string& appId,
+                           std::function<bool()> isLidClosed)
     : displayTimer_(loop, logger), display_(sessionBus),
-      assertions_(inhibitions(sessionBus, systemBus, appName), display_, displayTimer_,
+      assertions_(inhibitions(sessionBus, systemBus, appName, appId), display_, displayTimer_,
                   std::move(isLidClosed), logger),
       following_(std::make_unique<ObservationLoop>(
           loop, [&model, this] { assertions_.apply(model.coordinator().requirements()); })) {}

@@ -17,12 +17,14 @@
 namespace tarnel {
 
 // Applies the coordinator's requirements to the desktop's and logind's inhibitions whenever they
-// change. The model, the loop and the logger must outlive this.
+// change, under `appName` for logind and the desktop entry's name `appId` for the desktop. The
+// model, the loop and the logger must outlive this.
 class KeepingAwake {
 public:
     KeepingAwake(AppModel& model, const QDBusConnection& sessionBus,
                  const QDBusConnection& systemBus, QtMainLoop& loop, Logger& logger,
-                 const std::string& appName, std::function<bool()> isLidClosed);
+                 const std::string& appName, const std::string& appId,
+                 std::function<bool()> isLidClosed);
     KeepingAwake(const KeepingAwake&) = delete;
     KeepingAwake& operator=(const KeepingAwake&) = delete;
 

@@ -7,7 +7,6 @@
 #include <expected>
 #include <functional>
 #include <memory>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -59,15 +58,18 @@ public:
     }
 };
 
-// Tries each inhibitor in turn until one grants. Refused by all, it answers the refusal of the
-// first service that was there to refuse (one that did not answer in time, say), else the last:
-// the absence of the services after it says less.
+// Asks the first of its inhibitors whose service is there: one refused only because its service
+// is absent gives way to the next, and the answer of the first service that is there stands. A
+// later one would reach the desktop by another way, which may pass the request on to that same
+// service in a form it refuses while answering a grant (the desktop portal does), so a refusal
+// from the desktop's own service is not worked around. Refused by all, it answers the last
+// absence.
 class InhibitorChain final : public Inhibitor {
 public:
     explicit InhibitorChain(std::vector<std::unique_ptr<Inhibitor>> inhibitors)
         : inhibitors_(std::move(inhibitors)) {}
 
-    void acquire(Done done) override { tryFrom(0, std::move(done), std::nullopt); }
+    void acquire(Done done) override { tryFrom(0, std::move(done)); }
     void followServices(std::function<void(const InhibitorServiceChange&)> onChange) override {
         for (const auto& inhibitor : inhibitors_) {
             inhibitor->followServices(onChange);
@@ -75,21 +77,17 @@ public:
     }
 
 private:
-    void tryFrom(std::size_t index, Done done, std::optional<std::string> refusal) {
+    void tryFrom(std::size_t index, Done done) {
         if (index >= inhibitors_.size()) {
-            done(std::unexpected(refusal.value_or("no inhibitor")));
+            done(std::unexpected(std::string("no inhibitor")));
             return;
         }
-        inhibitors_[index]->acquire([this, index, done = std::move(done),
-                                     refusal = std::move(refusal)](Result result) mutable {
-            if (result) {
+        inhibitors_[index]->acquire([this, index, done = std::move(done)](Result result) mutable {
+            if (result || !refusedForAbsence(result.error()) || index + 1 == inhibitors_.size()) {
                 done(std::move(result));
                 return;
             }
-            if (!refusal || refusedForAbsence(*refusal)) {
-                refusal = std::move(result.error());
-            }
-            tryFrom(index + 1, std::move(done), std::move(refusal));
+            tryFrom(index + 1, std::move(done));
         });
     }
 

@@ -14,6 +14,10 @@ const QString kInterface = QStringLiteral("org.freedesktop.Notifications");
 const QString kActionsCapability = QStringLiteral("actions");
 const QString kBodyMarkupCapability = QStringLiteral("body-markup");
 const QString kDesktopEntryHint = QStringLiteral("desktop-entry");
+// Kept by the server until closed, buttons and all: Plasma hides a popup after a few seconds and
+// otherwise lists it in its history without its buttons. The notifications that carry buttons are
+// closed by their poster once their buttons no longer apply.
+const QString kResidentHint = QStringLiteral("resident");
 // Let the server choose how long a notification stays.
 constexpr int kServerDefaultTimeout = -1;
 
@@ -60,6 +64,11 @@ FreedesktopNotifier::FreedesktopNotifier(QDBusConnection bus, QString appName, Q
 }
 
 FreedesktopNotifier::~FreedesktopNotifier() {
+    for (const auto& [identifier, shown] : shown_) {
+        if (shown.resident && shown.serverID) {
+            close(*shown.serverID);
+        }
+    }
     bus_.disconnect(kService, kPath, kInterface, QStringLiteral("ActionInvoked"), this,
                     SLOT(actionInvoked(uint, QString)));
     bus_.disconnect(kService, kPath, kInterface, QStringLiteral("NotificationClosed"), this,
@@ -122,9 +131,14 @@ void FreedesktopNotifier::send(const NotificationRequest& request) {
     if (!request.playsSound) {
         hints.insert(QStringLiteral("suppress-sound"), true);
     }
+    const auto actions = actionList(request);
+    shown.resident = !request.actions.empty() && !actions.isEmpty();
+    if (shown.resident) {
+        hints.insert(kResidentHint, true);
+    }
     auto message = call(QStringLiteral("Notify"));
     message << appName_ << static_cast<uint>(shown.serverID.value_or(0)) << desktopEntry_
-            << qtText(request.title) << bodyText(request.body) << actionList(request) << hints
+            << qtText(request.title) << bodyText(request.body) << actions << hints
             << kServerDefaultTimeout;
     callAsync(
         bus_, message, this,

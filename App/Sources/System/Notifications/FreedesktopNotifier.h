@@ -29,6 +29,7 @@ public:
     // same name: the server shows that icon and groups the notifications under the application.
     FreedesktopNotifier(QDBusConnection bus, QString appName, QString desktopEntry,
                         QObject* parent = nullptr);
+    // Closes the notifications with buttons it shows: nobody would answer their buttons.
     ~FreedesktopNotifier() override;
 
     // There is no permission to ask for here; the server's capabilities are read instead, so
@@ -43,6 +44,8 @@ private:
     struct Shown {
         std::optional<std::uint32_t> serverID;
         std::uint64_t generation = 0;
+        // Kept by the server until closed.
+        bool resident = false;
     };
 
     void askCapabilities();

@@ -11,7 +11,8 @@ using test::BusKind;
 using test::DesktopService;
 using test::PrivateBus;
 
-const InhibitorIdentity kIdentity{"Tarnel", "Tarnel: keeping the computer awake"};
+const InhibitorIdentity kIdentity{"Tarnel", "com.vornstead.app",
+                                  "Tarnel: keeping the computer awake"};
 
 enum class Chain { idleSuspend, displayIdle };
 
@@ -22,6 +23,10 @@ struct ChainCase {
     // The service that grants; absent when none does.
     std::optional<DesktopService> granter;
 };
+
+void PrintTo(const ChainCase& value, std::ostream* out) {
+    *out << value.name;
+}
 
 class InhibitorChainTest : public ::testing::TestWithParam<ChainCase> {
 protected:
@@ -66,12 +71,12 @@ void expectInhibitCall(test::DBusMock& mock, DesktopService service, Chain chain
         EXPECT_EQ(args.value(1).toUInt(), chain == Chain::idleSuspend ? 4u : 8u);
         break;
     case DesktopService::gnomeSession:
-        EXPECT_EQ(args.value(0).toString(), kIdentity.appName);
+        EXPECT_EQ(args.value(0).toString(), kIdentity.appId);
         EXPECT_EQ(args.value(2).toString(), kIdentity.reason);
-        EXPECT_EQ(args.value(3).toUInt(), 4u);
+        EXPECT_EQ(args.value(3).toUInt(), chain == Chain::idleSuspend ? 4u : 8u);
         break;
     default:
-        EXPECT_EQ(args.value(0).toString(), kIdentity.appName);
+        EXPECT_EQ(args.value(0).toString(), kIdentity.appId);
         EXPECT_EQ(args.value(1).toString(), kIdentity.reason);
         break;
     }
@@ -136,27 +141,32 @@ INSTANTIATE_TEST_SUITE_P(
     Services, InhibitorChainTest,
     ::testing::Values(
         ChainCase{
-            "suspendAllRunningUsesThePortal",
+            "suspendAllRunningUsesTheSessionManager",
             Chain::idleSuspend,
             {DesktopService::portal, DesktopService::gnomeSession, DesktopService::powerManagement},
-            DesktopService::portal},
-        ChainCase{"suspendWithoutPortalUsesGnome",
+            DesktopService::gnomeSession},
+        ChainCase{"suspendWithoutSessionManagerUsesPowerManagement",
                   Chain::idleSuspend,
-                  {DesktopService::gnomeSession, DesktopService::powerManagement},
-                  DesktopService::gnomeSession},
-        ChainCase{"suspendWithPowerManagementOnly",
-                  Chain::idleSuspend,
-                  {DesktopService::powerManagement},
+                  {DesktopService::portal, DesktopService::powerManagement},
                   DesktopService::powerManagement},
+        ChainCase{"suspendWithThePortalOnly",
+                  Chain::idleSuspend,
+                  {DesktopService::portal},
+                  DesktopService::portal},
         ChainCase{"suspendWithNothingIsRefused", Chain::idleSuspend, {}, std::nullopt},
-        ChainCase{"displayUsesThePortal",
+        ChainCase{
+            "displayAllRunningUsesTheSessionManager",
+            Chain::displayIdle,
+            {DesktopService::portal, DesktopService::gnomeSession, DesktopService::screenSaver},
+            DesktopService::gnomeSession},
+        ChainCase{"displayWithoutSessionManagerUsesTheScreenSaver",
                   Chain::displayIdle,
                   {DesktopService::portal, DesktopService::screenSaver},
-                  DesktopService::portal},
-        ChainCase{"displayWithoutPortalUsesTheScreenSaver",
-                  Chain::displayIdle,
-                  {DesktopService::screenSaver},
                   DesktopService::screenSaver},
+        ChainCase{"displayWithThePortalOnly",
+                  Chain::displayIdle,
+                  {DesktopService::portal},
+                  DesktopService::portal},
         ChainCase{"displayWithNothingIsRefused", Chain::displayIdle, {}, std::nullopt}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -177,6 +187,110 @@ TEST(InhibitorFallbackTest, aPortalThatAnswersAnErrorGivesWayToTheSessionManager
     ASSERT_TRUE(test::runQtLoopUntil([&] { return result.has_value(); }));
     EXPECT_TRUE(*result);
     EXPECT_EQ(test::callCount(*gnome, "Inhibit"), 1u);
+}
+
+// The portal answers with a request object at once and says in the request's Response what
+// became of it; only a 0 is a hold. A Response that never comes is a request given up on, and
+// closed so that a later grant is not left behind.
+struct PortalResponseCase {
+    const char* name;
+    // Python for the mock, after the request object `path` is made; empty: no Response.
+    const char* respond;
+    // The refusal's name; empty when granted.
+    std::string refusal;
+};
+
+void PrintTo(const PortalResponseCase& value, std::ostream* out) {
+    *out << value.name;
+}
+
+class PortalResponseTest : public ::testing::TestWithParam<PortalResponseCase> {};
+
+TEST_P(PortalResponseTest, onlyAGrantedRequestIsAHold) {
+    auto bus = PrivateBus::start();
+    ASSERT_TRUE(bus) << bus.error();
+    auto portal = (*bus)->startMock(test::desktopServiceSpec(DesktopService::portal));
+    ASSERT_TRUE(portal) << portal.error();
+    ASSERT_TRUE((*portal)->addMethod(
+        "org.freedesktop.portal.Inhibit", "Inhibit", "sua{sv}", "o",
+        QStringLiteral("path = '/org/freedesktop/portal/desktop/request/1_1/' + "
+                       "args[2]['handle_token']\n"
+                       "self.AddObject(path, 'org.freedesktop.portal.Request', {}, "
+                       "[('Close', '', '', '')])\n"
+                       "%1\n"
+                       "ret = dbus.ObjectPath(path)")
+            .arg(QString::fromUtf8(GetParam().respond))));
+    auto inhibitor =
+        portalInhibitor((*bus)->connect(BusKind::session), kIdentity, inhibitFlags::suspend);
+    std::optional<Inhibitor::Result> result;
+    inhibitor->acquire([&](Inhibitor::Result answer) { result = std::move(answer); });
+    ASSERT_TRUE(test::runQtLoopUntil([&] { return result.has_value(); }));
+    const auto calls = (*portal)->methodCalls("Inhibit");
+    ASSERT_TRUE(calls && calls->size() == 1u);
+    const auto request = test::portalRequestPath(
+        qdbus_cast<QVariantMap>(calls->front().args.value(2)).value("handle_token").toString());
+    if (GetParam().refusal.empty()) {
+        ASSERT_TRUE(*result) << result->error();
+        EXPECT_EQ((**result)->grantedBy(), "org.freedesktop.portal.Desktop");
+        result.reset();
+    } else {
+        ASSERT_FALSE(*result);
+        EXPECT_EQ(result->error(), GetParam().refusal);
+    }
+    // A request that was answered at all is closed once, by the hold or by giving up; one the
+    // portal refused is gone already.
+    const std::size_t closes = GetParam().refusal.starts_with("org.freedesktop.portal") ? 0 : 1;
+    EXPECT_TRUE(test::runQtLoopUntil(
+        [&] { return test::callCount(**portal, "Close", request) == closes; }));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Responses, PortalResponseTest,
+    ::testing::Values(
+        PortalResponseCase{"granted",
+                           "objects[path].EmitSignal('org.freedesktop.portal.Request', "
+                           "'Response', 'ua{sv}', [dbus.UInt32(0), dbus.Dictionary({}, "
+                           "signature='sv')])",
+                           ""},
+        PortalResponseCase{"grantedAfterTheAnswer",
+                           "from gi.repository import GLib\n"
+                           "GLib.timeout_add(300, lambda request=objects[path]: request.EmitSignal("
+                           "'org.freedesktop.portal.Request', 'Response', 'ua{sv}', "
+                           "[dbus.UInt32(0), dbus.Dictionary({}, signature='sv')]) and False)",
+                           ""},
+        PortalResponseCase{"backendFailed",
+                           "objects[path].EmitSignal('org.freedesktop.portal.Request', "
+                           "'Response', 'ua{sv}', [dbus.UInt32(2), dbus.Dictionary({}, "
+                           "signature='sv')])",
+                           "org.freedesktop.portal.Error.Failed"},
+        PortalResponseCase{"cancelled",
+                           "objects[path].EmitSignal('org.freedesktop.portal.Request', "
+                           "'Response', 'ua{sv}', [dbus.UInt32(1), dbus.Dictionary({}, "
+                           "signature='sv')])",
+                           "org.freedesktop.portal.Error.Cancelled"},
+        PortalResponseCase{"neverAnswered", "", "org.freedesktop.DBus.Error.NoReply"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// GNOME's session manager that does not answer in time is asked again later, never bypassed
+// through the portal: the gtk backend would pass the request on to that same session manager
+// without the application's id, which it refuses, while the portal answers a grant.
+TEST(InhibitorFallbackTest, aSessionManagerThatDoesNotAnswerIsNotBypassed) {
+    auto bus = PrivateBus::start();
+    ASSERT_TRUE(bus) << bus.error();
+    auto* gnome = test::startDesktopService(**bus, DesktopService::gnomeSession);
+    ASSERT_NE(gnome, nullptr);
+    auto* portal = test::startDesktopService(**bus, DesktopService::portal);
+    ASSERT_NE(portal, nullptr);
+    auto inhibitors = desktopInhibitors((*bus)->connect(BusKind::session),
+                                        (*bus)->connect(BusKind::system), kIdentity);
+    gnome->stall();
+    std::optional<Inhibitor::Result> result;
+    inhibitors.idleSuspend->acquire([&](Inhibitor::Result answer) { result = std::move(answer); });
+    ASSERT_TRUE(test::runQtLoopUntil([&] { return result.has_value(); }));
+    gnome->resume();
+    ASSERT_FALSE(*result);
+    EXPECT_EQ(result->error(), "org.freedesktop.DBus.Error.NoReply");
+    EXPECT_EQ(test::callCount(*portal, "Inhibit"), 0u);
 }
 
 TEST(LogindIdleAssertionTest, holdsAnIdleSleepBlockUntilTheHoldIsGone) {

@@ -59,6 +59,9 @@ inline DBusMock* startDesktopService(PrivateBus& bus, DesktopService service) {
             interface, "Inhibit", "sua{sv}", "o",
             "path = '/org/freedesktop/portal/desktop/request/1_1/' + args[2]['handle_token']\n"
             "self.AddObject(path, 'org.freedesktop.portal.Request', {}, [('Close', '', '', '')])\n"
+            // Granted; sent before the call's answer, which a real portal may do too.
+            "objects[path].EmitSignal('org.freedesktop.portal.Request', 'Response', 'ua{sv}', "
+            "[dbus.UInt32(0), dbus.Dictionary({}, signature='sv')])\n"
             "ret = dbus.ObjectPath(path)"));
         break;
     case DesktopService::gnomeSession:

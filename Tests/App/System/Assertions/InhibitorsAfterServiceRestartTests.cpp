@@ -50,6 +50,8 @@ def load(mock, parameters):
     mock.AddMethod(MAIN_IFACE, 'Inhibit', 'sua{sv}', 'o',
         "path = '/org/freedesktop/portal/desktop/request/1_1/' + args[2]['handle_token']\n"
         "self.AddObject(path, 'org.freedesktop.portal.Request', {}, [('Close', '', '', '')])\n"
+        "objects[path].EmitSignal('org.freedesktop.portal.Request', 'Response', 'ua{sv}', "
+        "[dbus.UInt32(0), dbus.Dictionary({}, signature='sv')])\n"
         "ret = dbus.ObjectPath(path)")
 )py";
 
@@ -127,7 +129,7 @@ TEST_P(InhibitorsAfterServiceRestartTest, theNewOwnerIsAskedAgainAndTheLogSaysSo
     const auto& param = GetParam();
     const auto session = bus_->connect(BusKind::session);
     const auto system = bus_->connect(BusKind::system);
-    auto inhibitors = desktopInhibitors(session, system, {"Tarnel", "reason"});
+    auto inhibitors = desktopInhibitors(session, system, {"Tarnel", "com.vornstead.app", "reason"});
     DesktopDisplayPower display(session, "/nonexistent/xset");
     test::FakeContinuousTimer timer;
     PowerAssertionController controller(
@@ -187,7 +189,7 @@ TEST_F(ServiceRestartFixture, aLogindThatArrivesLateIsAskedForTheSessionsHold) {
         [&] { return !bus_->hasOwner(BusKind::system, "org.freedesktop.login1"); }));
     const auto session = bus_->connect(BusKind::session);
     const auto system = bus_->connect(BusKind::system);
-    auto inhibitors = desktopInhibitors(session, system, {"Tarnel", "reason"});
+    auto inhibitors = desktopInhibitors(session, system, {"Tarnel", "com.vornstead.app", "reason"});
     DesktopDisplayPower display(session, "/nonexistent/xset");
     test::FakeContinuousTimer timer;
     PowerAssertionController controller(

@@ -53,8 +53,8 @@ protected:
         portal_ = test::startDesktopService(*bus_, DesktopService::portal);
         ASSERT_NE(portal_, nullptr);
         const auto session = bus_->connect(BusKind::session);
-        auto inhibitors =
-            desktopInhibitors(session, bus_->connect(BusKind::system), {"Tarnel", "reason"});
+        auto inhibitors = desktopInhibitors(session, bus_->connect(BusKind::system),
+                                            {"Tarnel", "com.vornstead.app", "reason"});
         display_ = std::make_unique<DesktopDisplayPower>(session, "/nonexistent/xset");
         controller_ = std::make_unique<PowerAssertionController>(
             std::move(inhibitors), *display_, timer_, [] { return false; }, logger_);

@@ -35,7 +35,8 @@ constexpr auto kExitPatience = std::chrono::seconds(20);
 [[noreturn]] void runHolder() {
     ::prctl(PR_SET_PDEATHSIG, SIGKILL);
     test::qtApplication();
-    const InhibitorIdentity identity{"Tarnel", "Tarnel: keeping the computer awake"};
+    const InhibitorIdentity identity{"Tarnel", "com.vornstead.app",
+                                     "Tarnel: keeping the computer awake"};
     auto session =
         QDBusConnection::connectToBus(std::getenv("DBUS_SESSION_BUS_ADDRESS"), "holder-s");
     auto system = QDBusConnection::connectToBus(std::getenv("DBUS_SYSTEM_BUS_ADDRESS"), "holder-y");

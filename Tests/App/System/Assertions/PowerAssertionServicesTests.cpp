@@ -41,7 +41,8 @@ TEST_P(PowerAssertionFailureTest, logsTheErrorAndKeepsWhatItCould) {
     const auto& param = GetParam();
     auto bus = test::PrivateBus::start();
     ASSERT_TRUE(bus) << bus.error();
-    ASSERT_NE(test::startDesktopService(**bus, DesktopService::gnomeSession), nullptr);
+    // Holds the machine awake, not the display.
+    ASSERT_NE(test::startDesktopService(**bus, DesktopService::powerManagement), nullptr);
     if (param.logindRuns) {
         ASSERT_TRUE((*bus)->startMock(test::MockSpec::logind()));
     }
@@ -56,7 +57,7 @@ TEST_P(PowerAssertionFailureTest, logsTheErrorAndKeepsWhatItCould) {
     }
     const auto session = (*bus)->connect(BusKind::session);
     const auto system = (*bus)->connect(BusKind::system);
-    auto inhibitors = desktopInhibitors(session, system, {"Tarnel", "reason"});
+    auto inhibitors = desktopInhibitors(session, system, {"Tarnel", "com.vornstead.app", "reason"});
     DesktopDisplayPower display(session, "/nonexistent/xset");
     test::FakeContinuousTimer timer;
     test::RecordingLogger logger;

@@ -61,7 +61,8 @@ protected:
         thermal_ = std::make_shared<SysfsThermalSensor>(tree_.root());
         lid_ = std::make_unique<UPowerLidMonitor>(system, DrmDisplays(tree_.root()));
         display_ = std::make_unique<DesktopDisplayPower>(session, "/nonexistent/xset");
-        const InhibitorIdentity identity{"Tarnel", QString::fromStdString(kName)};
+        const InhibitorIdentity identity{"Tarnel", "com.vornstead.app",
+                                         QString::fromStdString(kName)};
         auto inhibitors = desktopInhibitors(session, system, identity);
         controller_ = std::make_unique<PowerAssertionController>(
             std::move(inhibitors), *display_, timer_, [this] { return lid_->isLidClosed(); },

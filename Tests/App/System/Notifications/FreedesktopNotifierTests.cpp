@@ -133,6 +133,8 @@ struct CapabilityCase {
     QString parameters;
     QStringList actions;
     QString body;
+    // Kept by the server, buttons and all, until closed.
+    bool resident;
 };
 
 void PrintTo(const CapabilityCase& value, std::ostream* out) {
@@ -160,6 +162,7 @@ TEST_P(FreedesktopNotifierCapabilityTest, sendsButtonsAndBodyAsTheServerCanShowT
     EXPECT_EQ(sent.body, GetParam().body);
     EXPECT_EQ(sent.actions, GetParam().actions);
     EXPECT_EQ(sent.hints.value(QStringLiteral("suppress-sound")).toBool(), true);
+    EXPECT_EQ(sent.hints.value(QStringLiteral("resident")).toBool(), GetParam().resident);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -167,15 +170,18 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(CapabilityCase{"buttonsAndMarkup",
                                      kWithActions,
                                      {"default", "", "session.extend", "+15 min"},
-                                     "In &lt;b&gt;R&amp;D&lt;/b&gt; folder"},
+                                     "In &lt;b&gt;R&amp;D&lt;/b&gt; folder",
+                                     true},
                       CapabilityCase{"markupWithoutButtons",
                                      kWithoutActions,
                                      {},
-                                     "In &lt;b&gt;R&amp;D&lt;/b&gt; folder"},
+                                     "In &lt;b&gt;R&amp;D&lt;/b&gt; folder",
+                                     false},
                       CapabilityCase{"buttonsWithoutMarkup",
                                      kPlainWithActions,
                                      {"default", "", "session.extend", "+15 min"},
-                                     "In <b>R&D</b> folder"}),
+                                     "In <b>R&D</b> folder",
+                                     true}),
     [](const auto& info) { return info.param.name; });
 
 TEST_F(FreedesktopNotifierTest, aNotificationWithSoundAsksForNoSilence) {
@@ -185,6 +191,22 @@ TEST_F(FreedesktopNotifierTest, aNotificationWithSoundAsksForNoSilence) {
     ASSERT_TRUE(notifiedAtLeast(server, 1));
     EXPECT_FALSE(server.notified().front().hints.contains(QStringLiteral("suppress-sound")));
     EXPECT_THAT(server.notified().front().actions, IsEmpty());
+    EXPECT_FALSE(server.notified().front().hints.contains(QStringLiteral("resident")));
+}
+
+// A notification kept by the server with its buttons must not outlive the notifier, whose
+// receiver alone answers them; the others may stay.
+TEST_F(FreedesktopNotifierTest, aNotifierThatGoesAwayClosesTheNotificationsWithButtons) {
+    const auto server = startServer(kWithActions);
+    makeNotifier();
+    notifier->add(
+        {"session.endingSoon", "Title", "Body", {{"session.extend", "+15 min"}}, false, true});
+    notifier->add({"updates.available", "Title", "Body", {}, true, false});
+    notifier->add(request("session.ended"));
+    ASSERT_TRUE(notifiedAtLeast(server, 3));
+    notifier.reset();
+    EXPECT_TRUE(closedAtLeast(server, 1));
+    EXPECT_THAT(server.closed(), ElementsAre(1U)) << "the first post, the only one with buttons";
 }
 
 // The server shows the application's own icon (installed under the desktop entry's name) and
