@@ -26,6 +26,11 @@ FocusScope {
             actions.press(action)
     }
 
+    // The window opens with the keyboard on the step's primary button.
+    function focusStep() {
+        current.focusPrimary()
+    }
+
     function pressPrimary() {
         const buttons = view.buttons
         for (let index = 0; index < buttons.length; ++index) {

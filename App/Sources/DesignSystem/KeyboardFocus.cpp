@@ -1,6 +1,7 @@
 #include "DesignSystem/KeyboardFocus.h"
 
 #include <QFocusEvent>
+#include <QKeyEvent>
 
 namespace tarnel {
 
@@ -33,9 +34,18 @@ bool KeyboardFocus::eventFilter(QObject* watched, QEvent* event) {
             setFromKeyboard(isKeyboardReason(static_cast<QFocusEvent*>(event)->reason()));
         } else if (event->type() == QEvent::FocusOut) {
             setFromKeyboard(false);
+        } else if (event->type() == QEvent::KeyPress && isNavigationKey(*event)) {
+            // The window's only control keeps the focus the window gave it when Tab is pressed,
+            // and gets no new focus event: the key still shows where the focus is.
+            setFromKeyboard(true);
         }
     }
     return QObject::eventFilter(watched, event);
+}
+
+bool KeyboardFocus::isNavigationKey(const QEvent& event) {
+    const int key = static_cast<const QKeyEvent&>(event).key();
+    return key == Qt::Key_Tab || key == Qt::Key_Backtab;
 }
 
 void KeyboardFocus::setFromKeyboard(bool fromKeyboard) {
