@@ -339,6 +339,38 @@ INSTANTIATE_TEST_SUITE_P(StartKeys, SettingsRecorderKeyTest,
                                            RecorderStartCase{"return", XKey::returnKey}),
                          byName<RecorderStartCase>);
 
+// A screen reader speaks what takes the focus: the recording takes it to the field's capture, which
+// says so, and the field takes it back saying the shortcut recorded.
+TEST_F(SettingsKeyboardTest, aReaderHearsTheRecordingBeginThenTheShortcutRecorded) {
+    openFromTheKeyboard(SettingsTab::general);
+    ASSERT_TRUE(walk->tabTo("shortcutRecorder/shortcutField"));
+    const AccessibleFocusLog log;
+
+    ASSERT_TRUE(walk->tap(XKey::space));
+    ASSERT_TRUE(isRecording());
+    ASSERT_TRUE(walk->type({XKey::controlLeft, XKey::altLeft, XKey::k}));
+    waitForView([&] { return !isRecording(); });
+
+    EXPECT_EQ(
+        describe(log.focused()),
+        "shortcutCapture \"Type a shortcut\" (), shortcutField \"Start or stop a session\" (" +
+            shortcut.displayText() + ")");
+}
+
+// Gone with the shortcut, Clear leaves the keyboard to the field, which says it holds none.
+TEST_F(SettingsKeyboardTest, clearLeavesTheKeyboardOnTheRecorder) {
+    openFromTheKeyboard(SettingsTab::general);
+    ASSERT_TRUE(walk->tabTo("shortcutRecorder/clearShortcutButton"));
+    const AccessibleFocusLog log;
+
+    ASSERT_TRUE(walk->tap(XKey::space));
+    waitForView([&] { return !shortcut.combination().has_value(); });
+
+    EXPECT_EQ(walk->focusName(), "shortcutRecorder/shortcutField");
+    EXPECT_EQ(describe(log.focused()),
+              "shortcutField \"Start or stop a session\" (Record Shortcut)");
+}
+
 // What a screen reader says as the window opens is the element that takes the focus: the tab the
 // window opens on, never a control the window does not show.
 TEST_F(SettingsKeyboardTest, theWindowOpensWithTheFocusOnItsTabAndNoHiddenControlIsSpoken) {
