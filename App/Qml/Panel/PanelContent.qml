@@ -6,8 +6,8 @@ import Tarnel.Panel.Components
 // The panel's content: the header with the wordmark and the settings button, the card (idle
 // content or the running session's hero and controls), the options group and the primary action.
 // It draws only what the view models give and calls only their operations. Return presses the
-// primary action while it is the default action; Escape cancels a pending forced action, and
-// otherwise goes on to the panel, which closes.
+// focused button, and elsewhere the primary action while it is the default action; Escape cancels
+// a pending forced action, and otherwise goes on to the panel, which closes.
 FocusScope {
     id: panel
 

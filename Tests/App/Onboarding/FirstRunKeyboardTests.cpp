@@ -1,8 +1,7 @@
 // The first-run window driven from the keyboard alone, with keys typed through XTEST on its own X
 // server: Tab and Shift+Tab reach the step's buttons in reading order, the focus shows as the
-// design system's ring, Space presses the focused button and Return the step's primary one
-// wherever the focus is, and each step opens with the keyboard on its primary button, which reads
-// the step to a screen reader.
+// design system's ring, Space and Return press the focused button, and each step opens with the
+// keyboard on its primary button, which reads the step to a screen reader.
 #include "AccessibleFocusLog.h"
 #include "CaseName.h"
 #include "DesignSystem/DesignSystemObject.h"
@@ -131,10 +130,17 @@ TEST_F(FirstRunKeyboardTest, spacePressesTheFocusedButton) {
     EXPECT_EQ(registration->registrations, 0);
 }
 
-// Return is the step's primary button's, also while another button has the focus.
-TEST_F(FirstRunKeyboardTest, returnPressesThePrimaryButtonWhereverTheFocusIs) {
+// Return presses the focused button, as Space does; the window opens on the primary one.
+TEST_F(FirstRunKeyboardTest, returnPressesTheFocusedButton) {
     show();
     ASSERT_TRUE(walk->tabTo(kNotNow));
+    ASSERT_TRUE(walk->tap(XKey::returnKey));
+    ASSERT_TRUE(onStep(1));
+    EXPECT_EQ(registration->registrations, 0);
+}
+
+TEST_F(FirstRunKeyboardTest, returnAtTheOpeningPressesThePrimaryButton) {
+    show();
     ASSERT_TRUE(walk->tap(XKey::returnKey));
     ASSERT_TRUE(onStep(1));
     EXPECT_EQ(registration->registrations, 1);

@@ -309,16 +309,37 @@ INSTANTIATE_TEST_SUITE_P(
                      [](PanelKeyboardTest& t) {
                          return !t.model->isActive();
                      }},
-        // Return is the default action's wherever the focus is, and the focused segment stays
-        // unchosen.
-        PanelKeyCase{"returnOnAModeSegmentStarts", asOpened, segment(1), XKey::returnKey,
+        // Return acts on a focused button or segment as Space does, and starts nothing.
+        PanelKeyCase{
+            "returnOnAModeSegmentChoosesItAndStartsNothing", asOpened, segment(1), XKey::returnKey,
+            [](PanelKeyboardTest& t) {
+                return !t.model->isActive() && t.model->preferences().mode == SessionMode::until;
+            }},
+        PanelKeyCase{"returnOnTheGearOpensTheSettingsAndStartsNothing", asOpened, kGear,
+                     XKey::returnKey,
                      [](PanelKeyboardTest& t) {
-                         return t.model->isActive() &&
-                                t.model->preferences().mode == SessionMode::timer;
+                         return t.settingsOpenings.size() == 1u && !t.model->isActive();
                      }},
-        PanelKeyCase{"returnOnStopLeavesTheSessionRunning", runningTimer, "", XKey::returnKey,
+        PanelKeyCase{"returnOnThePrimaryActionStarts", asOpened, "", XKey::returnKey,
                      [](PanelKeyboardTest& t) {
                          return t.model->isActive();
+                     }},
+        PanelKeyCase{"returnOnStopStops", runningTimer, "", XKey::returnKey,
+                     [](PanelKeyboardTest& t) {
+                         return !t.model->isActive();
+                     }},
+        // Elsewhere it is the default action's: the primary action while idle, none while a
+        // session runs; the switch stays as it was.
+        PanelKeyCase{"returnOnASwitchStartsASession", asOpened, kKeepDisplayOn, XKey::returnKey,
+                     [](PanelKeyboardTest& t) {
+                         return t.model->isActive() &&
+                                !t.model->preferences().options.keepsDisplayAwake;
+                     }},
+        PanelKeyCase{"returnOnASwitchLeavesTheRunningSessionAsItWas", runningTimer, kKeepDisplayOn,
+                     XKey::returnKey,
+                     [](PanelKeyboardTest& t) {
+                         return t.model->isActive() &&
+                                !t.model->preferences().options.keepsDisplayAwake;
                      }},
         PanelKeyCase{"escapeOnTheStepperClosesThePanel", asOpened, kIncrease, XKey::escape,
                      [](PanelKeyboardTest& t) {
