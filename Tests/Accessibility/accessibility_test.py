@@ -1,7 +1,7 @@
 """The built tarnel on a private desktop, operated and read the way a screen reader does: through
 AT-SPI, with the accessibility bus announced on the private session bus as a desktop announces it.
 Every control is driven by its accessible actions only (Press, Toggle, Increase, Decrease), never by
-the pointer or the keyboard.
+the pointer or the keyboard; the item's menu is clicked as a tray host clicks it.
 
     /usr/bin/python3 Tests/Accessibility/accessibility_test.py <path of tarnel> [unittest arguments]
 """
@@ -12,6 +12,7 @@ import sys
 import time
 import unittest
 
+import dbus
 from gi.repository import GLib
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, "Smoke"))
@@ -205,6 +206,20 @@ class Reader:
                             if has_state(tab, Atspi.StateType.SELECTED)] == [name],
                    f"{name!r} as the one selected tab")
 
+    def focused(self):
+        """The element a reader finds focused: the one on screen with the focused state."""
+        return next(iter(node for node in self.shown()
+                         if has_state(node, Atspi.StateType.FOCUSED)), None)
+
+    def wait_focused(self, role, name):
+        """Until the focused element is on screen with that role and name; the element."""
+        def there():
+            node = self.focused()
+            if node is not None and node.get_role_name() == role and node.get_name() == name:
+                return node
+            return None
+        return wait_until(there, f"the keyboard on {role} {name!r}")
+
     def settings_tabs(self):
         # The panel hides before the window shows, so its mode picker is off screen by then.
         return [tab for tab in self.shown("page tab")
@@ -320,6 +335,30 @@ class ThroughAScreenReader(unittest.TestCase):
         reader.open_panel()
         reader.press("page tab", "Unlimited")
         reader.wait_shown("label", "Stays awake until you stop the session.")
+        self.quit(reader)
+
+    def test_the_settings_opened_from_the_items_menu_have_the_keyboard_on_their_tab(self):
+        reader = self.launch()
+        menu = dbus.Interface(self.desktop.bus("session").get_object(
+            self.desktop.connection_of(reader.app.pid), "/MenuBar"), "com.canonical.dbusmenu")
+        # The menu's first entry: Settings.
+        menu.Event(1, "clicked", dbus.String("", variant_level=1), dbus.UInt32(0))
+        tab = reader.wait_focused("page tab", "Agent")
+        self.assertTrue(has_state(tab, Atspi.StateType.SELECTED))
+        self.quit(reader)
+
+    def test_the_first_run_window_opens_on_its_primary_button_which_reads_the_step(self):
+        self.desktop.write_defaults("{}\n")
+        reader = self.launch()
+        button = reader.wait_focused("push button", "Open at Login")
+        self.assertTrue(button.get_description().startswith("Step 1 of 2. Open at login. "),
+                        describe(button))
+        act(reader.wait_shown("push button", "Not Now"), "Press")
+        # Outside the installed copy, the closed-lid step offers only Done.
+        done = reader.wait_focused("push button", "Done")
+        self.assertTrue(done.get_description().startswith(
+            "Step 2 of 2. Closed-lid mode (optional). "), describe(done))
+        reader.wait_shown("label", "Step 2 of 2")
         self.quit(reader)
 
     def test_the_steppers_speak_their_values_as_designed(self):

@@ -18,6 +18,9 @@ T.AbstractButton {
 
     // A screen reader's press is a click; Qt's own answer to it does nothing for these buttons.
     Accessible.onPressAction: if (enabled) clicked()
+    ReturnPresses {
+        button: control
+    }
 
     Behavior on scale {
         NumberAnimation {

@@ -4,7 +4,8 @@ import Tarnel.Onboarding
 
 // The first-run window's content: the step dots over the current step. A new step replaces the
 // old one by sliding in from the right while the old one slides out to the left, or by a plain
-// fade under reduce motion. Return presses the step's primary button.
+// fade under reduce motion. Return presses the focused button, and the step's primary one while
+// none has the focus.
 FocusScope {
     id: root
 
@@ -24,6 +25,11 @@ FocusScope {
     function press(action: int) {
         if (actions)
             actions.press(action)
+    }
+
+    // The window opens with the keyboard on the step's primary button.
+    function focusStep() {
+        current.focusPrimary()
     }
 
     function pressPrimary() {

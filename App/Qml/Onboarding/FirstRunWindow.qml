@@ -20,6 +20,8 @@ Window {
     minimumHeight: content.height
     maximumHeight: content.height
 
+    onVisibleChanged: if (visible) content.focusStep()
+
     FirstRunContent {
         id: content
         view: window.steps.view

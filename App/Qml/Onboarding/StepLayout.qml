@@ -26,6 +26,20 @@ Item {
 
     signal pressed(int action)
 
+    // The keyboard goes to the step's primary button, and a screen reader reads the step as it
+    // arrives there.
+    function focusPrimary() {
+        for (let index = 0; index < buttonItems.count; ++index) {
+            if (layout.buttons[index].isPrimary)
+                focusButton(buttonItems.itemAt(index))
+        }
+    }
+
+    function focusButton(button: Item) {
+        if (layout.acceptsInput)
+            button.forceActiveFocus()
+    }
+
     implicitWidth: 396
     implicitHeight: blockHeight + 24 + actions.height
 
@@ -114,6 +128,7 @@ Item {
         spacing: 8
 
         Repeater {
+            id: buttonItems
             model: layout.buttons
 
             ActionButton {
@@ -125,10 +140,19 @@ Item {
                 // The buttons of a step sliding out are out of the keyboard's way too.
                 focusPolicy: layout.acceptsInput ? Qt.TabFocus : Qt.NoFocus
                 text: modelData.title
+                // Read with the button as it takes the keyboard, when the step opens.
+                Accessible.description: modelData.isPrimary ? layout.content.spokenText : ""
                 onClicked: {
                     if (layout.acceptsInput)
                         layout.pressed(modelData.action)
                 }
+            }
+
+            // A step's buttons are made anew whenever it changes, the one that had the keyboard
+            // with them: in a shown window, the keyboard goes on to the new primary one.
+            onItemAdded: (index, item) => {
+                if (Window.window && Window.window.visible && layout.buttons[index].isPrimary)
+                    layout.focusButton(item)
             }
         }
     }

@@ -6,8 +6,8 @@ import Tarnel.Panel.Components
 // The panel's content: the header with the wordmark and the settings button, the card (idle
 // content or the running session's hero and controls), the options group and the primary action.
 // It draws only what the view models give and calls only their operations. Return presses the
-// primary action while it is the default action; Escape cancels a pending forced action, and
-// otherwise goes on to the panel, which closes.
+// focused button, and elsewhere the primary action while it is the default action; Escape cancels
+// a pending forced action, and otherwise goes on to the panel, which closes.
 FocusScope {
     id: panel
 
@@ -45,9 +45,17 @@ FocusScope {
 
     // Every opening puts the keyboard on the primary action, whatever was focused when it last
     // closed, and so does a control that leaves the card while it has the focus; given by the
-    // program, the focus shows no ring until Tab moves it.
+    // program, the focus shows no ring until Tab moves it. A disabled primary action takes no
+    // focus: the keyboard then starts on the panel's first control rather than on nothing, where
+    // a screen reader would say no more than the window's name.
     function focusPrimaryAction() {
-        primaryButton.forceActiveFocus()
+        if (primaryButton.enabled) {
+            primaryButton.forceActiveFocus()
+            return
+        }
+        const first = panel.nextItemInFocusChain(true)
+        if (first)
+            first.forceActiveFocus()
     }
 
     FocusKeeper {

@@ -61,7 +61,11 @@ Window {
         exit.stop()
         entrance.stop()
         entranceMotion = null
-        content.focusPrimaryAction()
+        // Only in a shown window: while the application has no focused window, Qt Quick gives
+        // the focus at once, and a screen reader would speak the hidden panel's button over the
+        // window the user went to. Every opening calls this once shown.
+        if (window.visible)
+            content.focusPrimaryAction()
         const motion = DS.motion.resolved(DS.motion.panelIn, DS.reduceMotion)
         if (!window.moves || motion.duration <= window.frameTime) {
             presence = 1

@@ -17,6 +17,19 @@ Rectangle {
     readonly property int pageMargin: 24
     // What held the keyboard before the sheet or the alert took it.
     property Item focusBeforeOverlay
+    // Set once every binding below holds: while the items are being made, an overlay whose own
+    // binding has not run yet still says it is shown, and would take the keyboard unseen. A
+    // window made while the application has no focused window gives its items the focus at once,
+    // and a screen reader then speaks the hidden alert's button.
+    property bool made: false
+
+    // A window opens with the keyboard on the tab it shows, or on the sheet or the alert over it.
+    function focusOpening() {
+        if (sheet.visible || alert.visible)
+            followOverlays()
+        else
+            tabBar.focusTab(content.tab)
+    }
 
     // Set once the content is made: until then an overlay's visibility is not yet its own.
     property bool made: false
@@ -53,6 +66,8 @@ Rectangle {
         id: keeper
         onFocusHidden: tabBar.focusTab(content.tab)
     }
+
+    Component.onCompleted: made = true
 
     width: pageWidth
     implicitHeight: Math.max(tabBar.y + tabBar.height + 9 + pages.height + 2 * pageMargin,

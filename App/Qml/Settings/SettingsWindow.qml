@@ -22,6 +22,9 @@ Window {
     minimumHeight: content.height
     maximumHeight: content.height
 
+    // Made anew for every opening.
+    onVisibleChanged: if (visible) content.focusOpening()
+
     onClosing: close => {
         close.accepted = false
         window.hide()

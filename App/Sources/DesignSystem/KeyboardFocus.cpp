@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QFocusEvent>
+#include <QKeyEvent>
 #include <QQuickWindow>
 #include <map>
 #include <set>
@@ -127,9 +128,18 @@ bool KeyboardFocus::eventFilter(QObject* watched, QEvent* event) {
                             !LastPresses::instance().pointerPressedLast(item_->window()));
         } else if (event->type() == QEvent::FocusOut) {
             setFromKeyboard(false);
+        } else if (event->type() == QEvent::KeyPress && isNavigationKey(*event)) {
+            // The window's only control keeps the focus the window gave it when Tab is pressed,
+            // and gets no new focus event: the key still shows where the focus is.
+            setFromKeyboard(true);
         }
     }
     return QObject::eventFilter(watched, event);
+}
+
+bool KeyboardFocus::isNavigationKey(const QEvent& event) {
+    const int key = static_cast<const QKeyEvent&>(event).key();
+    return key == Qt::Key_Tab || key == Qt::Key_Backtab;
 }
 
 void KeyboardFocus::setFromKeyboard(bool fromKeyboard) {

@@ -39,6 +39,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    static bool isNavigationKey(const QEvent& event);
     void setFromKeyboard(bool fromKeyboard);
 
     QPointer<QQuickItem> item_;

@@ -132,6 +132,7 @@ FirstRunStepValue FirstRunAdapter::compute() const {
             .symbol = qtText(content.symbol),
             .title = qtText(content.title),
             .message = qtText(content.message),
+            .spokenText = qtText(firstRunSpokenStep(step_, content)),
             .hasStatusLine = content.statusLine.has_value(),
             .statusLine = qtText(content.statusLine.value_or("")),
             .statusSymbol = qtText(kStatusSymbol),

@@ -10,10 +10,34 @@ namespace {
 
 const FirstRunButton kDone{std::string(texts::kDone), true, FirstRunAction::finish};
 
+// A title or a line ends without a full stop; read on into the next text, it would run into it.
+void appendSentence(std::string& spoken, std::string_view text) {
+    if (text.empty()) {
+        return;
+    }
+    if (!spoken.empty()) {
+        spoken += ' ';
+    }
+    spoken += text;
+    if (!text.ends_with(texts::kSentenceEnd)) {
+        spoken += texts::kSentenceEnd;
+    }
+}
+
 } // namespace
 
 std::string firstRunStepLabel(FirstRunStep step) {
     return texts::stepOf(static_cast<int>(step) + 1, kFirstRunStepCount);
+}
+
+std::string firstRunSpokenStep(FirstRunStep step, const FirstRunStepContent& content) {
+    std::string spoken;
+    appendSentence(spoken, firstRunStepLabel(step));
+    appendSentence(spoken, content.title);
+    appendSentence(spoken, content.message);
+    appendSentence(spoken, content.statusLine.value_or(""));
+    appendSentence(spoken, content.infoLine.value_or(""));
+    return spoken;
 }
 
 std::string closedLidMessage(const ClosedLidStatus& status, std::string_view appName) {

@@ -43,6 +43,9 @@ struct FirstRunStepContent {
 
 // "Step 1 of 2".
 std::string firstRunStepLabel(FirstRunStep step);
+// What a screen reader reads as the step opens: where it stands, then its title, message and
+// line, each a sentence of its own ("Step 1 of 2. Open at login. Tarnel opens quietly…").
+std::string firstRunSpokenStep(FirstRunStep step, const FirstRunStepContent& content);
 std::string closedLidMessage(const ClosedLidStatus& status, std::string_view appName);
 FirstRunStepContent launchAtLoginStep(bool loginItemEnabled, std::string_view appName);
 FirstRunStepContent closedLidStep(const ClosedLidStatus& status, std::string_view appName);

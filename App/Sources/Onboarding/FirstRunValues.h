@@ -53,6 +53,7 @@ struct FirstRunStepValue {
     Q_PROPERTY(QString symbol MEMBER symbol)
     Q_PROPERTY(QString title MEMBER title)
     Q_PROPERTY(QString message MEMBER message)
+    Q_PROPERTY(QString spokenText MEMBER spokenText)
     Q_PROPERTY(bool hasStatusLine MEMBER hasStatusLine)
     Q_PROPERTY(QString statusLine MEMBER statusLine)
     Q_PROPERTY(QString statusSymbol MEMBER statusSymbol)
@@ -72,6 +73,8 @@ public:
     QString symbol;
     QString title;
     QString message;
+    // What a screen reader reads as the step opens.
+    QString spokenText;
     // A confirmation line with a check mark; empty when there is none.
     bool hasStatusLine = false;
     QString statusLine;

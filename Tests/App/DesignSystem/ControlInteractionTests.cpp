@@ -1,3 +1,4 @@
+#include "CaseName.h"
 #include "QtTestLoop.h"
 #include "QuickTestSupport.h"
 
@@ -5,6 +6,7 @@
 #include <QFontInfo>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <string>
 
 namespace tarnel::test {
 namespace {
@@ -368,6 +370,63 @@ TEST(ActionButtonTest, IsPressedFromTheKeyboardAndKeepsItsMinimumHeights) {
     QTest::keyClick(&scene.window(), Qt::Key_Space);
     EXPECT_EQ(scene.root()->property("clicks").toInt(), 1);
 }
+
+struct ReturnCase {
+    std::string name;
+    const char* type;
+    // Its own action counts in `acted`.
+    const char* properties;
+    // What holds the keyboard: the control ("c"), or an item within it.
+    const char* focus;
+    // A button or a segment acts itself; anything else leaves the key to the window's default
+    // action.
+    bool actsItself;
+};
+TARNEL_PRINTS_CASE_NAME(ReturnCase)
+
+class ReturnKeyTest : public ::testing::TestWithParam<ReturnCase> {};
+
+TEST_P(ReturnKeyTest, ReturnAndEnterPressAFocusedButtonAndGoOnToTheWindowFromAnythingElse) {
+    QuickScene scene(QString(R"(Item {
+        property int acted: 0
+        property int windowDefault: 0
+        Keys.onReturnPressed: windowDefault++
+        Keys.onEnterPressed: windowDefault++
+        %1 { objectName: "c"; %2 }
+    })")
+                         .arg(GetParam().type, GetParam().properties));
+    ASSERT_TRUE(scene.ok()) << scene.errors().toStdString();
+    scene.item(GetParam().focus)->forceActiveFocus(Qt::TabFocusReason);
+    QTest::keyClick(&scene.window(), Qt::Key_Return);
+    QTest::keyClick(&scene.window(), Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_EQ(scene.root()->property("acted").toInt(), GetParam().actsItself ? 2 : 0);
+    EXPECT_EQ(scene.root()->property("windowDefault").toInt(), GetParam().actsItself ? 0 : 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Controls, ReturnKeyTest,
+    ::testing::Values(
+        ReturnCase{"actionButton", "ActionButton",
+                   R"(width: 200; text: "Later"; onClicked: parent.acted++)", "c", true},
+        ReturnCase{"cardButton", "CardButton",
+                   R"(width: 200; text: "Set Up"; onClicked: parent.acted++)", "c", true},
+        ReturnCase{"panelCTAButton", "PanelCTAButton",
+                   R"(width: 200; text: "Stop"; onClicked: parent.acted++)", "c", true},
+        ReturnCase{"iconButton", "IconButton",
+                   R"(systemImage: "xmark"; label: "Dismiss"; onClicked: parent.acted++)", "c",
+                   true},
+        ReturnCase{"glassIconButton", "GlassIconButton",
+                   R"(systemImage: "gearshape"; label: "Settings"; onClicked: parent.acted++)", "c",
+                   true},
+        ReturnCase{"segment", "SegmentedPicker",
+                   R"(width: 300; label: "Mode"; selection: 0; options: ["Timer", "Until"]
+                      onSelectionWritten: parent.acted++)",
+                   "c/segment_1", true},
+        ReturnCase{"toggleRowSwitch", "ToggleRow",
+                   R"(width: 300; systemImage: "display"; title: "Keep Display On"
+                      onFlipRequested: parent.acted++)",
+                   "c/toggleSwitch", false}),
+    byName<ReturnCase>);
 
 // The darkness summed over a horizontal band of `image`.
 long inkIn(const QImage& image, const QRect& band) {

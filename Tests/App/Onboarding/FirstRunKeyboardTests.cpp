@@ -1,7 +1,8 @@
 // The first-run window driven from the keyboard alone, with keys typed through XTEST on its own X
 // server: Tab and Shift+Tab reach the step's buttons in reading order, the focus shows as the
-// design system's ring, Space presses the focused button and Return the step's primary one
-// wherever the focus is.
+// design system's ring, Space and Return press the focused button, and each step opens with the
+// keyboard on its primary button, which reads the step to a screen reader.
+#include "AccessibleFocusLog.h"
 #include "CaseName.h"
 #include "DesignSystem/DesignSystemObject.h"
 #include "DesignSystem/DesignSystemQml.h"
@@ -23,6 +24,7 @@ const std::string kNotNow = "stepActions/goToClosedLidButton";
 const std::string kOpenAtLogin = "stepActions/enableLoginItemThenGoToClosedLidButton";
 const std::string kLater = "stepActions/finishButton";
 const std::string kSetUp = "stepActions/installClosedLidButton";
+const std::string kDone = "stepActions/finishButton";
 
 class FirstRunKeyboardTest : public FirstRunModelTest {
 public:
@@ -128,13 +130,55 @@ TEST_F(FirstRunKeyboardTest, spacePressesTheFocusedButton) {
     EXPECT_EQ(registration->registrations, 0);
 }
 
-// Return is the step's primary button's, also while another button has the focus.
-TEST_F(FirstRunKeyboardTest, returnPressesThePrimaryButtonWhereverTheFocusIs) {
+// Return presses the focused button, as Space does; the window opens on the primary one.
+TEST_F(FirstRunKeyboardTest, returnPressesTheFocusedButton) {
     show();
     ASSERT_TRUE(walk->tabTo(kNotNow));
     ASSERT_TRUE(walk->tap(XKey::returnKey));
     ASSERT_TRUE(onStep(1));
+    EXPECT_EQ(registration->registrations, 0);
+}
+
+TEST_F(FirstRunKeyboardTest, returnAtTheOpeningPressesThePrimaryButton) {
+    show();
+    ASSERT_TRUE(walk->tap(XKey::returnKey));
+    ASSERT_TRUE(onStep(1));
     EXPECT_EQ(registration->registrations, 1);
+}
+
+// A screen reader speaks the element that takes the keyboard: each step comes with it on its
+// primary button, which reads the step, and so does a step whose status changes its buttons.
+TEST_F(FirstRunKeyboardTest, eachStepComesWithTheKeyboardOnItsPrimaryButtonReadingTheStep) {
+    const AccessibleFocusLog log;
+    show();
+    EXPECT_EQ(walk->focusName(), kOpenAtLogin);
+    EXPECT_EQ(describe({focusedElement(*controller->window())}),
+              "enableLoginItemThenGoToClosedLidButton \"Open at Login\" (Step 1 of 2. Open at "
+              "login. Tarnel opens quietly in the tray each time you start your computer. No "
+              "session starts on its own.)");
+    QAccessibleInterface* dots = QAccessible::queryAccessibleInterface(
+        findItem(controller->window()->contentItem(), "stepDots"));
+    ASSERT_NE(dots, nullptr);
+    EXPECT_EQ(dots->text(QAccessible::Name), "Step 1 of 2");
+
+    ASSERT_TRUE(walk->tap(XKey::space));
+    ASSERT_TRUE(onStep(1));
+    const std::string closedLidStep =
+        "Step 2 of 2. Closed-lid mode (optional). To stay awake with the lid closed, Tarnel "
+        "installs a small system component. Your system asks for an administrator password once: "
+        "it changes your sleep setting during a session and puts it back on its own afterwards.";
+    EXPECT_EQ(walk->focusName(), kSetUp);
+    EXPECT_EQ(describe({log.focused().back()}),
+              "installClosedLidButton \"Set Up\u2026\" (" + closedLidStep + ")");
+    EXPECT_EQ(dots->text(QAccessible::Name), "Step 2 of 2");
+
+    ASSERT_TRUE(walk->tap(XKey::space));
+    ASSERT_EQ(closedLid->installs, 1);
+    answer(HelperStatus::awaitingApproval());
+    EXPECT_TRUE(runQtLoopUntil([&] { return walk->focusName() == kDone; }));
+    EXPECT_EQ(describe({log.focused().back()}), "finishButton \"Done\" (" + closedLidStep +
+                                                    " Waiting for your administrator password.)");
+    EXPECT_EQ(describe(log.hidden()), "");
 }
 
 } // namespace

@@ -92,5 +92,43 @@ TEST(FirstRunTextsTest, nameTheApplicationAndTheStep) {
         "install it with cmake --install and start it from there.");
 }
 
+struct SpokenStepCase {
+    std::string name;
+    FirstRunStep step;
+    FirstRunStepContent content;
+    std::string spoken;
+};
+
+class FirstRunSpokenStepTest : public ::testing::TestWithParam<SpokenStepCase> {};
+
+// Each text a sentence of its own, so that a reader pauses between the title and the message.
+TEST_P(FirstRunSpokenStepTest, readsWhereTheStepStandsThenEachOfItsTexts) {
+    EXPECT_EQ(firstRunSpokenStep(GetParam().step, GetParam().content), GetParam().spoken);
+}
+
+const std::string kLaunchAtLoginStep =
+    "Step 1 of 2. Open at login. Tarnel opens quietly in the tray each time you start your "
+    "computer. No session starts on its own.";
+const std::string kClosedLidStep = "Step 2 of 2. Closed-lid mode (optional). ";
+
+INSTANTIATE_TEST_SUITE_P(
+    Steps, FirstRunSpokenStepTest,
+    ::testing::Values(
+        SpokenStepCase{"launchAtLogin", FirstRunStep::launchAtLogin,
+                       launchAtLoginStep(false, "Tarnel"), kLaunchAtLoginStep},
+        SpokenStepCase{"launchAtLoginWithItsStatusLine", FirstRunStep::launchAtLogin,
+                       launchAtLoginStep(true, "Tarnel"), kLaunchAtLoginStep + " Opens at login."},
+        SpokenStepCase{"closedLidWithItsWaitingLine", FirstRunStep::closedLid,
+                       closedLidStep(ClosedLidStatus::awaitingApproval(), "Tarnel"),
+                       kClosedLidStep + texts::closedLidSetUpMessage("Tarnel") +
+                           " Waiting for your administrator password."},
+        SpokenStepCase{"closedLidUnsupported", FirstRunStep::closedLid,
+                       closedLidStep(ClosedLidStatus::unsupported(
+                                         ClosedLidUnsupportedReason::noBuiltInDisplay),
+                                     "Tarnel"),
+                       kClosedLidStep + "This computer has no built-in display, so closed-lid "
+                                        "mode doesn't apply."}),
+    [](const ::testing::TestParamInfo<SpokenStepCase>& info) { return info.param.name; });
+
 } // namespace
 } // namespace tarnel

@@ -2,6 +2,7 @@
 // and Shift+Tab reach every control in reading order and nothing hidden, the focus shows as the
 // design system's ring around the focused control only when the keyboard moved it there, and
 // Space, Return and Escape act as their roles say.
+#include "AccessibleFocusLog.h"
 #include "CaseName.h"
 #include "DesignSystem/DesignSystemObject.h"
 #include "DesignSystem/DesignSystemQml.h"
@@ -174,6 +175,29 @@ TEST_F(PanelKeyboardTest, everyOpeningStartsOnThePrimaryActionShowingNoRing) {
     open();
     EXPECT_EQ(walk->focusName(), kPrimary);
     EXPECT_EQ(pixelChange(firstOpening, walk->grab(), {}, {}).outside, 0);
+}
+
+// Refused a start (a session needs the charger), the primary action is disabled and takes no focus:
+// the panel opens on its first control rather than on nothing.
+TEST_F(PanelKeyboardTest, aPanelThatCannotStartOpensOnItsFirstControl) {
+    power->change(PowerSnapshot{false, 80});
+    open();
+    ASSERT_FALSE(item("primaryButton")->isEnabled());
+    EXPECT_EQ(walk->focusName(), kGear);
+}
+
+// The panel readies its next opening once hidden; a screen reader must not hear the primary action
+// of a window no longer shown, over the window the user went to.
+TEST_F(PanelKeyboardTest, aClosingPanelGivesNoHiddenControlTheFocus) {
+    open();
+    ASSERT_TRUE(walk->tabTo(kGear));
+    const AccessibleFocusLog log;
+    closeAndWait();
+    runQtLoopUntilQuiet();
+    EXPECT_EQ(describe(log.hidden()), "");
+
+    open();
+    EXPECT_EQ(walk->focusName(), kPrimary);
 }
 
 // The items under `item` whose focus ring shows.
@@ -362,16 +386,37 @@ INSTANTIATE_TEST_SUITE_P(
                      [](PanelKeyboardTest& t) {
                          return !t.model->isActive();
                      }},
-        // Return is the default action's wherever the focus is, and the focused segment stays
-        // unchosen.
-        PanelKeyCase{"returnOnAModeSegmentStarts", asOpened, segment(1), XKey::returnKey,
+        // Return acts on a focused button or segment as Space does, and starts nothing.
+        PanelKeyCase{
+            "returnOnAModeSegmentChoosesItAndStartsNothing", asOpened, segment(1), XKey::returnKey,
+            [](PanelKeyboardTest& t) {
+                return !t.model->isActive() && t.model->preferences().mode == SessionMode::until;
+            }},
+        PanelKeyCase{"returnOnTheGearOpensTheSettingsAndStartsNothing", asOpened, kGear,
+                     XKey::returnKey,
                      [](PanelKeyboardTest& t) {
-                         return t.model->isActive() &&
-                                t.model->preferences().mode == SessionMode::timer;
+                         return t.settingsOpenings.size() == 1u && !t.model->isActive();
                      }},
-        PanelKeyCase{"returnOnStopLeavesTheSessionRunning", runningTimer, "", XKey::returnKey,
+        PanelKeyCase{"returnOnThePrimaryActionStarts", asOpened, "", XKey::returnKey,
                      [](PanelKeyboardTest& t) {
                          return t.model->isActive();
+                     }},
+        PanelKeyCase{"returnOnStopStops", runningTimer, "", XKey::returnKey,
+                     [](PanelKeyboardTest& t) {
+                         return !t.model->isActive();
+                     }},
+        // Elsewhere it is the default action's: the primary action while idle, none while a
+        // session runs; the switch stays as it was.
+        PanelKeyCase{"returnOnASwitchStartsASession", asOpened, kKeepDisplayOn, XKey::returnKey,
+                     [](PanelKeyboardTest& t) {
+                         return t.model->isActive() &&
+                                !t.model->preferences().options.keepsDisplayAwake;
+                     }},
+        PanelKeyCase{"returnOnASwitchLeavesTheRunningSessionAsItWas", runningTimer, kKeepDisplayOn,
+                     XKey::returnKey,
+                     [](PanelKeyboardTest& t) {
+                         return t.model->isActive() &&
+                                !t.model->preferences().options.keepsDisplayAwake;
                      }},
         PanelKeyCase{"escapeOnTheStepperClosesThePanel", asOpened, kIncrease, XKey::escape,
                      [](PanelKeyboardTest& t) {

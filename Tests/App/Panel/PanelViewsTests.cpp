@@ -253,8 +253,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         KeyCase{"ReturnStartsWhileIdle", idlePanel(), Qt::Key_Return, "start"},
         KeyCase{"ReturnDoesNothingWhileStartIsRefused", refusedPanel(), Qt::Key_Return, nullptr},
-        KeyCase{"ReturnDoesNotStopARunningSession", activePanel(kTimerSession), Qt::Key_Return,
-                nullptr},
+        // Return presses the focused button, Stop as the panel opens.
+        KeyCase{"ReturnOnTheFocusedStopStopsTheSession", activePanel(kTimerSession), Qt::Key_Return,
+                "stop"},
         KeyCase{"EscapeCancelsAPendingForcedAction", forcedActionPanel(), Qt::Key_Escape,
                 "cancelForcedAction"},
         KeyCase{"EscapeGoesOnToThePanelOtherwise", idlePanel(), Qt::Key_Escape, nullptr}),

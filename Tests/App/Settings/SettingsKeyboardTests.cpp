@@ -3,6 +3,7 @@
 // nothing hidden, the focus shows as the design system's ring only when the keyboard moved it
 // there, the tabs choose on Space and move with Left and Right, Space acts on buttons, switches and
 // steppers, and the shortcut recorder records from the keyboard and gives up on Escape.
+#include "AccessibleFocusLog.h"
 #include "CaseName.h"
 #include "DesignSystem/DesignSystemObject.h"
 #include "DesignSystem/DesignSystemQml.h"
@@ -87,20 +88,31 @@ TARNEL_PRINTS_CASE_NAME(SettingsOrderCase)
 class SettingsKeyboardOrderTest : public SettingsKeyboardTest,
                                   public ::testing::WithParamInterface<SettingsOrderCase> {};
 
+// One round of Tab from the tab the window opens on: the tabs after it, the page's controls, the
+// tabs before it, and it again.
+std::vector<std::string> roundFrom(SettingsTab tab, const std::vector<std::string>& page) {
+    const auto opening = kTabs.begin() + static_cast<std::ptrdiff_t>(tab);
+    std::vector<std::string> round(opening + 1, kTabs.end());
+    round.insert(round.end(), page.begin(), page.end());
+    round.insert(round.end(), kTabs.begin(), opening + 1);
+    return round;
+}
+
 TEST_P(SettingsKeyboardOrderTest, tabReachesTheTabsThenEveryControlInReadingOrderAndShowsTheRing) {
     const SettingsOrderCase& c = GetParam();
     c.setup(*this);
     openFromTheKeyboard(c.tab);
+    // Given by the window, the focus shows no ring.
+    ASSERT_EQ(walk->focusName(), tabName(c.tab));
     const QImage unfocused = walk->grab();
 
-    std::vector<std::string> order = kTabs;
-    order.insert(order.end(), c.page.begin(), c.page.end());
-    order.push_back(kTabs.front());
-    const auto stops = walk->tabs(order.size(), &unfocused);
-    EXPECT_EQ(stops.reached, order);
+    const std::vector<std::string> round = roundFrom(c.tab, c.page);
+    const auto stops = walk->tabs(round.size(), &unfocused);
+    EXPECT_EQ(stops.reached, round);
     EXPECT_EQ(stops.wrongRings, std::vector<std::string>{});
 
-    std::vector<std::string> back(order.rbegin() + 1, order.rend());
+    std::vector<std::string> back(round.rbegin() + 1, round.rend());
+    back.push_back(round.back());
     EXPECT_EQ(walk->cycle(true), back);
 }
 
@@ -326,6 +338,53 @@ INSTANTIATE_TEST_SUITE_P(StartKeys, SettingsRecorderKeyTest,
                          ::testing::Values(RecorderStartCase{"space", XKey::space},
                                            RecorderStartCase{"return", XKey::returnKey}),
                          byName<RecorderStartCase>);
+
+// A screen reader speaks what takes the focus: the recording takes it to the field's capture, which
+// says so, and the field takes it back saying the shortcut recorded.
+TEST_F(SettingsKeyboardTest, aReaderHearsTheRecordingBeginThenTheShortcutRecorded) {
+    openFromTheKeyboard(SettingsTab::general);
+    ASSERT_TRUE(walk->tabTo("shortcutRecorder/shortcutField"));
+    const AccessibleFocusLog log;
+
+    ASSERT_TRUE(walk->tap(XKey::space));
+    ASSERT_TRUE(isRecording());
+    ASSERT_TRUE(walk->type({XKey::controlLeft, XKey::altLeft, XKey::k}));
+    waitForView([&] { return !isRecording(); });
+
+    EXPECT_EQ(
+        describe(log.focused()),
+        "shortcutCapture \"Type a shortcut\" (), shortcutField \"Start or stop a session\" (" +
+            shortcut.displayText() + ")");
+}
+
+// Gone with the shortcut, Clear leaves the keyboard to the field, which says it holds none.
+TEST_F(SettingsKeyboardTest, clearLeavesTheKeyboardOnTheRecorder) {
+    openFromTheKeyboard(SettingsTab::general);
+    ASSERT_TRUE(walk->tabTo("shortcutRecorder/clearShortcutButton"));
+    const AccessibleFocusLog log;
+
+    ASSERT_TRUE(walk->tap(XKey::space));
+    waitForView([&] { return !shortcut.combination().has_value(); });
+
+    EXPECT_EQ(walk->focusName(), "shortcutRecorder/shortcutField");
+    EXPECT_EQ(describe(log.focused()),
+              "shortcutField \"Start or stop a session\" (Record Shortcut)");
+}
+
+// What a screen reader says as the window opens is the element that takes the focus: the tab the
+// window opens on, never a control the window does not show.
+TEST_F(SettingsKeyboardTest, theWindowOpensWithTheFocusOnItsTabAndNoHiddenControlIsSpoken) {
+    const AccessibleFocusLog log;
+    QQuickWindow& window = open(std::nullopt, &shortcut);
+    ASSERT_TRUE(runQtLoopUntil([&] { return window.isActive(); }));
+    waitForView([&] { return !log.focused().empty(); });
+
+    const SpokenElement focused = focusedElement(window);
+    EXPECT_EQ(focused.name, "Agent");
+    EXPECT_EQ(focused.role, QAccessible::PageTab);
+    EXPECT_TRUE(focused.shown);
+    EXPECT_EQ(describe(log.hidden()), "");
+}
 
 TEST_F(SettingsKeyboardTest, theKeyboardGoesOnFromTheTabChosenNotFromAPageLeftBehind) {
     openFromTheKeyboard(SettingsTab::general);

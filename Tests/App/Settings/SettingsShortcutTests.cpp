@@ -31,7 +31,8 @@ protected:
 
     void startRecording() {
         clickNamed("shortcutField");
-        waitForView([&] { return shownItem("shortcutField")->hasActiveFocus(); });
+        // The field's capture holds the keyboard while it records.
+        waitForView([&] { return shownItem("shortcutCapture")->hasActiveFocus(); });
         ASSERT_TRUE(isRecording());
     }
     // A key pressed as the X server reports it.

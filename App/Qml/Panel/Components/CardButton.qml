@@ -31,6 +31,9 @@ T.Button {
     Accessible.name: text
     // A screen reader's press is a click; Qt's own answer to it does nothing for these buttons.
     Accessible.onPressAction: if (enabled) clicked()
+    ReturnPresses {
+        button: control
+    }
 
     Behavior on scale {
         NumberAnimation { duration: DS.motion.micro.duration; easing: DS.motion.micro.easing }

@@ -21,6 +21,9 @@ T.AbstractButton {
     Accessible.name: label
     // A screen reader's press is a click; Qt's own answer to it does nothing for these buttons.
     Accessible.onPressAction: if (enabled) clicked()
+    ReturnPresses {
+        button: control
+    }
 
     HelpTip {
         visible: control.hovered && control.label.length > 0

@@ -144,8 +144,11 @@ Item {
                 Accessible.onPressAction: activate()
                 Accessible.onToggleAction: activate()
 
-                // Return goes on to the window's default action.
+                // Return chooses as Space does: the segment's own action, not the window's
+                // default one.
                 Keys.onSpacePressed: activate()
+                Keys.onReturnPressed: activate()
+                Keys.onEnterPressed: activate()
 
                 MouseArea {
                     id: pointer
