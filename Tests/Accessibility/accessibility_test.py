@@ -18,19 +18,11 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.p
 
 from tarnel_desktop import PATIENCE_SECONDS, POLL_SECONDS, Application, Desktop  # noqa: E402
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+
+from screen_reader import ANCHOR, APP_ENVIRONMENT, start_accessibility_bus  # noqa: E402
+
 EXECUTABLE = None
-# The panel opens below an item at the top of the screen.
-ANCHOR = (600, 12)
-A11Y_BUS_NAME = "org.a11y.Bus"
-# The C locale, so that times read the same on every machine; motion off, so that nothing waits on
-# an animation; the bridge on without asking the desktop's settings, as a running screen reader
-# would have it.
-APP_ENVIRONMENT = {
-    "LANG": "C.UTF-8",
-    "LC_ALL": "C.UTF-8",
-    "TARNEL_REDUCE_MOTION": "1",
-    "QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1",
-}
 
 # The roles whose elements must say what they are.
 NAMED_ROLES = {"push button", "check box", "page tab", "page tab list", "slider", "spin button",
@@ -217,12 +209,7 @@ class ThroughAScreenReader(unittest.TestCase):
         cls.desktop = Desktop()
         cls.desktop.__enter__()
         try:
-            # As on a desktop: the launcher owns org.a11y.Bus on the session bus and starts the
-            # accessibility bus and its registry, where the application's bridge finds them.
-            cls.desktop.spawn(["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"],
-                              log_name="at-spi-bus-launcher.log")
-            wait_until(lambda: cls.desktop.has_name("session", A11Y_BUS_NAME),
-                       A11Y_BUS_NAME + " on the session bus")
+            start_accessibility_bus(cls.desktop)
             connect_reader(cls.desktop)
         except BaseException:
             cls.desktop.stop()
