@@ -32,8 +32,10 @@ const std::string kPrimary = "panelContent/primaryButton";
 const std::string kGear = "header/settingsButton";
 const std::string kSetUp = "toggleDetail/closedLidButton";
 const std::string kKeepDisplayOn = "displayRow/toggleSwitch";
-const std::string kDecrease = "sessionHero/modeStepperDecrease";
-const std::string kIncrease = "sessionHero/modeStepperIncrease";
+// The value the stepper changes: one element, stepped by Up and Down; its halves are the
+// pointer's.
+const std::string kSetting = "sessionHero/heroSetting";
+const std::string kClock = "sessionHero/heroClock";
 
 std::string segment(int index) {
     return "modePicker/segment_" + std::to_string(index);
@@ -135,40 +137,39 @@ TEST_P(PanelTabOrderTest, tabReachesEveryControlInReadingOrderAndShowsTheRingAro
 
 INSTANTIATE_TEST_SUITE_P(
     PanelStates, PanelTabOrderTest,
+    // The mode picker is one stop, its selected segment.
     ::testing::Values(PanelOrderCase{"idleTimer",
                                      asOpened,
-                                     {kGear, segment(0), segment(1), segment(2), segment(3),
-                                      kDecrease, kIncrease, kSetUp, kKeepDisplayOn, kPrimary},
+                                     {kGear, segment(0), kSetting, kSetUp, kKeepDisplayOn,
+                                      kPrimary},
                                      true},
                       // No stepper for a session without an end.
                       PanelOrderCase{"idleUnlimited",
                                      unlimitedMode,
-                                     {kGear, segment(0), segment(1), segment(2), segment(3), kSetUp,
-                                      kKeepDisplayOn, kPrimary},
+                                     {kGear, segment(2), kSetUp, kKeepDisplayOn, kPrimary},
                                      true},
-                      PanelOrderCase{
-                          "runningTimer",
-                          runningTimer,
-                          {kGear, "activeContent/extendButton", kSetUp, kKeepDisplayOn, kPrimary},
-                          false},
+                      // The time left is a stop too, read as its spoken clock.
+                      PanelOrderCase{"runningTimer",
+                                     runningTimer,
+                                     {kGear, kClock, "activeContent/extendButton", kSetUp,
+                                      kKeepDisplayOn, kPrimary},
+                                     false},
                       PanelOrderCase{"withTheBannerOfAnEndedSession",
                                      sessionEndedByTheCharger,
                                      {kGear, "endBanner/dismissEndBannerButton", segment(0),
-                                      segment(1), segment(2), segment(3), kDecrease, kIncrease,
-                                      kSetUp, kKeepDisplayOn, kPrimary},
+                                      kSetting, kSetUp, kKeepDisplayOn, kPrimary},
                                      true},
                       PanelOrderCase{"withAForcedActionPending",
                                      pendingForcedAction,
                                      {kGear, "forcedActionBanner/cancelForcedActionButton",
-                                      segment(0), segment(1), segment(2), segment(3), kDecrease,
-                                      kIncrease, kSetUp, kKeepDisplayOn, kPrimary},
+                                      segment(0), kSetting, kSetUp, kKeepDisplayOn, kPrimary},
                                      false}),
     byName<PanelOrderCase>);
 
 TEST_F(PanelKeyboardTest, everyOpeningStartsOnThePrimaryActionShowingNoRing) {
     open();
     const QImage firstOpening = walk->grab();
-    ASSERT_TRUE(walk->tabTo(segment(2)));
+    ASSERT_TRUE(walk->tabTo(kSetting));
     closeAndWait();
 
     open();
@@ -253,21 +254,29 @@ TEST_P(PanelKeyTest, theKeyActsOnTheFocusedControlAsItsRoleSays) {
 INSTANTIATE_TEST_SUITE_P(
     Keys, PanelKeyTest,
     ::testing::Values(
-        PanelKeyCase{"spaceOnAModeSegmentChoosesIt", asOpened, segment(2), XKey::space,
+        // The arrows choose the segment beside and take the focus there.
+        PanelKeyCase{"rightOnTheModePickerChoosesTheNextMode", asOpened, segment(0), XKey::right,
                      [](PanelKeyboardTest& t) {
-                         return t.model->preferences().mode == SessionMode::unlimited;
+                         return t.model->preferences().mode == SessionMode::until &&
+                                t.walk->focusName() == segment(1);
                      }},
-        PanelKeyCase{"spaceOnTheStepperLengthensTheTimer", asOpened, kIncrease, XKey::space,
+        PanelKeyCase{"leftOnTheModePickerChoosesThePreviousMode", unlimitedMode, segment(2),
+                     XKey::left,
+                     [](PanelKeyboardTest& t) {
+                         return t.model->preferences().mode == SessionMode::until &&
+                                t.walk->focusName() == segment(1);
+                     }},
+        PanelKeyCase{"upOnTheSettingLengthensTheTimer", asOpened, kSetting, XKey::up,
                      [](PanelKeyboardTest& t) {
                          return t.model->preferences().timerDuration > Seconds{3600};
                      }},
-        // The half that can go no further takes no more keys: the other one has the keyboard.
-        PanelKeyCase{"spaceToTheShortestTimerHandsTheKeyboardToTheOtherHalf",
-                     timerOneStepAboveItsShortest, kDecrease, XKey::space,
+        // At the end of its range the value stays where it is, and so does the keyboard.
+        PanelKeyCase{"downToTheShortestTimerStopsThereKeepingTheKeyboard",
+                     timerOneStepAboveItsShortest, kSetting, XKey::down,
                      [](PanelKeyboardTest& t) {
                          return t.model->preferences().timerDuration ==
                                     DurationSteps::values().front() &&
-                                t.walk->focusName() == kIncrease;
+                                t.walk->focusName() == kSetting;
                      }},
         PanelKeyCase{"spaceOnKeepDisplayOnFlipsIt", asOpened, kKeepDisplayOn, XKey::space,
                      [](PanelKeyboardTest& t) {
@@ -287,7 +296,7 @@ INSTANTIATE_TEST_SUITE_P(
                      }},
         // Return is the default action's wherever the focus is, and the focused segment stays
         // unchosen.
-        PanelKeyCase{"returnOnAModeSegmentStarts", asOpened, segment(1), XKey::returnKey,
+        PanelKeyCase{"returnOnAModeSegmentStarts", asOpened, segment(0), XKey::returnKey,
                      [](PanelKeyboardTest& t) {
                          return t.model->isActive() &&
                                 t.model->preferences().mode == SessionMode::timer;
@@ -296,7 +305,7 @@ INSTANTIATE_TEST_SUITE_P(
                      [](PanelKeyboardTest& t) {
                          return t.model->isActive();
                      }},
-        PanelKeyCase{"escapeOnTheStepperClosesThePanel", asOpened, kIncrease, XKey::escape,
+        PanelKeyCase{"escapeOnTheSettingClosesThePanel", asOpened, kSetting, XKey::escape,
                      [](PanelKeyboardTest& t) {
                          return !t.panel->isVisible();
                      }}),
