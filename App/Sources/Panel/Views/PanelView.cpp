@@ -37,6 +37,19 @@ PrimaryAction primaryAction(const PanelInput& input) {
     return action;
 }
 
+std::optional<SessionAnnouncement> sessionAnnouncement(const PanelInput& input,
+                                                       const Format& format) {
+    if (input.session) {
+        return SessionAnnouncement{input.session->startedAt,
+                                   sessionClock(*input.session, input.now, format).spoken};
+    }
+    if (input.lastEnd) {
+        return SessionAnnouncement{input.lastEnd->date,
+                                   texts::notificationTitle(input.lastEnd->reason)};
+    }
+    return std::nullopt;
+}
+
 PrimaryPress primaryPress(bool shownActive, bool needsAgentConnectionNow) {
     if (shownActive) {
         return PrimaryPress::stop;
