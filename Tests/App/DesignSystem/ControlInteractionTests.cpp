@@ -99,24 +99,16 @@ TEST(ValueStepperTest, IsOneAdjustableElementSpeakingItsSpokenValue) {
 // step is a value change whose number differs from any value a reader heard before, of this
 // stepper or the other, for a reader takes an unchanged number for no news and speaks nothing.
 TEST(ValueStepperTest, IsOneTabStopWhoseKeysStepAndEachStepIsNewsToAReader) {
-    QuickScene scene(R"(Item {
-        property int first: 1
-        property int second: 1
-        ValueStepper {
-            objectName: "first"
-            label: "First"; value: String(parent.first); spokenValue: parent.first + " percent"
-            canIncrement: parent.first < 2; canDecrement: parent.first > 0
-            onIncrement: parent.first++
-            onDecrement: parent.first--
-        }
-        ValueStepper {
-            objectName: "second"; y: 40
-            label: "Second"; value: String(parent.second); spokenValue: parent.second + " percent"
-            canIncrement: parent.second < 2; canDecrement: parent.second > 0
-            onIncrement: parent.second++
-            onDecrement: parent.second--
-        }
-    })");
+    // Each over the scene's property of its name, from 0 to 2.
+    const QString stepper = QStringLiteral(R"(ValueStepper {
+            objectName: "%1"; y: %2; label: "%1"
+            value: String(parent.%1); spokenValue: parent.%1 + " percent"
+            canIncrement: parent.%1 < 2; canDecrement: parent.%1 > 0
+            onIncrement: parent.%1++; onDecrement: parent.%1--
+        })");
+    QuickScene scene(
+        QStringLiteral("Item { property int first: 1; property int second: 1\n%1\n%2 }")
+            .arg(stepper.arg("first").arg(0), stepper.arg("second").arg(40)));
     ASSERT_TRUE(scene.ok()) << scene.errors().toStdString();
     for (const char* button : {"first/valueStepperIncrease", "first/valueStepperDecrease"}) {
         EXPECT_FALSE(scene.item(button)->activeFocusOnTab()) << button;
