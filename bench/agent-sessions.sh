@@ -13,7 +13,7 @@
 # D-Bus property read of the status item, which the application answers on its main loop, made
 # again as soon as answered; the 95th percentile and the longest. Then the openings of the panel
 # with the sessions against those with none: from the item's Activate to the window's first
-# frame (read from the X server by bench/frame-watch.c), and the memory the opening added. Each
+# frame (read from the X server by `screen-watch frames`, Tests/Smoke/screen-watch.c), and the memory the opening added. Each
 # figure is printed beside its goal. Not part of `make test`.
 #
 #   bench/agent-sessions.sh                             # builds build/bench-app, then measures
@@ -38,7 +38,7 @@ if [ ! -x "$BUILD_DIR/App/tarnel" ] || [ "$BUILD_DIR" = build/bench-app ]; then
     cmake --build "$BUILD_DIR" --target tarnel tarnel-agent -j 3 >/dev/null
 fi
 mkdir -p "$WATCH_DIR"
-cc -O2 -Wall -Wextra -o "$WATCH_DIR/frame-watch" bench/frame-watch.c -lxcb
+cc -O2 -Wall -Wextra -o "$WATCH_DIR/screen-watch" Tests/Smoke/screen-watch.c -lxcb
 
 exec /usr/bin/python3 - "$(realpath "$BUILD_DIR")" "$(realpath "$WATCH_DIR")" "$SESSIONS" \
     "$SETTLE" "$CLOSED" "${PROFILE:-0}" <<'PYTHON'
@@ -198,7 +198,7 @@ def run(panel_opened):
             if not app.wait_started():
                 sys.exit("tarnel ended at start:\n" + app.log())
             item = app.item()
-            watch = FrameWatch(desktop, os.path.join(watch_dir, "frame-watch"))
+            watch = FrameWatch(desktop, os.path.join(watch_dir, "screen-watch"))
             time.sleep(settle)
             if panel_opened:
                 figures["first opening, no session rows (ms)"] = (

@@ -17,7 +17,7 @@
 #     wakes a program whose window was never made;
 #   - the first opening and the later ones: from the item's Activate, with the pointer on the point
 #     the item is activated at as a click leaves it, to the window's first frame on the screen,
-#     read from the X server by `bench/frame-watch.c` on a desktop of one colour (the moment a grid
+#     read from the X server by `screen-watch frames` (Tests/Smoke/screen-watch.c) on a desktop of one colour (the moment a grid
 #     of points where the window lies first shows a drawing, which under a compositor is what it
 #     has painted), and for the first how long the window showed anything else (a colour it was
 #     cleared to) before that frame;
@@ -78,7 +78,7 @@ fi
 TARNEL=$(realpath "$TARNEL")
 cmake -S bench/bare-tray -B "$BARE_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$BARE_DIR" >/dev/null
-cc -O2 -Wall -Wextra -o "$BARE_DIR/frame-watch" bench/frame-watch.c -lxcb
+cc -O2 -Wall -Wextra -o "$BARE_DIR/screen-watch" Tests/Smoke/screen-watch.c -lxcb
 
 export TARNEL BARE_DIR="$(realpath "$BARE_DIR")" RUNS SCALES COMPOSITORS WM SCALE_BY WINDOW CPU_WINDOW \
     SETTLE CLOSED OPENINGS RESULTS
@@ -170,7 +170,7 @@ def measure(program, scale, compositor, wakeups):
             desktop.start_window_manager()
         if compositor != "none":
             desktop.spawn(COMPOSITOR_COMMANDS[compositor], log_name=compositor + ".log")
-        watch = FrameWatch(desktop, os.path.join(bare_dir, "frame-watch"), compositor != "none")
+        watch = FrameWatch(desktop, os.path.join(bare_dir, "screen-watch"), compositor != "none")
         app = Application(desktop, executable, name=name.split(",")[0],
                           extra_environment=environment, arguments=arguments)
         try:

@@ -1,7 +1,7 @@
 """What the benchmarks that run `tarnel` on the smoke test's private desktop read of it alike: its
 memory and CPU time from /proc, whether its session holds the computer awake, the desktops' screens
 and compositors, the panel opened and closed from the tray, and the first frames
-bench/frame-watch.c reports."""
+`screen-watch frames` reports."""
 import math
 import os
 import subprocess
@@ -72,8 +72,8 @@ def close_panel(app, item, anchor):
 
 
 class FrameWatch:
-    """bench/frame-watch (built as `executable`) on the desktop's display: the maps and first
-    frames it reports."""
+    """`screen-watch frames` (Tests/Smoke/screen-watch.c, built as `executable`) on the desktop's
+    display: the maps and first frames it reports."""
 
     # A desktop's wallpaper, here of one colour: on the X server's black background a window that
     # shows black before its first frame would pass unseen.
@@ -83,10 +83,10 @@ class FrameWatch:
         subprocess.run(["xsetroot", "-solid", self.WALLPAPER], env=desktop.environment(),
                        check=True)
         self.process = subprocess.Popen(
-            [executable] + (["--compositor"] if composited else []),
+            [executable, "frames"] + (["--compositor"] if composited else []),
             env=desktop.environment(), stdout=subprocess.PIPE, text=True)
         if self.process.stdout.readline().strip() != "ready":
-            raise RuntimeError("frame-watch did not start")
+            raise RuntimeError("screen-watch did not start")
 
     def next_frame(self):
         """The moments the next window showed anything on the screen and its first frame."""

@@ -1,7 +1,7 @@
 """Later openings of several builds taken in turn, on the smoke test's private desktop: the way to
 tell two builds apart on a machine whose runs of app-idle.sh move by more than a change does. Each
 round starts each program once on a fresh desktop, opens and closes its panel once, then times N
-later openings (from the item's Activate to the first frame bench/frame-watch sees). Not part of
+later openings (from the item's Activate to the first frame `screen-watch frames` sees). Not part of
 `make test`; run with /usr/bin/python3 after bench/app-idle.sh has built build/bench-bare.
 
     BINS=old/tarnel,new/tarnel,build/bench-bare/bare-tray@--software \\
@@ -22,7 +22,7 @@ from tarnel_desktop import Application, Desktop  # noqa: E402
 from bench_support import (COMPOSITOR_COMMANDS, SCREENS, FrameWatch, anchor_at,  # noqa: E402
                            close_panel, opening_ms, scale_by_dpi)
 
-FRAME_WATCH = os.path.join(HERE, "..", "build", "bench-bare", "frame-watch")
+FRAME_WATCH = os.path.join(HERE, "..", "build", "bench-bare", "screen-watch")
 
 programs = os.environ["BINS"].split(",")
 rounds = int(os.environ.get("ROUNDS", "4"))

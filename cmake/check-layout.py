@@ -34,8 +34,10 @@ LEVELS = {
     "HelperProtocol/Sources": 4,
     "Helper/Sources": 8,
     "AgentCLI/Sources": 8,
-    # The application, above the libraries: plain view values and the Qt groundwork first, then the
-    # services and adapters built on them, then the model, the windows, the composition root, main.
+    # The application, above the libraries: the text table, which every floor above reads; plain
+    # view values and the Qt groundwork, then the services and adapters built on them, then the
+    # model, the windows, the composition root, main.
+    "App/Sources/Texts": 9,
     "App/Sources/DesignSystem": 10,
     "App/Sources/Panel/Views": 10,
     "App/Sources/Model/Defaults": 10,
@@ -67,17 +69,20 @@ LEVELS = {
     "App/Qml/Settings": 14,
     # What links every module's plugin into the programs that link the application library.
     "App/Qml": 15,
+    # The fakes of the system's interfaces, which the tests and the snapshot program share.
+    "Tests/Fakes": 12,
     # The snapshot program, a developer's program on the application's libraries, and its views.
     "App/Snapshot": 15,
     "App/Snapshot/Views": 15,
 }
 # The folders whose files are checked.
 ROOTS = ["Foundation/Sources", "Platform/Sources", "Core/Sources", "HelperProtocol/Sources",
-         "Helper/Sources", "AgentCLI/Sources", "App/Sources", "App/Qml", "App/Snapshot"]
+         "Helper/Sources", "AgentCLI/Sources", "App/Sources", "App/Qml", "App/Snapshot",
+         "Tests/Fakes"]
 # The folders an include is looked up in, as the targets' include paths name them.
 INCLUDE_ROOTS = ["Foundation/Sources", "Platform/Sources", "Core/Sources",
                  "HelperProtocol/Sources", "Helper/Sources", "AgentCLI/Sources", "App/Sources",
-                 "App/Snapshot"]
+                 "App/Snapshot", "Tests/Fakes"]
 SOURCE_SUFFIXES = (".h", ".cpp")
 QML_SUFFIXES = (".qml", ".js")
 # Quoted and angle-bracket includes alike: a project header named in brackets is still an arrow.

@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """Fails when an English text the application could show stands outside the one text table.
 
-Every text the application shows comes from App/Sources/Panel/Views/Texts.{h,cpp}, so that a change
-of wording is one line there. Elsewhere in the application's C++ and QML a quoted phrase is a log
+Every text the application shows comes from the text table, the files of App/Sources/Texts/ (one
+per window, and one of the texts several windows share), so that a change of wording is one line
+there. Elsewhere in the application's C++ and QML a quoted phrase is a log
 line (the logs are mostly French), a name on a wire or in a file, or a text that belongs in the
 table. This check finds the last kind: every quoted phrase of two words or more and every
 capitalised word outside the table, unless it is
@@ -22,7 +23,7 @@ import pathlib
 import re
 import sys
 
-TABLE = ("App/Sources/Panel/Views/Texts.h", "App/Sources/Panel/Views/Texts.cpp")
+TABLE_FOLDER = "App/Sources/Texts"
 CXX_ROOT = "App/Sources"
 QML_ROOT = "App/Qml"
 
@@ -146,7 +147,7 @@ def cxx_findings(root):
     found = []
     base = root / CXX_ROOT
     for path in sorted(base.rglob("*")):
-        if path.suffix not in (".h", ".cpp") or path.relative_to(root).as_posix() in TABLE:
+        if path.suffix not in (".h", ".cpp") or path.is_relative_to(root / TABLE_FOLDER):
             continue
         relative = path.relative_to(base).as_posix()
         allowed = NOT_SHOWN.get(relative, set())
@@ -184,11 +185,16 @@ def qml_findings(root):
     return found
 
 
+def table_files(root):
+    return sorted(path for path in (root / TABLE_FOLDER).rglob("*") if path.suffix in (".h", ".cpp"))
+
+
 def table_findings(root):
     found = []
     seen = {}
-    for name in TABLE:
-        source = (root / name).read_text(encoding="utf-8")
+    for path in table_files(root):
+        name = path.relative_to(root).as_posix()
+        source = path.read_text(encoding="utf-8")
         for offset, text in literals(source, CXX_TOKENS):
             if OTHER_SYSTEM.search(text):
                 found.append(f"{name}:{line_of(source, offset)}: \"{text}\" names the other "
@@ -208,7 +214,7 @@ def main():
     root = pathlib.Path(sys.argv[1] if len(sys.argv) > 1 else ".").resolve()
     outside = cxx_findings(root) + qml_findings(root)
     for finding in outside:
-        print(f"{finding}: a text outside the text table ({TABLE[0]})")
+        print(f"{finding}: a text outside the text table ({TABLE_FOLDER})")
     inside = table_findings(root)
     for finding in inside:
         print(finding)

@@ -2,8 +2,8 @@
 // an error offset inside the text, and a printed form that parses back to the same value and
 // prints identically. The agent payload mapping and the wire line reader ride along.
 #include "AgentLine/AgentEvent.h"
-#include "JSON/OrderedJSON.h"
 
+#include "JSON/OrderedJSON.h"
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>

@@ -1,8 +1,15 @@
 #include "SceneModel.h"
 
 #include "Agents/AgentIntegration.h"
+#include "FakeClosedLid.h"
+#include "FakeContinuousTimer.h"
+#include "FakeDeadlineScheduler.h"
+#include "FakeLoginRegistration.h"
+#include "FakeMonitors.h"
 #include "General/Login/LoginItem.h"
 #include "General/Updates/AppUpdates.h"
+#include "ManualClock.h"
+#include "MemoryDefaults.h"
 #include "Model/AppModel.h"
 #include "Model/Defaults/PreferencesStore.h"
 #include "Model/Defaults/UserDefaults.h"
@@ -24,146 +31,6 @@ namespace tarnel {
 namespace {
 
 namespace fs = std::filesystem;
-
-// Stands still at the scene's moment; the description moves it only while it plays what happened.
-class StillClock final : public WallClock {
-public:
-    Date now() const override { return now_; }
-    void set(Date date) { now_ = date; }
-
-private:
-    Date now_{};
-};
-
-// Fires what is due as the clock is moved on, earliest first, as the application's loop would.
-class SceneScheduler final : public DeadlineScheduling {
-public:
-    std::shared_ptr<ScheduledDeadline> schedule(Date at, std::function<void()> action) override {
-        auto timer = std::make_shared<Timer>(at, std::move(action));
-        timers_.push_back(timer);
-        return timer;
-    }
-
-    void advance(StillClock& clock, Date until) {
-        // A timer that re-arms itself at a date already past would never let go.
-        for (int firings = 0; firings < kMaxFirings; ++firings) {
-            std::shared_ptr<Timer> due;
-            for (const auto& weak : timers_) {
-                auto timer = weak.lock();
-                if (timer && timer->action && timer->at <= until && (!due || timer->at < due->at)) {
-                    due = timer;
-                }
-            }
-            if (!due) {
-                break;
-            }
-            clock.set(std::max(due->at, clock.now()));
-            std::exchange(due->action, nullptr)();
-        }
-        clock.set(std::max(until, clock.now()));
-    }
-
-private:
-    static constexpr int kMaxFirings = 1000;
-    struct Timer final : ScheduledDeadline {
-        Timer(Date at, std::function<void()> action) : at(at), action(std::move(action)) {}
-        void cancel() override { action = nullptr; }
-        Date at;
-        std::function<void()> action;
-    };
-    std::vector<std::weak_ptr<Timer>> timers_;
-};
-
-class ScenePower final : public PowerSourceMonitoring {
-public:
-    explicit ScenePower(PowerSnapshot initial) : current_(initial) {}
-    PowerSnapshot snapshot() const override { return current_; }
-    void change(PowerSnapshot snapshot) {
-        current_ = snapshot;
-        notifyChange(snapshot);
-    }
-
-private:
-    PowerSnapshot current_;
-};
-
-class SceneThermal final : public ThermalMonitoring {
-public:
-    explicit SceneThermal(ThermalLevel initial) : current_(initial) {}
-    ThermalLevel level() const override { return current_; }
-    void change(ThermalLevel level) {
-        current_ = level;
-        notifyChange(level);
-    }
-
-private:
-    ThermalLevel current_;
-};
-
-// The preferences live in memory: a scene leaves nothing behind.
-class MemoryDefaults final : public UserDefaults {
-public:
-    std::optional<DefaultsValue> value(std::string_view key) const override {
-        const auto found = values_.find(key);
-        return found != values_.end() ? std::optional(found->second) : std::nullopt;
-    }
-    std::expected<void, DefaultsWriteError> setValue(std::string_view key,
-                                                     DefaultsValue value) override {
-        values_.insert_or_assign(std::string(key), std::move(value));
-        return {};
-    }
-
-private:
-    std::map<std::string, DefaultsValue, std::less<>> values_;
-};
-
-class SceneLoginRegistration final : public LoginItemRegistration {
-public:
-    explicit SceneLoginRegistration(Status status) : status_(status) {}
-    Status status() const override { return status_; }
-    std::expected<void, Failure> registerItem() override {
-        status_ = Status::enabled;
-        return {};
-    }
-    std::expected<void, Failure> unregisterItem() override {
-        status_ = Status::notRegistered;
-        return {};
-    }
-
-private:
-    Status status_;
-};
-
-// The forced end action's countdown never ends in a picture.
-class StillContinuousTimer final : public ContinuousTimer {
-public:
-    std::shared_ptr<ScheduledDeadline> wait(Seconds, std::function<void()>) override {
-        return std::make_shared<Handle>();
-    }
-
-private:
-    struct Handle final : ScheduledDeadline {
-        void cancel() override {}
-    };
-};
-
-// The helper's status comes from the description; the buttons that would set it up do nothing.
-class SceneClosedLid final : public ClosedLidControlling {
-public:
-    explicit SceneClosedLid(const SessionCoordinator& coordinator) : coordinator_(coordinator) {}
-    void install() override {}
-    void refreshStatus() override {}
-    void retry() override {}
-    void openLoginItemsSettings() override {}
-    bool isHelperReady() const override { return coordinator_.conditions().helper.isReady(); }
-    void sleepNow() override {}
-    void shutDown() override {}
-    void restoreBeforeQuit(Seconds) override {}
-    void holdRestore(Seconds) override {}
-
-private:
-    const SessionCoordinator& coordinator_;
-};
 
 // The agents' files are real files, so that their connections are read as the application reads
 // them. They live in one folder per user at a fixed place, so that the paths a picture shows are
@@ -305,10 +172,13 @@ std::optional<AgentEvent> agentEventFrom(const QJsonValue& value, Date at) {
 // Everything the model is built on, released after it.
 class SceneWorld {
 public:
-    std::shared_ptr<StillClock> clock = std::make_shared<StillClock>();
-    std::shared_ptr<SceneScheduler> scheduler = std::make_shared<SceneScheduler>();
-    std::shared_ptr<ScenePower> power;
-    std::shared_ptr<SceneThermal> thermal;
+    // Stands still at the scene's moment; the scheduler moves it only while it plays what happened,
+    // firing what falls due on the way.
+    std::shared_ptr<test::ManualClock> clock = std::make_shared<test::ManualClock>();
+    std::shared_ptr<test::FakeDeadlineScheduler> scheduler =
+        std::make_shared<test::FakeDeadlineScheduler>();
+    std::shared_ptr<test::FakePowerSourceMonitor> power;
+    std::shared_ptr<test::FakeThermalMonitor> thermal;
     NullLogger logger;
     std::string home;
     std::shared_ptr<SessionCoordinator> coordinator;
@@ -445,10 +315,11 @@ SceneModel::make(const QJsonObject& description, const QString& clock,
 
     auto world = std::make_unique<SceneWorld>();
     world->clock->set(events.empty() ? *shown : events.front().at);
-    world->power = std::make_shared<ScenePower>(*power);
-    world->thermal = std::make_shared<SceneThermal>(*thermal);
+    world->power = std::make_shared<test::FakePowerSourceMonitor>(*power);
+    world->thermal = std::make_shared<test::FakeThermalMonitor>(*thermal);
 
-    auto defaults = std::make_shared<MemoryDefaults>();
+    // The preferences live in memory: a scene leaves nothing behind.
+    auto defaults = std::make_shared<test::MemoryDefaults>();
     PreferencesStore store(defaults);
     store.save(*preferences);
     store.saveSettings(*settings);
@@ -478,7 +349,8 @@ SceneModel::make(const QJsonObject& description, const QString& clock,
         return std::unexpected(prepared.error());
     }
 
-    auto loginItem = std::make_shared<LoginItem>(std::make_unique<SceneLoginRegistration>(*login));
+    auto loginItem =
+        std::make_shared<LoginItem>(std::make_unique<test::FakeLoginRegistration>(*login));
     loginItem->refresh();
     // The update switches as the updater keeps them; "checked" shows the answer to a check.
     const QJsonObject updates = description.value("updates").toObject();
@@ -491,12 +363,17 @@ SceneModel::make(const QJsonObject& description, const QString& clock,
         world->coordinator, std::make_shared<AgentTracker>(), std::move(integration),
         std::move(loginItem),
         std::make_shared<AppUpdates>(std::make_unique<NoFeedUpdater>(defaults)), world->clock,
-        std::move(store), std::make_shared<StillContinuousTimer>());
+        // The forced end action's countdown never ends in a picture.
+        std::move(store), std::make_shared<test::FakeContinuousTimer>());
     AppModel& model = *world->model;
     if (updates.value("checked").toBool()) {
         model.updates().checkNow();
     }
-    model.setClosedLidController(std::make_shared<SceneClosedLid>(*world->coordinator));
+    // The helper's status comes from the description; the buttons that would set it up do nothing.
+    model.setClosedLidController(
+        std::make_shared<test::FakeClosedLid>([&coordinator = *world->coordinator] {
+            return coordinator.conditions().helper.isReady();
+        }));
     world->coordinator->updateHelper(*helper, description.value("lidSleepDisabled").toBool());
     // When the agents are done the end action's countdown begins, as the application's session
     // event handler begins it.

@@ -3,6 +3,7 @@
 #include "DesignSystem/DesignSystemObject.h"
 #include "DesignSystem/DesignSystemQml.h"
 #include "DesignSystem/SoftwareRendering.h"
+#include "ItemPath.h"
 #include "SceneViews.h"
 #include "SteppedAnimationDriver.h"
 
@@ -45,28 +46,6 @@ std::expected<PointerAction, SceneError> pointerActionNamed(const QString& name)
         return PointerAction::press;
     }
     return std::unexpected(SceneError::malformed);
-}
-
-QQuickItem* findDescendant(QQuickItem* parent, const QString& objectName) {
-    for (QQuickItem* child : parent->childItems()) {
-        if (child->objectName() == objectName) {
-            return child;
-        }
-        if (QQuickItem* found = findDescendant(child, objectName)) {
-            return found;
-        }
-    }
-    return nullptr;
-}
-
-// `path` is one objectName or several separated by "/", each found among the visual descendants
-// of the one before (delegates of repeaters are not object children).
-QQuickItem* findItem(QQuickItem* root, const QString& path) {
-    QQuickItem* found = root;
-    for (const QString& name : path.split('/')) {
-        found = found ? findDescendant(found, name) : nullptr;
-    }
-    return found;
 }
 
 // A scene that pressed the pointer leaves it held, which turns the next scene's hover into a drag,

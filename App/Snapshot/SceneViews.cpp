@@ -93,9 +93,9 @@ bool setUpSettings(QQuickView& view, const Scene& scene) {
             new SettingsPagesAdapter(model, nullptr, owner->format, made.home(), kAppName, owner);
         pages->pageShown(qmlTab(tab));
         if (const QString agent = window.value("connectSheet").toString(); !agent.isEmpty()) {
-            pages->openConnectSheet(agent);
+            pages->agent().openConnectSheet(agent);
             if (window.value("confirmConnect").toBool()) {
-                pages->confirmConnect();
+                pages->agent().confirmConnect();
             }
         }
     });

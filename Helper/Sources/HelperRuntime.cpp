@@ -1,6 +1,6 @@
 #include "HelperRuntime.h"
 
-#include "HelperXPC.h"
+#include "HelperSocket.h"
 
 namespace tarnel {
 
@@ -50,7 +50,7 @@ void HelperRuntime::markBusy() {
 }
 
 void HelperRuntime::protocolVersion(IntegerReply reply) {
-    reply(HelperXPC::protocolVersion);
+    reply(HelperSocket::protocolVersion);
 }
 
 void HelperRuntime::enableClosedLid(TextReply reply) {

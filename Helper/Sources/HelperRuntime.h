@@ -4,7 +4,7 @@
 #pragma once
 
 #include "ClosedLid/ClosedLidHelperEngine.h"
-#include "HelperXPCProtocol.h"
+#include "HelperSocketProtocol.h"
 #include "Logging/Logger.h"
 #include "SystemPower.h"
 
@@ -14,7 +14,7 @@ namespace tarnel {
 
 inline constexpr std::string_view kHelperLogCategory = "helper";
 
-class HelperRuntime final : public HelperXPCProtocol {
+class HelperRuntime final : public HelperSocketProtocol {
 public:
     static constexpr std::chrono::seconds defaultIdleLimit{60};
 

@@ -35,7 +35,7 @@ void drain(int fd) {
 
 // The exported object as the socket sees it: the version at once, everything else in turn on the
 // main queue.
-class HelperServer::Router final : public HelperXPCProtocol {
+class HelperServer::Router final : public HelperSocketProtocol {
 public:
     Router(HelperRuntime& runtime, SerialQueue& mainQueue)
         : runtime_(runtime), mainQueue_(mainQueue) {}

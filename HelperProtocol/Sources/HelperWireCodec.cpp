@@ -1,7 +1,6 @@
 #include "HelperWireCodec.h"
 
 #include "JSON/OrderedJSON.h"
-
 #include <algorithm>
 #include <utility>
 
@@ -192,7 +191,7 @@ bool replyFits(HelperMethod method, const HelperReplyValue& value) {
     return false;
 }
 
-void dispatchHelperRequest(const HelperRequest& request, HelperXPCProtocol& service,
+void dispatchHelperRequest(const HelperRequest& request, HelperSocketProtocol& service,
                            std::function<void(std::string line)> sendLine) {
     auto answer = [id = request.id, sendLine = std::move(sendLine)](HelperReplyValue value) {
         sendLine(encodeHelperReply(HelperReply{id, std::move(value)}));

@@ -7,7 +7,7 @@
 // any order; anything else is refused.
 #pragma once
 
-#include "HelperXPCProtocol.h"
+#include "HelperSocketProtocol.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -60,7 +60,7 @@ bool replyFits(HelperMethod method, const HelperReplyValue& value);
 
 // Serves one decoded request: calls the matching operation of `service`, whose reply is encoded
 // with the request's id and handed to `sendLine` (a whole line, line feed included).
-void dispatchHelperRequest(const HelperRequest& request, HelperXPCProtocol& service,
+void dispatchHelperRequest(const HelperRequest& request, HelperSocketProtocol& service,
                            std::function<void(std::string line)> sendLine);
 
 } // namespace tarnel

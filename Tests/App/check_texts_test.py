@@ -18,7 +18,7 @@ inline constexpr std::string_view kStop = "Stop";
 inline constexpr std::string_view kWorking = "Working";
 }
 '''
-TABLE_CPP = '''#include "Panel/Views/Texts.h"
+TABLE_CPP = '''#include "Texts/Common.h"
 std::string title() { return "Timer"; }
 '''
 
@@ -52,18 +52,18 @@ CASES = [
     ("CommentsAndIncludes", "App/Sources/Panel/View.cpp",
      '#include "Panel/Views/Some Header.h"\n// Shows "Start Session" while idle.\nint x;\n',
      False, ""),
-    ("TextWrittenTwiceInTheTable", "App/Sources/Panel/Views/Texts.cpp",
-     TABLE_CPP + 'std::string status() { return "Working"; }\n', True, "written twice"),
-    ("OtherSystemsWordInTheTable", "App/Sources/Panel/Views/Texts.cpp",
-     TABLE_CPP + 'std::string body() { return "Your Mac can sleep."; }\n', True,
+    # The table is one across its files: a text of the panel's file written again in another.
+    ("TextWrittenTwiceInTheTable", "App/Sources/Texts/Settings.cpp",
+     'std::string status() { return "Working"; }\n', True, "written twice"),
+    ("OtherSystemsWordInTheTable", "App/Sources/Texts/Notifications.cpp",
+     'std::string body() { return "Your Mac can sleep."; }\n', True,
      "names the other system"),
 ]
 
 
 def run_check(files):
     with tempfile.TemporaryDirectory() as root:
-        tree = {"App/Sources/Panel/Views/Texts.h": TABLE_H,
-                "App/Sources/Panel/Views/Texts.cpp": TABLE_CPP}
+        tree = {"App/Sources/Texts/Panel.h": TABLE_H, "App/Sources/Texts/Common.cpp": TABLE_CPP}
         tree.update(files)
         for name, text in tree.items():
             path = pathlib.Path(root, name)

@@ -1,5 +1,5 @@
 #include "ClosedLid/ClosedLidHelperEngine.h"
-#include "ClosedLidFakes.h"
+#include "ClosedLidEngineFakes.h"
 #include "FileRecordStore.h"
 #include "HelperTestSupport.h"
 #include "LogindSleepInhibitor.h"

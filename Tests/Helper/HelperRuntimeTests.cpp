@@ -1,4 +1,4 @@
-#include "ClosedLidFakes.h"
+#include "ClosedLidEngineFakes.h"
 #include "HelperRuntime.h"
 
 #include <gtest/gtest.h>

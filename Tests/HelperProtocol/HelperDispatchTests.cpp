@@ -10,7 +10,7 @@ namespace {
 using Text = std::optional<std::string>;
 
 // Keeps every reply callback so a test can answer later, as the daemon does from its main loop.
-class DeferringHelper final : public HelperXPCProtocol {
+class DeferringHelper final : public HelperSocketProtocol {
 public:
     std::vector<std::string> calls;
     IntegerReply versionReply;
@@ -82,7 +82,7 @@ TEST_F(HelperDispatchTest, EachMethodReachesItsOperationAndAnswersWithItsId) {
 // Answers may come back in another order than the calls; each keeps its own id.
 TEST_F(HelperDispatchTest, LaterAnswerKeepsItsOwnId) {
     dispatch(1, HelperMethod::enableClosedLid);
-    HelperXPCProtocol::TextReply first = helper.textReply;
+    HelperSocketProtocol::TextReply first = helper.textReply;
     dispatch(2, HelperMethod::restoreSleep);
     helper.textReply(Text{});
     first(Text{"busy"});

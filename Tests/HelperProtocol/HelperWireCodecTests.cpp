@@ -1,6 +1,6 @@
 #include "CaseNames.h"
+#include "HelperSocket.h"
 #include "HelperWireCodec.h"
-#include "HelperXPC.h"
 
 #include <gtest/gtest.h>
 #include <limits>
@@ -13,9 +13,9 @@ namespace {
 
 using Text = std::optional<std::string>;
 
-TEST(HelperXPCTest, ConstantsBothSidesAgreeOn) {
-    EXPECT_EQ(HelperXPC::protocolVersion, 2);
-    EXPECT_EQ(HelperXPC::heartbeatInterval, Seconds{10.0});
+TEST(HelperSocketTest, ConstantsBothSidesAgreeOn) {
+    EXPECT_EQ(HelperSocket::protocolVersion, 2);
+    EXPECT_EQ(HelperSocket::heartbeatInterval, Seconds{10.0});
 }
 
 // Golden lines are named by what follows their id: the method, or the reply's value.

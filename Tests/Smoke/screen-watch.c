@@ -16,6 +16,20 @@
  *       prints "ready", then one line per change of the screen's top-level windows until its
  *       standard input closes: "map <window> <x> <y> <width> <height> <seconds>",
  *       "configure <window> <x> <y> <width> <height> <seconds>", "unmap <window> <seconds>".
+ *   screen-watch frames [--compositor]
+ *       for the benchmarks: what the screen shows of each window once mapped, one line
+ *       "<window> <map> <shown> <frame>" per mapping. A grid of points inside the window is read
+ *       from the screen (the root window), not from the window itself: under a compositing manager
+ *       a window draws into an image of its own that reaches the screen only once the compositor
+ *       has painted it, blended as it chooses. <shown> is the moment the points first show anything
+ *       but the desktop's background (a window whose own background is left unpainted shows nothing
+ *       until it draws), <frame> the moment they first hold a drawing: points of more than one
+ *       colour, none of them the desktop's (a window cleared to one colour is shown, but without its
+ *       frame; one caught while the server copies an image into it, or fading in from nothing,
+ *       still shows some of the desktop). -1 when that did not come within 10 s. Run it on a desktop
+ *       of one colour that is not black, or a black window would pass unseen. Prints "ready" once
+ *       it listens; with --compositor, only once a compositing manager runs and has had a moment to
+ *       paint the desktop.
  *
  * Seconds are CLOCK_MONOTONIC. Every read of the grid asks for all its points before waiting for
  * the first answer, so one read costs one round trip to the server. */
@@ -28,7 +42,9 @@
 #include <unistd.h>
 #include <xcb/xcb.h>
 
-enum { kGrid = 8, kPoints = kGrid * kGrid };
+/* The grid a region is read with, and the coarser one that finds a window's first frame: each read
+ * of it is one more round trip while the window comes. */
+enum { kGrid = 8, kPoints = kGrid * kGrid, kFrameGrid = 4, kFramePoints = kFrameGrid * kFrameGrid };
 
 static double now(void) {
     struct timespec ts;
@@ -38,7 +54,7 @@ static double now(void) {
 
 static int usage(void) {
     fprintf(stderr, "usage: screen-watch background RRGGBB | grab X Y W H | region X Y W H | owner NAME"
-                    " | windows\n");
+                    " | windows | frames [--compositor]\n");
     return 2;
 }
 
@@ -99,16 +115,18 @@ static int inputClosed(void) {
     return read(STDIN_FILENO, buffer, sizeof buffer) <= 0;
 }
 
+/* The screen's pixels at a `grid` by `grid` grid over the rectangle. */
 static int readGrid(xcb_connection_t* connection, xcb_window_t root, int16_t x, int16_t y,
-                    uint16_t width, uint16_t height, uint32_t* points) {
+                    uint16_t width, uint16_t height, int grid, uint32_t* points) {
     xcb_get_image_cookie_t cookies[kPoints];
-    for (int i = 0; i < kPoints; ++i) {
-        const int16_t px = (int16_t)(x + width * (1 + 2 * (i % kGrid)) / (2 * kGrid));
-        const int16_t py = (int16_t)(y + height * (1 + 2 * (i / kGrid)) / (2 * kGrid));
+    const int count = grid * grid;
+    for (int i = 0; i < count; ++i) {
+        const int16_t px = (int16_t)(x + width * (1 + 2 * (i % grid)) / (2 * grid));
+        const int16_t py = (int16_t)(y + height * (1 + 2 * (i / grid)) / (2 * grid));
         cookies[i] = xcb_get_image(connection, XCB_IMAGE_FORMAT_Z_PIXMAP, root, px, py, 1, 1, ~0u);
     }
     int ok = 1;
-    for (int i = 0; i < kPoints; ++i) {
+    for (int i = 0; i < count; ++i) {
         xcb_get_image_reply_t* image = xcb_get_image_reply(connection, cookies[i], NULL);
         if (image == NULL) {
             ok = 0;
@@ -132,7 +150,7 @@ static int region(xcb_connection_t* connection, xcb_window_t root, char** argv) 
     uint32_t points[kPoints];
     int reads = 0;
     while (!inputClosed()) {
-        if (!readGrid(connection, root, x, y, width, height, points)) {
+        if (!readGrid(connection, root, x, y, width, height, kGrid, points)) {
             fprintf(stderr, "screen-watch: the rectangle cannot be read\n");
             return 1;
         }
@@ -186,14 +204,24 @@ static int background(xcb_connection_t* connection, const xcb_screen_t* screen,
     return 0;
 }
 
-static int owner(xcb_connection_t* connection, const char* name) {
+/* The window that owns the selection `name`, in `owner`; 0 when the server did not answer. */
+static int selectionOwner(xcb_connection_t* connection, const char* name, xcb_window_t* owner) {
     xcb_get_selection_owner_reply_t* reply = xcb_get_selection_owner_reply(
         connection, xcb_get_selection_owner(connection, atomNamed(connection, name)), NULL);
     if (reply == NULL) {
+        return 0;
+    }
+    *owner = reply->owner;
+    free(reply);
+    return 1;
+}
+
+static int owner(xcb_connection_t* connection, const char* name) {
+    xcb_window_t window;
+    if (!selectionOwner(connection, name, &window)) {
         return 1;
     }
-    printf("%u\n", reply->owner);
-    free(reply);
+    printf("%u\n", window);
     return 0;
 }
 
@@ -254,6 +282,95 @@ static int windows(xcb_connection_t* connection, xcb_window_t root) {
     }
 }
 
+static void sleepFor(long nanoseconds) {
+    const struct timespec wait = {0, nanoseconds};
+    nanosleep(&wait, NULL);
+}
+
+/* Whether a compositing manager owns the selection "_NET_WM_CM_S0" of the first screen. */
+static int composited(xcb_connection_t* connection) {
+    xcb_window_t window;
+    return selectionOwner(connection, "_NET_WM_CM_S0", &window) && window != XCB_NONE;
+}
+
+/* The moments a newly mapped window first shows and first holds a frame, printed as one line. */
+static void reportFrame(xcb_connection_t* connection, xcb_window_t root, xcb_window_t window,
+                        double mapped, uint32_t desktop) {
+    xcb_get_geometry_reply_t* geometry =
+        xcb_get_geometry_reply(connection, xcb_get_geometry(connection, window), NULL);
+    xcb_translate_coordinates_reply_t* place = xcb_translate_coordinates_reply(
+        connection, xcb_translate_coordinates(connection, window, root, 0, 0), NULL);
+    if (geometry == NULL || place == NULL) {
+        free(geometry);
+        free(place);
+        return;
+    }
+    uint32_t points[kFramePoints];
+    double shown = -1;
+    double frame = -1;
+    while (now() - mapped < 10 && readGrid(connection, root, place->dst_x, place->dst_y,
+                                           geometry->width, geometry->height, kFrameGrid, points)) {
+        int colours = 1;
+        int desktopPoints = 0;
+        for (int i = 0; i < kFramePoints; ++i) {
+            colours += i > 0 && points[i] != points[i - 1];
+            desktopPoints += points[i] == desktop;
+        }
+        if (desktopPoints < kFramePoints && shown < 0) {
+            shown = now();
+        }
+        if (colours > 1 && desktopPoints == 0) {
+            frame = now();
+            break;
+        }
+        sleepFor(500000);
+    }
+    free(geometry);
+    free(place);
+    printf("%u %.6f %.6f %.6f\n", window, mapped, shown, frame);
+    fflush(stdout);
+}
+
+static int frames(xcb_connection_t* connection, xcb_window_t root, int waitForCompositor) {
+    if (waitForCompositor) {
+        const double start = now();
+        while (!composited(connection)) {
+            if (now() - start > 10) {
+                fprintf(stderr, "screen-watch: no compositing manager came\n");
+                return 1;
+            }
+            sleepFor(10000000);
+        }
+        /* It owns the selection before it has painted the screen for the first time. */
+        sleepFor(500000000);
+    }
+    const uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+    xcb_change_window_attributes(connection, root, XCB_CW_EVENT_MASK, &mask);
+    /* The desktop's background, from its top-left corner: what an unpainted window shows. */
+    uint32_t corner[1];
+    if (!readGrid(connection, root, 0, 0, 1, 1, 1, corner)) {
+        fprintf(stderr, "screen-watch: the screen cannot be read\n");
+        return 1;
+    }
+    xcb_flush(connection);
+    printf("ready\n");
+    fflush(stdout);
+    xcb_generic_event_t* event;
+    while ((event = xcb_wait_for_event(connection)) != NULL) {
+        if ((event->response_type & 0x7f) == XCB_MAP_NOTIFY) {
+            const double mapped = now();
+            const xcb_map_notify_event_t* map = (xcb_map_notify_event_t*)event;
+            /* A compositing manager's own window (its overlay) is no window of the programs
+             * watched. */
+            if (!map->override_redirect) {
+                reportFrame(connection, root, map->window, mapped, corner[0]);
+            }
+        }
+        free(event);
+    }
+    return 0;
+}
+
 int main(int argc, char** argv) {
     if (argc < 2) {
         return usage();
@@ -275,6 +392,10 @@ int main(int argc, char** argv) {
         status = owner(connection, argv[2]);
     } else if (strcmp(argv[1], "windows") == 0 && argc == 2) {
         status = windows(connection, screen->root);
+    } else if (strcmp(argv[1], "frames") == 0 && argc == 2) {
+        status = frames(connection, screen->root, 0);
+    } else if (strcmp(argv[1], "frames") == 0 && argc == 3 && strcmp(argv[2], "--compositor") == 0) {
+        status = frames(connection, screen->root, 1);
     } else {
         status = usage();
     }

@@ -2,10 +2,9 @@
 // installers of both agents, with the agents' own hook events, as the application builds them.
 #pragma once
 
-#include "TemporaryFolder.h"
-
 #include "AgentLine/AgentKind.h"
 #include "Hooks/HookInstaller.h"
+#include "TemporaryFolder.h"
 
 #include <cstdlib>
 #include <filesystem>

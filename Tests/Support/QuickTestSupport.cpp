@@ -54,18 +54,6 @@ int gArgc = 1;
 char gProgramName[] = "AppDesignSystemTests";
 char* gArgv[] = {gProgramName, nullptr};
 
-QQuickItem* findDescendant(QQuickItem* parent, const QString& objectName) {
-    for (QQuickItem* child : parent->childItems()) {
-        if (child->objectName() == objectName) {
-            return child;
-        }
-        if (QQuickItem* found = findDescendant(child, objectName)) {
-            return found;
-        }
-    }
-    return nullptr;
-}
-
 } // namespace
 
 bool ensureQuickApplication() {
@@ -145,14 +133,6 @@ QuickScene::QuickScene(const QString& body, int width, int height,
 QuickScene::~QuickScene() {
     window_.reset();
     engine_.reset();
-}
-
-QQuickItem* findItem(QQuickItem* root, const QString& path) {
-    QQuickItem* found = root;
-    for (const QString& name : path.split('/')) {
-        found = found ? findDescendant(found, name) : nullptr;
-    }
-    return found;
 }
 
 QQuickItem* QuickScene::item(const QString& path) const {

@@ -3,6 +3,8 @@
 // window.
 #pragma once
 
+#include "ItemPath.h"
+
 #include <QImage>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -24,8 +26,9 @@ bool waitForFrame(QQuickWindow& window);
 // The next frame `window` draws, as it shows it (ARGB32). Fails the current test when none comes.
 QImage nextFrame(QQuickWindow& window);
 
-// A visual descendant of `root` by objectName, or by a "/"-separated path of objectNames.
-QQuickItem* findItem(QQuickItem* root, const QString& path);
+// A visual descendant of `root` by objectName, or by a "/"-separated path of objectNames: the
+// snapshot program's own way of naming an item.
+using tarnel::findItem;
 
 // A window holding one item made from QML source that imports QtQuick, the design system and the
 // components.

@@ -1,5 +1,8 @@
 // The main() of every test suite. A test that skips itself must say why: a bare skip hides a
-// missing service or a broken fixture behind a green run, so it fails the suite here.
+// missing service or a broken fixture behind a green run, so it fails the suite here. A fault a
+// fake finds in the code driving it fails the running test.
+#include "FakeFaults.h"
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <iostream>
@@ -55,6 +58,7 @@ extern "C" const char* __lsan_default_suppressions() {
 
 int main(int argc, char** argv) {
     testing::InitGoogleMock(&argc, argv);
+    tarnel::test::setFakeFaultReporter([](const std::string& fault) { ADD_FAILURE() << fault; });
     auto* skips = new UnexplainedSkips;
     testing::UnitTest::GetInstance()->listeners().Append(skips); // owned by gtest from here
     const int status = RUN_ALL_TESTS();

@@ -1,9 +1,9 @@
 // The floor that bench/app-idle.sh measures the application against: a bare Qt Quick tray program.
 // It puts a status item on the session bus and, on each activation, shows or hides one translucent
 // window of the panel's size, made on the first activation, whose one glow animates its opacity
-// while the window is shown. Nothing else: no model, no views, no system services. With `--software`
-// it draws with Qt Quick's software renderer, as the application does; else as a bare Qt program does
-// by default, with OpenGL.
+// while the window is shown. Nothing else: no model, no views, no system services. With
+// `--software` it draws with Qt Quick's software renderer, as the application does; else as a bare
+// Qt program does by default, with OpenGL.
 #include <QDBusConnection>
 #include <QDBusInterface>
 #include <QGuiApplication>
@@ -97,7 +97,8 @@ int main(int argc, char** argv) {
         QStringLiteral("org.kde.StatusNotifierItem-%1-1").arg(QCoreApplication::applicationPid());
     bus.registerService(service);
     bus.registerObject(QStringLiteral("/StatusNotifierItem"), &item,
-                       QDBusConnection::ExportScriptableSlots | QDBusConnection::ExportAllProperties);
+                       QDBusConnection::ExportScriptableSlots |
+                           QDBusConnection::ExportAllProperties);
     QDBusInterface watcher(QStringLiteral("org.kde.StatusNotifierWatcher"),
                            QStringLiteral("/StatusNotifierWatcher"),
                            QStringLiteral("org.kde.StatusNotifierWatcher"), bus);

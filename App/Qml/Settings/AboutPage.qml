@@ -8,7 +8,7 @@ import Tarnel.Settings
 Column {
     id: page
     property aboutPage view
-    property SettingsPages actions
+    property AboutPageAdapter actions
     property string acknowledgements
 
     spacing: 24

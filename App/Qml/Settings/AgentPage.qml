@@ -8,7 +8,7 @@ import Tarnel.Settings
 Column {
     id: page
     property agentPage view
-    property SettingsPages actions
+    property AgentPageAdapter actions
 
     spacing: 24
 

@@ -9,7 +9,7 @@ import Tarnel.Settings
 Column {
     id: page
     property closedLidPage view
-    property SettingsPages actions
+    property ClosedLidPageAdapter actions
 
     // The palette's colour of a checklist cell's tint; undefined for none, which leaves the cell
     // its own colour.

@@ -9,7 +9,7 @@ import Tarnel.Settings
 Rectangle {
     id: sheet
     property connectSheet sheetView
-    property SettingsPages actions
+    property AgentPageAdapter actions
 
     width: 480
     height: column.height + 48

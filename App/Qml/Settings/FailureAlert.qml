@@ -8,7 +8,7 @@ Rectangle {
     id: alert
     property string title
     property string message
-    property SettingsPages actions
+    property AgentPageAdapter actions
 
     width: 320
     height: column.height + 40

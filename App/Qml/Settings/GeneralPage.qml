@@ -7,7 +7,7 @@ import Tarnel.Settings
 Column {
     id: page
     property generalPage view
-    property SettingsPages actions
+    property GeneralPageAdapter actions
 
     spacing: 24
 

@@ -7,7 +7,7 @@ import Tarnel.Settings
 Column {
     id: page
     property powerPage view
-    property SettingsPages actions
+    property PowerPageAdapter actions
 
     spacing: 24
 

@@ -78,11 +78,11 @@ Rectangle {
         Item {
             id: stack
             anchors.fill: parent
-            GeneralPage { id: generalPage; objectName: "generalPage"; width: parent.width; visible: content.tab === SettingsTabs.General; view: content.pages.general; actions: content.pages }
-            PowerPage { id: powerPage; objectName: "powerPage"; width: parent.width; visible: content.tab === SettingsTabs.Power; view: content.pages.power; actions: content.pages }
-            ClosedLidPage { id: closedLidPage; objectName: "closedLidPage"; width: parent.width; visible: content.tab === SettingsTabs.ClosedLid; view: content.pages.closedLid; actions: content.pages }
-            AgentPage { id: agentPage; objectName: "agentPage"; width: parent.width; visible: content.tab === SettingsTabs.Agent; view: content.pages.agent; actions: content.pages }
-            AboutPage { id: aboutPage; objectName: "aboutPage"; width: parent.width; visible: content.tab === SettingsTabs.About; view: content.pages.about; actions: content.pages; acknowledgements: content.acknowledgements }
+            GeneralPage { id: generalPage; objectName: "generalPage"; width: parent.width; visible: content.tab === SettingsTabs.General; view: content.pages.general.view; actions: content.pages.general }
+            PowerPage { id: powerPage; objectName: "powerPage"; width: parent.width; visible: content.tab === SettingsTabs.Power; view: content.pages.power.view; actions: content.pages.power }
+            ClosedLidPage { id: closedLidPage; objectName: "closedLidPage"; width: parent.width; visible: content.tab === SettingsTabs.ClosedLid; view: content.pages.closedLid.view; actions: content.pages.closedLid }
+            AgentPage { id: agentPage; objectName: "agentPage"; width: parent.width; visible: content.tab === SettingsTabs.Agent; view: content.pages.agent.view; actions: content.pages.agent }
+            AboutPage { id: aboutPage; objectName: "aboutPage"; width: parent.width; visible: content.tab === SettingsTabs.About; view: content.pages.about.view; actions: content.pages.about; acknowledgements: content.acknowledgements }
         }
     }
 
@@ -95,21 +95,21 @@ Rectangle {
     ConnectSheet {
         id: sheet
         objectName: "connectSheet"
-        visible: content.pages.connecting.length > 0 && content.pages.agent.hasSheet
+        visible: content.pages.agent.connecting.length > 0 && content.pages.agent.view.hasSheet
         anchors.horizontalCenter: parent.horizontalCenter
         y: 24
-        sheetView: content.pages.agent.sheet
-        actions: content.pages
+        sheetView: content.pages.agent.view.sheet
+        actions: content.pages.agent
         onVisibleChanged: content.followOverlays()
     }
     FailureAlert {
         id: alert
         objectName: "failureAlert"
-        visible: !sheet.visible && content.pages.failureMessage.length > 0
+        visible: !sheet.visible && content.pages.agent.failureMessage.length > 0
         anchors.centerIn: parent
-        title: content.pages.agent.failureTitle
-        message: content.pages.failureMessage
-        actions: content.pages
+        title: content.pages.agent.view.failureTitle
+        message: content.pages.agent.failureMessage
+        actions: content.pages.agent
         onVisibleChanged: content.followOverlays()
     }
 }

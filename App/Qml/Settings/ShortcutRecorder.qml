@@ -9,7 +9,7 @@ import Tarnel.Settings
 Row {
     id: recorder
     property string text
-    property SettingsPages actions
+    property GeneralPageAdapter actions
     property bool recording: false
     // The row's title, which names the field for a screen reader.
     property string label

@@ -2,7 +2,7 @@
 
 #include "Agents/RelayToolInstall.h"
 #include "Hooks/HookInstaller.h"
-#include "Panel/Views/Texts.h"
+#include "Texts/Common.h"
 #include "Users/UserFolders.h"
 
 #include <algorithm>

@@ -1,20 +1,16 @@
 #include "DesignSystem/QuickDrawings.h"
 
 #include "DesignSystem/BrandDrawings.h"
+#include "DesignSystem/KeptShadowCoverages.h"
 #include "DesignSystem/ShadowBlur.h"
+#include "DesignSystem/SymbolLookup.h"
 
-#include <QFile>
-#include <QHash>
-#include <QIcon>
 #include <QPainter>
 #include <QPainterPath>
 #include <QQuickWindow>
-#include <QRegularExpression>
-#include <QSvgRenderer>
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <mutex>
 #include <vector>
 
 namespace tarnel {
@@ -32,65 +28,6 @@ constexpr double kBlurPixelsAtLeast = 16;
 constexpr double kBlurReachPerSigma = 4;
 // The side of the square a symbol is drawn in, per point of its size.
 constexpr double kSymbolSquarePerPoint = 1.5;
-constexpr double kSymbolStrokeByWeight[] = {1.0, 1.2, 1.4};
-const char* const kSymbolFolder = ":/qt-project.org/imports/Tarnel/DesignSystem/Symbols/";
-
-// The blurred coverages of soft shadows, kept by their inputs beyond the items that drew them:
-// the most recently drawn, up to a small budget (one byte a pixel, and a long shadow's middle is
-// not drawn). Blurring is most of what a new panel window's first frame costs.
-class KeptCoverages {
-public:
-    struct Inputs {
-        QVariantList shadows;
-        double alpha;
-        double margin;
-        double cornerRadius;
-        double shapeInset;
-        QSizeF size;
-        qreal scale;
-        bool operator==(const Inputs&) const = default;
-    };
-
-    QImage find(const Inputs& inputs) {
-        const std::lock_guard lock(mutex_);
-        const auto kept = std::ranges::find(entries_, inputs, &Entry::inputs);
-        if (kept == entries_.end()) {
-            return {};
-        }
-        std::rotate(entries_.begin(), kept, kept + 1);
-        return entries_.front().coverage;
-    }
-
-    void keep(Inputs inputs, const QImage& coverage) {
-        if (coverage.sizeInBytes() > kBudget) {
-            return;
-        }
-        const std::lock_guard lock(mutex_);
-        entries_.insert(entries_.begin(), Entry{std::move(inputs), coverage});
-        kept_ += coverage.sizeInBytes();
-        while (kept_ > kBudget) {
-            kept_ -= entries_.back().coverage.sizeInBytes();
-            entries_.pop_back();
-        }
-    }
-
-private:
-    struct Entry {
-        Inputs inputs;
-        QImage coverage;
-    };
-    // The panel's outer shadow is 0.06 MB at one device pixel a unit, 0.24 MB at two and 0.54 MB
-    // at three. What a closed window leaves here stays while the application rests.
-    static constexpr qsizetype kBudget = qsizetype(1) << 20;
-    std::mutex mutex_;
-    std::vector<Entry> entries_;
-    qsizetype kept_ = 0;
-};
-
-KeptCoverages& keptCoverages() {
-    static KeptCoverages kept;
-    return kept;
-}
 
 QPainterPath toPainterPath(const VectorPath& path) {
     QPainterPath painterPath;
@@ -313,13 +250,13 @@ QImage SoftShadow::blurredCoverage(QSizeF size, qreal scale) const {
 }
 
 QImage SoftShadow::sharedCoverage(QSizeF size, qreal scale) const {
-    KeptCoverages::Inputs inputs{
+    KeptShadowCoverages::Inputs inputs{
         shadows_, color_.alphaF(), margin_, cornerRadius_, shapeInset_, size, scale};
-    if (QImage kept = keptCoverages().find(inputs); !kept.isNull()) {
+    if (QImage kept = KeptShadowCoverages::shared().find(inputs); !kept.isNull()) {
         return kept;
     }
     QImage coverage = blurredCoverage(size, scale);
-    keptCoverages().keep(std::move(inputs), coverage);
+    KeptShadowCoverages::shared().keep(std::move(inputs), coverage);
     return coverage;
 }
 
@@ -417,58 +354,8 @@ SymbolIcon::SymbolIcon(QQuickItem* parent) : DrawnItem(parent) {
     connectRepaint(this, &SymbolIcon::changed);
 }
 
-QString SymbolIcon::themeName(const QString& symbol) {
-    static const QHash<QString, QString> names{
-        {"minus", "list-remove-symbolic"},
-        {"plus", "list-add-symbolic"},
-        {"xmark", "window-close-symbolic"},
-        {"gearshape", "emblem-system-symbolic"},
-        {"checkmark.circle.fill", "emblem-ok-symbolic"},
-        {"info.circle", "dialog-information-symbolic"},
-        {"exclamationmark.triangle.fill", "dialog-warning-symbolic"},
-        {"display", "video-display-symbolic"},
-        {"laptopcomputer", "computer-laptop-symbolic"},
-        {"bolt.fill", "battery-level-100-charging-symbolic"},
-        {"battery.25percent", "battery-level-20-symbolic"},
-        {"battery.75percent", "battery-level-70-symbolic"},
-        {"clock", "preferences-system-time-symbolic"},
-        {"powerplug", "ac-adapter-symbolic"},
-        {"terminal", "utilities-terminal-symbolic"},
-        {"power", "system-shutdown-symbolic"},
-        {"moon.zzz", "weather-clear-night-symbolic"},
-    };
-    return names.value(symbol);
-}
-
 QImage SymbolIcon::glyph(int pixels) const {
-    QImage image(pixels, pixels, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    QPainter painter(&image);
-    const QString theme = themeName(name_);
-    if (!theme.isEmpty() && QIcon::hasThemeIcon(theme)) {
-        QIcon::fromTheme(theme).paint(&painter, image.rect());
-    } else {
-        QFile file(kSymbolFolder + name_ + ".svg");
-        if (!file.open(QIODevice::ReadOnly)) {
-            return image;
-        }
-        QString svg = QString::fromUtf8(file.readAll());
-        const double factor = kSymbolStrokeByWeight[std::clamp(weight_, 0, 2)];
-        static const QRegularExpression stroke(R"re(stroke-width="([0-9.]+)")re");
-        QString weighted;
-        qsizetype last = 0;
-        for (auto match = stroke.globalMatch(svg); match.hasNext();) {
-            const auto found = match.next();
-            weighted += svg.mid(last, found.capturedStart() - last);
-            weighted +=
-                QStringLiteral("stroke-width=\"%1\"").arg(found.captured(1).toDouble() * factor);
-            last = found.capturedEnd();
-        }
-        weighted += svg.mid(last);
-        QSvgRenderer renderer(weighted.toUtf8());
-        renderer.render(&painter, image.rect());
-    }
-    painter.end();
+    QImage image = symbolDrawing(name_, weight_, pixels);
     // Symbols are drawn black on clear; white parts are holes (a check mark in a filled circle),
     // so darkness becomes coverage before the colour is put on.
     for (int y = 0; y < image.height(); ++y) {

@@ -186,8 +186,6 @@ class SymbolIcon : public tarnel::DrawnItem {
 public:
     explicit SymbolIcon(QQuickItem* parent = nullptr);
     void paint(QPainter* painter) override;
-    // The freedesktop icon name standing for a designed symbol name, empty when there is none.
-    static QString themeName(const QString& symbol);
     // The symbol drawn in its colour on clear, `pixels` square; all clear when it has no drawing.
     QImage glyph(int pixels) const;
 

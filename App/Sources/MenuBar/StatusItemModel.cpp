@@ -1,7 +1,7 @@
 #include "MenuBar/StatusItemModel.h"
 
-#include "Panel/Views/Texts.h"
 #include "Session/CountdownFormat.h"
+#include "Texts/StatusItem.h"
 
 #include <cmath>
 

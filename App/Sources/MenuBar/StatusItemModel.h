@@ -3,8 +3,8 @@
 // changes, and the entries of its context menu.
 #pragma once
 
-#include "Time/Date.h"
 #include "Session/ActiveSession.h"
+#include "Time/Date.h"
 
 #include <optional>
 #include <string>

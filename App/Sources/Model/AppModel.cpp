@@ -1,6 +1,6 @@
 #include "Model/AppModel.h"
 
-#include "Panel/Views/Texts.h"
+#include "Texts/Notifications.h"
 
 #include <utility>
 

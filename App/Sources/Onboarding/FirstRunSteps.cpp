@@ -1,6 +1,8 @@
 #include "Onboarding/FirstRunSteps.h"
 
-#include "Panel/Views/Texts.h"
+#include "Texts/Common.h"
+#include "Texts/FirstRun.h"
+#include "Texts/Panel.h"
 
 namespace tarnel {
 

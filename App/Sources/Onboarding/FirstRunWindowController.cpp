@@ -3,7 +3,7 @@
 #include "Model/AppModel.h"
 #include "Onboarding/FirstRunAdapter.h"
 #include "Onboarding/FirstRunSteps.h"
-#include "Panel/Views/Texts.h"
+#include "Texts/FirstRun.h"
 
 #include <QGuiApplication>
 #include <QMetaObject>

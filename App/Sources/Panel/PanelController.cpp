@@ -7,9 +7,8 @@
 #include "Panel/PanelModels.h"
 #include "Panel/PanelPlacement.h"
 #include "Panel/PanelWindowHints.h"
-#include "Windows/X11Connection.h"
+#include "Panel/PanelX11Watch.h"
 
-#include <QAbstractNativeEventFilter>
 #include <QCursor>
 #include <QGuiApplication>
 #include <QPainterPath>
@@ -19,13 +18,10 @@
 #include <QQuickWindow>
 #include <QRegion>
 #include <QScreen>
-#include <cstdint>
-#include <cstdlib>
 #include <functional>
 #include <string>
 #include <utility>
 #include <vector>
-#include <xcb/xcb.h>
 
 namespace tarnel {
 
@@ -69,101 +65,6 @@ std::vector<ScreenAreas> screenAreas() {
     return areas;
 }
 
-// A compositing manager owns the selection "_NET_WM_CM_S<screen>" of the screen it composites.
-bool x11Composites(xcb_connection_t* connection) {
-    const std::string name = "_NET_WM_CM_S" + std::to_string(0);
-    xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(
-        connection,
-        xcb_intern_atom(connection, 1, static_cast<uint16_t>(name.size()), name.c_str()), nullptr);
-    if (atom == nullptr) {
-        return false;
-    }
-    const xcb_atom_t selection = atom->atom;
-    std::free(atom);
-    if (selection == XCB_ATOM_NONE) {
-        return false;
-    }
-    xcb_get_selection_owner_reply_t* owner = xcb_get_selection_owner_reply(
-        connection, xcb_get_selection_owner(connection, selection), nullptr);
-    if (owner == nullptr) {
-        return false;
-    }
-    const bool owned = owner->owner != XCB_NONE;
-    std::free(owner);
-    return owned;
-}
-
-// Whether the X server gives the keyboard to `window`. Asked after the requests sent before it (an
-// activation among them) have been carried out.
-bool x11HoldsInputFocus(xcb_connection_t* connection, xcb_window_t window) {
-    xcb_get_input_focus_reply_t* focus =
-        xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr);
-    if (focus == nullptr) {
-        return false;
-    }
-    const bool held = focus->focus == window;
-    std::free(focus);
-    return held;
-}
-
-// Whether a deactivation Qt reports for `window` is out of date: the X platform tells of a window
-// losing the focus only a while after the server took it away, in case a focus-in follows; a
-// window closed and opened again within that while hears of its closing's loss when it holds the
-// focus again.
-bool deactivationIsStale(const QWindow& window) {
-    xcb_connection_t* connection = x11Connection();
-    return connection != nullptr &&
-           x11HoldsInputFocus(connection, static_cast<xcb_window_t>(window.winId()));
-}
-
-// Tells of what the X server does to the panel's window as it happens. Qt tells of a window's
-// gain of the keyboard only together with its loss, which it reports a while late, and of neither
-// when the gain comes in that while; of a window manager framing the window it tells nothing.
-class X11WindowWatch final : public QAbstractNativeEventFilter {
-public:
-    X11WindowWatch(std::function<void(xcb_window_t)> focusedIn,
-                   std::function<void(xcb_window_t)> framed)
-        : focusedIn_(std::move(focusedIn)), framed_(std::move(framed)) {
-        qApp->installNativeEventFilter(this);
-    }
-    ~X11WindowWatch() override {
-        if (qApp != nullptr) {
-            qApp->removeNativeEventFilter(this);
-        }
-    }
-    X11WindowWatch(const X11WindowWatch&) = delete;
-    X11WindowWatch& operator=(const X11WindowWatch&) = delete;
-
-    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
-        if (type != QByteArrayLiteral("xcb_generic_event_t")) {
-            return false;
-        }
-        const auto* event = static_cast<const xcb_generic_event_t*>(message);
-        switch (event->response_type & kEventTypeMask) {
-        case XCB_FOCUS_IN: {
-            const auto* focus = reinterpret_cast<const xcb_focus_in_event_t*>(event);
-            // Told to the window under the pointer only; as Qt, that is no gain.
-            if (focus->detail != XCB_NOTIFY_DETAIL_POINTER) {
-                focusedIn_(focus->event);
-            }
-            break;
-        }
-        case XCB_REPARENT_NOTIFY:
-            framed_(reinterpret_cast<const xcb_reparent_notify_event_t*>(event)->window);
-            break;
-        default:
-            break;
-        }
-        return false;
-    }
-
-private:
-    // An event's type without the bit that marks one sent by another client.
-    static constexpr std::uint8_t kEventTypeMask = 0x7f;
-    std::function<void(xcb_window_t)> focusedIn_;
-    std::function<void(xcb_window_t)> framed_;
-};
-
 // Qt Quick's positioners and layouts work out their size when a frame is prepared: a window shown
 // before that is first drawn as tall as its content was before they ran (without its last rows and
 // its button), and grows a frame later. Run them now, the innermost first, so that the window is
@@ -188,43 +89,33 @@ QRegion cardRegion(QSize size, QMargins margins, qreal scale = 1) {
 
 } // namespace
 
-bool displayComposites() {
-    if (xcb_connection_t* connection = x11Connection()) {
-        return x11Composites(connection);
-    }
-    return true;
-}
-
 PanelController::PanelController(AppModel& model, std::function<QQmlEngine&()> engine,
                                  const WallClock& clock, std::string appName, Logger& logger,
                                  QObject* parent, std::chrono::milliseconds releaseDelay)
     : QObject(parent), model_(model), clock_(clock), appName_(std::move(appName)),
       window_({QUrl(kPanelQml), "panel", "The panel could not be made"}, std::move(engine), *this,
               logger) {
-    if (x11Connection() != nullptr) {
-        const auto isPanel = [this](xcb_window_t id) {
-            const QQuickWindow* window = window_.window();
-            return window != nullptr && window->handle() != nullptr &&
-                   id == static_cast<xcb_window_t>(window->winId());
-        };
-        windowWatch_ = std::make_unique<X11WindowWatch>(
-            [this, isPanel](xcb_window_t focused) {
-                if (isPanel(focused)) {
-                    focusedSinceShown_ = true;
-                }
-            },
-            // openbox gives the frame it puts a window in the window's input shape only when told
-            // the shape changed, not when it frames the window: each opening after the first
-            // framed the unchanged window anew, and the frame took the pointer over the whole
-            // margin, the tray's second click too (so did the first frame when the window's
-            // last change came before openbox, busy, framed it). Set again, the shape reaches
-            // the frame.
-            [this, isPanel](xcb_window_t framed) {
-                if (isPanel(framed)) {
-                    takePointerOnCard();
-                }
-            });
-    }
+    const auto isPanel = [this](WId id) {
+        const QQuickWindow* window = window_.window();
+        return window != nullptr && window->handle() != nullptr && id == window->winId();
+    };
+    windowWatch_ = watchX11Windows(
+        [this, isPanel](WId focused) {
+            if (isPanel(focused)) {
+                focusedSinceShown_ = true;
+            }
+        },
+        // openbox gives the frame it puts a window in the window's input shape only when told
+        // the shape changed, not when it frames the window: each opening after the first
+        // framed the unchanged window anew, and the frame took the pointer over the whole
+        // margin, the tray's second click too (so did the first frame when the window's
+        // last change came before openbox, busy, framed it). Set again, the shape reaches
+        // the frame.
+        [this, isPanel](WId framed) {
+            if (isPanel(framed)) {
+                takePointerOnCard();
+            }
+        });
     releaseTimer_.setSingleShot(true);
     releaseTimer_.setInterval(releaseDelay);
     connect(&releaseTimer_, &QTimer::timeout, this, &PanelController::release);

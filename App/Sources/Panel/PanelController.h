@@ -116,8 +116,4 @@ private:
     std::function<void()> onReleased_;
 };
 
-// Whether the display shows translucent windows (a compositing manager runs); true where the
-// platform always composites.
-bool displayComposites();
-
 } // namespace tarnel

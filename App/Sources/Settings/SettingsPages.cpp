@@ -2,7 +2,9 @@
 
 #include "Energy/EnergyPolicy.h"
 #include "Panel/Views/Format.h"
-#include "Panel/Views/Texts.h"
+#include "Texts/Common.h"
+#include "Texts/Panel.h"
+#include "Texts/Settings.h"
 
 #include <algorithm>
 #include <variant>

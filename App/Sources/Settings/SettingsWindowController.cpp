@@ -149,8 +149,8 @@ void SettingsWindowController::windowClosed() {
         lastPosition_ = window->position();
     }
     if (SettingsPagesAdapter* adapter = pages()) {
-        adapter->cancelConnectSheet();
-        adapter->dismissFailure();
+        adapter->agent().cancelConnectSheet();
+        adapter->agent().dismissFailure();
     }
     // From inside the window's own signal.
     window_.release(QmlWindow::Release::onNextTurn);

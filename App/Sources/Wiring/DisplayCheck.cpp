@@ -1,6 +1,6 @@
 #include "Wiring/DisplayCheck.h"
 
-#include "Panel/Views/Texts.h"
+#include "Texts/System.h"
 
 #include <cstdlib>
 #include <filesystem>

@@ -9,17 +9,11 @@ namespace {
 PowerAssertionController::Parts inhibitions(const QDBusConnection& sessionBus,
                                             const QDBusConnection& systemBus,
                                             const std::string& appName) {
-    auto inhibitors =
-        desktopInhibitors(sessionBus, systemBus,
-                          InhibitorIdentity{
-                              .appName = QString::fromStdString(appName),
-                              .reason = QString::fromStdString(powerAssertionName(appName)),
-                          });
-    return PowerAssertionController::Parts{
-        .idleSuspend = std::move(inhibitors.idleSuspend),
-        .logindIdleSleep = std::move(inhibitors.logindIdleSleep),
-        .displayIdle = std::move(inhibitors.displayIdle),
-    };
+    return desktopInhibitors(sessionBus, systemBus,
+                             InhibitorIdentity{
+                                 .appName = QString::fromStdString(appName),
+                                 .reason = QString::fromStdString(powerAssertionName(appName)),
+                             });
 }
 
 } // namespace

@@ -1,7 +1,7 @@
 #include "Wiring/MissingTray.h"
 
-#include "Panel/Views/Texts.h"
 #include "System/Notifications/FreedesktopNotifier.h"
+#include "Texts/Notifications.h"
 
 #include <utility>
 

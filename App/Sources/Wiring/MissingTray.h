@@ -4,8 +4,8 @@
 #pragma once
 
 #include "MenuBar/StatusItem.h"
-#include "Wiring/AppConfiguration.h"
 #include "System/Notifications/NotificationCenter.h"
+#include "Wiring/AppConfiguration.h"
 
 #include <QDBusConnection>
 #include <QObject>

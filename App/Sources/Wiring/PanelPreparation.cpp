@@ -1,7 +1,8 @@
 #include "Wiring/PanelPreparation.h"
 
 #include "DesignSystem/QuickDrawings.h"
-#include "Panel/PanelController.h"
+#include "DesignSystem/SymbolLookup.h"
+#include "Panel/PanelX11Watch.h"
 #include "Wiring/AllocatorPolicy.h"
 
 #include <QFontMetricsF>
@@ -52,7 +53,7 @@ void preparePanelOnFirstTurn(SharedEngine& engine, QUrl panel) {
         // The font database's first filling and the system font's first face.
         QFontMetricsF(QGuiApplication::font()).height();
         // The icon theme's index, read on the first lookup.
-        QIcon::hasThemeIcon(SymbolIcon::themeName(QStringLiteral("gearshape")));
+        QIcon::hasThemeIcon(symbolThemeName(QStringLiteral("gearshape")));
         handBackFreedMemory();
     });
 }

@@ -5,8 +5,8 @@
 
 #include "Agents/AgentActivity.h"
 #include "Agents/AgentEndAction.h"
-#include "JSON/OrderedJSON.h"
 
+#include "JSON/OrderedJSON.h"
 #include <optional>
 
 namespace tarnel {

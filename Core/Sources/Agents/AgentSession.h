@@ -2,8 +2,8 @@
 // when it last reported.
 #pragma once
 
-#include "Agents/AgentActivity.h"
 #include "AgentLine/AgentKind.h"
+#include "Agents/AgentActivity.h"
 #include "Time/Date.h"
 
 #include <optional>

@@ -4,8 +4,8 @@
 #pragma once
 
 #include "Agents/AgentPolicy.h"
-#include "Time/ContinuousTimer.h"
 #include "Observation/Observable.h"
+#include "Time/ContinuousTimer.h"
 #include "Time/Date.h"
 
 #include <functional>

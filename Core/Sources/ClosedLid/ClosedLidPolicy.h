@@ -1,10 +1,10 @@
 // The rule a closed-lid session follows on battery, and the longest continuous closed-lid stretch.
 #pragma once
 
-#include "JSON/OrderedJSON.h"
-#include "Time/Date.h"
 #include "Records/SessionRecordCoding.h"
+#include "Time/Date.h"
 
+#include "JSON/OrderedJSON.h"
 #include <expected>
 
 namespace tarnel {

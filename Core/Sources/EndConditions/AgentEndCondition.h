@@ -6,10 +6,10 @@
 #include "Agents/AgentPolicy.h"
 #include "Agents/AgentTracker.h"
 #include "Observation/Observable.h"
-#include "Time/Date.h"
-#include "Time/WallClock.h"
 #include "Session/EndReason.h"
 #include "Session/SessionEndCondition.h"
+#include "Time/Date.h"
+#include "Time/WallClock.h"
 
 #include <memory>
 #include <optional>

@@ -2,10 +2,10 @@
 // ends it, and how long it may run on battery.
 #pragma once
 
-#include "JSON/OrderedJSON.h"
-#include "Time/Date.h"
 #include "Records/SessionRecordCoding.h"
+#include "Time/Date.h"
 
+#include "JSON/OrderedJSON.h"
 #include <cstdint>
 #include <expected>
 #include <optional>

@@ -1,8 +1,8 @@
 #include "Hooks/HookSettingsFile.h"
 
 #include "Hooks/HookText.h"
-#include "JSON/OrderedJSON.h"
 
+#include "JSON/OrderedJSON.h"
 #include <array>
 #include <chrono>
 #include <cstdio>

@@ -4,7 +4,6 @@
 #pragma once
 
 #include "JSON/OrderedJSON.h"
-
 #include <cstddef>
 #include <optional>
 #include <string>

@@ -3,7 +3,6 @@
 #pragma once
 
 #include "JSON/OrderedJSON.h"
-
 #include <cstdint>
 #include <expected>
 #include <optional>

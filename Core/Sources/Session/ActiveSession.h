@@ -2,11 +2,11 @@
 // stretches on battery and with closed-lid mode engaged, and its pending warnings.
 #pragma once
 
-#include "Time/Date.h"
 #include "Session/SessionConditions.h"
 #include "Session/SessionMode.h"
 #include "Session/SessionOptions.h"
 #include "Session/SessionPlan.h"
+#include "Time/Date.h"
 
 #include <optional>
 

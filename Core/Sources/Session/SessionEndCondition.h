@@ -3,8 +3,8 @@
 // deadline at each re-evaluation, and tells it when the session ended.
 #pragma once
 
-#include "Time/Date.h"
 #include "Session/EndReason.h"
+#include "Time/Date.h"
 
 #include <functional>
 #include <memory>

@@ -2,9 +2,9 @@
 // an end, or the overheating warning.
 #pragma once
 
-#include "Time/Date.h"
 #include "Session/ActiveSession.h"
 #include "Session/EndReason.h"
+#include "Time/Date.h"
 
 #include <utility>
 #include <variant>

@@ -7,7 +7,6 @@
 #include "ClosedLid/ClosedLidChecklist.h"
 #include "ClosedLid/ClosedLidStatus.h"
 #include "Scheduling/Calendar.h"
-#include "Time/Date.h"
 #include "Session/ActiveGuardrail.h"
 #include "Session/EndReason.h"
 #include "Session/PowerRequirements.h"
@@ -18,6 +17,7 @@
 #include "Session/SessionSettings.h"
 #include "Session/SessionState.h"
 #include "Session/StartRefusal.h"
+#include "Time/Date.h"
 
 #include <expected>
 #include <optional>

@@ -3,7 +3,6 @@
 #pragma once
 
 #include "JSON/OrderedJSON.h"
-
 #include <array>
 #include <optional>
 #include <string_view>

@@ -1,9 +1,9 @@
 // The two switches of a session: keep the display awake too, and run in closed-lid mode.
 #pragma once
 
-#include "JSON/OrderedJSON.h"
 #include "Records/SessionRecordCoding.h"
 
+#include "JSON/OrderedJSON.h"
 #include <expected>
 
 namespace tarnel {

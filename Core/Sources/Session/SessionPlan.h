@@ -3,9 +3,9 @@
 #pragma once
 
 #include "Scheduling/Calendar.h"
-#include "Time/Date.h"
 #include "Session/SessionMode.h"
 #include "Session/TimeOfDay.h"
+#include "Time/Date.h"
 
 #include <cstddef>
 #include <functional>

@@ -2,14 +2,14 @@
 // Stored between launches; the plan of a session is made from it at each start.
 #pragma once
 
-#include "JSON/OrderedJSON.h"
-#include "Time/Date.h"
+#include "Records/SessionRecordCoding.h"
 #include "Session/SessionMode.h"
 #include "Session/SessionOptions.h"
 #include "Session/SessionPlan.h"
-#include "Records/SessionRecordCoding.h"
 #include "Session/TimeOfDay.h"
+#include "Time/Date.h"
 
+#include "JSON/OrderedJSON.h"
 #include <expected>
 #include <optional>
 #include <string>

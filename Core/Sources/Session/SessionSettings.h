@@ -4,12 +4,12 @@
 #pragma once
 
 #include "Agents/AgentPolicy.h"
-#include "JSON/OrderedJSON.h"
 #include "ClosedLid/ClosedLidPolicy.h"
 #include "Energy/EnergyPolicy.h"
-#include "Time/Date.h"
 #include "Records/SessionRecordCoding.h"
+#include "Time/Date.h"
 
+#include "JSON/OrderedJSON.h"
 #include <expected>
 #include <optional>
 #include <string>

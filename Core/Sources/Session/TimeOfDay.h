@@ -2,11 +2,11 @@
 // at midnight, and resolved to its next occurrence within 24 hours.
 #pragma once
 
-#include "JSON/OrderedJSON.h"
+#include "Records/SessionRecordCoding.h"
 #include "Scheduling/Calendar.h"
 #include "Time/Date.h"
-#include "Records/SessionRecordCoding.h"
 
+#include "JSON/OrderedJSON.h"
 #include <cstddef>
 #include <expected>
 #include <functional>

@@ -4,9 +4,9 @@
 
 #include "AgentLine/AgentKind.h"
 #include "AgentLine/AgentSignal.h"
-#include "JSON/OrderedJSON.h"
 #include "Time/Date.h"
 
+#include "JSON/OrderedJSON.h"
 #include <optional>
 #include <string>
 #include <string_view>

@@ -2,7 +2,6 @@
 #pragma once
 
 #include "JSON/OrderedJSON.h"
-
 #include <array>
 #include <optional>
 #include <string_view>

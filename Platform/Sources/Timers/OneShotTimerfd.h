@@ -3,8 +3,8 @@
 // and countdowns build on it and keep their own policy for a timer that cannot be armed.
 #pragma once
 
-#include "Time/DeadlineScheduling.h"
 #include "Loop/FdWatcher.h"
+#include "Time/DeadlineScheduling.h"
 
 #include <ctime>
 #include <expected>

@@ -1,8 +1,8 @@
 #include "Agents/AgentIntegration.h"
 #include "Agents/RelayToolInstall.h"
-#include "Panel/Views/Texts.h"
 #include "ScopedEnv.h"
 #include "SocketTestSupport.h"
+#include "Texts/Common.h"
 
 #include <atomic>
 #include <fstream>

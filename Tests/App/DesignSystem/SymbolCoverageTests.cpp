@@ -1,8 +1,9 @@
 #include "CaseNames.h"
 #include "DesignSystem/QuickDrawings.h"
-#include "Panel/Views/Texts.h"
+#include "DesignSystem/SymbolLookup.h"
 #include "QuickTestSupport.h"
 #include "TemporaryFolder.h"
+#include "Texts/Symbols.h"
 
 #include <QIcon>
 #include <QImage>
@@ -94,7 +95,7 @@ protected:
 
 TEST_P(SymbolCoverageTest, DrawsWithoutAnIconTheme) {
     NoIconTheme noTheme;
-    const QString theme = SymbolIcon::themeName(QString::fromStdString(GetParam()));
+    const QString theme = symbolThemeName(QString::fromStdString(GetParam()));
     ASSERT_TRUE(theme.isEmpty() || !QIcon::hasThemeIcon(theme)) << "a theme still answers";
     for (const int pixels : {kSmallestPixels, kLargestPixels}) {
         const double ink = inkShare(drawn(GetParam(), pixels));

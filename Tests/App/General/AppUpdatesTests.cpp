@@ -107,8 +107,7 @@ TEST_F(AppUpdatesTest, aFinishedCycleRefreshesTheLastCheckAndAnUnchangedOneNotif
 }
 
 TEST(NoFeedUpdaterTest, answersThatThereIsNoFeedAndLeavesNoCheckDate) {
-    AppUpdates updates(
-        std::make_unique<NoFeedUpdater>(std::make_shared<test::MemoryDefaults>()));
+    AppUpdates updates(std::make_unique<NoFeedUpdater>(std::make_shared<test::MemoryDefaults>()));
     std::vector<std::string> found;
     updates.setOnUpdateFound([&](const std::string& version) { found.push_back(version); });
     EXPECT_EQ(updates.userCheck(), std::nullopt);

@@ -93,7 +93,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(GlobalShortcutEntryTest, everyCombinationReadsBackAsWritten) {
     for (int keyCode = 0; keyCode <= kMaxVirtualKeyCode; ++keyCode) {
         const ShortcutCombination combination{keyCode,
-                                              CarbonModifier::control | CarbonModifier::shift};
+                                              ShortcutModifier::control | ShortcutModifier::shift};
         const auto decoded =
             GlobalShortcutEntry::decoded(GlobalShortcutEntry::encoded(combination));
         ASSERT_TRUE(decoded.has_value());

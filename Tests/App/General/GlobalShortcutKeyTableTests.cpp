@@ -10,30 +10,30 @@ namespace tarnel {
 namespace {
 
 TEST(GlobalShortcutKeyTableTest, eachKeyCodeAppearsOnceOnEachSideWithinRange) {
-    std::set<int> carbon;
+    std::set<int> entryCodes;
     std::set<int> x;
     for (const auto& pair : GlobalShortcutKeyTable::pairs()) {
-        EXPECT_TRUE(carbon.insert(pair.carbonKeyCode).second) << pair.carbonKeyCode;
+        EXPECT_TRUE(entryCodes.insert(pair.entryKeyCode).second) << pair.entryKeyCode;
         EXPECT_TRUE(x.insert(pair.xKeyCode).second) << int{pair.xKeyCode};
-        EXPECT_GE(pair.carbonKeyCode, 0);
-        EXPECT_LE(pair.carbonKeyCode, kMaxVirtualKeyCode);
+        EXPECT_GE(pair.entryKeyCode, 0);
+        EXPECT_LE(pair.entryKeyCode, kMaxVirtualKeyCode);
         EXPECT_GE(pair.xKeyCode, 8);
-        EXPECT_EQ(GlobalShortcutKeyTable::xKeyCode(pair.carbonKeyCode), pair.xKeyCode);
-        EXPECT_EQ(GlobalShortcutKeyTable::carbonKeyCode(pair.xKeyCode), pair.carbonKeyCode);
+        EXPECT_EQ(GlobalShortcutKeyTable::xKeyCode(pair.entryKeyCode), pair.xKeyCode);
+        EXPECT_EQ(GlobalShortcutKeyTable::entryKeyCode(pair.xKeyCode), pair.entryKeyCode);
     }
 }
 
 struct KnownKey {
     std::string name;
     friend void PrintTo(const KnownKey& value, std::ostream* out) { *out << value.name; }
-    int carbonKeyCode;
+    int entryKeyCode;
     std::optional<std::uint8_t> xKeyCode;
 };
 
 class GlobalShortcutKnownKeyTest : public ::testing::TestWithParam<KnownKey> {};
 
 TEST_P(GlobalShortcutKnownKeyTest, mapsToTheKeyAtTheSamePlace) {
-    EXPECT_EQ(GlobalShortcutKeyTable::xKeyCode(GetParam().carbonKeyCode), GetParam().xKeyCode);
+    EXPECT_EQ(GlobalShortcutKeyTable::xKeyCode(GetParam().entryKeyCode), GetParam().xKeyCode);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -55,7 +55,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(GlobalShortcutKeyTableTest, modifierAndLockKeysHaveNoVirtualKeyCode) {
     // Control_L, Shift_L, Alt_L, Super_L, Caps_Lock, Num_Lock in the evdev keymap.
     for (const std::uint8_t xKeyCode : {37, 50, 64, 133, 66, 77}) {
-        EXPECT_EQ(GlobalShortcutKeyTable::carbonKeyCode(xKeyCode), std::nullopt) << int{xKeyCode};
+        EXPECT_EQ(GlobalShortcutKeyTable::entryKeyCode(xKeyCode), std::nullopt) << int{xKeyCode};
     }
 }
 

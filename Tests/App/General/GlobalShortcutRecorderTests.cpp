@@ -33,7 +33,7 @@ RecorderOutcome refused(RecorderRefusal reason) {
     return {RecorderOutcome::Refused{reason}};
 }
 
-constexpr std::uint32_t kCtrlAltCmd = kInitialShortcutModifiers;
+constexpr std::uint32_t kCtrlAltSuper = kInitialShortcutModifiers;
 
 class GlobalShortcutRecorderKeyTest : public ::testing::TestWithParam<KeyCase> {};
 
@@ -46,15 +46,15 @@ TEST_P(GlobalShortcutRecorderKeyTest, decidesWhatTheKeyMeans) {
 INSTANTIATE_TEST_SUITE_P(
     Keys, GlobalShortcutRecorderKeyTest,
     ::testing::Values(
-        KeyCase{"ctrlAltSuperW", 25, kControl | kAlt | kSuper, recorded(13, kCtrlAltCmd)},
+        KeyCase{"ctrlAltSuperW", 25, kControl | kAlt | kSuper, recorded(13, kCtrlAltSuper)},
         KeyCase{"locksAndButtonsIgnored", 25,
                 kControl | kAlt | kSuper | kLock | kNumLock | kFirstButton,
-                recorded(13, kCtrlAltCmd)},
+                recorded(13, kCtrlAltSuper)},
         KeyCase{"ctrlShiftF5", 71, kControl | kShift,
-                recorded(96, CarbonModifier::control | CarbonModifier::shift)},
-        KeyCase{"superSpace", 65, kSuper, recorded(49, CarbonModifier::command)},
-        KeyCase{"altEscapeRecords", 9, kAlt, recorded(53, CarbonModifier::option)},
-        KeyCase{"ctrlBackspaceRecords", 22, kControl, recorded(51, CarbonModifier::control)},
+                recorded(96, ShortcutModifier::control | ShortcutModifier::shift)},
+        KeyCase{"superSpace", 65, kSuper, recorded(49, ShortcutModifier::super)},
+        KeyCase{"altEscapeRecords", 9, kAlt, recorded(53, ShortcutModifier::alt)},
+        KeyCase{"ctrlBackspaceRecords", 22, kControl, recorded(51, ShortcutModifier::control)},
         KeyCase{"escapeAloneCancels", 9, 0, RecorderOutcome{RecorderOutcome::Cancelled{}}},
         KeyCase{"escapeWithNumLockCancels", 9, kNumLock,
                 RecorderOutcome{RecorderOutcome::Cancelled{}}},
@@ -89,16 +89,16 @@ TEST_P(GlobalShortcutDisplayTextTest, namesModifiersInTheFixedOrderThenTheKey) {
 INSTANTIATE_TEST_SUITE_P(
     Modifiers, GlobalShortcutDisplayTextTest,
     ::testing::Values(
-        TextCase{"initial", kCtrlAltCmd, "Ctrl+Alt+Super+W"},
-        TextCase{"all", kCtrlAltCmd | CarbonModifier::shift, "Ctrl+Alt+Shift+Super+W"},
-        TextCase{"superShift", CarbonModifier::command | CarbonModifier::shift, "Shift+Super+W"},
-        TextCase{"function", CarbonModifier::control | CarbonModifier::function, "Ctrl+Fn+W"},
+        TextCase{"initial", kCtrlAltSuper, "Ctrl+Alt+Super+W"},
+        TextCase{"all", kCtrlAltSuper | ShortcutModifier::shift, "Ctrl+Alt+Shift+Super+W"},
+        TextCase{"superShift", ShortcutModifier::super | ShortcutModifier::shift, "Shift+Super+W"},
+        TextCase{"function", ShortcutModifier::control | ShortcutModifier::function, "Ctrl+Fn+W"},
         TextCase{"none", 0, "W"}),
     [](const ::testing::TestParamInfo<TextCase>& info) { return info.param.name; });
 
 TEST(GlobalShortcutRecorderTest, platformModifiersFollowTheModifierMap) {
     const ShortcutModifierMasks altOnMod3{1, 2, 4, 32, 128, 16};
-    const ShortcutCombination all{13, kCtrlAltCmd | CarbonModifier::shift};
+    const ShortcutCombination all{13, kCtrlAltSuper | ShortcutModifier::shift};
     EXPECT_EQ(GlobalShortcutRecorder::platformModifiers(all, kUsualMasks),
               kControl | kAlt | kSuper | kShift);
     EXPECT_EQ(GlobalShortcutRecorder::platformModifiers(all, altOnMod3), 4 | 32 | 128 | 1);
@@ -107,9 +107,10 @@ TEST(GlobalShortcutRecorderTest, platformModifiersFollowTheModifierMap) {
 TEST(GlobalShortcutRecorderTest, combinationWithoutAPlatformBitHasNoPlatformModifiers) {
     ShortcutModifierMasks noSuper = kUsualMasks;
     noSuper.super = 0;
-    EXPECT_EQ(GlobalShortcutRecorder::platformModifiers({13, kCtrlAltCmd}, noSuper), std::nullopt);
+    EXPECT_EQ(GlobalShortcutRecorder::platformModifiers({13, kCtrlAltSuper}, noSuper),
+              std::nullopt);
     EXPECT_EQ(GlobalShortcutRecorder::platformModifiers(
-                  {13, CarbonModifier::control | CarbonModifier::function}, kUsualMasks),
+                  {13, ShortcutModifier::control | ShortcutModifier::function}, kUsualMasks),
               std::nullopt);
 }
 

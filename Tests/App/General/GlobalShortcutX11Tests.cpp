@@ -3,10 +3,10 @@
 // at its release, and the failures that leave the application without a handler.
 #include "General/Shortcut/GlobalShortcut.h"
 #include "General/Shortcut/XcbGlobalShortcutKeyboard.h"
+#include "KeyTypist.h"
 #include "QtTestLoop.h"
 #include "RecordingLogger.h"
 #include "ShortcutFakes.h"
-#include "KeyTypist.h"
 #include "System/Loop/QtMainLoop.h"
 #include "Xvfb.h"
 

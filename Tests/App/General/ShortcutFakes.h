@@ -44,8 +44,8 @@ public:
     std::optional<int> inCurrentLayout(char32_t character) const override {
         return character == U'w' ? keyTypingW : std::nullopt;
     }
-    std::string keyLabel(int carbonKeyCode) const override {
-        return carbonKeyCode == keyTypingW.value_or(-1) ? "W" : "K" + std::to_string(carbonKeyCode);
+    std::string keyLabel(int keyCode) const override {
+        return keyCode == keyTypingW.value_or(-1) ? "W" : "K" + std::to_string(keyCode);
     }
     ShortcutModifierMasks modifierMasks() const override { return kUsualMasks; }
     std::expected<void, ShortcutGrabError> grab(const ShortcutCombination& combination,

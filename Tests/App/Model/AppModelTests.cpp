@@ -2,7 +2,9 @@
 // hand-set power and thermal readings, preferences in memory, and the agent integration on a
 // temporary home.
 #include "CaseName.h"
+#include "FakeContinuousTimer.h"
 #include "FakeDeadlineScheduler.h"
+#include "FakeLoginRegistration.h"
 #include "FakeMonitors.h"
 #include "ManualClock.h"
 #include "MemoryDefaults.h"
@@ -21,28 +23,6 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr double kStartSeconds = 1'780'000'000;
-
-// A continuous timer that never fires: the model only makes the forced end action with it.
-class IdleContinuousTimer final : public ContinuousTimer {
-public:
-    std::shared_ptr<ScheduledDeadline> wait(Seconds, std::function<void()>) override {
-        ++waits;
-        return std::make_shared<Handle>();
-    }
-    int waits = 0;
-
-private:
-    struct Handle final : ScheduledDeadline {
-        void cancel() override {}
-    };
-};
-
-class FakeRegistration final : public LoginItemRegistration {
-public:
-    Status status() const override { return Status::notRegistered; }
-    std::expected<void, Failure> registerItem() override { return {}; }
-    std::expected<void, Failure> unregisterItem() override { return {}; }
-};
 
 SessionSettings chargerOptionalSettings() {
     auto settings = SessionSettings::defaults();
@@ -63,7 +43,7 @@ protected:
         agentIntegration->prepare();
         model = std::make_unique<AppModel>(
             coordinator, tracker, agentIntegration,
-            std::make_shared<LoginItem>(std::make_unique<FakeRegistration>()),
+            std::make_shared<LoginItem>(std::make_unique<test::FakeLoginRegistration>()),
             std::make_shared<AppUpdates>(std::make_unique<NoFeedUpdater>(defaults)), clock,
             PreferencesStore(stored ? std::move(stored) : defaults), continuousTimer);
         model->setShowPanel([this] { ++panelShown; });
@@ -100,7 +80,8 @@ protected:
         std::make_shared<AgentIntegration>(folder.path() / "home", folder.path() / "support",
                                            "tarnel-agent", bundledTool, *clock, logger);
     std::shared_ptr<test::MemoryDefaults> defaults = std::make_shared<test::MemoryDefaults>();
-    std::shared_ptr<IdleContinuousTimer> continuousTimer = std::make_shared<IdleContinuousTimer>();
+    std::shared_ptr<test::FakeContinuousTimer> continuousTimer =
+        std::make_shared<test::FakeContinuousTimer>();
     std::unique_ptr<AppModel> model;
     int panelShown = 0;
 };
@@ -125,7 +106,7 @@ TEST_F(AppModelTest, readsThePreferencesAndSwitchesFromTheStoreWhenMade) {
     defaults->setValue("playsHeatAlarm", false);
     defaults->setValue("showsRemainingTimeInMenuBar", true);
     AppModel reloaded(coordinator, tracker, agentIntegration,
-                      std::make_shared<LoginItem>(std::make_unique<FakeRegistration>()),
+                      std::make_shared<LoginItem>(std::make_unique<test::FakeLoginRegistration>()),
                       std::make_shared<AppUpdates>(std::make_unique<NoFeedUpdater>(defaults)),
                       clock, PreferencesStore(defaults), continuousTimer);
     EXPECT_EQ(reloaded.preferences(), stored);

@@ -102,14 +102,14 @@ TEST_F(FirstRunAdapterTest, setUpWaitsOnTheStepUntilTheControllerPublishesTheApp
     EXPECT_EQ(closedLid->installs, 1);
     EXPECT_EQ(steps->step(), FirstRunStep::closedLid);
 
-    closedLid->answer(HelperStatus::awaitingApproval());
+    answer(HelperStatus::awaitingApproval());
     ASSERT_TRUE(settlesOn({"askApprovalAgain", "finish"}));
     EXPECT_TRUE(steps->view().hasInfoLine);
     EXPECT_EQ(steps->view().infoLine, "Waiting for your administrator password.");
     steps->press("askApprovalAgain");
     EXPECT_EQ(closedLid->approvalRequests, 1);
 
-    closedLid->answer(HelperStatus::ready());
+    answer(HelperStatus::ready());
     ASSERT_TRUE(settlesOn({"finish"}));
     EXPECT_TRUE(steps->view().hasStatusLine);
     EXPECT_EQ(steps->view().statusLine, "Component installed");
@@ -159,7 +159,7 @@ TEST_F(FirstRunAdapterTest, withoutAClosedLidControllerTheSetUpButtonsDoNothing)
 }
 
 TEST_F(FirstRunAdapterTest, anUnsupportedComputerGetsTheExplanationAndOnlyDone) {
-    closedLid->answer(HelperStatus::unsupported(ClosedLidUnsupportedReason::noBuiltInDisplay));
+    answer(HelperStatus::unsupported(ClosedLidUnsupportedReason::noBuiltInDisplay));
     steps->press("goToClosedLid");
     EXPECT_EQ(buttonActions(), std::vector<std::string>{"finish"});
     EXPECT_EQ(steps->view().message,

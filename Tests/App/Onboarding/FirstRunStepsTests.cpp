@@ -1,5 +1,5 @@
 #include "Onboarding/FirstRunSteps.h"
-#include "Panel/Views/Texts.h"
+#include "Texts/FirstRun.h"
 
 #include <gtest/gtest.h>
 #include <string>

@@ -4,7 +4,10 @@
 // that the window tests and the adapter tests share one application object.
 #pragma once
 
+#include "FakeClosedLid.h"
+#include "FakeContinuousTimer.h"
 #include "FakeDeadlineScheduler.h"
+#include "FakeLoginRegistration.h"
 #include "FakeMonitors.h"
 #include "ManualClock.h"
 #include "MemoryDefaults.h"
@@ -12,72 +15,11 @@
 #include "QuickTestSupport.h"
 #include "RecordingLogger.h"
 #include "ScratchFolder.h"
-#include "System/ClosedLid/ClosedLidControlling.h"
 
 #include <gtest/gtest.h>
 #include <memory>
 
 namespace tarnel::test {
-
-class FakeLoginRegistration final : public LoginItemRegistration {
-public:
-    Status status() const override { return current; }
-    std::expected<void, Failure> registerItem() override {
-        ++registrations;
-        if (refuses) {
-            return std::unexpected(Failure::writeFailed);
-        }
-        current = Status::enabled;
-        return {};
-    }
-    std::expected<void, Failure> unregisterItem() override {
-        current = Status::notRegistered;
-        return {};
-    }
-
-    Status current = Status::notRegistered;
-    bool refuses = false;
-    int registrations = 0;
-};
-
-// Setting up and approving finish only when the test calls `answer`, as the real controller's
-// registration and password prompt finish on a later turn of the loop.
-class FakeClosedLid final : public ClosedLidControlling {
-public:
-    explicit FakeClosedLid(SessionCoordinator& coordinator) : coordinator_(coordinator) {}
-
-    void install() override { ++installs; }
-    void refreshStatus() override { ++refreshes; }
-    void retry() override {}
-    void openLoginItemsSettings() override { ++approvalRequests; }
-    bool isHelperReady() const override { return false; }
-    void sleepNow() override {}
-    void shutDown() override {}
-    void restoreBeforeQuit(Seconds) override {}
-    void holdRestore(Seconds) override {}
-
-    void answer(HelperStatus status) { coordinator_.updateHelper(status, false); }
-
-    int installs = 0;
-    int refreshes = 0;
-    int approvalRequests = 0;
-
-private:
-    SessionCoordinator& coordinator_;
-};
-
-// A continuous timer that never fires: the model only makes the forced end action with it.
-class IdleContinuousTimer final : public ContinuousTimer {
-public:
-    std::shared_ptr<ScheduledDeadline> wait(Seconds, std::function<void()>) override {
-        return std::make_shared<Handle>();
-    }
-
-private:
-    struct Handle final : ScheduledDeadline {
-        void cancel() override {}
-    };
-};
 
 class FirstRunModelTest : public ::testing::Test {
 public:
@@ -98,10 +40,14 @@ public:
                                                "tarnel-agent", folder.path() / "tarnel-agent",
                                                *clock, logger),
             loginItem, std::make_shared<AppUpdates>(std::make_unique<NoFeedUpdater>(defaults)),
-            clock, PreferencesStore(defaults), std::make_shared<IdleContinuousTimer>());
-        closedLid = std::make_shared<FakeClosedLid>(*coordinator);
+            clock, PreferencesStore(defaults), std::make_shared<FakeContinuousTimer>());
+        closedLid = std::make_shared<FakeClosedLid>();
         model->setClosedLidController(closedLid);
     }
+
+    // The closed-lid controller's setup and password prompt answer on a later turn of the loop:
+    // here when the test says so.
+    void answer(HelperStatus status) { coordinator->updateHelper(status, false); }
 
     int onboardingWrites() const { return defaults->writesOf("didFinishOnboarding"); }
 

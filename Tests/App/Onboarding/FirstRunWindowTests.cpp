@@ -184,7 +184,7 @@ TEST_F(FirstRunWindowTest, theButtonsDoWhatTheySayAndARefusedLoginItemStillMoves
 
     click("installClosedLid");
     EXPECT_EQ(closedLid->installs, 1);
-    closedLid->answer(HelperStatus::awaitingApproval());
+    answer(HelperStatus::awaitingApproval());
     click("askApprovalAgain");
     EXPECT_EQ(closedLid->approvalRequests, 1);
     EXPECT_TRUE(item("currentStep/infoLine")->isVisible());
@@ -218,7 +218,7 @@ TEST_F(FirstRunWindowTest, returnPressesTheStepsPrimaryButton) {
 
 TEST_F(FirstRunWindowTest, everyTextOfBothStepsIsPlainText) {
     ASSERT_NE(show(), nullptr);
-    closedLid->answer(HelperStatus::awaitingApproval());
+    answer(HelperStatus::awaitingApproval());
     const auto expectPlain = [&](const char* step) {
         std::vector<QQuickItem*> texts;
         collectTexts(controller->window()->contentItem(), texts);
@@ -292,7 +292,7 @@ TEST_P(FirstRunCloseTest, recordsTheEndOnceAndOpensThePanelOnceAfterTheClose) {
     EXPECT_TRUE(model->didFinishOnboarding());
     letTheCloseFinish();
     // Anything still in flight lands after the window is gone.
-    closedLid->answer(HelperStatus::ready());
+    answer(HelperStatus::ready());
     QCoreApplication::processEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(panelOpenings, 1);
@@ -304,59 +304,59 @@ TEST_P(FirstRunCloseTest, recordsTheEndOnceAndOpensThePanelOnceAfterTheClose) {
     EXPECT_EQ(controller->window(), nullptr);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Ways, FirstRunCloseTest,
-    ::testing::Values(CloseCase{"closeButtonOnTheFirstStep",
-                                [](FirstRunWindowTest& test) {
-                                    test.controller->window()->close();
-                                }},
-                      CloseCase{"doneOnTheLastStep",
-                                [](FirstRunWindowTest& test) {
-                                    test.closedLid->answer(HelperStatus::ready());
-                                    test.click("goToClosedLid");
-                                    test.pressWithoutLoop("finish");
-                                }},
-                      CloseCase{"laterThenClosedAgain",
-                                [](FirstRunWindowTest& test) {
-                                    const QPointer<QQuickWindow> window = test.controller->window();
-                                    const QPointer<FirstRunAdapter> steps =
-                                        test.controller->steps();
-                                    test.click("goToClosedLid");
-                                    test.pressWithoutLoop("finish");
-                                    if (window) {
-                                        window->close();
-                                    }
-                                    if (steps) {
-                                        steps->press("finish");
-                                    }
-                                }},
-                      CloseCase{"closeButtonWhileSetUpIsInFlight",
-                                [](FirstRunWindowTest& test) {
-                                    test.click("goToClosedLid");
-                                    test.click("installClosedLid");
-                                    ASSERT_EQ(test.closedLid->installs, 1);
-                                    test.controller->window()->close();
-                                }},
-                      CloseCase{"closeButtonThenALateDone",
-                                [](FirstRunWindowTest& test) {
-                                    test.click("goToClosedLid");
-                                    ASSERT_TRUE(test.waitForButton("finish"));
-                                    const QPointer<FirstRunAdapter> steps =
-                                        test.controller->steps();
-                                    test.controller->window()->close();
-                                    if (steps) {
-                                        steps->press("finish");
-                                    }
-                                }},
-                      CloseCase{"returnOnTheLastStep",
-                                [](FirstRunWindowTest& test) {
-                                    test.closedLid->answer(HelperStatus::ready());
-                                    test.click("goToClosedLid");
-                                    ASSERT_TRUE(test.waitForButton("finish"));
-                                    ASSERT_TRUE(test.waitForKeyboardFocus());
-                                    test.returnWithoutLoop();
-                                }}),
-    [](const auto& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Ways, FirstRunCloseTest,
+                         ::testing::Values(CloseCase{"closeButtonOnTheFirstStep",
+                                                     [](FirstRunWindowTest& test) {
+                                                         test.controller->window()->close();
+                                                     }},
+                                           CloseCase{"doneOnTheLastStep",
+                                                     [](FirstRunWindowTest& test) {
+                                                         test.answer(HelperStatus::ready());
+                                                         test.click("goToClosedLid");
+                                                         test.pressWithoutLoop("finish");
+                                                     }},
+                                           CloseCase{"laterThenClosedAgain",
+                                                     [](FirstRunWindowTest& test) {
+                                                         const QPointer<QQuickWindow> window =
+                                                             test.controller->window();
+                                                         const QPointer<FirstRunAdapter> steps =
+                                                             test.controller->steps();
+                                                         test.click("goToClosedLid");
+                                                         test.pressWithoutLoop("finish");
+                                                         if (window) {
+                                                             window->close();
+                                                         }
+                                                         if (steps) {
+                                                             steps->press("finish");
+                                                         }
+                                                     }},
+                                           CloseCase{"closeButtonWhileSetUpIsInFlight",
+                                                     [](FirstRunWindowTest& test) {
+                                                         test.click("goToClosedLid");
+                                                         test.click("installClosedLid");
+                                                         ASSERT_EQ(test.closedLid->installs, 1);
+                                                         test.controller->window()->close();
+                                                     }},
+                                           CloseCase{"closeButtonThenALateDone",
+                                                     [](FirstRunWindowTest& test) {
+                                                         test.click("goToClosedLid");
+                                                         ASSERT_TRUE(test.waitForButton("finish"));
+                                                         const QPointer<FirstRunAdapter> steps =
+                                                             test.controller->steps();
+                                                         test.controller->window()->close();
+                                                         if (steps) {
+                                                             steps->press("finish");
+                                                         }
+                                                     }},
+                                           CloseCase{"returnOnTheLastStep",
+                                                     [](FirstRunWindowTest& test) {
+                                                         test.answer(HelperStatus::ready());
+                                                         test.click("goToClosedLid");
+                                                         ASSERT_TRUE(test.waitForButton("finish"));
+                                                         ASSERT_TRUE(test.waitForKeyboardFocus());
+                                                         test.returnWithoutLoop();
+                                                     }}),
+                         [](const auto& info) { return info.param.name; });
 
 } // namespace
 } // namespace tarnel::test

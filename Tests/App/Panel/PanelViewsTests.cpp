@@ -5,12 +5,12 @@
 #include "Panel/Adapters/OptionsGroupAdapter.h"
 #include "Panel/Adapters/PanelViewAdapter.h"
 #include "Panel/Adapters/SessionHeroAdapter.h"
-#include "Panel/Views/Texts.h"
 #include "PanelTestSupport.h"
 #include "QtTestLoop.h"
 #include "QuickTestSupport.h"
 #include "SceneRenderer.h"
 #include "TestDates.h"
+#include "Texts/Panel.h"
 
 #include <QAccessible>
 #include <QDir>

@@ -48,8 +48,8 @@ protected:
         return std::make_unique<SettingsPagesAdapter>(model, nullptr, format, home().string(),
                                                       "Tarnel");
     }
-    static SettingsAgentRowValue agentRow(const SettingsPagesAdapter& pages, int index) {
-        return pages.agent().rows.at(index).value<SettingsAgentRowValue>();
+    static SettingsAgentRowValue agentRow(SettingsPagesAdapter& pages, int index) {
+        return pages.agent().view().rows.at(index).value<SettingsAgentRowValue>();
     }
 
     QCoreApplication& application = test::qtApplication();
@@ -64,26 +64,26 @@ TEST_F(SettingsPagesAdapterTest, connectsAndDisconnectsARealAgentFileKeepingTheU
     auto model = test::liveModel(configuration());
     auto pages = pagesOf(*model);
     model->agentIntegration().refresh();
-    pages->refresh();
+    pages->agent().refresh();
     EXPECT_EQ(agentRow(*pages, 0).status, "Not connected");
 
-    pages->openConnectSheet("claude");
-    ASSERT_TRUE(pages->agent().hasSheet);
-    const ConnectSheetValue sheet = pages->agent().sheet;
+    pages->agent().openConnectSheet("claude");
+    ASSERT_TRUE(pages->agent().view().hasSheet);
+    const ConnectSheetValue sheet = pages->agent().view().sheet;
     EXPECT_EQ(sheet.explanation,
               "These lines will be added to ~/.claude/settings.json. A backup is made first, and "
               "nothing already there is changed.");
     EXPECT_TRUE(sheet.approvalLine.isEmpty());
-    pages->confirmConnect();
+    pages->agent().confirmConnect();
 
-    EXPECT_TRUE(pages->connecting().isEmpty());
-    EXPECT_TRUE(pages->failureMessage().isEmpty());
+    EXPECT_TRUE(pages->agent().connecting().isEmpty());
+    EXPECT_TRUE(pages->agent().failureMessage().isEmpty());
     EXPECT_EQ(agentRow(*pages, 0).status, "Connected");
     const std::string connected = contentsOf(claudeFile());
     EXPECT_NE(connected.find("\"theme\": \"dark\""), std::string::npos);
     EXPECT_NE(connected.find("hooks"), std::string::npos);
 
-    pages->disconnect("claude");
+    pages->agent().disconnect("claude");
     EXPECT_EQ(agentRow(*pages, 0).status, "Not connected");
     EXPECT_EQ(contentsOf(claudeFile()), original);
 }
@@ -94,29 +94,29 @@ TEST_F(SettingsPagesAdapterTest, aFailedConnectShowsTheAlertAndLeavesTheFileAsIt
     auto model = test::liveModel(configuration());
     auto pages = pagesOf(*model);
 
-    pages->openConnectSheet("claude");
-    pages->confirmConnect();
+    pages->agent().openConnectSheet("claude");
+    pages->agent().confirmConnect();
 
-    EXPECT_TRUE(pages->connecting().isEmpty());
-    EXPECT_EQ(pages->failureMessage(),
+    EXPECT_TRUE(pages->agent().connecting().isEmpty());
+    EXPECT_EQ(pages->agent().failureMessage(),
               "Its settings file couldn't be read, so it was left untouched. Fix the file, then "
               "try again.");
     EXPECT_EQ(agentRow(*pages, 0).status, "Changed by hand");
     EXPECT_EQ(contentsOf(claudeFile()), damaged);
-    pages->dismissFailure();
-    EXPECT_TRUE(pages->failureMessage().isEmpty());
+    pages->agent().dismissFailure();
+    EXPECT_TRUE(pages->agent().failureMessage().isEmpty());
 }
 
 TEST_F(SettingsPagesAdapterTest, cancellingTheSheetWritesNothing) {
     write(claudeFile(), "{}\n");
     auto model = test::liveModel(configuration());
     auto pages = pagesOf(*model);
-    pages->openConnectSheet("codex");
-    EXPECT_EQ(pages->agent().sheet.approvalLine,
+    pages->agent().openConnectSheet("codex");
+    EXPECT_EQ(pages->agent().view().sheet.approvalLine,
               "Next time you open Codex, approve the new hook with /hooks.");
-    pages->cancelConnectSheet();
-    EXPECT_TRUE(pages->connecting().isEmpty());
-    EXPECT_TRUE(pages->failureMessage().isEmpty());
+    pages->agent().cancelConnectSheet();
+    EXPECT_TRUE(pages->agent().connecting().isEmpty());
+    EXPECT_TRUE(pages->agent().failureMessage().isEmpty());
     EXPECT_EQ(contentsOf(claudeFile()), "{}\n");
     EXPECT_FALSE(fs::exists(home() / ".codex"));
 }
@@ -125,17 +125,17 @@ TEST_F(SettingsPagesAdapterTest, pageWritesReachTheCoordinatorAndTheNextLaunch) 
     {
         auto model = test::liveModel(configuration());
         auto pages = pagesOf(*model);
-        pages->setStopsOnLowBattery(true);
-        pages->stepThreshold(true);
-        pages->setLimitsBatteryTime(true);
-        pages->stepBatteryTimeLimit(false);
-        pages->setContinuesOnBattery(true);
-        pages->selectEndAction(2);
-        pages->stepGraceDelay(true);
-        pages->stepSafetyCap(true);
-        pages->setWaitingCountsAsDone(false);
-        pages->setShowsRemainingTime(true);
-        pages->setPlaysHeatAlarm(false);
+        pages->power().setStopsOnLowBattery(true);
+        pages->power().stepThreshold(true);
+        pages->power().setLimitsBatteryTime(true);
+        pages->power().stepBatteryTimeLimit(false);
+        pages->closedLid().setContinuesOnBattery(true);
+        pages->agent().selectEndAction(2);
+        pages->agent().stepGraceDelay(true);
+        pages->agent().stepSafetyCap(true);
+        pages->agent().setWaitingCountsAsDone(false);
+        pages->general().setShowsRemainingTime(true);
+        pages->general().setPlaysHeatAlarm(false);
 
         const auto& settings = model->coordinator().settings();
         EXPECT_EQ(settings.energy.lowBatteryThreshold, 25);
@@ -158,17 +158,17 @@ TEST_F(SettingsPagesAdapterTest, pageWritesReachTheCoordinatorAndTheNextLaunch) 
 TEST_F(SettingsPagesAdapterTest, theRowsAppearWithTheirSwitches) {
     auto model = test::liveModel(configuration());
     auto pages = pagesOf(*model);
-    pages->setStopsOnLowBattery(false);
-    pages->setLimitsBatteryTime(false);
-    test::runQtLoopUntil([&] { return !pages->power().hasThreshold; });
-    EXPECT_FALSE(pages->power().hasThreshold);
-    EXPECT_FALSE(pages->power().hasTimeLimit);
-    EXPECT_EQ(pages->power().threshold, SettingsStepperValue{});
-    EXPECT_EQ(pages->power().timeLimit, SettingsStepperValue{});
-    pages->setStopsOnLowBattery(true);
-    pages->setLimitsBatteryTime(true);
-    test::runQtLoopUntil([&] { return pages->power().hasTimeLimit; });
-    const PowerPageValue power = pages->power();
+    pages->power().setStopsOnLowBattery(false);
+    pages->power().setLimitsBatteryTime(false);
+    test::runQtLoopUntil([&] { return !pages->power().view().hasThreshold; });
+    EXPECT_FALSE(pages->power().view().hasThreshold);
+    EXPECT_FALSE(pages->power().view().hasTimeLimit);
+    EXPECT_EQ(pages->power().view().threshold, SettingsStepperValue{});
+    EXPECT_EQ(pages->power().view().timeLimit, SettingsStepperValue{});
+    pages->power().setStopsOnLowBattery(true);
+    pages->power().setLimitsBatteryTime(true);
+    test::runQtLoopUntil([&] { return pages->power().view().hasTimeLimit; });
+    const PowerPageValue power = pages->power().view();
     EXPECT_TRUE(power.hasThreshold);
     EXPECT_EQ(power.threshold.value, "20 %");
     EXPECT_EQ(power.timeLimit.value, QString::fromStdString(format.duration(Seconds{3600})));

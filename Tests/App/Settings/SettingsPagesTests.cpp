@@ -2,8 +2,9 @@
 #include "CaseName.h"
 #include "Panel/Views/Format.h"
 #include "Panel/Views/ShortTimeFormatting.h"
-#include "Panel/Views/Texts.h"
 #include "Settings/SettingsPages.h"
+#include "Texts/Common.h"
+#include "Texts/Settings.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 // windows, their screen-reader names and the gallery stay as they were.
 #include "CaseName.h"
 #include "QtTestLoop.h"
-#include "Settings/SettingsPagesAdapter.h"
+#include "Settings/SettingsTexts.h"
 
 #include <QQmlComponent>
 #include <QQmlEngine>

@@ -3,12 +3,13 @@
 // the window itself: closing it, the tab it remembers, the height it takes from its page, where it
 // opens on a laptop's screen.
 #include "CaseNames.h"
+#include "FakeClosedLid.h"
 #include "General/Login/AutostartEntry.h"
 #include "General/Updates/Updater.h"
-#include "Panel/Views/Texts.h"
 #include "QtTestLoop.h"
 #include "SettingsWindowTestSupport.h"
-#include "System/ClosedLid/ClosedLidControlling.h"
+#include "Texts/Common.h"
+#include "Texts/Settings.h"
 
 #include <QGuiApplication>
 #include <QRegularExpression>
@@ -190,28 +191,8 @@ TEST_F(SettingsWindowTest, openAtLoginShowsTheSystemsAnswerWhenTheEntryCannotBeW
     EXPECT_FALSE(shownItem("launchAtLoginSwitch")->property("checked").toBool());
 }
 
-// The closed-lid controller as the page sees it; every request is counted and changes nothing,
-// as when the system refuses.
-class RefusingClosedLid final : public ClosedLidControlling {
-public:
-    void install() override { ++installs; }
-    void refreshStatus() override { ++refreshes; }
-    void retry() override { ++retries; }
-    void openLoginItemsSettings() override { ++approvals; }
-    bool isHelperReady() const override { return false; }
-    void sleepNow() override {}
-    void shutDown() override {}
-    void restoreBeforeQuit(Seconds) override {}
-    void holdRestore(Seconds) override {}
-
-    int installs = 0;
-    int refreshes = 0;
-    int retries = 0;
-    int approvals = 0;
-};
-
 TEST_F(SettingsWindowTest, aRefusedClosedLidSetUpLeavesTheStatusAndItsButton) {
-    auto closedLid = std::make_shared<RefusingClosedLid>();
+    auto closedLid = std::make_shared<FakeClosedLid>();
     model->setClosedLidController(closedLid);
     open(SettingsTab::closedLid);
     EXPECT_GE(closedLid->refreshes, 1)
@@ -293,7 +274,7 @@ TEST_F(SettingsWindowTest, aSheetOpenWhenTheWindowClosesIsClosedWithIt) {
     waitForView([&] { return controller->window() == nullptr; });
     open(SettingsTab::agent);
     EXPECT_FALSE(isShown(item("connectSheet")));
-    EXPECT_TRUE(controller->pages()->connecting().isEmpty());
+    EXPECT_TRUE(controller->pages()->agent().connecting().isEmpty());
     EXPECT_FALSE(fs::exists(home() / ".claude" / "settings.json"));
 }
 

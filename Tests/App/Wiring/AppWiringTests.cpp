@@ -1,5 +1,6 @@
 #include "ChildProcess.h"
 #include "HelperUnderTest.h"
+#include "MockedServices.h"
 #include "Model/AppModel.h"
 #include "PrivateBus.h"
 #include "QtTestLoop.h"
@@ -14,6 +15,7 @@
 #include <QLocalSocket>
 #include <QTimer>
 #include <QWindow>
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -292,23 +294,9 @@ protected:
     }
 
     bool lidInhibitorHeld() const {
-        const auto reply = logind_->call("org.freedesktop.login1.Manager", "ListInhibitors", {});
-        if (!reply || reply->isEmpty()) {
-            return false;
-        }
-        bool held = false;
-        const auto list = reply->first().value<QDBusArgument>();
-        list.beginArray();
-        while (!list.atEnd()) {
-            QString what, who, why, mode;
-            uint uid = 0, pid = 0;
-            list.beginStructure();
-            list >> what >> who >> why >> mode >> uid >> pid;
-            list.endStructure();
-            held = held || what == QStringLiteral("sleep:handle-lid-switch");
-        }
-        list.endArray();
-        return held;
+        return std::ranges::any_of(test::logindInhibitors(*logind_), [](const auto& inhibitor) {
+            return inhibitor.what == QStringLiteral("sleep:handle-lid-switch");
+        });
     }
 
     std::string helperLogText() const {

@@ -11,13 +11,12 @@ const std::string kKey = GlobalShortcutEntry::key(kToggleSessionShortcutName);
 
 class UserDefaultsShortcutStoreTest : public ::testing::Test {
 protected:
-    std::shared_ptr<test::MemoryDefaults> defaults_ =
-        std::make_shared<test::MemoryDefaults>();
+    std::shared_ptr<test::MemoryDefaults> defaults_ = std::make_shared<test::MemoryDefaults>();
     UserDefaultsShortcutStore store_{defaults_};
 };
 
 TEST_F(UserDefaultsShortcutStoreTest, aCombinationAndARemovalReadBackAsWritten) {
-    const StoredShortcut combination = ShortcutCombination{.carbonKeyCode = 12};
+    const StoredShortcut combination = ShortcutCombination{.keyCode = 12};
     for (const StoredShortcut& shortcut : {combination, StoredShortcut{}}) {
         ASSERT_TRUE(store_.setEntry(kKey, GlobalShortcutEntry::encoded(shortcut)).has_value());
         const auto read = store_.entry(kKey);

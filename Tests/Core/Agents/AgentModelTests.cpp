@@ -1,6 +1,6 @@
 #include "AgentLine/AgentKind.h"
-#include "Agents/AgentSession.h"
 #include "AgentLine/AgentSignal.h"
+#include "Agents/AgentSession.h"
 
 #include <gtest/gtest.h>
 #include <string>

@@ -1,5 +1,5 @@
 #include "ClosedLid/ClosedLidHelperEngine.h"
-#include "ClosedLidFakes.h"
+#include "ClosedLidEngineFakes.h"
 
 #include <gtest/gtest.h>
 #include <memory>

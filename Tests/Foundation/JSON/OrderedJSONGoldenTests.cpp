@@ -1,7 +1,6 @@
 // Parse-and-print goldens: each "<name>.input.json" under Tests/Data/ordered-json prints exactly as
 // "<name>.formatted.json", and every printed form reads back as the same value.
 #include "JSON/OrderedJSON.h"
-
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>

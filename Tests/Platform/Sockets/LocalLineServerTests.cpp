@@ -1,5 +1,5 @@
-#include "Sockets/LocalLineServer.h"
 #include "SocketTestSupport.h"
+#include "Sockets/LocalLineServer.h"
 
 #include <fstream>
 #include <gtest/gtest.h>

@@ -74,8 +74,7 @@ std::string GlobalShortcut::displayText() const {
     if (!current) {
         return {};
     }
-    return GlobalShortcutRecorder::displayText(*current,
-                                               keyboard_->keyLabel(current->carbonKeyCode));
+    return GlobalShortcutRecorder::displayText(*current, keyboard_->keyLabel(current->keyCode));
 }
 
 void GlobalShortcut::beginRecording() {

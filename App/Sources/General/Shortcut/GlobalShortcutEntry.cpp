@@ -29,7 +29,7 @@ std::expected<ShortcutCombination, ShortcutEntryError> combinationFromText(std::
         return std::unexpected(ShortcutEntryError::modifiersMissing);
     }
     // Bits outside the five known ones would be dropped silently and grab another combination.
-    if (*modifiers < 0 || (*modifiers & ~std::int64_t{CarbonModifier::all}) != 0) {
+    if (*modifiers < 0 || (*modifiers & ~std::int64_t{ShortcutModifier::all}) != 0) {
         return std::unexpected(ShortcutEntryError::unknownModifiers);
     }
     return ShortcutCombination{static_cast<int>(*keyCode), static_cast<std::uint32_t>(*modifiers)};
@@ -46,8 +46,8 @@ OrderedJSON GlobalShortcutEntry::encoded(const StoredShortcut& shortcut) {
         return OrderedJSON::boolean(false);
     }
     const auto object = OrderedJSON::object({
-        {std::string(kKeyCodeMember), OrderedJSON::integer(shortcut->carbonKeyCode)},
-        {std::string(kModifiersMember), OrderedJSON::integer(shortcut->carbonModifiers)},
+        {std::string(kKeyCodeMember), OrderedJSON::integer(shortcut->keyCode)},
+        {std::string(kModifiersMember), OrderedJSON::integer(shortcut->modifiers)},
     });
     return OrderedJSON::string(object.compact());
 }

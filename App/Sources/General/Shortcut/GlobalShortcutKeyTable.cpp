@@ -9,8 +9,8 @@ namespace {
 // The kernel's input codes sit 8 below the X key codes of the evdev keycodes.
 constexpr int kEvdevOffset = 8;
 
-constexpr ShortcutKeyPair pair(int carbon, int evdev) {
-    return {carbon, static_cast<std::uint8_t>(evdev + kEvdevOffset)};
+constexpr ShortcutKeyPair pair(int entryKeyCode, int evdev) {
+    return {entryKeyCode, static_cast<std::uint8_t>(evdev + kEvdevOffset)};
 }
 
 // Left column: the designed keyboard's virtual key code; right column: the kernel's key code.
@@ -132,20 +132,20 @@ std::span<const ShortcutKeyPair> GlobalShortcutKeyTable::pairs() {
     return kPairs;
 }
 
-std::optional<std::uint8_t> GlobalShortcutKeyTable::xKeyCode(int carbonKeyCode) {
-    const auto* found = std::ranges::find(kPairs, carbonKeyCode, &ShortcutKeyPair::carbonKeyCode);
+std::optional<std::uint8_t> GlobalShortcutKeyTable::xKeyCode(int keyCode) {
+    const auto* found = std::ranges::find(kPairs, keyCode, &ShortcutKeyPair::entryKeyCode);
     if (found == kPairs.end()) {
         return std::nullopt;
     }
     return found->xKeyCode;
 }
 
-std::optional<int> GlobalShortcutKeyTable::carbonKeyCode(std::uint8_t xKeyCode) {
+std::optional<int> GlobalShortcutKeyTable::entryKeyCode(std::uint8_t xKeyCode) {
     const auto* found = std::ranges::find(kPairs, xKeyCode, &ShortcutKeyPair::xKeyCode);
     if (found == kPairs.end()) {
         return std::nullopt;
     }
-    return found->carbonKeyCode;
+    return found->entryKeyCode;
 }
 
 } // namespace tarnel

@@ -10,7 +10,7 @@
 namespace tarnel {
 
 struct ShortcutKeyPair {
-    int carbonKeyCode;
+    int entryKeyCode;
     std::uint8_t xKeyCode;
 };
 
@@ -19,8 +19,8 @@ public:
     // Modifier keys, the keypad's Clear (NumLock here) and Function have no entry: none of them
     // can be the key of a combination.
     static std::span<const ShortcutKeyPair> pairs();
-    static std::optional<std::uint8_t> xKeyCode(int carbonKeyCode);
-    static std::optional<int> carbonKeyCode(std::uint8_t xKeyCode);
+    static std::optional<std::uint8_t> xKeyCode(int keyCode);
+    static std::optional<int> entryKeyCode(std::uint8_t xKeyCode);
 };
 
 } // namespace tarnel

@@ -37,7 +37,7 @@ public:
     virtual ~GlobalShortcutKeyboard() = default;
     // Read from the current layout at each call, so a layout switched meanwhile is followed.
     virtual std::optional<int> inCurrentLayout(char32_t character) const = 0;
-    virtual std::string keyLabel(int carbonKeyCode) const = 0;
+    virtual std::string keyLabel(int keyCode) const = 0;
     virtual ShortcutModifierMasks modifierMasks() const = 0;
     // Replaces any earlier grab; a refused grab leaves nothing grabbed. `onRelease` runs on the
     // main loop once per press and release of the combination, at the release.

@@ -1,7 +1,7 @@
 #include "General/Shortcut/GlobalShortcutRecorder.h"
 
 #include "General/Shortcut/GlobalShortcutKeyTable.h"
-#include "Panel/Views/Texts.h"
+#include "Texts/Keys.h"
 
 #include <algorithm>
 #include <array>
@@ -23,28 +23,28 @@ bool isModifierKey(std::uint8_t xKeyCode) {
 }
 
 struct ModifierRole {
-    std::uint32_t carbon;
+    std::uint32_t entry;
     std::uint16_t ShortcutModifierMasks::*mask;
     std::string_view name;
 };
 
-// The display order follows the designed one (Control, Option, Shift, Command).
+// Shown in this order: Ctrl, Alt, Shift, Super.
 constexpr std::array<ModifierRole, 4> kRoles{{
-    {CarbonModifier::control, &ShortcutModifierMasks::control, texts::kControlKey},
-    {CarbonModifier::option, &ShortcutModifierMasks::alt, texts::kAltKey},
-    {CarbonModifier::shift, &ShortcutModifierMasks::shift, texts::kShiftKey},
-    {CarbonModifier::command, &ShortcutModifierMasks::super, texts::kSuperKey},
+    {ShortcutModifier::control, &ShortcutModifierMasks::control, texts::kControlKey},
+    {ShortcutModifier::alt, &ShortcutModifierMasks::alt, texts::kAltKey},
+    {ShortcutModifier::shift, &ShortcutModifierMasks::shift, texts::kShiftKey},
+    {ShortcutModifier::super, &ShortcutModifierMasks::super, texts::kSuperKey},
 }};
 
-std::uint32_t carbonModifiers(std::uint32_t xState, const ShortcutModifierMasks& masks) {
-    std::uint32_t carbon = 0;
+std::uint32_t entryModifiers(std::uint32_t xState, const ShortcutModifierMasks& masks) {
+    std::uint32_t modifiers = 0;
     for (const auto& role : kRoles) {
         const std::uint16_t mask = masks.*role.mask;
         if (mask != 0 && (xState & mask) == mask) {
-            carbon |= role.carbon;
+            modifiers |= role.entry;
         }
     }
-    return carbon;
+    return modifiers;
 }
 
 RecorderOutcome refused(RecorderRefusal reason) {
@@ -63,18 +63,18 @@ RecorderOutcome GlobalShortcutRecorder::keyPressed(std::uint32_t xKeyCode, std::
     if (isModifierKey(narrowKeyCode)) {
         return {RecorderOutcome::Waiting{}};
     }
-    const auto keyCode = GlobalShortcutKeyTable::carbonKeyCode(narrowKeyCode);
+    const auto keyCode = GlobalShortcutKeyTable::entryKeyCode(narrowKeyCode);
     if (!keyCode) {
         return refused(RecorderRefusal::keyNotSupported);
     }
-    const std::uint32_t modifiers = carbonModifiers(xState, masks);
+    const std::uint32_t modifiers = entryModifiers(xState, masks);
     if (modifiers == 0 && *keyCode == kEscapeKeyCode) {
         return {RecorderOutcome::Cancelled{}};
     }
     if (modifiers == 0 && (*keyCode == kBackspaceKeyCode || *keyCode == kForwardDeleteKeyCode)) {
         return {RecorderOutcome::Cleared{}};
     }
-    if ((modifiers & ~CarbonModifier::shift) == 0) {
+    if ((modifiers & ~ShortcutModifier::shift) == 0) {
         return refused(RecorderRefusal::needsModifier);
     }
     return {RecorderOutcome::Recorded{{*keyCode, modifiers}}};
@@ -84,12 +84,12 @@ std::string GlobalShortcutRecorder::displayText(const ShortcutCombination& combi
                                                 const std::string& keyLabel) {
     std::string text;
     for (const auto& role : kRoles) {
-        if (combination.has(role.carbon)) {
+        if (combination.has(role.entry)) {
             text += role.name;
             text += '+';
         }
     }
-    if (combination.has(CarbonModifier::function)) {
+    if (combination.has(ShortcutModifier::function)) {
         text += texts::kFunctionKey;
         text += '+';
     }
@@ -99,12 +99,12 @@ std::string GlobalShortcutRecorder::displayText(const ShortcutCombination& combi
 std::optional<std::uint16_t>
 GlobalShortcutRecorder::platformModifiers(const ShortcutCombination& combination,
                                           const ShortcutModifierMasks& masks) {
-    if (combination.has(CarbonModifier::function)) {
+    if (combination.has(ShortcutModifier::function)) {
         return std::nullopt;
     }
     std::uint16_t platform = 0;
     for (const auto& role : kRoles) {
-        if (!combination.has(role.carbon)) {
+        if (!combination.has(role.entry)) {
             continue;
         }
         if (masks.*role.mask == 0) {

@@ -2,7 +2,7 @@
 
 #include "General/Shortcut/GlobalShortcutCombination.h"
 #include "General/Shortcut/GlobalShortcutKeyTable.h"
-#include "Panel/Views/Texts.h"
+#include "Texts/Keys.h"
 
 #include <algorithm>
 #include <array>
@@ -146,8 +146,8 @@ GlobalShortcutXkbLayout::fromKeymapText(const std::string& text) {
     return GlobalShortcutXkbLayout(keymap, 0);
 }
 
-std::uint32_t GlobalShortcutXkbLayout::symbolOf(int carbonKeyCode) const {
-    const auto xKeyCode = GlobalShortcutKeyTable::xKeyCode(carbonKeyCode);
+std::uint32_t GlobalShortcutXkbLayout::symbolOf(int keyCode) const {
+    const auto xKeyCode = GlobalShortcutKeyTable::xKeyCode(keyCode);
     if (!xKeyCode || !state_) {
         return XKB_KEY_NoSymbol;
     }
@@ -184,15 +184,15 @@ std::optional<int> GlobalShortcutXkbLayout::inCurrentLayout(char32_t character) 
     return std::nullopt;
 }
 
-std::string GlobalShortcutXkbLayout::keyLabel(int carbonKeyCode) const {
-    const xkb_keysym_t symbol = symbolOf(carbonKeyCode);
+std::string GlobalShortcutXkbLayout::keyLabel(int keyCode) const {
+    const xkb_keysym_t symbol = symbolOf(keyCode);
     if (isPrintable(xkb_keysym_to_utf32(symbol))) {
         return utf8Of(xkb_keysym_to_upper(symbol));
     }
     if (symbol != XKB_KEY_NoSymbol) {
         return nameOf(symbol);
     }
-    return texts::unnamedKey(carbonKeyCode);
+    return texts::unnamedKey(keyCode);
 }
 
 } // namespace tarnel

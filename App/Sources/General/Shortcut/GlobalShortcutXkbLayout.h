@@ -30,14 +30,14 @@ public:
     // modifier; absent when no key does. Keys that only start a dead-key sequence never match.
     std::optional<int> inCurrentLayout(char32_t character) const;
     // What the key shows, upper-cased ("W", "É"), or the key's name ("Space", "F5").
-    std::string keyLabel(int carbonKeyCode) const;
+    std::string keyLabel(int keyCode) const;
     std::uint32_t usedLayout() const { return layout_; }
     // The keysyms of an X key on its first two levels, whatever the layout: how the modifier
     // map's keys are recognised (Alt_L, Super_L, Num_Lock).
     std::vector<std::uint32_t> modifierSymbols(std::uint8_t xKeyCode) const;
 
 private:
-    std::uint32_t symbolOf(int carbonKeyCode) const;
+    std::uint32_t symbolOf(int keyCode) const;
 
     std::shared_ptr<xkb_keymap> keymap_;
     std::shared_ptr<xkb_state> state_;

@@ -3,7 +3,7 @@
 #include "General/Shortcut/GlobalShortcutKeyTable.h"
 #include "General/Shortcut/GlobalShortcutRecorder.h"
 #include "General/Shortcut/GlobalShortcutXkbLayout.h"
-#include "Panel/Views/Texts.h"
+#include "Texts/Keys.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -158,9 +158,9 @@ std::optional<int> XcbGlobalShortcutKeyboard::inCurrentLayout(char32_t character
     return layout ? layout->inCurrentLayout(character) : std::nullopt;
 }
 
-std::string XcbGlobalShortcutKeyboard::keyLabel(int carbonKeyCode) const {
+std::string XcbGlobalShortcutKeyboard::keyLabel(int keyCode) const {
     const auto layout = currentLayout();
-    return layout ? layout->keyLabel(carbonKeyCode) : texts::unnamedKey(carbonKeyCode);
+    return layout ? layout->keyLabel(keyCode) : texts::unnamedKey(keyCode);
 }
 
 ShortcutModifierMasks XcbGlobalShortcutKeyboard::modifierMasks() const {
@@ -218,7 +218,7 @@ XcbGlobalShortcutKeyboard::grab(const ShortcutCombination& combination,
     if (lost_) {
         return std::unexpected(ShortcutGrabError::connectionLost);
     }
-    const auto keyCode = GlobalShortcutKeyTable::xKeyCode(combination.carbonKeyCode);
+    const auto keyCode = GlobalShortcutKeyTable::xKeyCode(combination.keyCode);
     if (!keyCode) {
         return std::unexpected(ShortcutGrabError::keyNotOnKeyboard);
     }

@@ -41,7 +41,7 @@ public:
     XcbGlobalShortcutKeyboard& operator=(const XcbGlobalShortcutKeyboard&) = delete;
 
     std::optional<int> inCurrentLayout(char32_t character) const override;
-    std::string keyLabel(int carbonKeyCode) const override;
+    std::string keyLabel(int keyCode) const override;
     ShortcutModifierMasks modifierMasks() const override;
     std::expected<void, ShortcutGrabError> grab(const ShortcutCombination& combination,
                                                 std::function<void()> onRelease) override;

@@ -1,8 +1,10 @@
 #include "Panel/Views/AgentViews.h"
 
 #include "Agents/AgentPolicy.h"
-#include "Panel/Views/Texts.h"
 #include "Session/CountdownFormat.h"
+#include "Texts/Common.h"
+#include "Texts/Panel.h"
+#include "Texts/Symbols.h"
 
 #include <algorithm>
 

@@ -1,8 +1,10 @@
 #include "Panel/Views/DisplayFacts.h"
 
-#include "Panel/Views/Texts.h"
 #include "Session/CountdownFormat.h"
 #include "Session/DurationSteps.h"
+#include "Texts/Common.h"
+#include "Texts/Panel.h"
+#include "Texts/Symbols.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,8 @@
 #include "Panel/Views/IdleContent.h"
 
-#include "Panel/Views/Texts.h"
+#include "Texts/Common.h"
+#include "Texts/Panel.h"
+#include "Texts/Symbols.h"
 
 namespace tarnel {
 

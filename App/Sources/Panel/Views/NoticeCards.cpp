@@ -1,6 +1,7 @@
 #include "Panel/Views/NoticeCards.h"
 
-#include "Panel/Views/Texts.h"
+#include "Texts/Panel.h"
+#include "Texts/Symbols.h"
 
 #include <utility>
 

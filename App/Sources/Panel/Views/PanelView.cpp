@@ -1,6 +1,9 @@
 #include "Panel/Views/PanelView.h"
 
-#include "Panel/Views/Texts.h"
+#include "Texts/Common.h"
+#include "Texts/Notifications.h"
+#include "Texts/Panel.h"
+#include "Texts/Symbols.h"
 
 #include <utility>
 

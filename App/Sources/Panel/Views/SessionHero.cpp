@@ -1,6 +1,6 @@
 #include "Panel/Views/SessionHero.h"
 
-#include "Panel/Views/Texts.h"
+#include "Texts/Common.h"
 
 namespace tarnel {
 

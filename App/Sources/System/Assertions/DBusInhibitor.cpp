@@ -191,9 +191,9 @@ std::unique_ptr<Inhibitor> logindInhibitor(QDBusConnection systemBus, InhibitorI
     return std::make_unique<DBusInhibitor>(std::move(systemBus), request, hold);
 }
 
-DesktopInhibitors desktopInhibitors(const QDBusConnection& sessionBus,
-                                    const QDBusConnection& systemBus,
-                                    const InhibitorIdentity& identity) {
+PowerAssertionController::Parts desktopInhibitors(const QDBusConnection& sessionBus,
+                                                  const QDBusConnection& systemBus,
+                                                  const InhibitorIdentity& identity) {
     std::vector<std::unique_ptr<Inhibitor>> idleSuspend;
     idleSuspend.push_back(portalInhibitor(sessionBus, identity, inhibitFlags::suspend));
     idleSuspend.push_back(gnomeSessionInhibitor(sessionBus, identity, inhibitFlags::suspend));
@@ -201,9 +201,9 @@ DesktopInhibitors desktopInhibitors(const QDBusConnection& sessionBus,
     std::vector<std::unique_ptr<Inhibitor>> displayIdle;
     displayIdle.push_back(portalInhibitor(sessionBus, identity, inhibitFlags::idle));
     displayIdle.push_back(screenSaverInhibitor(sessionBus, identity));
-    return {std::make_unique<InhibitorChain>(std::move(idleSuspend)),
-            logindInhibitor(systemBus, identity, QStringLiteral("idle:sleep")),
-            std::make_unique<InhibitorChain>(std::move(displayIdle))};
+    return {.idleSuspend = std::make_unique<InhibitorChain>(std::move(idleSuspend)),
+            .logindIdleSleep = logindInhibitor(systemBus, identity, QStringLiteral("idle:sleep")),
+            .displayIdle = std::make_unique<InhibitorChain>(std::move(displayIdle))};
 }
 
 } // namespace tarnel

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "System/Assertions/Inhibitor.h"
+#include "System/Assertions/PowerAssertionController.h"
 
 #include <QDBusConnection>
 #include <QObject>
@@ -33,18 +34,12 @@ std::unique_ptr<Inhibitor> screenSaverInhibitor(QDBusConnection sessionBus,
 std::unique_ptr<Inhibitor> logindInhibitor(QDBusConnection systemBus, InhibitorIdentity identity,
                                            QString what);
 
-// The three inhibitions the power-assertion controller holds: the desktop's idle-suspend
-// inhibition (portal, else GNOME, else PowerManagement), logind's "idle:sleep" block, and the
-// display's idle inhibition (portal, else ScreenSaver).
-struct DesktopInhibitors {
-    std::unique_ptr<Inhibitor> idleSuspend;
-    std::unique_ptr<Inhibitor> logindIdleSleep;
-    std::unique_ptr<Inhibitor> displayIdle;
-};
-
-DesktopInhibitors desktopInhibitors(const QDBusConnection& sessionBus,
-                                    const QDBusConnection& systemBus,
-                                    const InhibitorIdentity& identity);
+// The three inhibitions the power-assertion controller holds, on the desktop's services: the
+// idle-suspend inhibition (portal, else GNOME, else PowerManagement), logind's "idle:sleep" block,
+// and the display's idle inhibition (portal, else ScreenSaver).
+PowerAssertionController::Parts desktopInhibitors(const QDBusConnection& sessionBus,
+                                                  const QDBusConnection& systemBus,
+                                                  const InhibitorIdentity& identity);
 
 namespace inhibitFlags {
 inline constexpr unsigned suspend = 4;

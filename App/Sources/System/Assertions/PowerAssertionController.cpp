@@ -1,6 +1,6 @@
 #include "System/Assertions/PowerAssertionController.h"
 
-#include "Panel/Views/Texts.h"
+#include "Texts/System.h"
 
 #include <algorithm>
 #include <string>

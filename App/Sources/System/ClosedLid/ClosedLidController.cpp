@@ -1,6 +1,6 @@
 #include "System/ClosedLid/ClosedLidController.h"
 
-#include "HelperXPC.h"
+#include "HelperSocket.h"
 
 #include <utility>
 
@@ -246,7 +246,7 @@ void ClosedLidController::ping() {
 }
 
 void ClosedLidController::versionAnswered(std::int64_t version) {
-    if (version == HelperXPC::protocolVersion) {
+    if (version == HelperSocket::protocolVersion) {
         publish(HelperStatus::ready());
         return;
     }
@@ -311,7 +311,7 @@ void ClosedLidController::startHeartbeat() {
     if (heartbeatTask_) {
         heartbeatTask_->cancel();
     }
-    heartbeatTask_ = deps_.timer->wait(HelperXPC::heartbeatInterval,
+    heartbeatTask_ = deps_.timer->wait(HelperSocket::heartbeatInterval,
                                        weakStep([](ClosedLidController& self) { self.beat(); }));
 }
 
@@ -328,7 +328,7 @@ void ClosedLidController::beat() {
             }
         },
         failStep());
-    heartbeatTask_ = deps_.timer->wait(HelperXPC::heartbeatInterval,
+    heartbeatTask_ = deps_.timer->wait(HelperSocket::heartbeatInterval,
                                        weakStep([](ClosedLidController& self) { self.beat(); }));
 }
 

@@ -1,6 +1,6 @@
 #include "System/Notifications/SessionEventHandler.h"
 
-#include "Panel/Views/Texts.h"
+#include "Texts/Notifications.h"
 
 #include <utility>
 

@@ -1,6 +1,8 @@
 #include "System/Notifications/SessionNotifier.h"
 
-#include "Panel/Views/Texts.h"
+#include "Texts/Common.h"
+#include "Texts/Notifications.h"
+#include "Texts/Panel.h"
 
 #include <utility>
 #include <vector>
