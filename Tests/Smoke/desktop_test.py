@@ -47,6 +47,8 @@ AFTER_CLOSING_SECONDS = 0.3
 # With a compositor, the margins of the panel's window that hold its own shadow, in Qt's
 # coordinates: left, top, right, bottom.
 SHADOW_MARGINS = (20, 8, 20, 36)
+# Columns of the bar's colour that end an icon: the space the bar leaves between icons is wider.
+ITEM_GAP = 3
 # WCAG's least contrast for the parts of a graphic a user must see.
 READABLE_CONTRAST = 3.0
 
@@ -148,6 +150,15 @@ class RegionWatch:
                 self.frames.append([hex_colour(point) for point in line.split()[1:]])
         self.process.wait()
         self.process.stdout.close()
+
+
+def desktop_entry_value(key):
+    """A value of the build's desktop entry, beside the application."""
+    with open(os.path.join(os.path.dirname(EXECUTABLE), "com.vornstead.app.desktop")) as entry:
+        for line in entry:
+            if line.startswith(key + "="):
+                return line.strip().split("=", 1)[1]
+    return None
 
 
 def selection_owner(desktop, name):
@@ -665,6 +676,12 @@ class InWindowLists(DesktopCase):
         self.assertNotIn("SKIP", self.states(window))
         types = self.desktop.window_property(window, "_NET_WM_WINDOW_TYPE")
         self.assertIn(types, (None, "_NET_WM_WINDOW_TYPE_NORMAL"))
+        # GNOME ties the window to the desktop entry by the entry's StartupWMClass, which one of
+        # the window's class names must be, and shows the entry's name and icon for it; title
+        # bars (KWin's) show the window's own icon.
+        self.assertIn(f'"{desktop_entry_value("StartupWMClass")}"',
+                      self.desktop.window_property(window, "WM_CLASS") or "")
+        self.assertIsNotNone(self.desktop.window_property(window, "_NET_WM_ICON"))
 
     def test_the_settings_and_first_run_windows_are_ordinary_windows(self):
         self.desktop.start_window_manager()
@@ -824,6 +841,141 @@ class ClickedOnTheBar(TrayIconCase):
                 wait_until(lambda: not self.desktop.has_name("session",
                                                              "org.kde.StatusNotifierWatcher"),
                            "the tray to go")
+
+
+class OnGnomeShell(unittest.TestCase):
+    """GNOME Shell 43 with Debian's AppIndicator extension, its window manager and compositor, as
+    its users have it, with the built application's item in its top bar: one shell for every
+    case. The extension shows the item's menu on a primary click and calls the item only on a
+    double click; the shell leaves the keyboard's focus where it was for a click on the empty
+    desktop, and takes it with a grab for its overview."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.desktop = Desktop(tray=False, screen="1920x1080x24", glx=True,
+                              session_services=("ca.desrt.dconf",))
+        cls.desktop.__enter__()
+        cls.app = None
+        try:
+            cls.install_desktop_entry()
+            cls.desktop.start_gnome_shell()
+            cls.bar = cls.bar_rect()
+            before = grab(cls.desktop, cls.bar)
+            cls.app = Application(cls.desktop, EXECUTABLE, "tarnel")
+            if not cls.app.wait_started():
+                raise RuntimeError(cls.app.log())
+            cls.item = cls.find_item(before)
+        except BaseException:
+            cls.tearDownClass()
+            raise
+
+    @classmethod
+    def tearDownClass(cls):
+        if cls.app:
+            cls.app.ensure_gone()
+        cls.desktop.stop()
+
+    @classmethod
+    def install_desktop_entry(cls):
+        """The build's desktop entry where the desktop finds the user's applications, running the
+        built program: desktops pass over an entry whose program is not there."""
+        folder = os.path.join(cls.desktop.data_home, "applications")
+        os.makedirs(folder)
+        name = "com.vornstead.app.desktop"
+        with open(os.path.join(os.path.dirname(EXECUTABLE), name)) as built:
+            lines = built.read().splitlines()
+        with open(os.path.join(folder, name), "w") as out:
+            for line in lines:
+                if line.startswith("Exec="):
+                    line = "Exec=" + EXECUTABLE + " " + line.split(" ", 1)[1]
+                out.write(line + "\n")
+
+    @classmethod
+    def bar_rect(cls):
+        """The top bar: what the work area leaves out above, once it leaves it out (the overview,
+        which the shell opens with, leaves nothing out)."""
+        def bar():
+            line = cls.desktop.run("xprop", "-root", "_NET_WORKAREA")
+            top = int(line.split("=")[1].split(",")[1]) if "=" in line else 0
+            return (0, 0, 1920, top) if top > 0 else None
+        return wait_until(bar, "the top bar in the work area")
+
+    @classmethod
+    def find_item(cls, before):
+        """The middle of the item in the bar, once it is drawn there: the first run of columns in
+        the right half that show something new: the clock in the middle ticks."""
+        x, y, _, height = cls.bar
+
+        def drawn():
+            now = grab(cls.desktop, cls.bar)
+            columns = [column for column in range(now.width // 2, now.width)
+                       if any(now.pixel(column, row) != before.pixel(column, row)
+                              for row in range(now.height))]
+            if not columns:
+                return None
+            last = columns[0]
+            for column in columns[1:]:
+                if column - last > ITEM_GAP:
+                    break
+                last = column
+            if last - columns[0] > height:
+                return None
+            return (x + (columns[0] + last) // 2, y + height // 2)
+        return wait_until(drawn, "the item in the bar")
+
+    def panel(self):
+        return wait_until(lambda: (self.desktop.visible_windows(self.app.pid) or [None])[0],
+                          "the panel on the screen")
+
+    def closes(self, what):
+        wait_until(lambda: not self.app.panel_shown(), "the panel to close by " + what)
+
+    def open_panel(self):
+        """A click on the item shows its menu; the menu's first entry opens the panel."""
+        self.desktop.x("mousemove", *map(str, self.item), "click", "1")
+        time.sleep(0.5)
+        self.desktop.x("key", "Down", "Return")
+        return self.panel()
+
+    def test_one_click_on_the_item_leads_to_the_panel_under_the_bar_by_the_item(self):
+        x, y, width, _ = inside_margins(self.desktop.geometry(self.open_panel()), 1)
+        self.assertAlmostEqual(y, self.bar[3], delta=ROUNDING)
+        self.assertLessEqual(x, self.item[0])
+        self.assertLessEqual(self.item[0], x + width)
+        self.desktop.x("key", "Escape")
+        self.closes("Escape")
+
+    def test_a_click_on_the_empty_desktop_closes_the_panel(self):
+        self.open_panel()
+        self.desktop.x("mousemove", "300", "700", "click", "1")
+        self.closes("a click on the desktop")
+
+    def test_the_overview_closes_the_panel(self):
+        self.open_panel()
+        self.desktop.x("key", "super")
+        try:
+            self.closes("the overview")
+        finally:
+            self.desktop.set_overview(False)
+
+    def test_the_shell_knows_the_windows_as_tarnels(self):
+        """The shell gives the settings window the application of the desktop entry, as its dash,
+        Alt+Tab and top bar show it. It tells its windows' applications to a desktop portal,
+        whose name the test takes."""
+        self.desktop.bus("session").request_name("org.freedesktop.impl.portal.desktop.gtk")
+        menu = dbus.Interface(self.desktop.bus("session").get_object(
+            self.desktop.connection_of(self.app.pid), "/MenuBar"), "com.canonical.dbusmenu")
+        # The menu's second entry here: Settings.
+        menu.Event(2, "clicked", dbus.String("", variant_level=1), dbus.UInt32(0))
+        introspect = dbus.Interface(self.desktop.bus("session").get_object(
+            "org.gnome.Shell.Introspect", "/org/gnome/Shell/Introspect"),
+            "org.gnome.Shell.Introspect")
+
+        def settings_window():
+            return next((window for window in introspect.GetWindows().values()
+                         if str(window.get("title", "")) == "Settings"), None)
+        window = wait_until(settings_window, "the settings window among the shell's")
+        self.assertEqual(str(window["app-id"]), "com.vornstead.app.desktop")
 
 
 # An xfce4-panel of one bar that holds only its tray: a first start of the panel asks how to set it

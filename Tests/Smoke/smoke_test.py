@@ -238,6 +238,24 @@ class WithoutATray(SmokeCase):
         self.assert_exits_holding_nothing(app)
 
 
+    def test_a_start_from_the_launcher_after_one_at_login_says_the_tray_is_missing(self):
+        """Started at login, then from the launcher: that start finds the running application,
+        which opens its panel and says, once in the run, that there is no tray."""
+        app = self.launch()
+        self.wait_running(app)
+        for start in ("again", "onceMore"):
+            later = self.launch(start, arguments=[LAUNCHER_ARGUMENT])
+            self.assertEqual(later.wait_exit(), 0, later.log())
+            wait_until(lambda: self.panel_shown(app), "the panel to open from the " + start)
+            wait_until(self.notices, "the notice that there is no tray")
+            self.desktop.x("key", "Escape")
+            wait_until(lambda: not self.panel_shown(app), "the panel to close")
+        self.assertEqual(self.notices(), [(APP_NAME + " has no icon in this desktop",
+                                           "This desktop shows no tray. To open the panel again, "
+                                           "start " + APP_NAME + " again.")])
+        self.assert_exits_holding_nothing(app)
+
+
 class WithoutADisplay(SmokeCase):
     def test_says_what_it_needs_in_one_line_and_exits_with_status_1(self):
         unused = next(number for number in range(900, 1000)

@@ -26,6 +26,10 @@ LOGIND_PATH = "/org/freedesktop/login1"
 ITEM_PATH = "/StatusNotifierItem"
 ITEM_INTERFACE = "org.kde.StatusNotifierItem"
 APP_BUNDLE_ID = "com.vornstead.app"
+SESSION_SERVICES = "/usr/share/dbus-1/services"
+GNOME_SHELL_NAME = "org.gnome.Shell"
+GNOME_SHELL_PATH = "/org/gnome/Shell"
+APPINDICATOR_EXTENSION = "ubuntu-appindicators@ubuntu.com"
 
 # Only a watchdog for a broken run: every wait returns as soon as its condition holds.
 PATIENCE_SECONDS = 60
@@ -44,13 +48,15 @@ def wait_until(condition, what, patience=PATIENCE_SECONDS):
         time.sleep(POLL_SECONDS)
 
 
-def bus_config(kind, socket_path):
+def bus_config(kind, socket_path, service_folder=None):
+    services = f"<servicedir>{service_folder}</servicedir>" if service_folder else ""
     return f"""<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
  "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
 <busconfig>
   <type>{kind}</type>
   <listen>unix:path={socket_path}</listen>
   <auth>EXTERNAL</auth>
+  {services}
   <policy context="default">
     <allow user="*"/>
     <allow own="*"/>
@@ -64,12 +70,18 @@ def bus_config(kind, socket_path):
 
 class Desktop:
     """The display, the buses and the services. `tray` and `services` leave out the tray watcher
-    and every system service, to see the application start without them."""
+    and every system service, to see the application start without them. `glx` gives the display
+    the OpenGL extension a desktop's compositing shell needs; `session_services` names the
+    services of this machine the session bus starts on demand (the settings store of GNOME's
+    programs, for one)."""
 
-    def __init__(self, tray=True, services=True, onboarded=True, screen="1280x800x24"):
+    def __init__(self, tray=True, services=True, onboarded=True, screen="1280x800x24", glx=False,
+                 session_services=()):
         self.tray = tray
         self.services = services
         self.screen = screen
+        self.glx = glx
+        self.session_services = session_services
         self.processes = []
         # A short folder: socket paths must fit in 108 bytes.
         self.folder = tempfile.mkdtemp(prefix="tarnel-smoke-", dir="/tmp")
@@ -106,6 +118,14 @@ class Desktop:
 
     def environment(self):
         """The environment of a process on this desktop, the application included."""
+        env = self.bus_daemon_environment()
+        env.update(DBUS_SESSION_BUS_ADDRESS=self.addresses["session"],
+                   DBUS_SYSTEM_BUS_ADDRESS=self.addresses["system"])
+        return env
+
+    def bus_daemon_environment(self):
+        """The desktop's environment without its buses: the buses' own, which the services they
+        start inherit (their settings and files go to the desktop's home)."""
         env = {
             key: value
             for key, value in os.environ.items()
@@ -118,8 +138,6 @@ class Desktop:
             XDG_CACHE_HOME=os.path.join(self.folder, "cache"),
             XDG_RUNTIME_DIR=self.runtime,
             DISPLAY=self.display,
-            DBUS_SESSION_BUS_ADDRESS=self.addresses["session"],
-            DBUS_SYSTEM_BUS_ADDRESS=self.addresses["system"],
         )
         return env
 
@@ -164,9 +182,10 @@ class Desktop:
 
     def start_display(self):
         read_end, write_end = os.pipe()
+        extensions = ["+extension", "GLX"] if self.glx else []
         process = subprocess.Popen(
             ["Xvfb", "-displayfd", str(write_end), "-nolisten", "tcp", "-noreset", "-screen", "0",
-             self.screen],
+             self.screen] + extensions,
             pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         self.processes.append(process)
         os.close(write_end)
@@ -178,11 +197,19 @@ class Desktop:
 
     def start_bus(self, kind):
         config = os.path.join(self.folder, kind + ".conf")
+        service_folder = None
+        if kind == "session" and self.session_services:
+            service_folder = os.path.join(self.folder, "services")
+            os.makedirs(service_folder)
+            for service in self.session_services:
+                shutil.copy(os.path.join(SESSION_SERVICES, service + ".service"), service_folder)
         with open(config, "w") as out:
-            out.write(bus_config(kind, os.path.join(self.folder, kind + "_bus_socket")))
+            out.write(bus_config(kind, os.path.join(self.folder, kind + "_bus_socket"),
+                                 service_folder))
         process = subprocess.Popen(
             ["dbus-daemon", "--config-file=" + config, "--nofork", "--nosyslog",
-             "--print-address=1"], stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+             "--print-address=1"], stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
+            env=self.bus_daemon_environment())
         self.processes.append(process)
         address = process.stdout.readline().decode().strip()
         if not address:
@@ -265,6 +292,45 @@ class Desktop:
         wait_until(lambda: "_NET_SUPPORTING_WM_CHECK(WINDOW)" in self.run(
             "xprop", "-root", "_NET_SUPPORTING_WM_CHECK"), "openbox to manage the screen")
         return manager
+
+    def start_gnome_shell(self):
+        """GNOME Shell 43 on X11, the window manager and compositor, with Debian's AppIndicator
+        extension as its tray host, once its watcher is on the bus and the overview it opens with
+        is closed. Its process. The desktop needs `glx` and the settings store
+        (`session_services` "ca.desrt.dconf"), and no tray watcher of its own."""
+        env = self.environment()
+        env.update(LIBGL_ALWAYS_SOFTWARE="1", XDG_SESSION_TYPE="x11", XDG_CURRENT_DESKTOP="GNOME")
+        for key, value in (("enabled-extensions", f"['{APPINDICATOR_EXTENSION}']"),
+                           ("disable-user-extensions", "false"),
+                           ("welcome-dialog-last-shown-version", "'999'")):
+            subprocess.run(["gsettings", "set", "org.gnome.shell", key, value], env=env,
+                           check=True, capture_output=True)
+        shell = self.spawn(["gnome-shell", "--x11", "--replace"], env=env,
+                           log_name="gnome-shell.log")
+        wait_until(lambda: shell.poll() is not None or self.has_name("session", WATCHER_NAME),
+                   "GNOME Shell's AppIndicator watcher")
+        if shell.poll() is not None:
+            raise RuntimeError("GNOME Shell ended as it started; see gnome-shell.log")
+        # The extension may be on the bus before the shell's own object.
+        wait_until(lambda: self.overview_active() is not None, "GNOME Shell's object")
+        self.set_overview(False)
+        return shell
+
+    def gnome_shell(self, interface="org.freedesktop.DBus.Properties"):
+        return dbus.Interface(self.bus("session").get_object(GNOME_SHELL_NAME, GNOME_SHELL_PATH),
+                              interface)
+
+    def overview_active(self):
+        """Whether the overview shows; None while the shell has not made its object yet."""
+        try:
+            return bool(self.gnome_shell().Get(GNOME_SHELL_NAME, "OverviewActive"))
+        except dbus.DBusException:
+            return None
+
+    def set_overview(self, active):
+        self.gnome_shell().Set(GNOME_SHELL_NAME, "OverviewActive", dbus.Boolean(active))
+        wait_until(lambda: self.overview_active() == active,
+                   "the overview to " + ("open" if active else "close"))
 
     def visible_windows(self, pid):
         return self.x("search", "--onlyvisible", "--pid", str(pid)).split()

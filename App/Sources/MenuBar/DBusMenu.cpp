@@ -90,8 +90,8 @@ const QDBusArgument& operator>>(const QDBusArgument& argument, DBusMenuEvent& ev
     return argument;
 }
 
-DBusMenu::DBusMenu(std::function<void(int)> trigger, QObject* parent)
-    : QObject(parent), trigger_(std::move(trigger)) {
+DBusMenu::DBusMenu(std::function<void(int)> trigger, std::function<void()> opened, QObject* parent)
+    : QObject(parent), trigger_(std::move(trigger)), opened_(std::move(opened)) {
     registerTypes();
 }
 
@@ -199,9 +199,11 @@ bool DBusMenu::handleEvent(int id, const QString& eventId) {
     if (!isKnown(id)) {
         return false;
     }
-    // Hosts also send "hovered", "opened" and "closed"; only a click on an entry acts.
+    // Hosts also send "hovered" and "closed"; only a click on an entry acts.
     if (eventId == QLatin1String("clicked") && id != kRootId && trigger_) {
         trigger_(id - 1);
+    } else if (eventId == QLatin1String("opened") && id == kRootId && opened_) {
+        opened_();
     }
     return true;
 }

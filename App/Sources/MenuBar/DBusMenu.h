@@ -63,8 +63,10 @@ class DBusMenu final : public QObject, protected QDBusContext {
     Q_PROPERTY(QString Status READ status)
 
 public:
-    // `trigger` receives the index of the activated entry in the order of the entries.
-    DBusMenu(std::function<void(int)> trigger, QObject* parent = nullptr);
+    // `trigger` receives the index of the activated entry in the order of the entries; `opened`
+    // runs when the host says it has opened the menu.
+    DBusMenu(std::function<void(int)> trigger, std::function<void()> opened = {},
+             QObject* parent = nullptr);
 
     static void registerTypes();
     // Entries' ids start at 1; 0 is the root.
@@ -100,6 +102,7 @@ private:
     void refuseUnknown(int id);
 
     std::function<void(int)> trigger_;
+    std::function<void()> opened_;
     QList<DBusMenuEntry> entries_;
     uint revision_ = 1;
 };

@@ -5,6 +5,7 @@
 #include "System/Loop/DBusCalls.h"
 
 #include <QCoreApplication>
+#include <QCursor>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QPalette>
@@ -102,25 +103,40 @@ StatusItem::StatusItem(std::function<StatusItemInput()> read, StatusIconNames ic
                                           [this](int x, int y) {
                                               showContextMenu(x, y);
                                           }}),
-      menu_([this](int index) { trigger(index); }),
-      watcher_(kWatcherService, bus_, QDBusServiceWatcher::WatchForOwnerChange),
+      menu_([this](int index) { trigger(index); },
+            [this] {
+                // The host opens the menu on a click on the item, where the pointer still is.
+                if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr) {
+                    menuAnchor_ = QCursor::pos();
+                }
+            }),
+      watcher_(kWatcherService, bus_, QDBusServiceWatcher::WatchForOwnerChange), host_(bus_),
       retryDelay_(kFirstRetryDelay), isDark_(paletteIsDark()) {
     adapter_ = std::make_unique<StatusItemAdapter>(
-        std::move(read), StatusItemAdapter::Actions{[this] {
-                                                        if (callbacks_.onShowSettings) {
-                                                            callbacks_.onShowSettings();
-                                                        }
-                                                    },
-                                                    [this] {
-                                                        if (callbacks_.onQuit) {
-                                                            callbacks_.onQuit();
-                                                        }
-                                                    }});
+        [this, read = std::move(read)] {
+            StatusItemInput input = read();
+            input.menuOpensPanel = host_.host() == TrayHost::gnomeShell;
+            return input;
+        },
+        StatusItemAdapter::Actions{.openPanel = [this] { openPanel(); },
+                                   .openSettings =
+                                       [this] {
+                                           if (callbacks_.onShowSettings) {
+                                               callbacks_.onShowSettings();
+                                           }
+                                       },
+                                   .quit =
+                                       [this] {
+                                           if (callbacks_.onQuit) {
+                                               callbacks_.onQuit();
+                                           }
+                                       }});
     if (StatusTrayIcon::isPossible()) {
         contextMenu_ = std::make_unique<QMenu>();
     }
     item_.setDark(isDark_);
     connect(adapter_.get(), &ViewAdapter::changed, this, &StatusItem::follow);
+    connect(&host_, &TrayHostWatch::hostChanged, this, &StatusItem::hostChanged);
     follow();
     publish();
     retry_.setSingleShot(true);
@@ -137,6 +153,10 @@ StatusItem::StatusItem(std::function<StatusItemInput()> read, StatusIconNames ic
 StatusItem::~StatusItem() {
     bus_.unregisterObject(StatusNotifierItem::kItemPath);
     bus_.unregisterObject(StatusNotifierItem::kMenuPath);
+}
+
+bool StatusItem::isInATray() const {
+    return isRegistered_ || (fallback_ && fallback_->isShown() && StatusTrayIcon::hasTray());
 }
 
 const QSystemTrayIcon* StatusItem::fallbackIcon() const {
@@ -291,6 +311,18 @@ void StatusItem::showContextMenu(int x, int y) {
 
 void StatusItem::trigger(int index) {
     adapter_->triggerMenuItem(index);
+}
+
+void StatusItem::hostChanged(TrayHost host) {
+    item_.setIconsNamedByFile(host == TrayHost::plasma);
+    // The menu gains or loses its first entry.
+    adapter_->refresh();
+}
+
+void StatusItem::openPanel() {
+    if (callbacks_.onOpenPanel) {
+        callbacks_.onOpenPanel(menuAnchor_.value_or(QPoint()), menuAnchor_.has_value());
+    }
 }
 
 } // namespace tarnel

@@ -6,6 +6,7 @@
 #include "MenuBar/DBusMenu.h"
 #include "MenuBar/StatusItemAdapter.h"
 #include "MenuBar/StatusNotifierItem.h"
+#include "MenuBar/TrayHost.h"
 
 #include <QDBusConnection>
 #include <QDBusServiceWatcher>
@@ -36,6 +37,9 @@ public:
         std::function<void(QPoint anchor, bool hasAnchor)> onActivate;
         std::function<void()> onShowSettings;
         std::function<void()> onQuit;
+        // The menu's entry that opens the panel, where the host shows the menu on a primary
+        // click: `anchor` is where the pointer was as the menu opened, on the item.
+        std::function<void(QPoint anchor, bool hasAnchor)> onOpenPanel;
     };
 
     static inline const QString kWatcherService = QStringLiteral("org.kde.StatusNotifierWatcher");
@@ -52,6 +56,8 @@ public:
     // The unique bus name the item is published under.
     QString serviceName() const { return bus_.baseService(); }
     bool isRegistered() const { return isRegistered_; }
+    // Shown by a tray host now: registered with a watcher, or docked in an XEmbed tray.
+    bool isInATray() const;
     // The XEmbed stand-in, once it was first needed; it is visible only while no watcher is on
     // the bus.
     const QSystemTrayIcon* fallbackIcon() const;
@@ -75,6 +81,8 @@ private:
     void activate(int x, int y);
     void showContextMenu(int x, int y);
     void trigger(int index);
+    void hostChanged(TrayHost host);
+    void openPanel();
 
     Callbacks callbacks_;
     QDBusConnection bus_;
@@ -83,6 +91,9 @@ private:
     StatusNotifierItem item_;
     DBusMenu menu_;
     QDBusServiceWatcher watcher_;
+    TrayHostWatch host_;
+    // Where the pointer was when the host last opened the menu.
+    std::optional<QPoint> menuAnchor_;
     // Asks a watcher that refused or did not answer again, later and later.
     QTimer retry_;
     std::chrono::milliseconds retryDelay_;

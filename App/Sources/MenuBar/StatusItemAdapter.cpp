@@ -41,7 +41,7 @@ bool StatusItemAdapter::update() {
     const StatusItemInput input = read_();
     const StatusItemState state = statusItemState(input);
     followTitle(state);
-    menu_ = statusMenuItems(input.appName);
+    menu_ = statusMenuItems(input.appName, input.menuOpensPanel);
     StatusItemView next{.isActive = state.isActive,
                         .accessibilityLabel = qtText(state.accessibilityLabel),
                         .title = title_,
@@ -64,12 +64,19 @@ void StatusItemAdapter::triggerMenuItem(int index) {
     if (index < 0 || static_cast<std::size_t>(index) >= menu_.size()) {
         return;
     }
-    const auto& action =
-        menu_[static_cast<std::size_t>(index)].action == StatusMenuItem::Action::openSettings
-            ? actions_.openSettings
-            : actions_.quit;
-    if (action) {
-        action();
+    const std::function<void()>* action = &actions_.quit;
+    switch (menu_[static_cast<std::size_t>(index)].action) {
+    case StatusMenuItem::Action::openPanel:
+        action = &actions_.openPanel;
+        break;
+    case StatusMenuItem::Action::openSettings:
+        action = &actions_.openSettings;
+        break;
+    case StatusMenuItem::Action::quit:
+        break;
+    }
+    if (*action) {
+        (*action)();
     }
 }
 

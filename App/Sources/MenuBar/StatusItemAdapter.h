@@ -46,6 +46,7 @@ class StatusItemAdapter final : public tarnel::ViewAdapter {
 
 public:
     struct Actions {
+        std::function<void()> openPanel;
         std::function<void()> openSettings;
         std::function<void()> quit;
     };

@@ -46,11 +46,17 @@ StatusItemState statusItemState(const StatusItemInput& input) {
     return state;
 }
 
-std::vector<StatusMenuItem> statusMenuItems(const std::string& appName) {
-    return {StatusMenuItem{std::string{texts::kSettingsMenuItem}, ",",
-                           StatusMenuItem::Action::openSettings},
-            StatusMenuItem{std::string{texts::kQuitPrefix} + appName, "q",
-                           StatusMenuItem::Action::quit}};
+std::vector<StatusMenuItem> statusMenuItems(const std::string& appName, bool opensPanel) {
+    std::vector<StatusMenuItem> items;
+    if (opensPanel) {
+        items.push_back(StatusMenuItem{std::string{texts::kOpenPrefix} + appName, "",
+                                       StatusMenuItem::Action::openPanel});
+    }
+    items.push_back(StatusMenuItem{std::string{texts::kSettingsMenuItem}, ",",
+                                   StatusMenuItem::Action::openSettings});
+    items.push_back(StatusMenuItem{std::string{texts::kQuitPrefix} + appName, "q",
+                                   StatusMenuItem::Action::quit});
+    return items;
 }
 
 } // namespace tarnel

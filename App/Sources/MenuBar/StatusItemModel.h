@@ -18,6 +18,9 @@ struct StatusItemInput {
     // The user's choice to show the time left beside the icon.
     bool showsRemainingTime = false;
     std::string appName;
+    // The tray host shows the menu on a primary click, and calls the item only on a double click
+    // (GNOME Shell's AppIndicator extension): the menu's first entry then opens the panel.
+    bool menuOpensPanel = false;
 };
 
 // One step of the remaining-time title: its text and how long until the rounded-up countdown next
@@ -46,7 +49,7 @@ StatusItemState statusItemState(const StatusItemInput& input);
 std::optional<RemainingTimeTick> remainingTimeTick(const ActiveSession& session, Date now);
 
 struct StatusMenuItem {
-    enum class Action { openSettings, quit };
+    enum class Action { openPanel, openSettings, quit };
     std::string title;
     std::string keyEquivalent;
     Action action;
@@ -54,6 +57,7 @@ struct StatusMenuItem {
     bool operator==(const StatusMenuItem&) const = default;
 };
 
-std::vector<StatusMenuItem> statusMenuItems(const std::string& appName);
+// Settings and Quit, after an entry that opens the panel where the menu stands for the click.
+std::vector<StatusMenuItem> statusMenuItems(const std::string& appName, bool opensPanel);
 
 } // namespace tarnel

@@ -188,6 +188,21 @@ void StatusNotifierItem::registerTypes() {
     qDBusRegisterMetaType<ToolTip>();
 }
 
+QString StatusNotifierItem::iconName() const {
+    const QString& name = look_.isActive ? icons_.active : icons_.idle;
+    if (!namesFiles()) {
+        return name;
+    }
+    return icons_.themePath + QStringLiteral("/hicolor/scalable/apps/") + name +
+           QStringLiteral(".svg");
+}
+
+void StatusNotifierItem::setIconsNamedByFile(bool byFile) {
+    if (std::exchange(iconsNamedByFile_, byFile) != byFile && !icons_.themePath.isEmpty()) {
+        emit NewIcon();
+    }
+}
+
 ToolTip StatusNotifierItem::toolTip() const {
     return ToolTip{{}, {}, look_.tooltipTitle, look_.tooltipDetail};
 }

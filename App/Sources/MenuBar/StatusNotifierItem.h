@@ -99,14 +99,18 @@ public:
     void setLook(const StatusItemLook& look);
     // White mark on a dark desktop, black on a light one.
     void setDark(bool isDark);
+    // Names the icons by their files in the build tree's theme folder rather than by that folder
+    // and their names, for a host that colours only such icons for its panel. Nothing changes for
+    // an installed application, whose icons are in the desktop's theme.
+    void setIconsNamedByFile(bool byFile);
 
     QString category() const { return QStringLiteral("ApplicationStatus"); }
     QString id() const { return appName_; }
     QString title() const { return appName_; }
     QString status() const { return QStringLiteral("Active"); }
     int windowId() const { return 0; }
-    QString iconName() const { return look_.isActive ? icons_.active : icons_.idle; }
-    QString iconThemePath() const { return icons_.themePath; }
+    QString iconName() const;
+    QString iconThemePath() const { return namesFiles() ? QString{} : icons_.themePath; }
     IconPixmaps iconPixmap() const { return pixmaps_; }
     QString emptyName() const { return {}; }
     IconPixmaps noPixmaps() const { return {}; }
@@ -129,11 +133,14 @@ signals:
     void XAyatanaNewLabel(const QString& label, const QString& guide);
 
 private:
+    bool namesFiles() const { return iconsNamedByFile_ && !icons_.themePath.isEmpty(); }
+
     QString appName_;
     StatusIconNames icons_;
     Callbacks callbacks_;
     StatusItemLook look_;
     bool isDark_ = true;
+    bool iconsNamedByFile_ = false;
     IconPixmaps pixmaps_;
 };
 

@@ -8,6 +8,7 @@
 #include "Panel/PanelPlacement.h"
 #include "Panel/PanelWindowHints.h"
 #include "Panel/PanelX11Watch.h"
+#include "Windows/PointerPresses.h"
 
 #include <QCursor>
 #include <QGuiApplication>
@@ -114,6 +115,11 @@ PanelController::PanelController(AppModel& model, std::function<QQmlEngine&()> e
         [this, isPanel](WId framed) {
             if (isPanel(framed)) {
                 takePointerOnCard();
+            }
+        },
+        [this, isPanel](WId window) {
+            if (isPanel(window)) {
+                keyboardGrabbedAway();
             }
         });
     releaseTimer_.setSingleShot(true);
@@ -251,6 +257,7 @@ void PanelController::present(std::optional<QPoint> anchor) {
     panel->raise();
     panel->requestActivate();
     QMetaObject::invokeMethod(panel, "present");
+    presses_ = PointerPresses::watch([this] { pointerPressed(); });
 }
 
 void PanelController::place() {
@@ -270,6 +277,7 @@ void PanelController::hide() {
         return;
     }
     isVisible_ = false;
+    presses_.reset();
     if (QQuickWindow* window = window_.window()) {
         QMetaObject::invokeMethod(window, "dismiss");
     }
@@ -343,6 +351,25 @@ void PanelController::windowActiveChanged() {
     // reopened panel the keyboard lets it arrive before the server says otherwise.
     if (window != nullptr && !window->isActive() && isVisible_ && focusedSinceShown_ &&
         !deactivationIsStale(*window)) {
+        hiddenByFocusLoss_ = clock_.now();
+        hide();
+    }
+}
+
+void PanelController::pointerPressed() {
+    QQuickWindow* window = window_.window();
+    if (window == nullptr || !isVisible_ ||
+        cardRegion(window->size(), margins_)
+            .translated(window->position())
+            .contains(QCursor::pos())) {
+        return;
+    }
+    hiddenByFocusLoss_ = clock_.now();
+    hide();
+}
+
+void PanelController::keyboardGrabbedAway() {
+    if (isVisible_) {
         hiddenByFocusLoss_ = clock_.now();
         hide();
     }

@@ -1,6 +1,7 @@
 // The panel's window: a frameless, translucent top-level window made on its first opening with the
 // panel's view models, placed beside the tray's activation point, shown with a short fade and
-// slide, and hidden on Escape, on a second activation and when it loses focus. Once the panel has
+// slide, and hidden on Escape, on a second activation, on a press of the pointer anywhere off its
+// card and when it loses focus. Once the panel has
 // stayed closed for a while, the window and its view models are released (an idle tray application
 // keeps little), and the next opening makes them again.
 #pragma once
@@ -27,6 +28,7 @@ namespace tarnel {
 
 class AppModel;
 class PanelModels;
+class PointerPresses;
 
 class PanelController final : public QObject {
     Q_OBJECT
@@ -80,6 +82,11 @@ private:
     void present(std::optional<QPoint> anchor);
     void place();
     void windowActiveChanged();
+    // A press anywhere on the screen: off the card it closes the panel, as the click elsewhere
+    // that a window manager may leave without a change of focus (on the desktop, on a bar).
+    void pointerPressed();
+    // Another client took the keyboard with a grab of its own (a shell's overview or menu).
+    void keyboardGrabbedAway();
     // Under a compositor the margins only show the shadow, and reach over the tray: the window
     // takes the pointer only on its card, so that a press there goes to what it shows, the tray's
     // item above all, whose second click closes the panel.
@@ -101,13 +108,16 @@ private:
     // for the tray's corner.
     std::optional<QPoint> anchor_;
     std::optional<QPoint> lastTrayPoint_;
-    // Clicking the tray takes the focus from the panel just before the host sends the activation;
-    // that activation closes the panel rather than opening it again.
+    // Clicking the tray closes the panel (its press is off the card, and it may take the focus)
+    // just before the host sends the activation; that activation closes the panel rather than
+    // opening it again.
     std::optional<Date> hiddenByFocusLoss_;
     // Whether the X server has given the window the keyboard since it was last put on the
     // screen; true off X11, where nothing tells.
     bool focusedSinceShown_ = true;
     std::unique_ptr<QAbstractNativeEventFilter> windowWatch_;
+    // While the panel is open.
+    std::unique_ptr<PointerPresses> presses_;
     QTimer releaseTimer_;
     // A closing window on its way off the screen, and how long it may take to get there.
     bool withdrawing_ = false;

@@ -53,8 +53,10 @@ bool x11HoldsInputFocus(xcb_connection_t* connection, xcb_window_t window) {
 
 class X11WindowWatch final : public QAbstractNativeEventFilter {
 public:
-    X11WindowWatch(std::function<void(WId)> focusedIn, std::function<void(WId)> framed)
-        : focusedIn_(std::move(focusedIn)), framed_(std::move(framed)) {
+    X11WindowWatch(std::function<void(WId)> focusedIn, std::function<void(WId)> framed,
+                   std::function<void(WId)> grabbedAway)
+        : focusedIn_(std::move(focusedIn)), framed_(std::move(framed)),
+          grabbedAway_(std::move(grabbedAway)) {
         qApp->installNativeEventFilter(this);
     }
     ~X11WindowWatch() override {
@@ -79,6 +81,18 @@ public:
             }
             break;
         }
+        case XCB_FOCUS_OUT: {
+            // A grab on a window outside this one's ancestry is another client's taking over the
+            // keyboard; a global shortcut's key is grabbed on the root window, an ancestor, and
+            // only while it is down.
+            const auto* focus = reinterpret_cast<const xcb_focus_out_event_t*>(event);
+            if (focus->mode == XCB_NOTIFY_MODE_GRAB &&
+                (focus->detail == XCB_NOTIFY_DETAIL_NONLINEAR ||
+                 focus->detail == XCB_NOTIFY_DETAIL_NONLINEAR_VIRTUAL)) {
+                grabbedAway_(focus->event);
+            }
+            break;
+        }
         case XCB_REPARENT_NOTIFY:
             framed_(reinterpret_cast<const xcb_reparent_notify_event_t*>(event)->window);
             break;
@@ -93,6 +107,7 @@ private:
     static constexpr std::uint8_t kEventTypeMask = 0x7f;
     std::function<void(WId)> focusedIn_;
     std::function<void(WId)> framed_;
+    std::function<void(WId)> grabbedAway_;
 };
 
 } // namespace
@@ -111,11 +126,13 @@ bool deactivationIsStale(const QWindow& window) {
 }
 
 std::unique_ptr<QAbstractNativeEventFilter> watchX11Windows(std::function<void(WId)> focusedIn,
-                                                            std::function<void(WId)> framed) {
+                                                            std::function<void(WId)> framed,
+                                                            std::function<void(WId)> grabbedAway) {
     if (x11Connection() == nullptr) {
         return nullptr;
     }
-    return std::make_unique<X11WindowWatch>(std::move(focusedIn), std::move(framed));
+    return std::make_unique<X11WindowWatch>(std::move(focusedIn), std::move(framed),
+                                            std::move(grabbedAway));
 }
 
 } // namespace tarnel

@@ -21,11 +21,15 @@ bool displayComposites();
 // focus again. Never off X11.
 bool deactivationIsStale(const QWindow& window);
 
-// Calls `focusedIn` with the X window that gained the keyboard and `framed` with one a window
-// manager put in a frame, for as long as it lives. Qt tells of a window's gain of the keyboard only
-// together with its loss, which it reports a while late, and of neither when the gain comes in
-// that while; of a window manager framing the window it tells nothing. None off X11.
+// Calls `focusedIn` with the X window that gained the keyboard, `framed` with one a window
+// manager put in a frame, and `grabbedAway` with one whose keyboard another client took with a
+// grab of its own (a shell's overview, menu or switcher), for as long as it lives. Qt tells of a
+// window's gain of the keyboard only together with its loss, which it reports a while late, and
+// of neither when the gain comes in that while; of a window manager framing the window it tells
+// nothing, and a grab's loss it takes for none while the window still holds the focus. None off
+// X11.
 std::unique_ptr<QAbstractNativeEventFilter> watchX11Windows(std::function<void(WId)> focusedIn,
-                                                            std::function<void(WId)> framed);
+                                                            std::function<void(WId)> framed,
+                                                            std::function<void(WId)> grabbedAway);
 
 } // namespace tarnel

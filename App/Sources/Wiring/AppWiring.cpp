@@ -62,7 +62,7 @@ int runApplication(const AppConfiguration& configuration,
                    const std::function<void(AppModel&)>& onStarted) {
     const auto instancePath =
         singleInstanceSocketPath(configuration.runtimeDirectory, configuration.appBundleID);
-    if (askRunningInstance(instancePath)) {
+    if (askRunningInstance(instancePath, configuration.startedFromLauncher)) {
         return EXIT_SUCCESS;
     }
     useOneAllocatorArena();
@@ -126,7 +126,15 @@ int runApplication(const AppConfiguration& configuration,
     const auto missingTray =
         watchForMissingTray(configuration, *shown->statusItem, shown->openPanel, buses.session);
     reportMissingServices(buses.session, buses.system, logger);
-    auto instanceServer = listenForLaterStarts(instancePath, shown->openPanel, *logger);
+    auto instanceServer = listenForLaterStarts(
+        instancePath,
+        [&shown, &missingTray](bool fromLauncher) {
+            shown->openPanel();
+            if (fromLauncher) {
+                missingTray->launcherStarted();
+            }
+        },
+        *logger);
 
     shortcut.setOnKeyUp([&model] { model->toggleSession(); });
     if (onStarted) {

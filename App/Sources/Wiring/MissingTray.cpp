@@ -8,19 +8,38 @@
 namespace tarnel {
 
 MissingTray::MissingTray(StatusItem& item, std::function<void()> openPanel,
-                         std::unique_ptr<NotificationCenter> notices, std::string appName)
-    : openPanel_(std::move(openPanel)), notices_(std::move(notices)), appName_(std::move(appName)) {
-    QObject::connect(&item, &StatusItem::trayMissing, &context_, [this] { trayMissing(); });
+                         std::function<std::unique_ptr<NotificationCenter>()> notices,
+                         std::string appName, bool startedFromLauncher)
+    : item_(item), openPanel_(std::move(openPanel)), makeNotices_(std::move(notices)),
+      appName_(std::move(appName)), startedFromLauncher_(startedFromLauncher) {
+    QObject::connect(&item, &StatusItem::trayMissing, &context_, [this] {
+        if (!startedFromLauncher_) {
+            return;
+        }
+        if (openPanel_) {
+            openPanel_();
+        }
+        tell();
+    });
 }
 
-void MissingTray::trayMissing() {
-    if (openPanel_) {
-        openPanel_();
+void MissingTray::launcherStarted() {
+    if (!item_.isInATray()) {
+        tell();
     }
+}
+
+void MissingTray::tell() {
     if (told_) {
         return;
     }
     told_ = true;
+    if (!notices_ && makeNotices_) {
+        notices_ = makeNotices_();
+    }
+    if (!notices_) {
+        return;
+    }
     notices_->add(NotificationRequest{
         .identifier = std::string(kNoticeIdentifier),
         .title = texts::noTrayTitle(appName_),
@@ -34,15 +53,13 @@ void MissingTray::trayMissing() {
 std::unique_ptr<MissingTray> watchForMissingTray(const AppConfiguration& configuration,
                                                  StatusItem& item, std::function<void()> openPanel,
                                                  const QDBusConnection& sessionBus) {
-    if (!configuration.startedFromLauncher) {
-        return nullptr;
-    }
     return std::make_unique<MissingTray>(
         item, std::move(openPanel),
-        std::make_unique<FreedesktopNotifier>(sessionBus,
-                                              QString::fromStdString(configuration.appName),
-                                              QString::fromStdString(configuration.appBundleID)),
-        configuration.appName);
+        [sessionBus, appName = QString::fromStdString(configuration.appName),
+         entry = QString::fromStdString(configuration.appBundleID)] {
+            return std::make_unique<FreedesktopNotifier>(sessionBus, appName, entry);
+        },
+        configuration.appName, configuration.startedFromLauncher);
 }
 
 } // namespace tarnel

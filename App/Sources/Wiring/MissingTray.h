@@ -1,6 +1,7 @@
 // A start from the desktop's launcher where the desktop has no tray (vanilla GNOME has none): the
-// panel opens where a tray would be, and one notification says that there is no tray and how to
-// open the panel again.
+// panel opens where a tray would be, and one notification in the run says that there is no tray
+// and how to open the panel again, whether the launcher started the application or found it
+// running (started at login, say).
 #pragma once
 
 #include "MenuBar/StatusItem.h"
@@ -19,25 +20,33 @@ class MissingTray final {
 public:
     static constexpr std::string_view kNoticeIdentifier = "tray.missing";
 
-    // `openPanel` opens the panel without a tray point. `item` must outlive this.
+    // `openPanel` opens the panel without a tray point; `notices` makes the notification centre
+    // when a notice is first posted. `startedFromLauncher`: this run's own start. `item` must
+    // outlive this.
     MissingTray(StatusItem& item, std::function<void()> openPanel,
-                std::unique_ptr<NotificationCenter> notices, std::string appName);
+                std::function<std::unique_ptr<NotificationCenter>()> notices, std::string appName,
+                bool startedFromLauncher);
     MissingTray(const MissingTray&) = delete;
     MissingTray& operator=(const MissingTray&) = delete;
 
-private:
-    void trayMissing();
+    // A later start from the launcher, which has opened the running application's panel.
+    void launcherStarted();
 
+private:
+    void tell();
+
+    StatusItem& item_;
     std::function<void()> openPanel_;
+    std::function<std::unique_ptr<NotificationCenter>()> makeNotices_;
     std::unique_ptr<NotificationCenter> notices_;
     std::string appName_;
+    bool startedFromLauncher_;
     bool told_ = false;
     // Ends the connection to the item with this object.
     QObject context_;
 };
 
-// Made for a start from the desktop's launcher only (`configuration.startedFromLauncher`), with
-// its notices posted on `sessionBus`; nothing for any other start.
+// Notices are posted on `sessionBus`.
 std::unique_ptr<MissingTray> watchForMissingTray(const AppConfiguration& configuration,
                                                  StatusItem& item, std::function<void()> openPanel,
                                                  const QDBusConnection& sessionBus);

@@ -8,8 +8,10 @@ namespace tarnel {
 namespace {
 
 constexpr std::string_view kLogCategory = "app";
-// What a second start sends the running instance.
+// What a second start sends the running instance; an instance of an earlier build reads either
+// as the first.
 constexpr char kOpenPanelRequest[] = "open-panel\n";
+constexpr char kOpenPanelFromLauncherRequest[] = "open-panel-from-launcher\n";
 // A running instance answers at once; a socket left by a crashed one refuses at once too.
 constexpr int kInstanceConnectMilliseconds = 1000;
 
@@ -20,20 +22,20 @@ std::filesystem::path singleInstanceSocketPath(const std::filesystem::path& runt
     return runtimeDirectory / (std::string(appBundleID) + ".instance");
 }
 
-bool askRunningInstance(const std::filesystem::path& socketPath) {
+bool askRunningInstance(const std::filesystem::path& socketPath, bool fromLauncher) {
     QLocalSocket socket;
     socket.connectToServer(QString::fromStdString(socketPath.string()));
     if (!socket.waitForConnected(kInstanceConnectMilliseconds)) {
         return false;
     }
-    socket.write(kOpenPanelRequest);
+    socket.write(fromLauncher ? kOpenPanelFromLauncherRequest : kOpenPanelRequest);
     socket.waitForBytesWritten(kInstanceConnectMilliseconds);
     socket.disconnectFromServer();
     return true;
 }
 
 std::unique_ptr<QLocalServer> listenForLaterStarts(const std::filesystem::path& socketPath,
-                                                   std::function<void()> openPanel,
+                                                   std::function<void(bool fromLauncher)> started,
                                                    Logger& logger) {
     const QString path = QString::fromStdString(socketPath.string());
     // Nobody answered on it, so what is there was left by an instance that did not quit cleanly.
@@ -47,12 +49,15 @@ std::unique_ptr<QLocalServer> listenForLaterStarts(const std::filesystem::path& 
         return server;
     }
     QLocalServer* raw = server.get();
-    QObject::connect(raw, &QLocalServer::newConnection, [raw, openPanel = std::move(openPanel)] {
+    QObject::connect(raw, &QLocalServer::newConnection, [raw, started = std::move(started)] {
         while (QLocalSocket* socket = raw->nextPendingConnection()) {
-            QObject::connect(socket, &QLocalSocket::readyRead, [socket, openPanel] {
-                if (socket->readAll().contains('\n')) {
-                    openPanel();
+            // The request may come in pieces: it is read once its line is whole.
+            QObject::connect(socket, &QLocalSocket::readyRead, [socket, started] {
+                if (!socket->canReadLine()) {
+                    return;
                 }
+                const QByteArray line = socket->readLine();
+                started(line == kOpenPanelFromLauncherRequest);
             });
             QObject::connect(socket, &QLocalSocket::disconnected, socket,
                              &QLocalSocket::deleteLater);

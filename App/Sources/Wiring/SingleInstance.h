@@ -14,11 +14,13 @@ namespace tarnel {
 std::filesystem::path singleInstanceSocketPath(const std::filesystem::path& runtimeDirectory,
                                                std::string_view appBundleID);
 
-// Asks a running instance to open its panel; true when one answered.
-bool askRunningInstance(const std::filesystem::path& socketPath);
+// Asks a running instance to open its panel, telling it whether this start came from the desktop's
+// launcher; true when one answered.
+bool askRunningInstance(const std::filesystem::path& socketPath, bool fromLauncher);
 
-// Listens for later starts; each request runs `openPanel`.
+// Listens for later starts; each request runs `started` with whether it came from the launcher.
 std::unique_ptr<QLocalServer> listenForLaterStarts(const std::filesystem::path& socketPath,
-                                                   std::function<void()> openPanel, Logger& logger);
+                                                   std::function<void(bool fromLauncher)> started,
+                                                   Logger& logger);
 
 } // namespace tarnel

@@ -1,6 +1,7 @@
 #include "Wiring/UserInterface.h"
 
-#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QIcon>
 
 namespace tarnel {
 
@@ -12,6 +13,15 @@ makeUserInterface(AppModel& model, const std::function<QQmlEngine&()>& engine,
     // The name desktops and screen readers know the application by: its windows' class on X11
     // and its entry in the accessibility tree.
     QCoreApplication::setApplicationName(QString::fromStdString(configuration.appName));
+    // What ties the windows to the desktop entry, whose name is the bundle id: task bars, window
+    // switchers and title bars show the entry's name and icon. X11 windows carry the name as
+    // _KDE_NET_WM_DESKTOP_FILE, which KWin reads; GNOME matches the entry's StartupWMClass with
+    // the windows' class, the application name above.
+    const QString bundleID = QString::fromStdString(configuration.appBundleID);
+    QGuiApplication::setDesktopFileName(bundleID);
+    // Where no desktop reads the entry: the installed icon of the theme, else our own.
+    QGuiApplication::setWindowIcon(
+        QIcon::fromTheme(bundleID, QIcon(QStringLiteral(":/Tarnel/tarnel.svg"))));
     auto made = std::make_unique<UserInterface>();
     UserInterface& shown = *made;
     shown.panel = std::make_unique<PanelController>(model, engine, shown.clock,
@@ -28,6 +38,14 @@ makeUserInterface(AppModel& model, const std::function<QQmlEngine&()>& engine,
                 },
             .onShowSettings = [&model] { model.openSettings(std::nullopt); },
             .onQuit = quit,
+            .onOpenPanel =
+                [&shown](QPoint anchor, bool hasAnchor) {
+                    if (hasAnchor) {
+                        shown.panel->show(anchor);
+                    } else {
+                        shown.panel->show();
+                    }
+                },
         },
         sessionBus, logger);
     model.setShowSettings([&shown](std::optional<SettingsTab> tab) {

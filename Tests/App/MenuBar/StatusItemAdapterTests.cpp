@@ -26,20 +26,25 @@ protected:
     }
 
     StatusItemInput read() const {
-        return StatusItemInput{session.get(), now, showsRemainingTime.get(), "Tarnel"};
+        return StatusItemInput{session.get(), now, showsRemainingTime.get(), "Tarnel",
+                               menuOpensPanel.get()};
     }
 
     QString title() const { return adapter.view().title; }
 
     Observable<std::optional<ActiveSession>> session;
     Observable<bool> showsRemainingTime{true};
+    Observable<bool> menuOpensPanel{false};
     Date now = kStart + Seconds{49.7};
     std::vector<std::string> calls;
-    StatusItemAdapter adapter{[this] { return read(); },
-                              StatusItemAdapter::Actions{[this] { calls.emplace_back("settings"); },
-                                                         [this] {
-                                                             calls.emplace_back("quit");
-                                                         }}};
+    StatusItemAdapter adapter{
+        [this] { return read(); },
+        StatusItemAdapter::Actions{.openPanel = [this] { calls.emplace_back("panel"); },
+                                   .openSettings = [this] { calls.emplace_back("settings"); },
+                                   .quit =
+                                       [this] {
+                                           calls.emplace_back("quit");
+                                       }}};
 };
 
 TEST_F(StatusItemAdapterTest, TitleFollowsTheSessionAndTheSetting) {
@@ -65,6 +70,17 @@ TEST_F(StatusItemAdapterTest, MenuItemsRunTheirActions) {
     const QList<StatusItemView::MenuEntry> menu = adapter.view().menu;
     ASSERT_EQ(menu.size(), 2);
     EXPECT_EQ(menu[1].title, "Quit Tarnel");
+
+    // Where the menu stands for the click on the item, its entries count from the one that opens
+    // the panel.
+    calls.clear();
+    menuOpensPanel.set(true);
+    adapter.refresh();
+    ASSERT_EQ(adapter.view().menu.size(), 3);
+    EXPECT_EQ(adapter.view().menu[0].title, "Open Tarnel");
+    adapter.triggerMenuItem(0);
+    adapter.triggerMenuItem(2);
+    EXPECT_EQ(calls, (std::vector<std::string>{"panel", "quit"}));
 }
 
 ActiveSession sessionEndingAt(SessionPlan plan, std::optional<Date> endsAt) {

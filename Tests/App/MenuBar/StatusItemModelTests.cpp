@@ -98,11 +98,14 @@ TEST(StatusItemStateTest, IconLabelAndTooltipFollowTheSession) {
     EXPECT_EQ(active.tooltipDetail, "10:00");
 }
 
-TEST(StatusMenuTest, SettingsThenQuitWithTheAppName) {
-    EXPECT_EQ(
-        statusMenuItems("Tarnel"),
-        (std::vector<StatusMenuItem>{{"Settings\u2026", ",", StatusMenuItem::Action::openSettings},
-                                     {"Quit Tarnel", "q", StatusMenuItem::Action::quit}}));
+TEST(StatusMenuTest, SettingsThenQuitWithTheAppNameAfterWhatOpensThePanelWhereAsked) {
+    const std::vector<StatusMenuItem> settingsAndQuit{
+        {"Settings\u2026", ",", StatusMenuItem::Action::openSettings},
+        {"Quit Tarnel", "q", StatusMenuItem::Action::quit}};
+    EXPECT_EQ(statusMenuItems("Tarnel", false), settingsAndQuit);
+    std::vector<StatusMenuItem> opening{{"Open Tarnel", "", StatusMenuItem::Action::openPanel}};
+    opening.insert(opening.end(), settingsAndQuit.begin(), settingsAndQuit.end());
+    EXPECT_EQ(statusMenuItems("Tarnel", true), opening);
 }
 
 } // namespace

@@ -10,10 +10,12 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCursor>
 #include <QDBusMessage>
 #include <QDBusPendingCall>
 #include <QDBusPendingCallWatcher>
 #include <QDBusVariant>
+#include <QDBusVirtualObject>
 #include <QFile>
 #include <QMenu>
 #include <QScreen>
@@ -87,8 +89,9 @@ protected:
                                       activations.push_back(hasAnchor ? anchor : QPoint(-1, -1));
                                   },
                                   [this] { actions.emplace_back("settings"); },
-                                  [this] {
-                                      actions.emplace_back("quit");
+                                  [this] { actions.emplace_back("quit"); },
+                                  [this](QPoint anchor, bool hasAnchor) {
+                                      panelOpenings.push_back(hasAnchor ? anchor : QPoint(-1, -1));
                                   }},
             bus->connect(BusKind::session), logger);
     }
@@ -133,6 +136,7 @@ protected:
     Date now = kItemStart + Seconds{49.7};
     std::vector<QPoint> activations;
     std::vector<std::string> actions;
+    std::vector<QPoint> panelOpenings;
     std::optional<StatusItem> item;
 };
 
@@ -417,6 +421,145 @@ TEST_F(StatusItemTest, RegistersAgainWhenTheWatcherComesBack) {
     ASSERT_NO_FATAL_FAILURE(startWatcher());
     EXPECT_TRUE(waitForRegistrations(1));
     EXPECT_TRUE(runQtLoopUntil([&] { return item->isRegistered(); }));
+}
+
+// A tray host's watcher served by a connection of the test's own, which may hold other names of
+// a desktop's shell, as GNOME Shell's connection holds the watcher of its AppIndicator extension.
+class ConnectionWatcher final : public QDBusVirtualObject {
+public:
+    QString introspect(const QString&) const override { return {}; }
+    bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override {
+        if (message.member() != QLatin1String("RegisterStatusNotifierItem")) {
+            return false;
+        }
+        connection.send(message.createReply());
+        return true;
+    }
+};
+
+// Which shell hosts the tray: GNOME Shell serves the watcher from its own connection; Plasma's
+// tray is plasmashell's, beside a watcher in another process.
+struct TrayHostCase {
+    const char* name;
+    // Names held by the watcher's connection, and by a connection beside it.
+    QStringList watcherNames;
+    QStringList besideNames;
+    bool menuOpensPanel;
+    bool iconsNamedByFile;
+};
+
+TARNEL_PRINTS_CASE_NAME(TrayHostCase)
+
+class TrayHostTest : public StatusItemBusTest, public ::testing::WithParamInterface<TrayHostCase> {
+protected:
+    void SetUp() override {
+        StatusItemBusTest::SetUp();
+        host = bus->connect(BusKind::session);
+        ASSERT_TRUE(host.registerVirtualObject("/StatusNotifierWatcher", &hostWatcher));
+        beside = bus->connect(BusKind::session);
+    }
+
+    void TearDown() override {
+        StatusItemBusTest::TearDown();
+        host.unregisterObject("/StatusNotifierWatcher");
+    }
+
+    // Once the item knows, its menu has the entries it will keep.
+    QStringList menuLabels() {
+        const QDBusMessage layout =
+            call(kMenuPath, kMenuInterface, "GetLayout", {0, -1, QStringList{}});
+        EXPECT_EQ(layout.type(), QDBusMessage::ReplyMessage) << layout.errorMessage().toStdString();
+        QStringList labels;
+        for (const auto& entry :
+             qdbus_cast<DBusMenuLayoutItem>(layout.arguments().value(1)).children) {
+            labels.append(entry.properties.value("label").toString());
+        }
+        return labels;
+    }
+
+    void takeNames() {
+        for (const QString& name : GetParam().watcherNames) {
+            ASSERT_TRUE(host.registerService(name)) << name.toStdString();
+        }
+        for (const QString& name : GetParam().besideNames) {
+            ASSERT_TRUE(beside.registerService(name)) << name.toStdString();
+        }
+    }
+
+    void expectShownForTheHost() {
+        const TrayHostCase& host = GetParam();
+        const QStringList expected =
+            host.menuOpensPanel ? QStringList{"Open Tarnel", "Settings\u2026", "Quit Tarnel"}
+                                : QStringList{"Settings\u2026", "Quit Tarnel"};
+        EXPECT_TRUE(runQtLoopUntil([&] { return menuLabels() == expected; }))
+            << menuLabels().join(", ").toStdString();
+        const QString name = property("IconName").toString();
+        const QString themePath = property("IconThemePath").toString();
+        if (host.iconsNamedByFile) {
+            EXPECT_EQ(themePath, "");
+            EXPECT_TRUE(name.startsWith('/') && name.endsWith("-symbolic.svg"))
+                << name.toStdString();
+            EXPECT_TRUE(QFile::exists(name)) << name.toStdString();
+        } else {
+            EXPECT_FALSE(name.contains('/')) << name.toStdString();
+            EXPECT_TRUE(QFile::exists(themedIconFile(themePath, name))) << name.toStdString();
+        }
+    }
+
+    ConnectionWatcher hostWatcher;
+    QDBusConnection host{QString{}};
+    QDBusConnection beside{QString{}};
+};
+
+TEST_P(TrayHostTest, TheMenuAndIconSuitTheHostThereBeforeTheItem) {
+    ASSERT_NO_FATAL_FAILURE(takeNames());
+    makeItem();
+    ASSERT_TRUE(runQtLoopUntil([&] { return item->isRegistered(); }));
+    expectShownForTheHost();
+}
+
+TEST_P(TrayHostTest, TheMenuAndIconSuitTheHostThatComesAfterTheItem) {
+    makeItem();
+    ASSERT_NO_FATAL_FAILURE(takeNames());
+    ASSERT_TRUE(runQtLoopUntil([&] { return item->isRegistered(); }));
+    expectShownForTheHost();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Hosts, TrayHostTest,
+    ::testing::Values(
+        TrayHostCase{
+            "gnomeShell", {"org.kde.StatusNotifierWatcher", "org.gnome.Shell"}, {}, true, false},
+        TrayHostCase{
+            "plasma", {"org.kde.StatusNotifierWatcher"}, {"org.kde.plasmashell"}, false, true},
+        TrayHostCase{"gnomeShellBesideAnotherWatcher",
+                     {"org.kde.StatusNotifierWatcher"},
+                     {"org.gnome.Shell"},
+                     false,
+                     false},
+        TrayHostCase{"anotherHost", {"org.kde.StatusNotifierWatcher"}, {}, false, false}),
+    test::byName<TrayHostCase>);
+
+// GNOME Shell shows the menu on a primary click on the item, with the pointer on it: the entry
+// that opens the panel opens it there, under the bar, as a click on the item does elsewhere.
+TEST_P(TrayHostTest, EachEntryReachesItsActionThePanelsWhereTheMenuWasOpened) {
+    ASSERT_NO_FATAL_FAILURE(takeNames());
+    makeItem();
+    const qsizetype entries = GetParam().menuOpensPanel ? 3 : 2;
+    ASSERT_TRUE(runQtLoopUntil([&] { return menuLabels().size() == entries; }));
+    const QPoint onItem = QGuiApplication::primaryScreen()->geometry().topRight() + QPoint(-60, 12);
+    QCursor::setPos(onItem);
+    ASSERT_TRUE(runQtLoopUntil([&] { return QCursor::pos() == onItem; }));
+    call(kMenuPath, kMenuInterface, "Event", {0, "opened", noData(), 0u});
+    QCursor::setPos(onItem + QPoint(-40, 50));
+    ASSERT_TRUE(runQtLoopUntil([&] { return QCursor::pos() != onItem; }));
+    for (int id = 1; id <= entries; ++id) {
+        call(kMenuPath, kMenuInterface, "Event", {id, "clicked", noData(), 0u});
+    }
+    EXPECT_EQ(actions, (std::vector<std::string>{"settings", "quit"}));
+    EXPECT_EQ(panelOpenings,
+              GetParam().menuOpensPanel ? std::vector<QPoint>{onItem} : std::vector<QPoint>{});
+    EXPECT_TRUE(activations.empty());
 }
 
 class WatcherTroubleTest : public StatusItemBusTest {};
