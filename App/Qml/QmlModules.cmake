@@ -40,7 +40,7 @@ tarnel_qml_module(TarnelDesignSystem Tarnel.DesignSystem DesignSystem
 add_library(TarnelPanelComponentsQml STATIC)
 target_link_libraries(TarnelPanelComponentsQml PUBLIC TarnelDesignSystem Qt6::Quick)
 tarnel_qml_module(TarnelPanelComponentsQml Tarnel.Panel.Components Panel/Components
-                  INTERNAL StepperHalf StepButton SmallSwitch SubtitleView
+                  INTERNAL StepperHalf StepButton SubtitleView
                   DEPENDENCIES Tarnel.DesignSystem)
 
 # The panel's QML over the panel's views, whose adapters the library declares. Its files import

@@ -1,7 +1,9 @@
 """The built tarnel on a private desktop, operated and read the way a screen reader does: through
 AT-SPI, with the accessibility bus announced on the private session bus as a desktop announces it.
-Every control is driven by its accessible actions only (Press, Toggle, Increase, Decrease), never by
-the pointer or the keyboard; the item's menu is clicked as a tray host clicks it.
+Every control is driven by its accessible actions only (Press, Toggle, Increase, Decrease, SetFocus),
+never by the pointer; the keyboard only where what a key does is under test; the item's menu is
+clicked as a tray host clicks it. What a reader hears of a change comes from the events the
+application sends, which a listener here records.
 
     /usr/bin/python3 Tests/Accessibility/accessibility_test.py <path of tarnel> [unittest arguments]
 """
@@ -19,19 +21,11 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.p
 
 from tarnel_desktop import PATIENCE_SECONDS, POLL_SECONDS, Application, Desktop  # noqa: E402
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+
+from screen_reader import ANCHOR, APP_ENVIRONMENT, start_accessibility_bus  # noqa: E402
+
 EXECUTABLE = None
-# The panel opens below an item at the top of the screen.
-ANCHOR = (600, 12)
-A11Y_BUS_NAME = "org.a11y.Bus"
-# The C locale, so that times read the same on every machine; motion off, so that nothing waits on
-# an animation; the bridge on without asking the desktop's settings, as a running screen reader
-# would have it.
-APP_ENVIRONMENT = {
-    "LANG": "C.UTF-8",
-    "LC_ALL": "C.UTF-8",
-    "TARNEL_REDUCE_MOTION": "1",
-    "QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1",
-}
 
 # The roles whose elements must say what they are.
 NAMED_ROLES = {"push button", "check box", "page tab", "page tab list", "slider", "spin button",
@@ -135,6 +129,36 @@ def describe(node):
     return f"[{node.get_role_name()}] {node.get_name()!r} ({node.get_description()!r})"
 
 
+def text_of(node):
+    """What a reader reads as the element's text (Orca's words for a spin button's value)."""
+    return Atspi.Text.get_text(node, 0, Atspi.Text.get_character_count(node))
+
+
+class Events:
+    """Records the events of one kind the application sends ("object:state-changed:checked") as
+    (name of the source, detail1), from the time it is made until `close`."""
+
+    def __init__(self, kind):
+        self.seen = []
+        self.listener = Atspi.EventListener.new(self.heard)
+        self.listener.register(kind)
+        self.kind = kind
+
+    def heard(self, event):
+        try:
+            name = event.source.get_name()
+        except GLib.Error:
+            name = None
+        self.seen.append((name, event.detail1))
+
+    def of(self, name):
+        pump()
+        return [detail for source, detail in self.seen if source == name]
+
+    def close(self):
+        self.listener.deregister(self.kind)
+
+
 class Reader:
     """One running tarnel as the accessibility tree shows it."""
 
@@ -177,10 +201,10 @@ class Reader:
     def wait_all_named(self):
         wait_equal(self.unnamed, [], "every element on screen to say what it is")
 
-    def wait_description(self, role, name, wanted):
-        """Until the element speaks `wanted`, read afresh each time: it may be built anew."""
-        wait_equal(lambda: self.wait_shown(role, name).get_description(), wanted,
-                   f"what {role} {name!r} speaks")
+    def wait_text(self, role, name, wanted):
+        """Until the element reads `wanted`, read afresh each time: it may be built anew."""
+        wait_equal(lambda: text_of(self.wait_shown(role, name)), wanted,
+                   f"what {role} {name!r} reads")
 
     def press(self, role, name):
         node = self.wait_shown(role, name)
@@ -221,9 +245,13 @@ class Reader:
         return wait_until(there, f"the keyboard on {role} {name!r}")
 
     def settings_tabs(self):
-        # The panel hides before the window shows, so its mode picker is off screen by then.
+        return self.tabs_of("Settings")
+
+    def tabs_of(self, tab_list):
+        """The tabs on screen whose list is named `tab_list`."""
         return [tab for tab in self.shown("page tab")
-                if tab.get_parent().get_role_name() != "page tab list"]
+                if tab.get_parent().get_role_name() == "page tab list"
+                and tab.get_parent().get_name() == tab_list]
 
 
 class ThroughAScreenReader(unittest.TestCase):
@@ -232,12 +260,7 @@ class ThroughAScreenReader(unittest.TestCase):
         cls.desktop = Desktop()
         cls.desktop.__enter__()
         try:
-            # As on a desktop: the launcher owns org.a11y.Bus on the session bus and starts the
-            # accessibility bus and its registry, where the application's bridge finds them.
-            cls.desktop.spawn(["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"],
-                              log_name="at-spi-bus-launcher.log")
-            wait_until(lambda: cls.desktop.has_name("session", A11Y_BUS_NAME),
-                       A11Y_BUS_NAME + " on the session bus")
+            start_accessibility_bus(cls.desktop)
             connect_reader(cls.desktop)
         except BaseException:
             cls.desktop.stop()
@@ -279,11 +302,16 @@ class ThroughAScreenReader(unittest.TestCase):
         reader.wait_all_named()
         reader.press("push button", "Start Session")
         wait_until(self.held, "the session's inhibition")
+        # Told to a reader as it happens, whatever holds the focus.
+        reader.wait_shown("notification", "Session active, 1 hour left")
         extend = reader.wait_shown("push button", "+15 min")
         clock = wait_until(lambda: next((node for node in reader.shown("label")
                                          if node.get_name().startswith("Session active")), None),
                            "the spoken clock of the running session")
         self.assertNotIn("15 minutes", clock.get_name())
+        # A Tab stop, whose text a reader's review of the screen reads too.
+        self.assertTrue(has_state(clock, Atspi.StateType.FOCUSABLE))
+        self.assertEqual(text_of(clock), clock.get_name())
         reader.wait_all_named()
 
         act(extend, "Press")
@@ -293,6 +321,7 @@ class ThroughAScreenReader(unittest.TestCase):
 
         reader.press("push button", "Stop")
         wait_until(self.released, "the inhibition to go with the session")
+        reader.wait_shown("notification", "Session ended")
         reader.wait_shown("push button", "Start Session")
         self.quit(reader)
 
@@ -362,29 +391,73 @@ class ThroughAScreenReader(unittest.TestCase):
         self.quit(reader)
 
     def test_the_steppers_speak_their_values_as_designed(self):
+        # Each step is a value change, which a reader answers by reading the element's text.
+        changes = Events("object:property-change:accessible-value")
+        self.addCleanup(changes.close)
         reader = self.launch()
         reader.open_panel()
-        reader.wait_description("slider", "Duration", "1 hour")
-        act(reader.wait_shown("slider", "Duration"), "Increase")
-        wait_until(lambda: reader.wait_shown("slider", "Duration").get_description()
-                   not in ("", "1 hour"), "the longer duration")
-        act(reader.wait_shown("slider", "Duration"), "Decrease")
-        reader.wait_description("slider", "Duration", "1 hour")
+        reader.wait_text("spin button", "Duration", "1 hour")
+        act(reader.wait_shown("spin button", "Duration"), "Increase")
+        wait_until(lambda: changes.of("Duration"), "a change of the duration's value")
+        reader.wait_text("spin button", "Duration", "1 hour, 15 minutes")
+        act(reader.wait_shown("spin button", "Duration"), "Decrease")
+        reader.wait_text("spin button", "Duration", "1 hour")
+        wait_until(lambda: len(changes.of("Duration")) >= 2, "a second change of its value")
 
         reader.press("page tab", "Until")
         # A time of day is spoken as it is shown: hours and minutes.
-        reader.wait_description("slider", "Ends at", "18:00")
-        act(reader.wait_shown("slider", "Ends at"), "Increase")
-        reader.wait_description("slider", "Ends at", "18:15")
+        reader.wait_text("spin button", "Ends at", "18:00")
+        act(reader.wait_shown("spin button", "Ends at"), "Increase")
+        reader.wait_text("spin button", "Ends at", "18:15")
 
         # The settings pages' steppers: one adjustable element each, named by its row.
         reader.open_settings()
         reader.choose_tab("Battery & Power")
-        reader.wait_description("spin button", "Threshold", "20 %")
+        reader.wait_text("spin button", "Threshold", "20 %")
         act(reader.wait_shown("spin button", "Threshold"), "Increase")
-        reader.wait_description("spin button", "Threshold", "25 %")
+        reader.wait_text("spin button", "Threshold", "25 %")
+        wait_until(lambda: changes.of("Threshold"), "a change of the threshold's value")
         self.quit(reader)
 
+    def test_each_tab_list_counts_only_its_own_tabs(self):
+        # A reader says where a tab stands ("2 of 5") from its list's children.
+        reader = self.launch()
+        reader.open_panel()
+        mode = reader.wait_shown("page tab", "Timer").get_parent()
+        self.assertEqual((mode.get_role_name(), mode.get_name(), mode.get_child_count()),
+                         ("page tab list", "Mode", 4))
+        reader.open_settings()
+        self.assertEqual([tab.get_parent().get_child_count() for tab in reader.settings_tabs()],
+                         [5] * 5)
+        reader.choose_tab("Agent")
+        end = reader.wait_shown("page tab list", "When agents are done")
+        self.assertEqual(end.get_child_count(), len(reader.tabs_of("When agents are done")))
+        self.assertGreater(end.get_child_count(), 1)
+        self.quit(reader)
+
+    def test_a_space_on_a_switch_is_one_change_of_its_checked_state(self):
+        # The one change is what a reader speaks: "checked" as it turns on, "not checked" off.
+        checked = Events("object:state-changed:checked")
+        self.addCleanup(checked.close)
+        reader = self.launch()
+        reader.open_settings()
+        reader.choose_tab("General")
+        name = "Time left in the tray"
+        act(reader.wait_shown("check box", name), "SetFocus")
+        wait_until(lambda: has_state(reader.wait_shown("check box", name), Atspi.StateType.FOCUSED),
+                   "the switch to hold the keyboard")
+        for wanted in (True, False):
+            with self.subTest(on=wanted):
+                before = len(checked.of(name))
+                self.desktop.x("key", "space")
+                wait_until(lambda: self.defaults().get("showsRemainingTimeInMenuBar") is wanted,
+                           "the switch's setting stored")
+                wait_until(lambda: has_state(reader.wait_shown("check box", name),
+                                             Atspi.StateType.CHECKED) is wanted,
+                           "the switch to show it")
+                # The state read comes back after every event sent before it.
+                self.assertEqual(checked.of(name)[before:], [1 if wanted else 0])
+        self.quit(reader)
 
 if __name__ == "__main__":
     EXECUTABLE = os.path.abspath(sys.argv.pop(1))

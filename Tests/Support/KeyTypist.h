@@ -30,6 +30,8 @@ inline constexpr std::uint8_t returnKey = 36;
 inline constexpr std::uint8_t space = 65;
 inline constexpr std::uint8_t left = 113;
 inline constexpr std::uint8_t right = 114;
+inline constexpr std::uint8_t up = 111;
+inline constexpr std::uint8_t down = 116;
 } // namespace XKey
 
 class KeyTypist {

@@ -3,8 +3,8 @@ import Tarnel.DesignSystem
 
 // Keeps a window's keyboard focus on a control the user can see and use. A control that is hidden
 // while it holds the focus says so (`focusHidden`), for the window to give it where its user
-// expects; one disabled while it holds it (a stepper's half at the end of its range) hands it on
-// to the next control, as Tab would, rather than to nothing in particular.
+// expects; one disabled while it holds it ("+15 min" reaching the 24-hour limit) hands it on to
+// the next control, as Tab would, rather than to nothing in particular.
 Item {
     id: keeper
 

@@ -7,7 +7,8 @@ import Tarnel.Panel.Components
 // content or the running session's hero and controls), the options group and the primary action.
 // It draws only what the view models give and calls only their operations. Return presses the
 // focused button, and elsewhere the primary action while it is the default action; Escape cancels
-// a pending forced action, and otherwise goes on to the panel, which closes.
+// a pending forced action, and otherwise goes on to the panel, which closes. A session's start or
+// end, wherever it came from, is told to a screen reader while the panel has the keyboard.
 FocusScope {
     id: panel
 
@@ -60,6 +61,18 @@ FocusScope {
 
     FocusKeeper {
         onFocusHidden: panel.focusPrimaryAction()
+    }
+
+    // A new start or end: the view's moment changes once for each.
+    readonly property double announcementMoment: panelModel.view.announcementMoment
+    onAnnouncementMomentChanged: {
+        if (Window.active && panelModel.view.announcement.length > 0)
+            sessionAnnouncement.say(panelModel.view.announcement)
+    }
+
+    Announcement {
+        id: sessionAnnouncement
+        objectName: "sessionAnnouncement"
     }
 
     // The session's agent block tells its view model whether it is on the screen; until the

@@ -4,8 +4,10 @@ import Tarnel.Panel
 import Tarnel.Panel.Components
 
 // The large numeral of the card: the setting to start with while idle, the running session's
-// clock while active, with the stepper or the progress bar under it. Accessibility sees one
-// adjustable element whose value is the spoken form of the numeral.
+// clock while active, with the stepper or the progress bar under it. Accessibility and the
+// keyboard meet the value block as one element, a Tab stop: while idle an adjustable one, named
+// by the setting's label and speaking its value, which Up and Down step; while a session runs a
+// text speaking the clock. Each is an element of its own, for readers keep an element's role.
 Column {
     id: hero
 
@@ -18,65 +20,98 @@ Column {
     spacing: 12
     Component.onCompleted: if (model) model.heroShown()
 
-    Accessible.role: model.view.isAdjustable ? Accessible.Slider : Accessible.StaticText
-    Accessible.name: model.view.accessibilityLabel
-    Accessible.description: model.view.accessibilityValue
-    Accessible.onIncreaseAction: model.increment()
-    Accessible.onDecreaseAction: model.decrement()
-
-    Column {
-        objectName: "heroValueBlock"
+    Item {
         width: parent.width
-        spacing: 4
+        height: valueBlock.height
 
-        Text {
-            objectName: "heroLabel"
-            visible: hero.model.view.label.length > 0
+        Column {
+            id: valueBlock
+            objectName: "heroValueBlock"
             width: parent.width
-            horizontalAlignment: Text.AlignHCenter
-            textFormat: Text.PlainText
-            text: hero.model.view.label
-            font: DS.typo.caption
-            color: DS.immersive.ivoryMuted
+            spacing: 4
+
+            Text {
+                objectName: "heroLabel"
+                visible: hero.model.view.label.length > 0
+                width: parent.width
+                horizontalAlignment: Text.AlignHCenter
+                textFormat: Text.PlainText
+                text: hero.model.view.label
+                font: DS.typo.caption
+                color: DS.immersive.ivoryMuted
+            }
+
+            DigitCellText {
+                objectName: "heroValue"
+                width: parent.width
+                height: hero.heroPixelSize * 1.2
+                text: hero.model.view.value
+                font: Qt.font({
+                    family: DS.typo.value.family,
+                    pixelSize: hero.heroPixelSize,
+                    weight: Font.DemiBold,
+                    letterSpacing: hero.showsClock ? -2 : -1.5
+                })
+                minimumScale: hero.showsClock ? 0.6 : 0.55
+                transition: DS.reduceMotion ? DigitTransition.None : hero.model.view.transition
+                color: DS.immersive.ivory
+            }
+
+            Text {
+                objectName: "heroDetail"
+                visible: hero.model.view.detail.length > 0
+                width: parent.width
+                horizontalAlignment: Text.AlignHCenter
+                textFormat: Text.PlainText
+                text: hero.model.view.detail
+                font: DS.typo.caption
+                color: DS.immersive.ivoryMuted
+            }
+
+            Text {
+                objectName: "heroSubtitle"
+                visible: hero.model.view.subtitle.length > 0
+                width: parent.width
+                horizontalAlignment: Text.AlignHCenter
+                textFormat: Text.PlainText
+                text: hero.model.view.subtitle
+                font: DS.typo.body
+                color: DS.immersive.ivoryMuted
+                wrapMode: Text.Wrap
+            }
         }
 
-        DigitCellText {
-            objectName: "heroValue"
-            width: parent.width
-            height: hero.heroPixelSize * 1.2
-            text: hero.model.view.value
-            font: Qt.font({
-                family: DS.typo.value.family,
-                pixelSize: hero.heroPixelSize,
-                weight: Font.DemiBold,
-                letterSpacing: hero.showsClock ? -2 : -1.5
-            })
-            minimumScale: hero.showsClock ? 0.6 : 0.55
-            transition: DS.reduceMotion ? DigitTransition.None : hero.model.view.transition
-            color: DS.immersive.ivory
+        SpokenElement {
+            objectName: "heroSetting"
+            anchors.fill: valueBlock
+            visible: hero.model.view.isAdjustable
+            activeFocusOnTab: true
+            kind: SpokenElement.Adjustable
+            label: hero.model.view.accessibilityLabel
+            spokenValue: hero.model.view.accessibilityValue
+            canIncrement: hero.model.view.canIncrement
+            canDecrement: hero.model.view.canDecrement
+            onIncrementRequested: hero.model.increment()
+            onDecrementRequested: hero.model.decrement()
+
+            FocusRing {
+                radius: 12
+                darkAppearance: true
+            }
         }
 
-        Text {
-            objectName: "heroDetail"
-            visible: hero.model.view.detail.length > 0
-            width: parent.width
-            horizontalAlignment: Text.AlignHCenter
-            textFormat: Text.PlainText
-            text: hero.model.view.detail
-            font: DS.typo.caption
-            color: DS.immersive.ivoryMuted
-        }
+        SpokenElement {
+            objectName: "heroClock"
+            anchors.fill: valueBlock
+            visible: !hero.model.view.isAdjustable && hero.model.view.accessibilityLabel.length > 0
+            activeFocusOnTab: true
+            kind: SpokenElement.Text
+            label: hero.model.view.accessibilityLabel
 
-        Text {
-            objectName: "heroSubtitle"
-            visible: hero.model.view.subtitle.length > 0
-            width: parent.width
-            horizontalAlignment: Text.AlignHCenter
-            textFormat: Text.PlainText
-            text: hero.model.view.subtitle
-            font: DS.typo.body
-            color: DS.immersive.ivoryMuted
-            wrapMode: Text.Wrap
+            FocusRing {
+                radius: 12
+                darkAppearance: true
+            }
         }
     }
 

@@ -82,6 +82,7 @@ Rectangle {
         y: 8
         currentTab: content.tab
         tabs: content.pages.tabs
+        label: SettingsTexts.windowTitle
         onTabChosen: tab => content.tabChosen(tab)
     }
 

@@ -3,13 +3,15 @@ import Tarnel.DesignSystem
 import Tarnel.Settings
 
 // The window's five tabs across its top, each its symbol over its title, as the pages' view lists
-// them. From the keyboard, Space chooses the focused tab and Left and Right choose the one beside
-// it, taking the focus along.
+// them: a page tab list of its own, named by the window's title. From the keyboard it is one Tab
+// stop, the selected tab, and Left and Right choose the one beside it, taking the focus along, so
+// the tab a reader lands on is always the selected one; Space chooses the focused tab.
 Row {
     id: bar
     property int currentTab: 0
     // settingsTab values
     property var tabs: []
+    property string label
     signal tabChosen(int tab)
 
     function focusTab(index: int) {
@@ -26,6 +28,8 @@ Row {
     }
 
     spacing: 4
+    Accessible.role: Accessible.PageTabList
+    Accessible.name: label
 
     Repeater {
         id: tabItems
@@ -46,7 +50,9 @@ Row {
             Accessible.selected: selected
             Accessible.selectable: true
             Accessible.onPressAction: bar.tabChosen(index)
-            activeFocusOnTab: true
+            // Qt keeps an item that holds the focus a Tab stop: it stops being one once the
+            // focus has gone on.
+            activeFocusOnTab: selected || activeFocus
 
             Keys.onSpacePressed: bar.tabChosen(index)
             Keys.onLeftPressed: bar.chooseBeside(index, -1)

@@ -27,6 +27,9 @@ PanelInput panelInput(const AppModel& model) {
         .startRefusal = model.startRefusal(),
         .connections = connectionsOf(model),
         .activeGuardrails = model.coordinator().activeGuardrails(),
+        .session = sessionOf(model),
+        .lastEnd = model.coordinator().state().lastEnd(),
+        .now = model.now(),
     };
 }
 

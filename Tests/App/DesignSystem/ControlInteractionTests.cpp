@@ -7,9 +7,16 @@
 #include <QTest>
 #include <gtest/gtest.h>
 #include <string>
+#include <vector>
 
 namespace tarnel::test {
 namespace {
+
+// What a screen reader reads as the element's text.
+QString readText(QAccessibleInterface* element) {
+    QAccessibleTextInterface* text = element->textInterface();
+    return text != nullptr ? text->text(0, text->characterCount()) : QStringLiteral("(no text)");
+}
 
 // Presses and holds a repeating button until its owner disables it, then checks that the held
 // button takes no further steps while events keep being processed.
@@ -70,11 +77,12 @@ TEST(ValueStepperTest, IsOneAdjustableElementSpeakingItsSpokenValue) {
     EXPECT_EQ(element->role(), QAccessible::SpinBox);
     EXPECT_EQ(element->text(QAccessible::Name), "Low Battery Threshold");
     ASSERT_NE(element->valueInterface(), nullptr);
-    EXPECT_EQ(element->valueInterface()->currentValue().toString(), "1 percent");
+    // A reader speaks the element's text; its value only tells that it changed.
+    EXPECT_EQ(readText(element), "1 percent");
     ASSERT_NE(element->actionInterface(), nullptr);
     element->actionInterface()->doAction(QAccessibleActionInterface::increaseAction());
     EXPECT_EQ(scene.root()->property("count").toInt(), 2);
-    EXPECT_EQ(element->valueInterface()->currentValue().toString(), "2 percent");
+    EXPECT_EQ(readText(element), "2 percent");
     // At the upper bound the increment gesture does nothing.
     element->actionInterface()->doAction(QAccessibleActionInterface::increaseAction());
     EXPECT_EQ(scene.root()->property("count").toInt(), 2);
@@ -87,6 +95,52 @@ TEST(ValueStepperTest, IsOneAdjustableElementSpeakingItsSpokenValue) {
                     button->parent()->indexOfChild(button) < 0)
             << hidden;
     }
+}
+
+// Two steppers, as a settings page has them: each is one Tab stop that Up and Down step, and every
+// step is a value change whose number differs from any value a reader heard before, of this
+// stepper or the other, for a reader takes an unchanged number for no news and speaks nothing.
+TEST(ValueStepperTest, IsOneTabStopWhoseKeysStepAndEachStepIsNewsToAReader) {
+    // Each over the scene's property of its name, from 0 to 2.
+    const QString stepper = QStringLiteral(R"(ValueStepper {
+            objectName: "%1"; y: %2; label: "%1"
+            value: String(parent.%1); spokenValue: parent.%1 + " percent"
+            canIncrement: parent.%1 < 2; canDecrement: parent.%1 > 0
+            onIncrement: parent.%1++; onDecrement: parent.%1--
+        })");
+    QuickScene scene(
+        QStringLiteral("Item { property int first: 1; property int second: 1\n%1\n%2 }")
+            .arg(stepper.arg("first").arg(0), stepper.arg("second").arg(40)));
+    ASSERT_TRUE(scene.ok()) << scene.errors().toStdString();
+    for (const char* button : {"first/valueStepperIncrease", "first/valueStepperDecrease"}) {
+        EXPECT_FALSE(scene.item(button)->activeFocusOnTab()) << button;
+    }
+    QQuickItem* first = scene.item("first/valueStepperAccessible");
+    QQuickItem* second = scene.item("second/valueStepperAccessible");
+    EXPECT_TRUE(first->activeFocusOnTab());
+    EXPECT_EQ(first->nextItemInFocusChain(), second);
+    QAccessibleInterface* firstElement = QAccessible::queryAccessibleInterface(first);
+    QAccessibleInterface* secondElement = QAccessible::queryAccessibleInterface(second);
+    ASSERT_NE(firstElement->valueInterface(), nullptr);
+    ASSERT_NE(secondElement->valueInterface(), nullptr);
+    const auto valueOf = [](QAccessibleInterface* element) {
+        return element->valueInterface()->currentValue();
+    };
+
+    const QVariant firstBefore = valueOf(firstElement);
+    first->forceActiveFocus(Qt::TabFocusReason);
+    QTest::keyClick(&scene.window(), Qt::Key_Up);
+    const QVariant firstStepped = valueOf(firstElement);
+    QTest::keyClick(&scene.window(), Qt::Key_Up); // at the bound: nothing
+    second->forceActiveFocus(Qt::TabFocusReason);
+    QTest::keyClick(&scene.window(), Qt::Key_Down);
+    EXPECT_EQ(scene.root()->property("first").toInt(), 2);
+    EXPECT_EQ(scene.root()->property("second").toInt(), 0);
+    EXPECT_EQ(readText(firstElement), "2 percent");
+    EXPECT_EQ(readText(secondElement), "0 percent");
+    EXPECT_NE(firstStepped, firstBefore);
+    EXPECT_EQ(valueOf(firstElement), firstStepped);
+    EXPECT_NE(valueOf(secondElement), firstStepped);
 }
 
 TEST(ModeStepperTest, HoldingPlusStopsWhenTheSettingCannotIncrease) {
@@ -177,6 +231,64 @@ INSTANTIATE_TEST_SUITE_P(Owner, ToggleRowFlipTest,
                                            FlipCase{"accepts", true, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+struct SpaceCase {
+    const char* name;
+    bool storedBefore;
+    bool ownerAccepts;
+    std::vector<bool> heard;
+};
+
+class SwitchSpaceTest : public ::testing::TestWithParam<SpaceCase> {};
+
+// The owner stores the flip a turn of the event loop later, as the application's view models do:
+// a reader hears one change of the checked state, the right way round, and nothing of a refusal.
+TEST_P(SwitchSpaceTest, IsOneChangeOfTheCheckedStateTheOwnerMade) {
+    const SpaceCase& c = GetParam();
+    QuickScene scene(
+        QString(R"(Item {
+        property bool stored: %1
+        property int requests: 0
+        property var heard: []
+        SmallSwitch {
+            id: toggle
+            objectName: "toggle"
+            isOn: parent.stored
+            onFlipRequested: wanted => {
+                parent.requests++
+                if (%2) Qt.callLater(() => parent.stored = wanted)
+            }
+            // Each change is one event, and Qt Quick answers a reader's question of the state
+            // from both.
+            Accessible.onCheckedChanged: parent.heard = parent.heard.concat(
+                [Accessible.checked || toggle.checked])
+        }
+    })")
+            .arg(c.storedBefore ? "true" : "false", c.ownerAccepts ? "true" : "false"));
+    ASSERT_TRUE(scene.ok()) << scene.errors().toStdString();
+    QQuickItem* toggle = scene.item("toggle");
+    toggle->forceActiveFocus(Qt::TabFocusReason);
+    // The state it was made with is none of the flip's.
+    scene.root()->setProperty("heard", QVariantList{});
+    QTest::keyClick(&scene.window(), Qt::Key_Space);
+    ASSERT_TRUE(runQtLoopUntil([&] { return scene.root()->property("requests").toInt() == 1; }));
+    const bool wanted = c.ownerAccepts ? !c.storedBefore : c.storedBefore;
+    ASSERT_TRUE(
+        runQtLoopUntil([&] { return scene.root()->property("stored").toBool() == wanted; }));
+    QTest::qWait(20);
+    QVariantList heard;
+    for (bool state : c.heard) {
+        heard.append(state);
+    }
+    EXPECT_EQ(scene.root()->property("heard").toList(), heard);
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(toggle)->state().checked, wanted);
+}
+
+INSTANTIATE_TEST_SUITE_P(Owner, SwitchSpaceTest,
+                         ::testing::Values(SpaceCase{"turnedOn", false, true, {true}},
+                                           SpaceCase{"turnedOff", true, true, {false}},
+                                           SpaceCase{"refused", false, false, {}}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST(ToggleRowTest, TheSwitchSpeaksForTheRowWithTheSubtitleAsItsValue) {
     QuickScene scene(R"(Item {
         ToggleRow {
@@ -252,6 +364,44 @@ TEST(SegmentedPickerTest, ASegmentIsChosenFromTheKeyboard) {
     scene.item("picker/segment_0")->forceActiveFocus(Qt::TabFocusReason);
     QTest::keyClick(&scene.window(), Qt::Key_Space);
     EXPECT_EQ(writesOf(scene), (QVariantList{0}));
+}
+
+// The owner writes what is chosen, as the application's do. The segment a reader lands on by Tab
+// is the selected one, and the arrows choose and focus the one beside it.
+TEST(SegmentedPickerTest, IsOneTabStopTheSelectedSegmentAndTheArrowsChooseTheOneBeside) {
+    QuickScene scene(R"(Item {
+        property int selected: 1
+        property var writes: []
+        SegmentedPicker {
+            objectName: "picker"; width: 300; label: "When Agents Finish"; selection: parent.selected
+            options: ["Nothing", "Sleep", "Shut Down"]
+            onSelectionWritten: value => {
+                parent.writes = parent.writes.concat([value])
+                parent.selected = value
+            }
+        }
+    })");
+    ASSERT_TRUE(scene.ok()) << scene.errors().toStdString();
+    const auto tabStops = [&] {
+        std::vector<bool> stops;
+        for (const char* segment : {"picker/segment_0", "picker/segment_1", "picker/segment_2"}) {
+            stops.push_back(scene.item(segment)->activeFocusOnTab());
+        }
+        return stops;
+    };
+    EXPECT_EQ(tabStops(), (std::vector<bool>{false, true, false}));
+    scene.item("picker/segment_1")->forceActiveFocus(Qt::TabFocusReason);
+    QTest::keyClick(&scene.window(), Qt::Key_Right);
+    QTest::keyClick(&scene.window(), Qt::Key_Right); // the last: nothing beside it
+    EXPECT_EQ(writesOf(scene), (QVariantList{2}));
+    EXPECT_TRUE(scene.item("picker/segment_2")->hasActiveFocus());
+    EXPECT_EQ(tabStops(), (std::vector<bool>{false, false, true}));
+    QTest::keyClick(&scene.window(), Qt::Key_Left);
+    QTest::keyClick(&scene.window(), Qt::Key_Left);
+    EXPECT_EQ(writesOf(scene), (QVariantList{2, 1, 0}));
+    EXPECT_TRUE(scene.item("picker/segment_0")->hasActiveFocus());
+    EXPECT_TRUE(
+        QAccessible::queryAccessibleInterface(scene.item("picker/segment_0"))->state().checked);
 }
 
 TEST(SegmentedPickerTest, ASelectionMatchingNoOptionDrawsNoPill) {

@@ -33,8 +33,10 @@ const std::string kPrimary = "panelContent/primaryButton";
 const std::string kGear = "header/settingsButton";
 const std::string kSetUp = "toggleDetail/closedLidButton";
 const std::string kKeepDisplayOn = "displayRow/toggleSwitch";
-const std::string kDecrease = "sessionHero/modeStepperDecrease";
-const std::string kIncrease = "sessionHero/modeStepperIncrease";
+// The value the stepper changes: one element, stepped by Up and Down; its halves are the
+// pointer's.
+const std::string kSetting = "sessionHero/heroSetting";
+const std::string kClock = "sessionHero/heroClock";
 
 std::string segment(int index) {
     return "modePicker/segment_" + std::to_string(index);
@@ -77,6 +79,10 @@ void asOpened(PanelKeyboardTest&) {}
 
 void unlimitedMode(PanelKeyboardTest& t) {
     t.model->modifyPreferences([](SessionPreferences& p) { p.mode = SessionMode::unlimited; });
+}
+
+void untilMode(PanelKeyboardTest& t) {
+    t.model->modifyPreferences([](SessionPreferences& p) { p.mode = SessionMode::until; });
 }
 
 void runningTimer(PanelKeyboardTest& t) {
@@ -136,40 +142,39 @@ TEST_P(PanelTabOrderTest, tabReachesEveryControlInReadingOrderAndShowsTheRingAro
 
 INSTANTIATE_TEST_SUITE_P(
     PanelStates, PanelTabOrderTest,
+    // The mode picker is one stop, its selected segment.
     ::testing::Values(PanelOrderCase{"idleTimer",
                                      asOpened,
-                                     {kGear, segment(0), segment(1), segment(2), segment(3),
-                                      kDecrease, kIncrease, kSetUp, kKeepDisplayOn, kPrimary},
+                                     {kGear, segment(0), kSetting, kSetUp, kKeepDisplayOn,
+                                      kPrimary},
                                      true},
                       // No stepper for a session without an end.
                       PanelOrderCase{"idleUnlimited",
                                      unlimitedMode,
-                                     {kGear, segment(0), segment(1), segment(2), segment(3), kSetUp,
-                                      kKeepDisplayOn, kPrimary},
+                                     {kGear, segment(2), kSetUp, kKeepDisplayOn, kPrimary},
                                      true},
-                      PanelOrderCase{
-                          "runningTimer",
-                          runningTimer,
-                          {kGear, "activeContent/extendButton", kSetUp, kKeepDisplayOn, kPrimary},
-                          false},
+                      // The time left is a stop too, read as its spoken clock.
+                      PanelOrderCase{"runningTimer",
+                                     runningTimer,
+                                     {kGear, kClock, "activeContent/extendButton", kSetUp,
+                                      kKeepDisplayOn, kPrimary},
+                                     false},
                       PanelOrderCase{"withTheBannerOfAnEndedSession",
                                      sessionEndedByTheCharger,
                                      {kGear, "endBanner/dismissEndBannerButton", segment(0),
-                                      segment(1), segment(2), segment(3), kDecrease, kIncrease,
-                                      kSetUp, kKeepDisplayOn, kPrimary},
+                                      kSetting, kSetUp, kKeepDisplayOn, kPrimary},
                                      true},
                       PanelOrderCase{"withAForcedActionPending",
                                      pendingForcedAction,
                                      {kGear, "forcedActionBanner/cancelForcedActionButton",
-                                      segment(0), segment(1), segment(2), segment(3), kDecrease,
-                                      kIncrease, kSetUp, kKeepDisplayOn, kPrimary},
+                                      segment(0), kSetting, kSetUp, kKeepDisplayOn, kPrimary},
                                      false}),
     byName<PanelOrderCase>);
 
 TEST_F(PanelKeyboardTest, everyOpeningStartsOnThePrimaryActionShowingNoRing) {
     open();
     const QImage firstOpening = walk->grab();
-    ASSERT_TRUE(walk->tabTo(segment(2)));
+    ASSERT_TRUE(walk->tabTo(kSetting));
     closeAndWait();
 
     open();
@@ -307,22 +312,21 @@ TEST_P(PanelClickAfterTabTest, aClickHidesTheRingUntilTheKeyboardMovesTheFocusAg
 INSTANTIATE_TEST_SUITE_P(
     Controls, PanelClickAfterTabTest,
     ::testing::Values(
-        PanelClickAfterTabCase{"anotherSegment", asOpened, segment(2), "modePicker/segment_3",
+        PanelClickAfterTabCase{"anotherSegment", unlimitedMode, segment(2), "modePicker/segment_3",
                                [](PanelKeyboardTest& t) {
                                    return t.model->preferences().mode == SessionMode::agent;
                                }},
-        PanelClickAfterTabCase{"theRingedSegment", asOpened, segment(2), "modePicker/segment_2",
+        PanelClickAfterTabCase{"theRingedSegment", unlimitedMode, segment(2), "modePicker/segment_2",
                                [](PanelKeyboardTest& t) {
                                    return t.model->preferences().mode == SessionMode::unlimited;
                                }},
-        // The half that can go no further hands the keyboard to the other one, as Tab would,
-        // and after a click shows it there without a ring.
-        PanelClickAfterTabCase{"theStepperHalfToItsEnd", timerOneStepAboveItsShortest, kDecrease,
+        // A click on a half of the stepper leaves the keyboard on the stepper, without a ring.
+        PanelClickAfterTabCase{"theStepperHalfToItsEnd", timerOneStepAboveItsShortest, kSetting,
                                "modeStepperDecrease",
                                [](PanelKeyboardTest& t) {
                                    return t.model->preferences().timerDuration ==
                                               DurationSteps::values().front() &&
-                                          t.walk->focusName() == kIncrease;
+                                          t.walk->focusName() == kSetting;
                                }}),
     byName<PanelClickAfterTabCase>);
 
@@ -354,21 +358,29 @@ TEST_P(PanelKeyTest, theKeyActsOnTheFocusedControlAsItsRoleSays) {
 INSTANTIATE_TEST_SUITE_P(
     Keys, PanelKeyTest,
     ::testing::Values(
-        PanelKeyCase{"spaceOnAModeSegmentChoosesIt", asOpened, segment(2), XKey::space,
+        // The arrows choose the segment beside and take the focus there.
+        PanelKeyCase{"rightOnTheModePickerChoosesTheNextMode", asOpened, segment(0), XKey::right,
                      [](PanelKeyboardTest& t) {
-                         return t.model->preferences().mode == SessionMode::unlimited;
+                         return t.model->preferences().mode == SessionMode::until &&
+                                t.walk->focusName() == segment(1);
                      }},
-        PanelKeyCase{"spaceOnTheStepperLengthensTheTimer", asOpened, kIncrease, XKey::space,
+        PanelKeyCase{"leftOnTheModePickerChoosesThePreviousMode", unlimitedMode, segment(2),
+                     XKey::left,
+                     [](PanelKeyboardTest& t) {
+                         return t.model->preferences().mode == SessionMode::until &&
+                                t.walk->focusName() == segment(1);
+                     }},
+        PanelKeyCase{"upOnTheSettingLengthensTheTimer", asOpened, kSetting, XKey::up,
                      [](PanelKeyboardTest& t) {
                          return t.model->preferences().timerDuration > Seconds{3600};
                      }},
-        // The half that can go no further takes no more keys: the other one has the keyboard.
-        PanelKeyCase{"spaceToTheShortestTimerHandsTheKeyboardToTheOtherHalf",
-                     timerOneStepAboveItsShortest, kDecrease, XKey::space,
+        // At the end of its range the value stays where it is, and so does the keyboard.
+        PanelKeyCase{"downToTheShortestTimerStopsThereKeepingTheKeyboard",
+                     timerOneStepAboveItsShortest, kSetting, XKey::down,
                      [](PanelKeyboardTest& t) {
                          return t.model->preferences().timerDuration ==
                                     DurationSteps::values().front() &&
-                                t.walk->focusName() == kIncrease;
+                                t.walk->focusName() == kSetting;
                      }},
         PanelKeyCase{"spaceOnKeepDisplayOnFlipsIt", asOpened, kKeepDisplayOn, XKey::space,
                      [](PanelKeyboardTest& t) {
@@ -386,12 +398,13 @@ INSTANTIATE_TEST_SUITE_P(
                      [](PanelKeyboardTest& t) {
                          return !t.model->isActive();
                      }},
-        // Return acts on a focused button or segment as Space does, and starts nothing.
-        PanelKeyCase{
-            "returnOnAModeSegmentChoosesItAndStartsNothing", asOpened, segment(1), XKey::returnKey,
-            [](PanelKeyboardTest& t) {
-                return !t.model->isActive() && t.model->preferences().mode == SessionMode::until;
-            }},
+        // Return acts on a focused button or segment as Space does, and starts nothing: the
+        // focused segment is the chosen one, which it leaves chosen.
+        PanelKeyCase{"returnOnAModeSegmentStartsNothing", untilMode, segment(1), XKey::returnKey,
+                     [](PanelKeyboardTest& t) {
+                         return !t.model->isActive() &&
+                                t.model->preferences().mode == SessionMode::until;
+                     }},
         PanelKeyCase{"returnOnTheGearOpensTheSettingsAndStartsNothing", asOpened, kGear,
                      XKey::returnKey,
                      [](PanelKeyboardTest& t) {
@@ -418,7 +431,7 @@ INSTANTIATE_TEST_SUITE_P(
                          return t.model->isActive() &&
                                 !t.model->preferences().options.keepsDisplayAwake;
                      }},
-        PanelKeyCase{"escapeOnTheStepperClosesThePanel", asOpened, kIncrease, XKey::escape,
+        PanelKeyCase{"escapeOnTheSettingClosesThePanel", asOpened, kSetting, XKey::escape,
                      [](PanelKeyboardTest& t) {
                          return !t.panel->isVisible();
                      }}),

@@ -14,6 +14,7 @@ using Connection = HookSettingsFile::Connection;
 const AgentConnections kNoneConnected{{AgentKind::claudeCode, Connection::modified}};
 const AgentConnections kClaudeOnlyConnected{{AgentKind::claudeCode, Connection::connected}};
 const std::optional<StartRefusal> kBatteryLow = StartRefusal::batteryTooLow(4);
+const Date kAnnouncedAt = dateFromUnixSeconds(1'780'000'000);
 
 struct SlotsCase {
     const char* name;
@@ -166,6 +167,51 @@ TEST(PrimaryPressTest, ShownStateChoosesStopAndTheAgentNeedIsReadAtThePress) {
     EXPECT_EQ(primaryPress(false, true), PrimaryPress::openAgentSettings);
     EXPECT_EQ(primaryPress(false, false), PrimaryPress::start);
 }
+
+struct AnnouncementCase {
+    const char* name;
+    std::optional<ActiveSession> session;
+    std::optional<SessionEnd> lastEnd;
+    std::optional<SessionAnnouncement> told;
+};
+
+TARNEL_PRINTS_CASE_NAME(AnnouncementCase)
+
+class SessionAnnouncementTest : public ::testing::TestWithParam<AnnouncementCase> {};
+
+// A start is told with the clock the value block speaks, an end as its notification words it;
+// each by its own moment, so that a later look at the same session tells nothing new.
+TEST_P(SessionAnnouncementTest, TellsTheLatestStartOrEndByItsMoment) {
+    const AnnouncementCase& c = GetParam();
+    const test::EnglishFormat english;
+    PanelInput input;
+    input.isActive = c.session.has_value();
+    input.session = c.session;
+    input.lastEnd = c.lastEnd;
+    input.now = kAnnouncedAt;
+    EXPECT_EQ(sessionAnnouncement(input, english.format), c.told);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    States, SessionAnnouncementTest,
+    ::testing::Values(
+        AnnouncementCase{"NothingBeforeTheFirstSession", std::nullopt, std::nullopt, std::nullopt},
+        AnnouncementCase{"ATimerStartedTellsTheTimeLeft",
+                         test::runningSession(SessionPlan::timer(Seconds{3600}), kAnnouncedAt,
+                                              kAnnouncedAt + Seconds{3600}),
+                         std::nullopt,
+                         SessionAnnouncement{kAnnouncedAt, "Session active, 1 hour left"}},
+        AnnouncementCase{"AnUnlimitedStartTellsItsElapsedClock",
+                         test::runningSession(SessionPlan::unlimited(), kAnnouncedAt, std::nullopt),
+                         std::nullopt,
+                         SessionAnnouncement{kAnnouncedAt, "Session active for 0 minutes"}},
+        AnnouncementCase{"AStopIsTheEnd", std::nullopt,
+                         SessionEnd{EndReason::stoppedByUser(), kAnnouncedAt},
+                         SessionAnnouncement{kAnnouncedAt, "Session ended"}},
+        AnnouncementCase{"AnEndOnItsOwnSaysWhy", std::nullopt,
+                         SessionEnd{EndReason::timeElapsed(), kAnnouncedAt},
+                         SessionAnnouncement{kAnnouncedAt, "Session ended \u2014 time is up"}}),
+    test::byName<AnnouncementCase>);
 
 TEST(PanelHeaderTest, WordmarkReadsAsTheAppName) {
     const PanelHeader header = panelHeader("Tarnel");

@@ -415,7 +415,9 @@ TEST(PanelViewsModePickerTest, SegmentsAreEquallyWide) {
 }
 
 // The controls without a text of their own are named for assistive technologies from the table.
-TEST(PanelViewsSpokenNamesTest, ThePickerAndTheStepperHalvesSayWhatTheyAre) {
+// The stepper's halves are for the pointer: a reader meets the value they step as one element,
+// named by the setting and reading its spoken value.
+TEST(PanelViewsSpokenNamesTest, ThePickerAndTheSettingSayWhatTheyAreAndTheHalvesAreNoElements) {
     auto panel = makePanel(idlePanel());
     ASSERT_NE(panel, nullptr);
     QuickScene& scene = panel->scene();
@@ -426,8 +428,23 @@ TEST(PanelViewsSpokenNamesTest, ThePickerAndTheStepperHalvesSayWhatTheyAre) {
     };
     EXPECT_EQ(nameOf("modePicker"), "Mode");
     EXPECT_EQ(nameOf("modePicker/segment_2"), "Unlimited");
-    EXPECT_EQ(nameOf("modeStepperDecrease"), "Decrease");
-    EXPECT_EQ(nameOf("modeStepperIncrease"), "Increase");
+    EXPECT_EQ(nameOf("heroSetting"), "Duration");
+    QAccessibleInterface* setting =
+        QAccessible::queryAccessibleInterface(scene.item("heroSetting"));
+    ASSERT_NE(setting, nullptr);
+    EXPECT_EQ(setting->role(), QAccessible::SpinBox);
+    ASSERT_NE(setting->textInterface(), nullptr);
+    EXPECT_EQ(setting->textInterface()->text(0, setting->textInterface()->characterCount()),
+              "1 hour");
+    for (const char* half : {"modeStepperDecrease", "modeStepperIncrease"}) {
+        QQuickItem* item = scene.item(half);
+        ASSERT_NE(item, nullptr) << half;
+        EXPECT_FALSE(item->activeFocusOnTab()) << half;
+        QAccessibleInterface* element = QAccessible::queryAccessibleInterface(item);
+        EXPECT_TRUE(element == nullptr || element->parent() == nullptr ||
+                    element->parent()->indexOfChild(element) < 0)
+            << half;
+    }
 }
 
 TEST(PanelViewsStepperHelpTest, TheHelpOfAStepperHalfLeavesTheValueInView) {

@@ -80,7 +80,7 @@ struct SettingsOrderCase {
     std::string name;
     SettingsSetup setup;
     SettingsTab tab;
-    // The page's controls Tab reaches after the five tabs, in order.
+    // The page's controls Tab reaches after the tabs, in order.
     std::vector<std::string> page;
 };
 TARNEL_PRINTS_CASE_NAME(SettingsOrderCase)
@@ -88,13 +88,11 @@ TARNEL_PRINTS_CASE_NAME(SettingsOrderCase)
 class SettingsKeyboardOrderTest : public SettingsKeyboardTest,
                                   public ::testing::WithParamInterface<SettingsOrderCase> {};
 
-// One round of Tab from the tab the window opens on: the tabs after it, the page's controls, the
-// tabs before it, and it again.
+// One round of Tab from the tab the window opens on: the page's controls, then the tab again. The
+// tabs are one stop, the selected tab, as every page tab list and segmented picker is.
 std::vector<std::string> roundFrom(SettingsTab tab, const std::vector<std::string>& page) {
-    const auto opening = kTabs.begin() + static_cast<std::ptrdiff_t>(tab);
-    std::vector<std::string> round(opening + 1, kTabs.end());
-    round.insert(round.end(), page.begin(), page.end());
-    round.insert(round.end(), kTabs.begin(), opening + 1);
+    std::vector<std::string> round = page;
+    round.push_back(tabName(tab));
     return round;
 }
 
@@ -130,31 +128,27 @@ INSTANTIATE_TEST_SUITE_P(
                           asStored,
                           SettingsTab::power,
                           {"sectionGroup/requireChargerSwitch", "sectionGroup/lowBatterySwitch",
-                           "thresholdStepper/valueStepperDecrease",
-                           "thresholdStepper/valueStepperIncrease",
+                           "thresholdStepper/valueStepperAccessible",
                            "sectionGroup/timeLimitSwitch"}},
         SettingsOrderCase{"powerWithATimeLimit",
                           batteryTimeLimited,
                           SettingsTab::power,
                           {"sectionGroup/requireChargerSwitch", "sectionGroup/lowBatterySwitch",
-                           "thresholdStepper/valueStepperDecrease",
-                           "thresholdStepper/valueStepperIncrease", "sectionGroup/timeLimitSwitch",
-                           "timeLimitStepper/valueStepperDecrease",
-                           "timeLimitStepper/valueStepperIncrease"}},
+                           "thresholdStepper/valueStepperAccessible",
+                           "sectionGroup/timeLimitSwitch",
+                           "timeLimitStepper/valueStepperAccessible"}},
         SettingsOrderCase{
             "closedLid",
             asStored,
             SettingsTab::closedLid,
             {"sectionGroup/closedLidActionButton", "sectionGroup/continuesOnBatterySwitch"}},
-        SettingsOrderCase{
-            "agentWithClaudeCodeInstalled",
-            claudeInstalled,
-            SettingsTab::agent,
-            {"agentRow_claude/agentButton_claude", "endActionPicker/segment_0",
-             "endActionPicker/segment_1", "endActionPicker/segment_2",
-             "graceDelayStepper/valueStepperDecrease", "graceDelayStepper/valueStepperIncrease",
-             "sectionGroup/waitingCountsSwitch", "safetyCapStepper/valueStepperDecrease",
-             "safetyCapStepper/valueStepperIncrease"}},
+        SettingsOrderCase{"agentWithClaudeCodeInstalled",
+                          claudeInstalled,
+                          SettingsTab::agent,
+                          {"agentRow_claude/agentButton_claude", "endActionPicker/segment_0",
+                           "graceDelayStepper/valueStepperAccessible",
+                           "sectionGroup/waitingCountsSwitch",
+                           "safetyCapStepper/valueStepperAccessible"}},
         // Installing on its own follows checking, which is off: its switch takes no focus.
         SettingsOrderCase{"about",
                           asStored,
@@ -236,13 +230,15 @@ TEST_P(SettingsKeyTest, theKeyActsOnTheFocusedControl) {
 INSTANTIATE_TEST_SUITE_P(
     Keys, SettingsKeyTest,
     ::testing::Values(
-        SettingsKeyCase{"spaceChoosesTheFocusedTab",
-                        SettingsTab::general,
-                        tabName(SettingsTab::closedLid),
-                        {XKey::space},
+        // Space on the tab an arrow chose keeps it chosen, its page shown.
+        SettingsKeyCase{"spaceOnTheTabAnArrowChoseKeepsIt",
+                        SettingsTab::power,
+                        tabName(SettingsTab::power),
+                        {XKey::right, XKey::space},
                         [](SettingsKeyboardTest& t) {
                             return t.model->settingsTab() == SettingsTab::closedLid &&
-                                   t.shownItem("closedLidPage") != nullptr;
+                                   t.shownItem("closedLidPage") != nullptr &&
+                                   t.walk->focusName() == tabName(SettingsTab::closedLid);
                         }},
         SettingsKeyCase{"rightChoosesTheNextTabAndTakesTheFocusThere",
                         SettingsTab::general,
@@ -275,10 +271,10 @@ INSTANTIATE_TEST_SUITE_P(
                         [](SettingsKeyboardTest& t) {
                             return t.storedPreferences().showsRemainingTimeInMenuBar();
                         }},
-        SettingsKeyCase{"spaceStepsAStepper",
+        SettingsKeyCase{"upStepsAStepper",
                         SettingsTab::agent,
-                        "graceDelayStepper/valueStepperIncrease",
-                        {XKey::space},
+                        "graceDelayStepper/valueStepperAccessible",
+                        {XKey::up},
                         [](SettingsKeyboardTest& t) {
                             // Two minutes at first.
                             return t.storedPreferences().loadSettings().agents.graceDelay > 120;
@@ -394,25 +390,25 @@ TEST_F(SettingsKeyboardTest, theKeyboardGoesOnFromTheTabChosenNotFromAPageLeftBe
 
     EXPECT_EQ(walk->focusName(), tabName(SettingsTab::power));
     ASSERT_TRUE(walk->tab());
-    EXPECT_EQ(walk->focusName(), tabName(SettingsTab::closedLid));
+    EXPECT_EQ(walk->focusName(), "sectionGroup/requireChargerSwitch");
 }
 
-// The button that can go no further takes no more keys: the stepper's other one has the keyboard.
-TEST_F(SettingsKeyboardTest, aStepperButtonReachingItsEndHandsTheKeyboardToTheOther) {
+// A stepper at the end of its range goes no further and keeps the keyboard.
+TEST_F(SettingsKeyboardTest, aStepperReachingItsEndStopsThereKeepingTheKeyboard) {
     SessionSettings settings = model->coordinator().settings();
     settings.energy.stopsOnLowBattery = true;
     settings.energy.lowBatteryThreshold =
         power_page::kThresholdMinimum + power_page::kThresholdStep;
     model->updateSettings(settings);
     openFromTheKeyboard(SettingsTab::power);
-    ASSERT_TRUE(walk->tabTo("thresholdStepper/valueStepperDecrease"));
+    ASSERT_TRUE(walk->tabTo("thresholdStepper/valueStepperAccessible"));
 
-    ASSERT_TRUE(walk->tap(XKey::space));
+    ASSERT_TRUE(walk->type({XKey::down, XKey::down}));
     waitForView([&] {
         return storedPreferences().loadSettings().energy.lowBatteryThreshold ==
                power_page::kThresholdMinimum;
     });
-    waitForView([&] { return walk->focusName() == "thresholdStepper/valueStepperIncrease"; });
+    EXPECT_EQ(walk->focusName(), "thresholdStepper/valueStepperAccessible");
 }
 
 TEST_F(SettingsKeyboardTest, theConnectSheetKeepsTheKeyboardUntilItClosesThenGivesItBack) {

@@ -1,9 +1,9 @@
 import QtQuick
 import Tarnel.DesignSystem
 
-// Nudges the idle timer duration or end time: a 130 × 36 pill split in two. It keeps no state:
-// the owner says which halves work, names them for assistive technologies and acts on their
-// requests.
+// Nudges the idle timer duration or end time: a 130 × 36 pill split in two, for the pointer (the
+// keyboard and readers step the value above it). It keeps no state: the owner says which halves
+// work, names them for their help tips and acts on their requests.
 Row {
     id: stepper
 

@@ -4,7 +4,10 @@ import Tarnel.DesignSystem
 // The application's segmented control: equal segments on a rounded track, the selected one
 // marked by a pill that slides to the segment clicked. The selection belongs to the owner: a
 // click only emits `selectionWritten` with the segment's index (also for the segment already
-// selected), and the owner writes it, which comes back through `selection`.
+// selected), and the owner writes it, which comes back through `selection`. For the keyboard and
+// readers it is a page tab list of its own with one Tab stop, the selected segment (the first
+// while none is), and Left and Right choose the segment beside it, taking the focus along: the
+// segment a reader lands on is always the selected one.
 Item {
     id: picker
 
@@ -24,6 +27,14 @@ Item {
     readonly property segmentLook restingLook: DS.segmentLook(style, false, false, darkAppearance)
     readonly property MotionToken motion: DS.motion.resolved(DS.motion.morph, DS.reduceMotion)
     readonly property real inset: 4
+
+    function chooseBeside(index: int, step: int) {
+        const next = index + step
+        if (next < 0 || next >= segments.count)
+            return
+        picker.selectionWritten(next)
+        segments.itemAt(next).forceActiveFocus(step < 0 ? Qt.BacktabFocusReason : Qt.TabFocusReason)
+    }
 
     // Reads `segments.count` so that bindings calling it are evaluated again once the segments
     // exist.
@@ -129,7 +140,10 @@ Item {
                 }
 
                 objectName: "segment_" + index
-                activeFocusOnTab: true
+                // Qt keeps an item that holds the focus a Tab stop: it stops being one once
+                // the focus has gone on.
+                activeFocusOnTab: isSelected || activeFocus
+                                  || (picker.selectedIndex < 0 && index === 0)
                 width: picker.segmentWidth(index)
                 height: row.height
                 implicitWidth: naturalWidth
@@ -149,6 +163,8 @@ Item {
                 Keys.onSpacePressed: activate()
                 Keys.onReturnPressed: activate()
                 Keys.onEnterPressed: activate()
+                Keys.onLeftPressed: picker.chooseBeside(index, -1)
+                Keys.onRightPressed: picker.chooseBeside(index, 1)
 
                 MouseArea {
                     id: pointer

@@ -1,39 +1,51 @@
 import QtQuick
-import QtQuick.Templates as T
 import Tarnel.DesignSystem
 
-// A switch of the small control size. It shows its owner's state: a flip is only asked for
-// (`flipRequested`), and the switch goes straight back to `isOn`, which the owner may or may not
-// change.
-T.Switch {
+// A switch of the small control size. It shows its owner's state and never changes it itself: a
+// click, Space or a reader's toggle only asks for the flip (`flipRequested`), and the switch shows
+// `isOn` whatever the owner decides. So each flip is one change of state, the owner's, and a
+// screen reader hears it once, the right way round; a refused flip changes nothing.
+Item {
     id: control
 
     property bool isOn: false
     property bool darkAppearance: DS.dark
+    readonly property bool checked: isOn
+    readonly property bool hovered: pointer.containsMouse
 
     signal flipRequested(bool isOn)
 
-    checked: isOn
-    hoverEnabled: true
-    focusPolicy: Qt.TabFocus
+    function flip() {
+        if (enabled)
+            flipRequested(!isOn)
+    }
+
+    activeFocusOnTab: true
     implicitWidth: 32
     implicitHeight: 18
 
-    onToggled: {
-        const wanted = checked
-        checked = Qt.binding(() => control.isOn)
-        control.flipRequested(wanted)
+    Accessible.role: Accessible.CheckBox
+    Accessible.focusable: true
+    Accessible.checkable: true
+    // After `checked`, which Qt Quick reads too when it tells a reader of the change.
+    Accessible.checked: control.checked
+    Accessible.onToggleAction: flip()
+    Accessible.onPressAction: flip()
+
+    // Once per press: a held key repeats only its press.
+    Keys.onSpacePressed: event => {
+        if (!event.isAutoRepeat)
+            control.flip()
     }
 
-    Accessible.role: Accessible.CheckBox
-    Accessible.checkable: true
-    Accessible.checked: isOn
-    // A screen reader's toggle or press asks for the flip as a click does; left to Qt, it would
-    // set `checked` behind the owner's back and nothing would be stored.
-    Accessible.onToggleAction: if (enabled) flipRequested(!isOn)
-    Accessible.onPressAction: if (enabled) flipRequested(!isOn)
+    MouseArea {
+        id: pointer
+        anchors.fill: parent
+        hoverEnabled: true
+        onClicked: control.flip()
+    }
 
-    indicator: Rectangle {
+    Rectangle {
         objectName: "switchTrack"
         width: control.width
         height: control.height
@@ -66,6 +78,4 @@ T.Switch {
         radius: control.height / 2
         darkAppearance: control.darkAppearance
     }
-
-    contentItem: Item {}
 }

@@ -3,7 +3,7 @@ import QtQuick.Templates as T
 import Tarnel.DesignSystem
 
 // The minus or plus square of the value stepper; it repeats while held and stops once its owner
-// disables it.
+// disables it. The pointer's only: the keyboard and readers step the stepper as a whole.
 T.AbstractButton {
     id: control
 
@@ -15,17 +15,12 @@ T.AbstractButton {
 
     enabled: isEnabled
     hoverEnabled: true
-    focusPolicy: Qt.TabFocus
+    focusPolicy: Qt.NoFocus
     autoRepeat: true
     implicitWidth: 32
     implicitHeight: 32
 
     Accessible.ignored: true
-
-    FocusRing {
-        radius: 6
-        darkAppearance: control.darkAppearance
-    }
 
     contentItem: Item {
         Rectangle {

@@ -3,7 +3,8 @@ import Tarnel.DesignSystem
 
 // One half of the mode stepper: rounded on its outer side, nearly square where it meets the
 // other half. Holding it repeats its step at the platform's repeat timing until it is released
-// or its owner disables it.
+// or its owner disables it. The pointer's only: the keyboard and readers step the value above it,
+// which is one adjustable element.
 PressScaleButton {
     id: control
 
@@ -20,6 +21,7 @@ PressScaleButton {
     readonly property bool leading: edge === StepperHalf.Edge.Leading
 
     enabled: isEnabled
+    focusPolicy: Qt.NoFocus
     pressedScale: 0.96
     autoRepeat: true
     implicitWidth: 64
@@ -32,17 +34,7 @@ PressScaleButton {
 
     Accessible.role: Accessible.Button
     Accessible.name: label
-
-    // Inside the half's own edge: the two halves nearly meet, and a ring outside one would lie on
-    // the other.
-    FocusRing {
-        inset: reach
-        topLeft: DS.nested(control.leading ? control.outerRadius : control.innerRadius, reach)
-        bottomLeft: topLeft
-        topRight: DS.nested(control.leading ? control.innerRadius : control.outerRadius, reach)
-        bottomRight: topRight
-        darkAppearance: true
-    }
+    Accessible.ignored: true
 
     // Below the stepper: above it stands the value the stepper changes.
     HelpTip {

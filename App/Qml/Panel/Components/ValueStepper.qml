@@ -4,8 +4,8 @@ import Tarnel.DesignSystem
 // Steps a setting through fixed values with a minus and a plus button around the shown value.
 // It knows nothing of the value: the owner gives the texts (the buttons' spoken names among them),
 // says which directions are possible and changes its value when `decrement` or `increment` is
-// emitted. For assistive technologies the whole row is one adjustable element speaking
-// `spokenValue`.
+// emitted. For assistive technologies and the keyboard the whole row is one adjustable element
+// speaking `spokenValue`; the buttons are for the pointer.
 Item {
     id: stepper
 
@@ -111,17 +111,24 @@ Item {
         }
     }
 
-    // The one element assistive technologies see: its `value` property is what they speak.
-    Item {
+    // The one element assistive technologies see and the one stop of the Tab key: Up and Down
+    // step as the buttons do, and a reader hears the label and the spoken value.
+    SpokenElement {
         id: accessibleElement
         objectName: "valueStepperAccessible"
         anchors.fill: row
-        property string value: stepper.spokenValue
+        activeFocusOnTab: true
+        kind: SpokenElement.Adjustable
+        label: stepper.label
+        spokenValue: stepper.spokenValue
+        canIncrement: stepper.canIncrement
+        canDecrement: stepper.canDecrement
+        onIncrementRequested: stepper.increment()
+        onDecrementRequested: stepper.decrement()
 
-        Accessible.role: Accessible.SpinBox
-        Accessible.name: stepper.label
-        Accessible.description: stepper.spokenValue
-        Accessible.onIncreaseAction: stepper.stepUp()
-        Accessible.onDecreaseAction: stepper.stepDown()
+        FocusRing {
+            radius: 6
+            darkAppearance: stepper.darkAppearance
+        }
     }
 }

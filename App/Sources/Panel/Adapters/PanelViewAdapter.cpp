@@ -36,6 +36,10 @@ bool PanelViewAdapter::update() {
         .primaryEnabled = primary.isEnabled,
         .primaryIsDefault = primary.isDefaultAction,
     };
+    if (const auto announcement = sessionAnnouncement(input, format_)) {
+        next.announcement = qtText(announcement->text);
+        next.announcementMoment = unixSeconds(announcement->moment);
+    }
     if (card.startBlocker) {
         next.hasStartBlocker = true;
         next.startBlocker = {qtText(card.startBlocker->symbol), qtText(card.startBlocker->text)};

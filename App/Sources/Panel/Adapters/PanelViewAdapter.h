@@ -57,6 +57,8 @@ struct PanelViewValue {
     Q_PROPERTY(tarnel::PrimaryActionKind::Value primaryKind MEMBER primaryKind)
     Q_PROPERTY(bool primaryEnabled MEMBER primaryEnabled)
     Q_PROPERTY(bool primaryIsDefault MEMBER primaryIsDefault)
+    Q_PROPERTY(QString announcement MEMBER announcement)
+    Q_PROPERTY(double announcementMoment MEMBER announcementMoment)
 
 public:
     bool isActive = false;
@@ -76,6 +78,10 @@ public:
     PrimaryActionKind::Value primaryKind = PrimaryActionKind::Start;
     bool primaryEnabled = false;
     bool primaryIsDefault = false;
+    // What a screen reader is told of the latest start or end, and the moment that tells one from
+    // the next (seconds since 1970; 0 before the first).
+    QString announcement{};
+    double announcementMoment = 0;
 
     bool operator==(const PanelViewValue&) const = default;
 };

@@ -1,6 +1,7 @@
 #include "Panel/Views/PanelView.h"
 
 #include "Texts/Common.h"
+#include "Texts/Notifications.h"
 #include "Texts/Panel.h"
 #include "Texts/Symbols.h"
 
@@ -37,6 +38,19 @@ PrimaryAction primaryAction(const PanelInput& input) {
     action.isEnabled = input.isActive || needsAgent || canStartSession(input.startRefusal);
     action.isDefaultAction = !input.isActive;
     return action;
+}
+
+std::optional<SessionAnnouncement> sessionAnnouncement(const PanelInput& input,
+                                                       const Format& format) {
+    if (input.session) {
+        return SessionAnnouncement{input.session->startedAt,
+                                   sessionClock(*input.session, input.now, format).spoken};
+    }
+    if (input.lastEnd) {
+        return SessionAnnouncement{input.lastEnd->date,
+                                   texts::notificationTitle(input.lastEnd->reason)};
+    }
+    return std::nullopt;
 }
 
 PrimaryPress primaryPress(bool shownActive, bool needsAgentConnectionNow) {

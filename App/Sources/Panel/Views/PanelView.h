@@ -1,11 +1,15 @@
-// The panel's frame: which slots of the card are shown in the current state, the header, and the
-// primary action below the card with its title, enabled state and what a press does.
+// The panel's frame: which slots of the card are shown in the current state, the header, the
+// primary action below the card with its title, enabled state and what a press does, and what a
+// screen reader is told when a session starts or ends.
 #pragma once
 
 #include "Panel/Views/DisplayFacts.h"
 #include "Panel/Views/Format.h"
+#include "Session/ActiveSession.h"
+#include "Session/EndReason.h"
 #include "Session/SessionMode.h"
 #include "Session/StartRefusal.h"
+#include "Time/Date.h"
 
 #include <optional>
 #include <string>
@@ -21,6 +25,10 @@ struct PanelInput {
     std::optional<StartRefusal> startRefusal;
     AgentConnections connections;
     std::vector<ActiveGuardrail> activeGuardrails;
+    // The running session, else how the last one ended, and the time, for what a reader is told.
+    std::optional<ActiveSession> session{};
+    std::optional<SessionEnd> lastEnd{};
+    Date now{};
 };
 
 struct PanelCardSlots {
@@ -56,9 +64,23 @@ struct PrimaryAction {
     bool isDefaultAction = true;
 };
 
+// What a screen reader is told of the latest start or end of a session, wherever it came from (the
+// panel, the shortcut, a notification, a limit): the running session's spoken clock, or the end
+// as its notification words it. `moment` (the start, or the end) tells one start or end from the
+// next, so each is told once.
+struct SessionAnnouncement {
+    Date moment;
+    std::string text;
+
+    bool operator==(const SessionAnnouncement&) const = default;
+};
+
 PanelCardSlots panelCardSlots(const PanelInput& input, const Format& format);
 PanelHeader panelHeader(std::string appName);
 PrimaryAction primaryAction(const PanelInput& input);
+// Absent before the first session of the run.
+std::optional<SessionAnnouncement> sessionAnnouncement(const PanelInput& input,
+                                                       const Format& format);
 // `shownActive` is the state the button showed; whether an agent is needed is read at the press.
 PrimaryPress primaryPress(bool shownActive, bool needsAgentConnectionNow);
 
