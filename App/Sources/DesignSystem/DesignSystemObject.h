@@ -80,7 +80,7 @@ class TypoTokens : public QObject {
 public:
     using QObject::QObject;
     static QFont font(const DS::TypeStyle& style);
-    // The system font at a designed size and weight, for the few texts outside the type styles.
+    // The system font at a given size and weight, for the few texts outside the type styles.
     static QFont systemFont(double pixelSize, DS::FontWeight weight);
     QFont caption() const { return font(DS::Typo::caption); }
     QFont body() const { return font(DS::Typo::body); }

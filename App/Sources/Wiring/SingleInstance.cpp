@@ -1,5 +1,7 @@
 #include "Wiring/SingleInstance.h"
 
+#include "Logging/LogCategories.h"
+
 #include <QLocalSocket>
 #include <string>
 
@@ -7,7 +9,7 @@ namespace tarnel {
 
 namespace {
 
-constexpr std::string_view kLogCategory = "app";
+constexpr std::string_view kLogCategory = log_category::app;
 // What a second start sends the running instance.
 constexpr char kOpenPanelRequest[] = "open-panel\n";
 // A running instance answers at once; a socket left by a crashed one refuses at once too.

@@ -77,7 +77,7 @@ public:
 private:
     void tryFrom(std::size_t index, Done done, std::optional<std::string> refusal) {
         if (index >= inhibitors_.size()) {
-            done(std::unexpected(refusal.value_or("no inhibitor")));
+            done(std::unexpected(refusal.value_or("aucune inhibition")));
             return;
         }
         inhibitors_[index]->acquire([this, index, done = std::move(done),
