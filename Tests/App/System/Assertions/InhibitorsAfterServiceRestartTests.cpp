@@ -127,11 +127,8 @@ TEST_P(InhibitorsAfterServiceRestartTest, theNewOwnerIsAskedAgainAndTheLogSaysSo
     const auto& param = GetParam();
     const auto session = bus_->connect(BusKind::session);
     const auto system = bus_->connect(BusKind::system);
-    auto inhibitors = desktopInhibitors(session, system, {"Tarnel", "reason"});
-    DesktopDisplayPower display(session, "/nonexistent/xset");
-    test::FakeContinuousTimer timer;
-    PowerAssertionController controller(
-        std::move(inhibitors), display, timer, [] { return false; }, logger_);
+    test::AssertionsOnBuses assertions(session, system, logger_);
+    PowerAssertionController& controller = assertions.controller;
     LogindSleepWatcher sleepWatcher(system, "Tarnel", "why", logger_, [] {});
     controller.apply(kSession);
     ASSERT_TRUE(test::runQtLoopUntil([&] {
@@ -189,11 +186,8 @@ TEST_F(ServiceRestartFixture, aLogindThatArrivesLateIsAskedForTheSessionsHold) {
         [&] { return !bus_->hasOwner(BusKind::system, "org.freedesktop.login1"); }));
     const auto session = bus_->connect(BusKind::session);
     const auto system = bus_->connect(BusKind::system);
-    auto inhibitors = desktopInhibitors(session, system, {"Tarnel", "reason"});
-    DesktopDisplayPower display(session, "/nonexistent/xset");
-    test::FakeContinuousTimer timer;
-    PowerAssertionController controller(
-        std::move(inhibitors), display, timer, [] { return false; }, logger_);
+    test::AssertionsOnBuses assertions(session, system, logger_);
+    PowerAssertionController& controller = assertions.controller;
     controller.apply(kSession);
     ASSERT_TRUE(test::runQtLoopUntil([&] { return !logger_.lines.empty(); }));
 
