@@ -12,8 +12,6 @@ Item {
     property firstRunStep content
     // A step leaving the window still draws its buttons but no longer acts on them.
     property bool acceptsInput: true
-    // firstRunButton values
-    readonly property var buttons: content.buttons
     readonly property bool hasStatusLine: content.hasStatusLine
     readonly property bool hasInfoLine: content.hasInfoLine
     readonly property real blockHeight: header.height
@@ -114,14 +112,14 @@ Item {
         spacing: 8
 
         Repeater {
-            model: layout.buttons
+            model: layout.content.buttons
 
             ActionButton {
                 required property firstRunButton modelData
                 objectName: modelData.actionName + "Button"
-                width: (actions.width - actions.spacing * (layout.buttons.length - 1))
-                       / Math.max(1, layout.buttons.length)
-                kind: modelData.isPrimary ? ActionButton.Kind.Primary : ActionButton.Kind.Secondary
+                width: (actions.width - actions.spacing * (layout.content.buttons.length - 1))
+                       / Math.max(1, layout.content.buttons.length)
+                kind: modelData.isPrimary ? ActionButtonKinds.Primary : ActionButtonKinds.Secondary
                 // The buttons of a step sliding out are out of the keyboard's way too.
                 focusPolicy: layout.acceptsInput ? Qt.TabFocus : Qt.NoFocus
                 text: modelData.title

@@ -15,6 +15,21 @@ Rectangle {
 
     readonly property int pageWidth: 560
     readonly property int pageMargin: 24
+    // The page of a SettingsTabs.Tab.
+    function pageFor(tab: int): Item {
+        switch (tab) {
+        case SettingsTabs.General:
+            return generalPage
+        case SettingsTabs.Power:
+            return powerPage
+        case SettingsTabs.ClosedLid:
+            return closedLidPage
+        case SettingsTabs.Agent:
+            return agentPage
+        }
+        return aboutPage
+    }
+
     // What held the keyboard before the sheet or the alert took it.
     property Item focusBeforeOverlay
 
@@ -56,7 +71,7 @@ Rectangle {
         anchors.horizontalCenter: parent.horizontalCenter
         y: 8
         currentTab: content.tab
-        tabs: content.pages.tabs
+        pages: content.pages
         onTabChosen: tab => content.tabChosen(tab)
     }
 
@@ -73,7 +88,7 @@ Rectangle {
         x: content.pageMargin
         y: tabBar.y + tabBar.height + 9 + content.pageMargin
         width: content.pageWidth - 2 * content.pageMargin
-        height: [generalPage, powerPage, closedLidPage, agentPage, aboutPage][content.tab].implicitHeight
+        height: content.pageFor(content.tab).implicitHeight
         Item {
             id: stack
             anchors.fill: parent
@@ -94,7 +109,7 @@ Rectangle {
     ConnectSheet {
         id: sheet
         objectName: "connectSheet"
-        visible: content.pages.agent.connecting.length > 0 && content.pages.agent.view.hasSheet
+        visible: content.pages.agent.view.hasSheet
         anchors.horizontalCenter: parent.horizontalCenter
         y: 24
         sheetView: content.pages.agent.view.sheet
@@ -104,10 +119,10 @@ Rectangle {
     FailureAlert {
         id: alert
         objectName: "failureAlert"
-        visible: !sheet.visible && content.pages.agent.failureMessage.length > 0
+        visible: !sheet.visible && content.pages.agent.view.failureMessage.length > 0
         anchors.centerIn: parent
         title: content.pages.agent.view.failureTitle
-        message: content.pages.agent.failureMessage
+        message: content.pages.agent.view.failureMessage
         actions: content.pages.agent
         onVisibleChanged: content.followOverlays()
     }

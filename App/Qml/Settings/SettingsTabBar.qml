@@ -7,21 +7,23 @@ import Tarnel.Settings
 // it, taking the focus along.
 Row {
     id: bar
-    property int currentTab: 0
-    // settingsTab values
-    property var tabs: []
+    property SettingsPages pages
+    // A SettingsTabs.Tab.
+    property int currentTab: SettingsTabs.General
     signal tabChosen(int tab)
 
-    function focusTab(index: int) {
-        if (index >= 0 && index < tabItems.count)
-            tabItems.itemAt(index).forceActiveFocus()
+    function focusTab(tab: int) {
+        for (let index = 0; index < tabItems.count; ++index) {
+            if (bar.pages.tabs[index].tab === tab)
+                tabItems.itemAt(index).forceActiveFocus()
+        }
     }
 
     function chooseBeside(index: int, step: int) {
         const next = index + step
         if (next < 0 || next >= tabItems.count)
             return
-        bar.tabChosen(next)
+        bar.tabChosen(bar.pages.tabs[next].tab)
         tabItems.itemAt(next).forceActiveFocus(step < 0 ? Qt.BacktabFocusReason : Qt.TabFocusReason)
     }
 
@@ -29,13 +31,13 @@ Row {
 
     Repeater {
         id: tabItems
-        model: bar.tabs
+        model: bar.pages ? bar.pages.tabs : []
         Rectangle {
             id: tabItem
             required property settingsTab modelData
             required property int index
             objectName: "tab_" + index
-            readonly property bool selected: index === bar.currentTab
+            readonly property bool selected: modelData.tab === bar.currentTab
             width: Math.max(76, tabTitle.implicitWidth + 20)
             height: 52
             radius: 8
@@ -45,10 +47,10 @@ Row {
             Accessible.name: modelData.title
             Accessible.selected: selected
             Accessible.selectable: true
-            Accessible.onPressAction: bar.tabChosen(index)
+            Accessible.onPressAction: bar.tabChosen(modelData.tab)
             activeFocusOnTab: true
 
-            Keys.onSpacePressed: bar.tabChosen(index)
+            Keys.onSpacePressed: bar.tabChosen(modelData.tab)
             Keys.onLeftPressed: bar.chooseBeside(index, -1)
             Keys.onRightPressed: bar.chooseBeside(index, 1)
 
@@ -76,7 +78,7 @@ Row {
                 id: area
                 anchors.fill: parent
                 hoverEnabled: true
-                onClicked: bar.tabChosen(tabItem.index)
+                onClicked: bar.tabChosen(tabItem.modelData.tab)
             }
             FocusRing {
                 radius: tabItem.radius
