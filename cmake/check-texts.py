@@ -29,50 +29,9 @@ QML_ROOT = "App/Qml"
 
 # Texts outside the table that no window, notification or tray shows, by file under App/Sources.
 NOT_SHOWN = {
-    # Why the global shortcut is off, for the log line that says so.
-    "General/Shortcut/GlobalShortcut.cpp": {
-        "its key has no place on this keyboard",
-        "one of its modifiers is not on this keyboard",
-        "another application already uses it",
-        "the X connection was lost",
-        "unknown failure",
-    },
-    "General/Shortcut/GlobalShortcutEntry.cpp": {
-        "neither a text nor false",
-        "its text is not a JSON object",
-        "no integer carbonKeyCode",
-        "carbonKeyCode outside 0 to 127",
-        "no integer carbonModifiers",
-        "carbonModifiers holds unknown bits",
-    },
-    "General/Shortcut/XcbGlobalShortcutKeyboard.cpp": {
-        "no X display (DISPLAY is not set; a Wayland session without X has none)",
-        "cannot connect to the X display",
-        "the X server has no XKB keyboard extension",
-        "the X server's keymap cannot be read",
-        "unknown X failure",
-    },
-    # Why the helper's connection closed, for the closed-lid controller's log.
-    "System/ClosedLid/ClosedLidHelperClient.cpp": {
-        "the helper's socket path is too long",
-        "the helper's socket is served by uid ",
-        "the helper did not answer in time",
-        "the connection to the helper was invalidated",
-        "the helper closed the connection",
-        "the helper's answer is too long",
-        "the helper's answer is not understood",
-        "the helper answered a call that was not made",
-        "the helper's answer is of the wrong kind",
-    },
-    "System/ClosedLid/ClosedLidSystemServices.cpp": {"pkexec systemctl: exit "},
     # Failure reasons of D-Bus calls and inhibitors, logged by their callers.
-    "System/Assertions/Inhibitor.h": {"no inhibitor"},
-    "System/Loop/DBusCalls.cpp": {"unknown error"},
-    # How a window that cannot be made is logged.
-    "Windows/QmlWindow.cpp": {"%1: nothing was made", "%1: the root object is not a window"},
-    "Panel/PanelController.cpp": {"The panel could not be made"},
-    "Settings/SettingsWindowController.cpp": {"Settings window could not be made"},
-    "Onboarding/FirstRunWindowController.cpp": {"First-run window could not be made"},
+    "System/Assertions/Inhibitor.h": {"aucune inhibition"},
+    "System/Loop/DBusCalls.cpp": {"erreur inconnue"},
     # The D-Bus names of the status item's menu and its status, and the error a tray host gets for
     # an unknown menu item.
     "MenuBar/DBusMenu.cpp": {"Control", "No menu item with id %1"},

@@ -92,8 +92,9 @@ bool setUpSettings(QQuickView& view, const Scene& scene) {
         pages =
             new SettingsPagesAdapter(model, nullptr, owner->format, made.home(), kAppName, owner);
         pages->pageShown(qmlTab(tab));
-        if (const QString agent = window.value("connectSheet").toString(); !agent.isEmpty()) {
-            pages->agent().openConnectSheet(agent);
+        if (const auto agent =
+                agentKindFromRawValue(window.value("connectSheet").toString().toStdString())) {
+            pages->agent().openConnectSheet(qmlAgent(*agent));
             if (window.value("confirmConnect").toBool()) {
                 pages->agent().confirmConnect();
             }

@@ -10,15 +10,15 @@ std::string describe(const HelperError& error) {
         // Every tool keeps the power tool's wording, which the application already knows.
         return "pmset a échoué (" + std::to_string(error.status) + ") : " + error.detail;
     case HelperErrorKind::toolNotStarted:
-        return error.subject + ": " + std::strerror(error.status);
+        return error.subject + " : " + std::strerror(error.status);
     case HelperErrorKind::toolTimedOut:
-        return error.subject + ": did not finish in time and was stopped";
+        return error.subject + " : n'a pas fini à temps et a été arrêté";
     case HelperErrorKind::busFailed:
-        return error.subject + ": " + error.detail;
+        return error.subject + " : " + error.detail;
     case HelperErrorKind::fileFailed:
-        return error.subject + ": " + std::strerror(error.status);
+        return error.subject + " : " + std::strerror(error.status);
     }
-    return "unknown error";
+    return "erreur inconnue";
 }
 
 } // namespace tarnel

@@ -5,6 +5,7 @@
 
 #include "ClosedLid/ClosedLidHelperEngine.h"
 #include "HelperSocketProtocol.h"
+#include "Logging/LogCategories.h"
 #include "Logging/Logger.h"
 #include "SystemPower.h"
 
@@ -12,7 +13,7 @@
 
 namespace tarnel {
 
-inline constexpr std::string_view kHelperLogCategory = "helper";
+inline constexpr std::string_view kHelperLogCategory = log_category::helper;
 
 class HelperRuntime final : public HelperSocketProtocol {
 public:

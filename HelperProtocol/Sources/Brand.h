@@ -20,8 +20,8 @@ inline constexpr std::string_view kBrandAgentCLINameKey = "BrandAgentCLIName";
 inline constexpr std::string_view kBrandAppExecutableKey = "BrandAppExecutable";
 inline constexpr std::string_view kBrandPolkitActionKey = "BrandPolkitAction";
 
-// The agent socket's address keeps the designed 104-byte path field with its terminating zero, so
-// both ends refuse a longer path rather than truncate it into another file's name.
+// The agent socket's address is a 104-byte path field with its terminating zero on both ends, so
+// both refuse a longer path rather than truncate it into another file's name.
 inline constexpr std::size_t kAgentSocketPathLimit = 103;
 // The agent socket's file name in the application's support folder.
 inline constexpr std::string_view kAgentSocketFileName = "agent.sock";

@@ -21,6 +21,28 @@ CASES = [
     ("ImmersiveColour", "DS.immersive.ivory", "DS.immersive.ivoryTypo"),
     ("TypeStyle", "DS.typo.caption", "DS.typo.captionTypo"),
     ("ViewModelValue", "root.panelModel.view.primaryTitle", "root.panelModel.view.primaryTitel"),
+    ("ElevationToken", "DS.level3", "DS.levl3"),
+    ("ElevationsShadows", "root.raised.shadows", "root.raised.shadowz"),
+    ("ActionButtonKind", "ActionButtonKinds.Tertiary", "ActionButtonKinds.Tertairy"),
+    ("CallToActionKind", "PanelCTAKinds.Stop", "PanelCTAKinds.Stopp"),
+    ("SegmentedPickerStyle", "SegmentedStyles.Card", "SegmentedStyles.Cards"),
+    ("Agent", "AgentKinds.Codex", "AgentKinds.Codx"),
+    ("EndAction", "EndActions.ShutDown", "EndActions.Shutdown"),
+    ("SettingsTab", "SettingsTabs.ClosedLid", "SettingsTabs.ClosedLids"),
+    ("ConnectSheetShown", "root.pages.agent.view.hasSheet", "root.pages.agent.view.hasSheat"),
+    ("FailureMessage", "root.pages.agent.view.failureMessage", "root.pages.agent.view.failureMesage"),
+    ("SelectedEndAction", "root.agentIdle.view.selectedEndAction", "root.agentIdle.view.selectedEndActoin"),
+    ("SettingsTabsList", "root.pages.tabs", "root.pages.tabz"),
+    ("SettingsTabElement", "modelData.title\n        }\n    }\n    Repeater {\n        model: root.pages.agent",
+     "modelData.titel\n        }\n    }\n    Repeater {\n        model: root.pages.agent"),
+    ("AgentRowElement", "modelData.itemName", "modelData.itemNaem"),
+    ("PageChecklistElement", "modelData.title\n        }\n    }\n    Repeater {\n        model: root.options",
+     "modelData.titl\n        }\n    }\n    Repeater {\n        model: root.options"),
+    ("CardChecklistElement", "modelData.accessibilityLabel", "modelData.accessibilityLable"),
+    ("ConnectionRowElement", "modelData.status", "modelData.statsu"),
+    ("EndActionChoiceElement", "modelData.title\n        }\n    }\n    Repeater {\n        model: root.step",
+     "modelData.tilte\n        }\n    }\n    Repeater {\n        model: root.step"),
+    ("FirstRunButtonElement", "modelData.title\n        }\n    }\n}", "modelData.ttle\n        }\n    }\n}"),
 ]
 
 
@@ -45,7 +67,7 @@ class QmllintReadsTest(unittest.TestCase):
                 result = lint(self.fixture.replace(read, misspelt))
                 output = result.stdout + result.stderr
                 self.assertNotEqual(result.returncode, 0, output)
-                self.assertIn(misspelt.rsplit(".", 1)[1], output)
+                self.assertIn(misspelt.split("\n")[0].rsplit(".", 1)[1], output)
 
 
 if __name__ == "__main__":

@@ -259,7 +259,7 @@ class AtAnyScale(DesktopCase):
     width = 2880
     # The tray host is the tray's watcher.
     tray = False
-    # A bar at the top of the screen, as tall as the issue's.
+    # A bar at the top of the screen, 28 pixels tall, as common desktop bars are.
     bar = 28
     # (name, scale, environment, X resources)
     cases = (

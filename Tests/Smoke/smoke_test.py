@@ -304,7 +304,7 @@ class WithoutSystemServices(SmokeCase):
         wait_until(lambda: self.panel_shown(app), "the panel to open")
         self.desktop.x("key", SHORTCUT)
         # The session asks for its inhibition, which nobody is there to give.
-        self.assert_log_mentions(app, "PreventUserIdleSystemSleep")
+        self.assert_log_mentions(app, "Inhibition de la veille du système")
         self.assert_exits_holding_nothing(app)
 
 

@@ -75,7 +75,8 @@ public:
     struct Stops {
         // The names of the items Tab reached, in order.
         std::vector<std::string> reached;
-        // "name: what is wrong" for each item whose ring did not show as designed.
+        // "name: what is wrong" for each item whose ring did not show as the design system draws
+        // it.
         std::vector<std::string> wrongRings;
     };
     // Tab `count` times; with `unfocused`, the window as it showed no focus, each item's ring is

@@ -6,7 +6,7 @@ SoftShadow {
     id: shadow
 
     property Item target: parent
-    property var level: DS.level1
+    property elevation level: DS.level1
     readonly property real reach: 40
 
     x: (target === parent ? 0 : target.x) - reach
@@ -14,6 +14,6 @@ SoftShadow {
     width: target.width + 2 * reach
     height: target.height + 2 * reach
     margin: reach
-    shadows: level
+    shadows: level.shadows
     Accessible.ignored: true
 }

@@ -2,7 +2,7 @@ import QtQuick
 import QtQuick.Templates as T
 import Tarnel.DesignSystem
 
-// The help tooltip of the design's buttons: plain text, shown after the usual hover delay.
+// The help tooltip of the design system's buttons: plain text, shown after the usual hover delay.
 T.ToolTip {
     id: tip
 

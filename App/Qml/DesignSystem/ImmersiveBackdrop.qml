@@ -12,8 +12,8 @@ Item {
     property bool isActive: false
     // The corners of the card it fills.
     property real radius: 0
-    // Empty until the backdrop has appeared; the session state decides the first drawing.
-    property var storedProgress: undefined
+    // Not a number until the backdrop has appeared; the session state decides the first drawing.
+    property real storedProgress: NaN
     property bool breathes: false
     // Where the breath is, moved every frame by its animation (0.6 to 1 and back).
     property real breath: 0.6
@@ -27,8 +27,7 @@ Item {
         const step = 1 / (255 * brightest * (0.1 + 0.45 * Math.max(0, backdrop.progress)))
         return Math.min(1, 0.6 + Math.round((backdrop.breath - 0.6) / step) * step)
     }
-    readonly property real progress: storedProgress === undefined ? (isActive ? 1 : 0)
-                                                                  : storedProgress
+    readonly property real progress: isNaN(storedProgress) ? (isActive ? 1 : 0) : storedProgress
 
     Accessible.ignored: true
 
@@ -39,7 +38,7 @@ Item {
     }
 
     onIsActiveChanged: {
-        if (storedProgress === undefined)
+        if (isNaN(storedProgress))
             return
         const change = DS.reduceMotion ? DS.motion.reducedFade : DS.motion.backdropChange
         progressAnimation.duration = change.duration

@@ -22,7 +22,7 @@ Item {
         cornerRadius: surface.radius
         shapeInset: 1
         punchOut: true
-        shadows: DS.level3
+        shadows: DS.level3.shadows
         enabled: false
         Accessible.ignored: true
     }

@@ -12,8 +12,6 @@ Item {
     property firstRunStep content
     // A step leaving the window still draws its buttons but no longer acts on them.
     property bool acceptsInput: true
-    // firstRunButton values
-    readonly property var buttons: content.buttons
     readonly property bool hasStatusLine: content.hasStatusLine
     readonly property bool hasInfoLine: content.hasInfoLine
     readonly property real blockHeight: header.height
@@ -30,7 +28,7 @@ Item {
     // arrives there.
     function focusPrimary() {
         for (let index = 0; index < buttonItems.count; ++index) {
-            if (layout.buttons[index].isPrimary)
+            if (layout.content.buttons[index].isPrimary)
                 focusButton(buttonItems.itemAt(index))
         }
     }
@@ -129,14 +127,14 @@ Item {
 
         Repeater {
             id: buttonItems
-            model: layout.buttons
+            model: layout.content.buttons
 
             ActionButton {
                 required property firstRunButton modelData
                 objectName: modelData.actionName + "Button"
-                width: (actions.width - actions.spacing * (layout.buttons.length - 1))
-                       / Math.max(1, layout.buttons.length)
-                kind: modelData.isPrimary ? ActionButton.Kind.Primary : ActionButton.Kind.Secondary
+                width: (actions.width - actions.spacing * (layout.content.buttons.length - 1))
+                       / Math.max(1, layout.content.buttons.length)
+                kind: modelData.isPrimary ? ActionButtonKinds.Primary : ActionButtonKinds.Secondary
                 // The buttons of a step sliding out are out of the keyboard's way too.
                 focusPolicy: layout.acceptsInput ? Qt.TabFocus : Qt.NoFocus
                 text: modelData.title
@@ -151,7 +149,7 @@ Item {
             // A step's buttons are made anew whenever it changes, the one that had the keyboard
             // with them: in a shown window, the keyboard goes on to the new primary one.
             onItemAdded: (index, item) => {
-                if (Window.window && Window.window.visible && layout.buttons[index].isPrimary)
+                if (Window.window && Window.window.visible && layout.content.buttons[index].isPrimary)
                     layout.focusButton(item)
             }
         }

@@ -168,7 +168,7 @@ Column {
         width: parent.width
         systemImage: agentActive.model.view.phaseLine.systemImage
         text: agentActive.model.view.phaseLine.text
-        tint: Tints.colour(agentActive.model.view.phaseLine.tint)
+        tint: Tints.colour(agentActive.model.view.phaseLine.tint) ?? "transparent"
     }
 
     CardSurface {
@@ -212,7 +212,7 @@ Column {
                         id: stay
                         objectName: "stayAwakeButton"
                         darkAppearance: true
-                        kind: ActionButton.Kind.Secondary
+                        kind: ActionButtonKinds.Secondary
                         isCompact: true
                         width: actions.buttonWidth
                         text: agentActive.model.view.stayAwakeTitle
@@ -223,7 +223,7 @@ Column {
                         objectName: "skipForcedActionButton"
                         darkAppearance: true
                         visible: agentActive.model.view.skipTitle.length > 0
-                        kind: ActionButton.Kind.Secondary
+                        kind: ActionButtonKinds.Secondary
                         isCompact: true
                         x: actions.isRow ? stay.width + actions.gap : 0
                         y: actions.isRow ? 0 : stay.height + actions.gap

@@ -113,12 +113,14 @@ Item {
             SegmentedPicker {
                 objectName: "endActionSegments"
                 darkAppearance: true
-                style: SegmentedPicker.Style.Card
+                style: SegmentedStyles.Card
                 width: parent.width
                 label: agentIdle.model.view.pickerCaption
-                selection: agentIdle.model.view.selectedEndAction
-                options: agentIdle.model.view.endActionTitles
-                onSelectionWritten: value => agentIdle.model.selectEndAction(value)
+                selection: Choices.indexOf(agentIdle.model.view.endActions,
+                                           agentIdle.model.view.selectedEndAction)
+                options: Choices.titles(agentIdle.model.view.endActions)
+                onSelectionWritten: value => agentIdle.model.selectEndAction(
+                                        agentIdle.model.view.endActions[value].action)
             }
             InfoLine {
                 objectName: "endActionWarning"
@@ -127,7 +129,7 @@ Item {
                 width: parent.width
                 systemImage: agentIdle.model.view.warning.systemImage
                 text: agentIdle.model.view.warning.text
-                tint: Tints.colour(agentIdle.model.view.warning.tint)
+                tint: Tints.colour(agentIdle.model.view.warning.tint) ?? "transparent"
             }
         }
     }

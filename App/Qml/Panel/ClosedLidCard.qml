@@ -149,7 +149,7 @@ CardSurface {
                         darkAppearance: true
                         systemImage: options.model.view.refusal.systemImage
                         text: options.model.view.refusal.text
-                        tint: Tints.colour(options.model.view.refusal.tint)
+                        tint: Tints.colour(options.model.view.refusal.tint) ?? "transparent"
                     }
                 }
                 MadeWhenShown {
@@ -159,7 +159,7 @@ CardSurface {
                     ActionButton {
                         objectName: "closedLidButton"
                         darkAppearance: true
-                        kind: ActionButton.Kind.Secondary
+                        kind: ActionButtonKinds.Secondary
                         isCompact: true
                         text: options.model.view.detailButtonTitle
                         Accessible.name: text

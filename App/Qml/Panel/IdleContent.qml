@@ -42,7 +42,7 @@ Column {
                         x: 32
                         width: parent.width - x
                         darkAppearance: true
-                        kind: ActionButton.Kind.Primary
+                        kind: ActionButtonKinds.Primary
                         isCompact: true
                         text: idle.model.view.forcedActionCancelTitle
                         Accessible.name: text

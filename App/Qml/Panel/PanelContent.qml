@@ -284,8 +284,8 @@ FocusScope {
             objectName: "primaryButton"
             focus: true
             width: parent.width
-            kind: panel.panelModel.view.primaryKind === PrimaryActionKind.Stop ? PanelCTAButton.Kind.Stop
-                                                                     : PanelCTAButton.Kind.Start
+            kind: panel.panelModel.view.primaryKind === PrimaryActionKind.Stop ? PanelCTAKinds.Stop
+                                                                     : PanelCTAKinds.Start
             enabled: panel.panelModel.view.primaryEnabled
             text: panel.panelModel.view.primaryTitle
             Accessible.name: text

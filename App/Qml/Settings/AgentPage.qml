@@ -20,12 +20,12 @@ Column {
             SettingsRow {
                 id: agentRow
                 required property settingsAgentRow modelData
-                objectName: "agentRow_" + modelData.agent
+                objectName: "agentRow_" + modelData.itemName
                 title: modelData.name
                 Row {
                     spacing: 12
                     Text {
-                        objectName: "agentStatus_" + agentRow.modelData.agent
+                        objectName: "agentStatus_" + agentRow.modelData.itemName
                         Accessible.role: Accessible.StaticText
                         Accessible.name: text
                         anchors.verticalCenter: parent.verticalCenter
@@ -35,11 +35,11 @@ Column {
                         color: DS.palette.textSecondary
                     }
                     ActionButton {
-                        objectName: "agentButton_" + agentRow.modelData.agent
+                        objectName: "agentButton_" + agentRow.modelData.itemName
                         visible: agentRow.modelData.button !== AgentButton.None
                         isCompact: true
                         width: implicitWidth
-                        kind: agentRow.modelData.button === AgentButton.Connect ? ActionButton.Kind.Primary : ActionButton.Kind.Secondary
+                        kind: agentRow.modelData.button === AgentButton.Connect ? ActionButtonKinds.Primary : ActionButtonKinds.Secondary
                         text: agentRow.modelData.buttonTitle
                         onClicked: {
                             if (!page.actions)
@@ -63,9 +63,12 @@ Column {
                 objectName: "endActionPicker"
                 width: parent.width
                 label: SettingsTexts.whenAgentsAreDone
-                selection: page.view.selectedEndAction
-                options: page.view.endActions
-                onSelectionWritten: value => page.actions && page.actions.selectEndAction(value)
+                selection: page.actions ? Choices.indexOf(page.view.endActions,
+                                                          page.actions.view.selectedEndAction)
+                                        : -1
+                options: Choices.titles(page.view.endActions)
+                onSelectionWritten: value => page.actions
+                                    && page.actions.selectEndAction(page.view.endActions[value].action)
             }
         }
     }

@@ -40,7 +40,7 @@ Column {
             ActionButton {
                 objectName: "closedLidActionButton"
                 isCompact: true
-                kind: page.view.actionIsPrimary ? ActionButton.Kind.Primary : ActionButton.Kind.Secondary
+                kind: page.view.actionIsPrimary ? ActionButtonKinds.Primary : ActionButtonKinds.Secondary
                 text: page.view.actionTitle
                 width: implicitWidth
                 onClicked: page.actions && page.actions.runClosedLidAction()
@@ -63,7 +63,7 @@ Column {
                         required property checklistCell modelData
                         systemImage: modelData.systemImage
                         text: modelData.title
-                        tint: page.tintColour(modelData.tint)
+                        tint: page.tintColour(modelData.tint) ?? "transparent"
                         Accessible.name: modelData.accessibilityLabel
                     }
                 }

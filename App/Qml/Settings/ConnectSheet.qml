@@ -106,14 +106,13 @@ Rectangle {
                     // scrolls only vertically.
                     // The text's own layout places the glyphs a little wider than the font's
                     // metrics measure them: a character's width is kept spare.
-                    readonly property var wrapped: sheet.wrapped(
-                        sheet.sheetView.preview,
-                        previewScroll.availableWidth - previewMetrics.averageCharacterWidth)
+                    readonly property real wrapWidth: previewScroll.availableWidth
+                                                      - previewMetrics.averageCharacterWidth
                     readOnly: true
                     selectByMouse: true
                     textFormat: Text.PlainText
                     wrapMode: TextEdit.NoWrap
-                    text: wrapped.text
+                    text: sheet.wrapped(sheet.sheetView.preview, wrapWidth).text
                     font.family: "monospace"
                     font.pixelSize: 11
                     color: DS.palette.labelPrimary
@@ -126,7 +125,10 @@ Rectangle {
                     Keys.onPressed: event => {
                         if (event.matches(StandardKey.Copy)) {
                             if (sheet.actions) {
-                                sheet.actions.copyPreview(wrapped.text, wrapped.addedBreaks,
+                                // The breaks as the text shown has them, worked out again only
+                                // for a copy.
+                                const shown = sheet.wrapped(sheet.sheetView.preview, wrapWidth)
+                                sheet.actions.copyPreview(shown.text, shown.addedBreaks,
                                                           selectionStart, selectionEnd)
                             }
                             event.accepted = true
@@ -166,7 +168,7 @@ Rectangle {
                 KeyNavigation.tab: preview
                 isCompact: true
                 width: implicitWidth
-                kind: ActionButton.Kind.Primary
+                kind: ActionButtonKinds.Primary
                 text: SettingsTexts.connect
                 onClicked: sheet.actions && sheet.actions.confirmConnect()
             }

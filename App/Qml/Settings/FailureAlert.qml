@@ -59,7 +59,7 @@ Rectangle {
             KeyNavigation.backtab: okButton
             width: parent.width
             isCompact: true
-            kind: ActionButton.Kind.Primary
+            kind: ActionButtonKinds.Primary
             text: SettingsTexts.ok
             onClicked: alert.actions && alert.actions.dismissFailure()
         }

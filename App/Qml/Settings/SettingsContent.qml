@@ -15,6 +15,21 @@ Rectangle {
 
     readonly property int pageWidth: 560
     readonly property int pageMargin: 24
+    // The page of a SettingsTabs.Tab.
+    function pageFor(tab: int): Item {
+        switch (tab) {
+        case SettingsTabs.General:
+            return generalPage
+        case SettingsTabs.Power:
+            return powerPage
+        case SettingsTabs.ClosedLid:
+            return closedLidPage
+        case SettingsTabs.Agent:
+            return agentPage
+        }
+        return aboutPage
+    }
+
     // What held the keyboard before the sheet or the alert took it.
     property Item focusBeforeOverlay
     // Set once every binding below holds: while the items are being made, an overlay whose own
@@ -30,9 +45,6 @@ Rectangle {
         else
             tabBar.focusTab(content.tab)
     }
-
-    // Set once the content is made: until then an overlay's visibility is not yet its own.
-    property bool made: false
 
     // The keyboard goes to the sheet or the alert while one is shown, and back where it was once
     // neither is: hidden, they must not keep it, or their keys would act unseen.
@@ -67,8 +79,6 @@ Rectangle {
         onFocusHidden: tabBar.focusTab(content.tab)
     }
 
-    Component.onCompleted: made = true
-
     width: pageWidth
     implicitHeight: Math.max(tabBar.y + tabBar.height + 9 + pages.height + 2 * pageMargin,
                              sheet.visible ? sheet.height + 48 : 0,
@@ -81,7 +91,7 @@ Rectangle {
         anchors.horizontalCenter: parent.horizontalCenter
         y: 8
         currentTab: content.tab
-        tabs: content.pages.tabs
+        pages: content.pages
         label: SettingsTexts.windowTitle
         onTabChosen: tab => content.tabChosen(tab)
     }
@@ -99,7 +109,7 @@ Rectangle {
         x: content.pageMargin
         y: tabBar.y + tabBar.height + 9 + content.pageMargin
         width: content.pageWidth - 2 * content.pageMargin
-        height: [generalPage, powerPage, closedLidPage, agentPage, aboutPage][content.tab].implicitHeight
+        height: content.pageFor(content.tab).implicitHeight
         Item {
             id: stack
             anchors.fill: parent
@@ -120,7 +130,7 @@ Rectangle {
     ConnectSheet {
         id: sheet
         objectName: "connectSheet"
-        visible: content.pages.agent.connecting.length > 0 && content.pages.agent.view.hasSheet
+        visible: content.pages.agent.view.hasSheet
         anchors.horizontalCenter: parent.horizontalCenter
         y: 24
         sheetView: content.pages.agent.view.sheet
@@ -130,10 +140,10 @@ Rectangle {
     FailureAlert {
         id: alert
         objectName: "failureAlert"
-        visible: !sheet.visible && content.pages.agent.failureMessage.length > 0
+        visible: !sheet.visible && content.pages.agent.view.failureMessage.length > 0
         anchors.centerIn: parent
         title: content.pages.agent.view.failureTitle
-        message: content.pages.agent.failureMessage
+        message: content.pages.agent.view.failureMessage
         actions: content.pages.agent
         onVisibleChanged: content.followOverlays()
     }

@@ -8,22 +8,24 @@ import Tarnel.Settings
 // the tab a reader lands on is always the selected one; Space chooses the focused tab.
 Row {
     id: bar
-    property int currentTab: 0
-    // settingsTab values
-    property var tabs: []
+    property SettingsPages pages
+    // A SettingsTabs.Tab.
+    property int currentTab: SettingsTabs.General
     property string label
     signal tabChosen(int tab)
 
-    function focusTab(index: int) {
-        if (index >= 0 && index < tabItems.count)
-            tabItems.itemAt(index).forceActiveFocus()
+    function focusTab(tab: int) {
+        for (let index = 0; index < tabItems.count; ++index) {
+            if (bar.pages.tabs[index].tab === tab)
+                tabItems.itemAt(index).forceActiveFocus()
+        }
     }
 
     function chooseBeside(index: int, step: int) {
         const next = index + step
         if (next < 0 || next >= tabItems.count)
             return
-        bar.tabChosen(next)
+        bar.tabChosen(bar.pages.tabs[next].tab)
         tabItems.itemAt(next).forceActiveFocus(step < 0 ? Qt.BacktabFocusReason : Qt.TabFocusReason)
     }
 
@@ -33,13 +35,13 @@ Row {
 
     Repeater {
         id: tabItems
-        model: bar.tabs
+        model: bar.pages ? bar.pages.tabs : []
         Rectangle {
             id: tabItem
             required property settingsTab modelData
             required property int index
             objectName: "tab_" + index
-            readonly property bool selected: index === bar.currentTab
+            readonly property bool selected: modelData.tab === bar.currentTab
             width: Math.max(76, tabTitle.implicitWidth + 20)
             height: 52
             radius: 8
@@ -49,12 +51,12 @@ Row {
             Accessible.name: modelData.title
             Accessible.selected: selected
             Accessible.selectable: true
-            Accessible.onPressAction: bar.tabChosen(index)
+            Accessible.onPressAction: bar.tabChosen(modelData.tab)
             // Qt keeps an item that holds the focus a Tab stop: it stops being one once the
             // focus has gone on.
             activeFocusOnTab: selected || activeFocus
 
-            Keys.onSpacePressed: bar.tabChosen(index)
+            Keys.onSpacePressed: bar.tabChosen(modelData.tab)
             Keys.onLeftPressed: bar.chooseBeside(index, -1)
             Keys.onRightPressed: bar.chooseBeside(index, 1)
 
@@ -82,7 +84,7 @@ Row {
                 id: area
                 anchors.fill: parent
                 hoverEnabled: true
-                onClicked: bar.tabChosen(tabItem.index)
+                onClicked: bar.tabChosen(tabItem.modelData.tab)
             }
             FocusRing {
                 radius: tabItem.radius

@@ -15,13 +15,13 @@ Rectangle {
         width: parent.width - 32
         spacing: 10
 
-        ActionButton { objectName: "primaryButton"; width: parent.width; kind: ActionButton.Kind.Primary; text: "Start" }
-        ActionButton { objectName: "secondaryButton"; width: parent.width; kind: ActionButton.Kind.Secondary; text: "Try Again" }
-        ActionButton { objectName: "compactButton"; width: parent.width; kind: ActionButton.Kind.Secondary; isCompact: true; text: "Try Again" }
-        ActionButton { objectName: "tertiaryButton"; width: parent.width; kind: ActionButton.Kind.Tertiary; text: "Not Now" }
-        ActionButton { objectName: "disabledPrimaryButton"; width: parent.width; kind: ActionButton.Kind.Primary; enabled: false; text: "Install Helper" }
-        ActionButton { objectName: "disabledSecondaryButton"; width: parent.width; kind: ActionButton.Kind.Secondary; enabled: false; text: "Disconnect" }
-        ActionButton { objectName: "disabledTertiaryButton"; width: parent.width; kind: ActionButton.Kind.Tertiary; enabled: false; text: "Later" }
-        ActionButton { objectName: "longButton"; width: parent.width; kind: ActionButton.Kind.Secondary; text: "A very long caption that does not fit on one line of this button" }
+        ActionButton { objectName: "primaryButton"; width: parent.width; kind: ActionButtonKinds.Primary; text: "Start" }
+        ActionButton { objectName: "secondaryButton"; width: parent.width; kind: ActionButtonKinds.Secondary; text: "Try Again" }
+        ActionButton { objectName: "compactButton"; width: parent.width; kind: ActionButtonKinds.Secondary; isCompact: true; text: "Try Again" }
+        ActionButton { objectName: "tertiaryButton"; width: parent.width; kind: ActionButtonKinds.Tertiary; text: "Not Now" }
+        ActionButton { objectName: "disabledPrimaryButton"; width: parent.width; kind: ActionButtonKinds.Primary; enabled: false; text: "Install Helper" }
+        ActionButton { objectName: "disabledSecondaryButton"; width: parent.width; kind: ActionButtonKinds.Secondary; enabled: false; text: "Disconnect" }
+        ActionButton { objectName: "disabledTertiaryButton"; width: parent.width; kind: ActionButtonKinds.Tertiary; enabled: false; text: "Later" }
+        ActionButton { objectName: "longButton"; width: parent.width; kind: ActionButtonKinds.Secondary; text: "A very long caption that does not fit on one line of this button" }
     }
 }

@@ -68,8 +68,8 @@ Rectangle {
             }
         }
 
-        PanelCTAButton { objectName: "startButton"; width: parent.width; kind: PanelCTAButton.Kind.Start; text: "Start Session" }
-        PanelCTAButton { objectName: "stopButton"; width: parent.width; kind: PanelCTAButton.Kind.Stop; text: "Stop" }
-        PanelCTAButton { objectName: "disabledStartButton"; width: parent.width; kind: PanelCTAButton.Kind.Start; enabled: false; text: "Start Session" }
+        PanelCTAButton { objectName: "startButton"; width: parent.width; kind: PanelCTAKinds.Start; text: "Start Session" }
+        PanelCTAButton { objectName: "stopButton"; width: parent.width; kind: PanelCTAKinds.Stop; text: "Stop" }
+        PanelCTAButton { objectName: "disabledStartButton"; width: parent.width; kind: PanelCTAKinds.Start; enabled: false; text: "Start Session" }
     }
 }

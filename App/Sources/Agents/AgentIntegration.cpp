@@ -2,6 +2,7 @@
 
 #include "Agents/RelayToolInstall.h"
 #include "Hooks/HookInstaller.h"
+#include "Logging/LogCategories.h"
 #include "Texts/Common.h"
 #include "Users/UserFolders.h"
 
@@ -12,7 +13,7 @@ namespace tarnel {
 
 namespace {
 
-constexpr std::string_view kLogCategory = "agents";
+constexpr std::string_view kLogCategory = log_category::agents;
 
 // Where an agent keeps the file with its hooks: the folder its own variable names when that is
 // set (the agent then reads nothing from the home folder), else its folder in the home folder.

@@ -1,11 +1,13 @@
 #include "Agents/AgentSocketServer.h"
 
+#include "Logging/LogCategories.h"
+
 #include <utility>
 
 namespace tarnel {
 
 namespace {
-constexpr std::string_view kLogCategory = "agents";
+constexpr std::string_view kLogCategory = log_category::agents;
 }
 
 AgentSocketServer::AgentSocketServer(std::string path, Executor& mainThread, EventHandler onEvent,

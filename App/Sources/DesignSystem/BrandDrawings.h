@@ -41,7 +41,7 @@ inline constexpr double designHeight = 252.13;
 
 VectorPath wing();
 VectorPath base();
-// The wing and the base as two closed subpaths, scaled to `width` about the design origin.
+// The wing and the base as two closed subpaths, scaled to `width` about the drawing's origin.
 VectorPath path(double width);
 double height(double forWidth);
 } // namespace BrandMark

@@ -7,6 +7,7 @@
 #include <QFont>
 #include <QObject>
 #include <QString>
+#include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
 namespace tarnel {
@@ -21,6 +22,50 @@ enum Value { None, CrossFade, CountingDown, CountingUp };
 Q_ENUM_NS(Value)
 
 } // namespace DigitTransition
+
+// The kinds of the action buttons (`ActionButton.kind`), of the panel's call-to-action button
+// (`PanelCTAButton.kind`) and the styles of the segmented pickers (`SegmentedPicker.style`), as
+// their owners name them and `DS` draws them.
+namespace ActionButtonKinds {
+Q_NAMESPACE
+QML_ELEMENT
+
+enum Kind { Primary, Secondary, Tertiary };
+Q_ENUM_NS(Kind)
+
+} // namespace ActionButtonKinds
+
+namespace PanelCTAKinds {
+Q_NAMESPACE
+QML_ELEMENT
+
+enum Kind { Start, Stop };
+Q_ENUM_NS(Kind)
+
+} // namespace PanelCTAKinds
+
+namespace SegmentedStyles {
+Q_NAMESPACE
+QML_ELEMENT
+
+enum Style { Standard, Card };
+Q_ENUM_NS(Style)
+
+} // namespace SegmentedStyles
+
+// An elevation of the design system (`DS.level1`, `DS.level3`): the shadows drawn under a surface
+// raised that far, each a map of its "opacity", "blur" and offset "x" and "y", as `SoftShadow`
+// draws them.
+struct ElevationValue {
+    Q_GADGET
+    QML_VALUE_TYPE(elevation)
+    Q_PROPERTY(QVariantList shadows MEMBER shadows)
+
+public:
+    QVariantList shadows;
+
+    bool operator==(const ElevationValue&) const = default;
+};
 
 // A toggle row's status line: a spinner or a symbol, then the text. An empty text shows no line.
 struct SubtitleValue {

@@ -85,15 +85,35 @@ ControlLookValue valueOf(const DS::ControlLook& look, DS::Appearance appearance)
             .scale = look.scale};
 }
 
-QVariantList shadows(const DS::ElevationLevel& level) {
-    QVariantList list;
+ElevationValue elevation(const DS::ElevationLevel& level) {
+    ElevationValue value;
     for (const DS::Shadow& shadow : {level.first, level.second}) {
-        list.append(QVariantMap{{"opacity", shadow.opacity},
-                                {"blur", shadow.blurRadius},
-                                {"x", shadow.offsetX},
-                                {"y", shadow.offsetY}});
+        value.shadows.append(QVariantMap{{"opacity", shadow.opacity},
+                                         {"blur", shadow.blurRadius},
+                                         {"x", shadow.offsetX},
+                                         {"y", shadow.offsetY}});
     }
-    return list;
+    return value;
+}
+
+DS::ActionButtonKind drawnKind(ActionButtonKinds::Kind kind) {
+    switch (kind) {
+    case ActionButtonKinds::Primary:
+        return DS::ActionButtonKind::primary;
+    case ActionButtonKinds::Tertiary:
+        return DS::ActionButtonKind::tertiary;
+    case ActionButtonKinds::Secondary:
+        break;
+    }
+    return DS::ActionButtonKind::secondary;
+}
+
+DS::PanelCTAKind drawnKind(PanelCTAKinds::Kind kind) {
+    return kind == PanelCTAKinds::Stop ? DS::PanelCTAKind::stop : DS::PanelCTAKind::start;
+}
+
+DS::SegmentedStyle drawnStyle(SegmentedStyles::Style style) {
+    return style == SegmentedStyles::Card ? DS::SegmentedStyle::card : DS::SegmentedStyle::standard;
 }
 
 } // namespace
@@ -230,11 +250,11 @@ PaletteTokens* DesignSystemObject::paletteFor(bool dark) const {
     return dark ? darkPalette_ : lightPalette_;
 }
 
-QVariantList DesignSystemObject::level1() const {
-    return shadows(DS::Elevation::level1);
+ElevationValue DesignSystemObject::level1() const {
+    return elevation(DS::Elevation::level1);
 }
-QVariantList DesignSystemObject::level3() const {
-    return shadows(DS::Elevation::level3);
+ElevationValue DesignSystemObject::level3() const {
+    return elevation(DS::Elevation::level3);
 }
 
 double DesignSystemObject::nested(double outer, double inset) const {
@@ -245,12 +265,12 @@ QFont DesignSystemObject::systemFont(double pixelSize, int weight) const {
     return TypoTokens::systemFont(pixelSize, static_cast<DS::FontWeight>(weight));
 }
 
-ControlLookValue DesignSystemObject::actionButtonLook(int kind, bool enabled, bool hovered,
-                                                      bool pressed, bool reduceMotion,
+ControlLookValue DesignSystemObject::actionButtonLook(ActionButtonKinds::Kind kind, bool enabled,
+                                                      bool hovered, bool pressed, bool reduceMotion,
                                                       bool dark) const {
-    return valueOf(DS::actionButtonLook(static_cast<DS::ActionButtonKind>(kind),
-                                        stateOf(enabled, hovered, pressed, reduceMotion)),
-                   appearanceFor(dark));
+    return valueOf(
+        DS::actionButtonLook(drawnKind(kind), stateOf(enabled, hovered, pressed, reduceMotion)),
+        appearanceFor(dark));
 }
 
 ControlLookValue DesignSystemObject::iconButtonLook(bool hovered, bool dark) const {
@@ -269,12 +289,12 @@ ControlLookValue DesignSystemObject::cardButtonLook(bool enabled, bool hovered, 
                    DS::Appearance::dark);
 }
 
-ControlLookValue DesignSystemObject::panelCTALook(int kind, bool enabled, bool hovered,
-                                                  bool pressed, bool reduceMotion,
+ControlLookValue DesignSystemObject::panelCTALook(PanelCTAKinds::Kind kind, bool enabled,
+                                                  bool hovered, bool pressed, bool reduceMotion,
                                                   bool dark) const {
-    return valueOf(DS::panelCTALook(static_cast<DS::PanelCTAKind>(kind),
-                                    stateOf(enabled, hovered, pressed, reduceMotion)),
-                   appearanceFor(dark));
+    return valueOf(
+        DS::panelCTALook(drawnKind(kind), stateOf(enabled, hovered, pressed, reduceMotion)),
+        appearanceFor(dark));
 }
 
 ControlLookValue DesignSystemObject::stepperHalfLook(bool enabled, bool hovered, bool pressed,
@@ -288,10 +308,9 @@ ControlLookValue DesignSystemObject::stepButtonLook(bool enabled, bool hovered, 
                    appearanceFor(dark));
 }
 
-SegmentLookValue DesignSystemObject::segmentLook(int style, bool isSelected, bool isHovered,
-                                                 bool dark) const {
-    const DS::SegmentLook look =
-        DS::segmentLook(static_cast<DS::SegmentedStyle>(style), isSelected, isHovered);
+SegmentLookValue DesignSystemObject::segmentLook(SegmentedStyles::Style style, bool isSelected,
+                                                 bool isHovered, bool dark) const {
+    const DS::SegmentLook look = DS::segmentLook(drawnStyle(style), isSelected, isHovered);
     const DS::Appearance appearance = appearanceFor(dark);
     return {.title = toQColor(DS::resolve(look.title, appearance)),
             .font = TypoTokens::systemFont(look.fontSize, look.weight),

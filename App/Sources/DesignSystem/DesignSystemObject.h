@@ -80,7 +80,7 @@ class TypoTokens : public QObject {
 public:
     using QObject::QObject;
     static QFont font(const DS::TypeStyle& style);
-    // The system font at a designed size and weight, for the few texts outside the type styles.
+    // The system font at a given size and weight, for the few texts outside the type styles.
     static QFont systemFont(double pixelSize, DS::FontWeight weight);
     QFont caption() const { return font(DS::Typo::caption); }
     QFont body() const { return font(DS::Typo::body); }
@@ -182,8 +182,8 @@ class DesignSystemObject : public QObject {
     Q_PROPERTY(tarnel::MotionTokens* motion MEMBER motion_ CONSTANT)
     Q_PROPERTY(tarnel::ImmersiveTokens* immersive MEMBER immersive_ CONSTANT)
     Q_PROPERTY(tarnel::FocusRingTokens* focusRing MEMBER focusRing_ CONSTANT)
-    Q_PROPERTY(QVariantList level1 READ level1 CONSTANT)
-    Q_PROPERTY(QVariantList level3 READ level3 CONSTANT)
+    Q_PROPERTY(tarnel::ElevationValue level1 READ level1 CONSTANT)
+    Q_PROPERTY(tarnel::ElevationValue level3 READ level3 CONSTANT)
 public:
     explicit DesignSystemObject(QObject* parent = nullptr);
 
@@ -193,30 +193,31 @@ public:
     void setReduceMotion(bool reduceMotion);
     PaletteTokens* palette() const { return dark_ ? darkPalette_ : lightPalette_; }
     Q_INVOKABLE tarnel::PaletteTokens* paletteFor(bool dark) const;
-    QVariantList level1() const;
-    QVariantList level3() const;
+    ElevationValue level1() const;
+    ElevationValue level3() const;
 
     Q_INVOKABLE double nested(double outer, double inset) const;
     Q_INVOKABLE QFont systemFont(double pixelSize, int weight) const;
 
     // Looks of the controls; every state the look depends on is an argument, so QML bindings
     // follow each of them.
-    Q_INVOKABLE tarnel::ControlLookValue actionButtonLook(int kind, bool enabled, bool hovered,
-                                                          bool pressed, bool reduceMotion,
-                                                          bool dark) const;
+    Q_INVOKABLE tarnel::ControlLookValue actionButtonLook(tarnel::ActionButtonKinds::Kind kind,
+                                                          bool enabled, bool hovered, bool pressed,
+                                                          bool reduceMotion, bool dark) const;
     Q_INVOKABLE tarnel::ControlLookValue iconButtonLook(bool hovered, bool dark) const;
     Q_INVOKABLE tarnel::ControlLookValue glassIconButtonLook(bool hovered, bool pressed,
                                                              bool reduceMotion) const;
     Q_INVOKABLE tarnel::ControlLookValue cardButtonLook(bool enabled, bool hovered, bool pressed,
                                                         bool reduceMotion) const;
-    Q_INVOKABLE tarnel::ControlLookValue panelCTALook(int kind, bool enabled, bool hovered,
-                                                      bool pressed, bool reduceMotion,
-                                                      bool dark) const;
+    Q_INVOKABLE tarnel::ControlLookValue panelCTALook(tarnel::PanelCTAKinds::Kind kind,
+                                                      bool enabled, bool hovered, bool pressed,
+                                                      bool reduceMotion, bool dark) const;
     Q_INVOKABLE tarnel::ControlLookValue stepperHalfLook(bool enabled, bool hovered, bool pressed,
                                                          bool reduceMotion) const;
     Q_INVOKABLE tarnel::ControlLookValue stepButtonLook(bool enabled, bool hovered,
                                                         bool dark) const;
-    Q_INVOKABLE tarnel::SegmentLookValue segmentLook(int style, bool isSelected, bool isHovered,
+    Q_INVOKABLE tarnel::SegmentLookValue segmentLook(tarnel::SegmentedStyles::Style style,
+                                                     bool isSelected, bool isHovered,
                                                      bool dark) const;
     Q_INVOKABLE tarnel::ToggleTileLookValue toggleTileLook(bool isOn, bool isToggleVisible,
                                                            bool dark) const;

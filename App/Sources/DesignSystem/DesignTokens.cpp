@@ -83,7 +83,7 @@ double Spring::valueAt(double seconds) const {
     const double omega = angularFrequency(*this);
     const double zeta = dampingFraction;
     if (zeta >= 1) {
-        // Critically damped (over-damped springs are treated alike; none is designed).
+        // Critically damped (over-damped springs are treated alike; no token has one).
         return 1 - (1 + omega * seconds) * std::exp(-omega * seconds);
     }
     const double damped = omega * std::sqrt(1 - zeta * zeta);

@@ -17,7 +17,7 @@ namespace tarnel {
 
 namespace {
 
-// Blur radii of the design are read as twice the Gaussian's standard deviation.
+// A shadow's blur radius is twice the Gaussian's standard deviation.
 constexpr double kSigmaPerBlurRadius = 0.5;
 // The fewest pixels of a blur's standard deviation that a shadow's coverage is drawn at: blurred
 // over that many, the coverage drawn larger, its pixels interpolated, stays within two colour

@@ -1,5 +1,5 @@
 // Qt Quick items that draw what plain QML rectangles cannot in Qt 6.4: rounded rectangles with
-// unequal corners, soft shadows and blurred glows, the brand drawings and the design's symbols.
+// unequal corners, soft shadows and blurred glows, the brand drawings and the named symbols.
 #pragma once
 
 #include "DesignSystem/DrawnItem.h"
@@ -174,7 +174,7 @@ private:
     QColor color_ = Qt::black;
 };
 
-// A named symbol of the design in one colour: the desktop theme's icon for it when the theme has
+// A named symbol in one colour: the desktop theme's icon for it when the theme has
 // one, otherwise the application's own drawing.
 class SymbolIcon : public tarnel::DrawnItem {
     Q_OBJECT

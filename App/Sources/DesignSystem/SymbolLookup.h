@@ -1,5 +1,5 @@
-// The drawings of the design's named symbols: the desktop icon theme's icon standing for a symbol
-// where the theme has one, otherwise the application's own drawing of it.
+// The drawings of the named symbols the views show: the desktop icon theme's icon standing for a
+// symbol where the theme has one, otherwise the application's own drawing of it.
 #pragma once
 
 #include <QImage>
@@ -7,7 +7,7 @@
 
 namespace tarnel {
 
-// The freedesktop icon name standing for a designed symbol name, empty when there is none.
+// The freedesktop icon name standing for a symbol's name, empty when there is none.
 QString symbolThemeName(const QString& symbol);
 
 // The symbol `name` drawn black on clear, `pixels` square, from the icon theme or else from the

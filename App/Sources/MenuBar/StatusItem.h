@@ -2,6 +2,7 @@
 // tray host's watcher comes (back) on the session bus, and an XEmbed tray icon while none is.
 #pragma once
 
+#include "Logging/LogCategories.h"
 #include "Logging/Logger.h"
 #include "MenuBar/DBusMenu.h"
 #include "MenuBar/StatusItemAdapter.h"
@@ -43,7 +44,7 @@ public:
     };
 
     static inline const QString kWatcherService = QStringLiteral("org.kde.StatusNotifierWatcher");
-    static constexpr std::string_view kLogCategory = "status-item";
+    static constexpr std::string_view kLogCategory = log_category::statusItem;
 
     // Published on `bus` under `appName`. The model and the logger must outlive the item.
     StatusItem(AppModel& model, std::string appName, StatusIconNames icons, Callbacks callbacks,

@@ -48,14 +48,13 @@ FirstRunView::Action viewAction(FirstRunAction action) {
     return FirstRunView::Finish;
 }
 
-QVariantList buttonList(const std::vector<FirstRunButton>& buttons) {
-    QVariantList list;
+QList<FirstRunButtonValue> buttonList(const std::vector<FirstRunButton>& buttons) {
+    QList<FirstRunButtonValue> list;
     for (const FirstRunButton& button : buttons) {
-        list.append(QVariant::fromValue(
-            FirstRunButtonValue{.title = qtText(button.title),
-                                .isPrimary = button.isPrimary,
-                                .action = viewAction(button.action),
-                                .actionName = FirstRunAdapter::actionName(button.action)}));
+        list.append(FirstRunButtonValue{.title = qtText(button.title),
+                                        .isPrimary = button.isPrimary,
+                                        .action = viewAction(button.action),
+                                        .actionName = FirstRunAdapter::actionName(button.action)});
     }
     return list;
 }

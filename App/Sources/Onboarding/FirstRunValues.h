@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QString>
 #include <QVariantList>
+#include <QtQml/qqml.h>
 #include <QtQmlIntegration>
 
 namespace tarnel {
@@ -44,6 +45,14 @@ public:
     bool operator==(const FirstRunButtonValue&) const = default;
 };
 
+// A step's buttons as QML reads them, in the order they stand.
+struct FirstRunButtonList {
+    Q_GADGET
+    QML_FOREIGN(QList<tarnel::FirstRunButtonValue>)
+    QML_ANONYMOUS
+    QML_SEQUENTIAL_CONTAINER(tarnel::FirstRunButtonValue)
+};
+
 struct FirstRunStepValue {
     Q_GADGET
     QML_VALUE_TYPE(firstRunStep)
@@ -60,8 +69,7 @@ struct FirstRunStepValue {
     Q_PROPERTY(bool hasInfoLine MEMBER hasInfoLine)
     Q_PROPERTY(QString infoLine MEMBER infoLine)
     Q_PROPERTY(QString infoSymbol MEMBER infoSymbol)
-    // firstRunButton values, in the order they stand
-    Q_PROPERTY(QVariantList buttons MEMBER buttons)
+    Q_PROPERTY(QList<tarnel::FirstRunButtonValue> buttons MEMBER buttons)
 
 public:
     // Where the user is among the steps, from 0, as the step dots show it. A number rather than
@@ -83,7 +91,7 @@ public:
     bool hasInfoLine = false;
     QString infoLine;
     QString infoSymbol;
-    QVariantList buttons;
+    QList<FirstRunButtonValue> buttons;
 
     bool operator==(const FirstRunStepValue&) const = default;
 };

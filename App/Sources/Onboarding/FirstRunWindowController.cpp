@@ -1,5 +1,6 @@
 #include "Onboarding/FirstRunWindowController.h"
 
+#include "Logging/LogCategories.h"
 #include "Model/AppModel.h"
 #include "Onboarding/FirstRunAdapter.h"
 #include "Onboarding/FirstRunSteps.h"
@@ -29,9 +30,9 @@ FirstRunWindowController::FirstRunWindowController(AppModel& model,
                                                    std::string appName, Logger& logger,
                                                    QObject* parent)
     : QObject(parent), model_(model), appName_(std::move(appName)),
-      openPanel_(std::move(openPanel)),
-      window_({kWindowUrl, "onboarding", "First-run window could not be made"}, std::move(engine),
-              *this, logger) {}
+      openPanel_(std::move(openPanel)), window_({kWindowUrl, std::string(log_category::onboarding),
+                                                 "Fenêtre de bienvenue impossible à créer"},
+                                                std::move(engine), *this, logger) {}
 
 // Going away with the application is not the user closing the window: the window goes without a
 // word to this, so nothing is recorded and no panel opens.

@@ -2,6 +2,7 @@
 
 #include "DesignSystem/DesignSystemObject.h"
 #include "DesignSystem/DesignSystemQml.h"
+#include "Logging/LogCategories.h"
 #include "Model/AppModel.h"
 #include "Panel/Adapters/QLocaleShortTime.h"
 #include "Panel/PanelModels.h"
@@ -94,8 +95,8 @@ PanelController::PanelController(AppModel& model, std::function<QQmlEngine&()> e
                                  const WallClock& clock, std::string appName, Logger& logger,
                                  QObject* parent, std::chrono::milliseconds releaseDelay)
     : QObject(parent), model_(model), clock_(clock), appName_(std::move(appName)),
-      window_({QUrl(kPanelQml), "panel", "The panel could not be made"}, std::move(engine), *this,
-              logger) {
+      window_({QUrl(kPanelQml), std::string(log_category::panel), "Panneau impossible à créer"},
+              std::move(engine), *this, logger) {
     const auto isPanel = [this](WId id) {
         const QQuickWindow* window = window_.window();
         return window != nullptr && window->handle() != nullptr && id == window->winId();

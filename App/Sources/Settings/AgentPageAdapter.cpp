@@ -16,10 +16,6 @@ namespace tarnel {
 
 namespace {
 
-std::optional<AgentKind> agentNamed(const QString& rawName) {
-    return agentKindFromRawValue(rawName.toStdString());
-}
-
 AgentButton::Value agentButton(agent_page::ConnectionButton button) {
     switch (button) {
     case agent_page::ConnectionButton::none:
@@ -41,8 +37,24 @@ AgentPageAdapter::AgentPageAdapter(AppModel& model, const Format& format, std::s
     refresh();
 }
 
-QString AgentPageAdapter::failureMessage() const {
-    return failure_ ? qtText(*failure_) : QString{};
+AgentKinds::Agent qmlAgent(AgentKind agent) {
+    switch (agent) {
+    case AgentKind::claudeCode:
+        return AgentKinds::ClaudeCode;
+    case AgentKind::codex:
+        return AgentKinds::Codex;
+    }
+    return AgentKinds::ClaudeCode;
+}
+
+std::optional<AgentKind> modelAgent(AgentKinds::Agent agent) {
+    switch (agent) {
+    case AgentKinds::ClaudeCode:
+        return AgentKind::claudeCode;
+    case AgentKinds::Codex:
+        return AgentKind::codex;
+    }
+    return std::nullopt;
 }
 
 bool AgentPageAdapter::update() {
@@ -53,19 +65,19 @@ bool AgentPageAdapter::update() {
         const auto found = connections.find(kind);
         const auto row = agent_page::row(found == connections.end() ? std::nullopt
                                                                     : std::optional{found->second});
-        page.rows.append(QVariant::fromValue(
-            SettingsAgentRowValue{.agent = qtText(rawValue(kind)),
+        page.rows.append(
+            SettingsAgentRowValue{.agent = qmlAgent(kind),
+                                  .itemName = qtText(rawValue(kind)),
                                   .name = qtText(displayName(kind)),
                                   .status = qtText(row.status),
                                   .button = agentButton(row.button),
-                                  .buttonTitle = qtText(agent_page::buttonTitle(row.button))}));
+                                  .buttonTitle = qtText(agent_page::buttonTitle(row.button))});
     }
-    for (std::size_t i = 0; i < allAgentEndActions.size(); ++i) {
-        page.endActions.append(qtText(texts::title(allAgentEndActions[i])));
-        if (allAgentEndActions[i] == settings.agents.endAction) {
-            page.selectedEndAction = static_cast<int>(i);
-        }
+    for (const AgentEndAction action : allAgentEndActions) {
+        page.endActions.append(
+            {.title = qtText(texts::title(action)), .action = qmlEndAction(action)});
     }
+    page.selectedEndAction = qmlEndAction(settings.agents.endAction);
     page.agentsFooter = qtText(texts::agentsFooter(appName_));
     page.endActionFooter = qtText(texts::explanation(settings.agents.endAction));
     page.graceDelay =
@@ -74,7 +86,8 @@ bool AgentPageAdapter::update() {
     page.safetyCap = stepperValue(agent_page::safetyCap(settings.agentSafetyCap, format_));
     page.timingFooter = qtText(texts::kTimingFooter);
     page.failureTitle = qtText(texts::kFailureAlertTitle);
-    if (const auto kind = agentNamed(connecting_)) {
+    page.failureMessage = failure_ ? qtText(*failure_) : QString{};
+    if (const auto kind = connecting_) {
         const auto path = model_.agentIntegration().settingsFile(*kind).string();
         page.hasSheet = true;
         page.sheet = {.title = qtText(texts::connectSheetTitle(displayName(*kind))),
@@ -87,25 +100,20 @@ bool AgentPageAdapter::update() {
     return keep(view_, page);
 }
 
-void AgentPageAdapter::openConnectSheet(const QString& agent) {
-    if (!agentNamed(agent)) {
-        return;
+void AgentPageAdapter::openConnectSheet(AgentKinds::Agent agent) {
+    if (const auto kind = modelAgent(agent)) {
+        connecting_ = kind;
+        refresh();
     }
-    connecting_ = agent;
-    emit sheetChanged();
-    refresh();
 }
-void AgentPageAdapter::copyPreview(const QString& text, const QVariantList& addedBreaks, int start,
+void AgentPageAdapter::copyPreview(const QString& text, const QList<int>& addedBreaks, int start,
                                    int end) const {
     start = std::clamp(start, 0, static_cast<int>(text.size()));
     end = std::clamp(end, start, static_cast<int>(text.size()));
     if (start == end) {
         return;
     }
-    QSet<int> added;
-    for (const QVariant& position : addedBreaks) {
-        added.insert(position.toInt());
-    }
+    const QSet<int> added(addedBreaks.begin(), addedBreaks.end());
     QString original;
     original.reserve(end - start);
     for (int at = start; at < end; ++at) {
@@ -119,7 +127,7 @@ void AgentPageAdapter::cancelConnectSheet() {
     finishChange(std::nullopt);
 }
 void AgentPageAdapter::confirmConnect() {
-    const auto kind = agentNamed(connecting_);
+    const auto kind = connecting_;
     if (!kind) {
         return;
     }
@@ -127,8 +135,8 @@ void AgentPageAdapter::confirmConnect() {
     const auto result = integration.connect(*kind);
     finishChange(result ? std::nullopt : std::optional{integration.userMessage(result.error())});
 }
-void AgentPageAdapter::disconnect(const QString& agent) {
-    const auto kind = agentNamed(agent);
+void AgentPageAdapter::disconnect(AgentKinds::Agent agent) {
+    const auto kind = modelAgent(agent);
     if (!kind) {
         return;
     }
@@ -136,26 +144,22 @@ void AgentPageAdapter::disconnect(const QString& agent) {
     const auto result = integration.disconnect(*kind);
     if (!result) {
         failure_ = integration.userMessage(result.error());
-        emit sheetChanged();
     }
     refresh();
 }
 void AgentPageAdapter::finishChange(std::optional<std::string> failure) {
-    connecting_.clear();
+    connecting_.reset();
     failure_ = std::move(failure);
-    emit sheetChanged();
     refresh();
 }
 void AgentPageAdapter::dismissFailure() {
     failure_.reset();
-    emit sheetChanged();
+    refresh();
 }
-void AgentPageAdapter::selectEndAction(int index) {
-    if (index < 0 || index >= static_cast<int>(allAgentEndActions.size())) {
-        return;
+void AgentPageAdapter::selectEndAction(EndActions::Action action) {
+    if (const auto chosen = modelEndAction(action)) {
+        writeSettings(model_, [&](SessionSettings& s) { s.agents.endAction = *chosen; });
     }
-    const AgentEndAction action = allAgentEndActions[static_cast<std::size_t>(index)];
-    writeSettings(model_, [action](SessionSettings& s) { s.agents.endAction = action; });
 }
 void AgentPageAdapter::stepGraceDelay(bool up) {
     const auto state =

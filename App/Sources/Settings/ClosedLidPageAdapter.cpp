@@ -21,11 +21,11 @@ ClosedLidPageAdapter::ClosedLidPageAdapter(AppModel& model, const Format& format
 bool ClosedLidPageAdapter::update() {
     const ClosedLidStatus status = model_.closedLidStatus();
     const auto action = closed_lid_page::action(status);
-    QVariantList checklist;
+    QList<ChecklistCellValue> checklist;
     if (closed_lid_page::showsChecklist(status)) {
         for (const ChecklistCell& cell :
              checklistCells(model_.coordinator().closedLidChecklist())) {
-            checklist.append(QVariant::fromValue(checklistCellValue(cell)));
+            checklist.append(checklistCellValue(cell));
         }
     }
     return keep(

@@ -24,6 +24,16 @@ Q_ENUM_NS(Tab)
 
 } // namespace SettingsTabs
 
+// The agents as QML names them (the model's are `AgentKind`).
+namespace AgentKinds {
+Q_NAMESPACE
+QML_ELEMENT
+
+enum Agent { ClaudeCode, Codex };
+Q_ENUM_NS(Agent)
+
+} // namespace AgentKinds
+
 // What an agent's row offers: nothing (the agent is not installed), to connect or to disconnect.
 namespace AgentButton {
 Q_NAMESPACE
@@ -38,14 +48,25 @@ Q_ENUM_NS(Value)
 struct SettingsTabValue {
     Q_GADGET
     QML_VALUE_TYPE(settingsTab)
+    Q_PROPERTY(tarnel::SettingsTabs::Tab tab MEMBER tab)
     Q_PROPERTY(QString title MEMBER title)
     Q_PROPERTY(QString systemImage MEMBER systemImage)
 
 public:
+    // Which page it shows: the bar says the tab chosen, never its place in the bar.
+    SettingsTabs::Tab tab = SettingsTabs::General;
     QString title;
     QString systemImage;
 
     bool operator==(const SettingsTabValue&) const = default;
+};
+
+// The tab bar's tabs as QML reads them, in the window's order.
+struct SettingsTabList {
+    Q_GADGET
+    QML_FOREIGN(QList<tarnel::SettingsTabValue>)
+    QML_ANONYMOUS
+    QML_SEQUENTIAL_CONTAINER(tarnel::SettingsTabValue)
 };
 
 // A value stepper's texts and which of its buttons are enabled.
@@ -134,8 +155,7 @@ struct ClosedLidPageValue {
     Q_PROPERTY(QString actionTitle MEMBER actionTitle)
     Q_PROPERTY(bool actionIsPrimary MEMBER actionIsPrimary)
     Q_PROPERTY(bool showsChecklist MEMBER showsChecklist)
-    // checklistCell values, a type of Tarnel.Panel
-    Q_PROPERTY(QVariantList checklist MEMBER checklist)
+    Q_PROPERTY(QList<tarnel::ChecklistCellValue> checklist MEMBER checklist)
     Q_PROPERTY(QString componentFooter MEMBER componentFooter)
     Q_PROPERTY(QString onBatteryFooter MEMBER onBatteryFooter)
     Q_PROPERTY(bool continuesOnBattery MEMBER continuesOnBattery)
@@ -148,7 +168,7 @@ public:
     QString actionTitle;
     bool actionIsPrimary = false;
     bool showsChecklist = false;
-    QVariantList checklist;
+    QList<ChecklistCellValue> checklist;
     QString componentFooter;
     QString onBatteryFooter;
     bool continuesOnBattery = false;
@@ -162,21 +182,32 @@ public:
 struct SettingsAgentRowValue {
     Q_GADGET
     QML_VALUE_TYPE(settingsAgentRow)
-    Q_PROPERTY(QString agent MEMBER agent)
+    Q_PROPERTY(tarnel::AgentKinds::Agent agent MEMBER agent)
+    Q_PROPERTY(QString itemName MEMBER itemName)
     Q_PROPERTY(QString name MEMBER name)
     Q_PROPERTY(QString status MEMBER status)
     Q_PROPERTY(tarnel::AgentButton::Value button MEMBER button)
     Q_PROPERTY(QString buttonTitle MEMBER buttonTitle)
 
 public:
-    // The agent's raw name ("claude"), which the page's actions take.
-    QString agent;
+    // The agent the row's button acts on.
+    AgentKinds::Agent agent = AgentKinds::ClaudeCode;
+    // The agent's raw name ("claude"), which names the row's items.
+    QString itemName;
     QString name;
     QString status;
     AgentButton::Value button = AgentButton::None;
     QString buttonTitle;
 
     bool operator==(const SettingsAgentRowValue&) const = default;
+};
+
+// The agents' rows as QML reads them: a list of settingsAgentRow values.
+struct SettingsAgentRowList {
+    Q_GADGET
+    QML_FOREIGN(QList<tarnel::SettingsAgentRowValue>)
+    QML_ANONYMOUS
+    QML_SEQUENTIAL_CONTAINER(tarnel::SettingsAgentRowValue)
 };
 
 // The confirmation before connecting an agent.
@@ -202,11 +233,10 @@ public:
 struct AgentPageValue {
     Q_GADGET
     QML_VALUE_TYPE(agentPage)
-    // settingsAgentRow values
-    Q_PROPERTY(QVariantList rows MEMBER rows)
+    Q_PROPERTY(QList<tarnel::SettingsAgentRowValue> rows MEMBER rows)
     Q_PROPERTY(QString agentsFooter MEMBER agentsFooter)
-    Q_PROPERTY(QList<QString> endActions MEMBER endActions)
-    Q_PROPERTY(int selectedEndAction MEMBER selectedEndAction)
+    Q_PROPERTY(QList<tarnel::EndActionChoiceValue> endActions MEMBER endActions)
+    Q_PROPERTY(tarnel::EndActions::Action selectedEndAction MEMBER selectedEndAction)
     Q_PROPERTY(QString endActionFooter MEMBER endActionFooter)
     Q_PROPERTY(tarnel::SettingsStepperValue graceDelay MEMBER graceDelay)
     Q_PROPERTY(bool waitingCountsAsDone MEMBER waitingCountsAsDone)
@@ -215,13 +245,14 @@ struct AgentPageValue {
     Q_PROPERTY(QString failureTitle MEMBER failureTitle)
     Q_PROPERTY(bool hasSheet MEMBER hasSheet)
     Q_PROPERTY(tarnel::ConnectSheetValue sheet MEMBER sheet)
+    Q_PROPERTY(QString failureMessage MEMBER failureMessage)
 
 public:
-    QVariantList rows;
+    QList<SettingsAgentRowValue> rows;
     QString agentsFooter;
-    // The end actions' titles, in the picker's order.
-    QStringList endActions;
-    int selectedEndAction = 0;
+    // The end actions, in the picker's order.
+    QList<EndActionChoiceValue> endActions;
+    EndActions::Action selectedEndAction = EndActions::LetSleep;
     QString endActionFooter;
     SettingsStepperValue graceDelay;
     bool waitingCountsAsDone = false;
@@ -231,6 +262,8 @@ public:
     // Whether an agent's connect sheet is open; `sheet` is empty otherwise.
     bool hasSheet = false;
     ConnectSheetValue sheet;
+    // The failure alert's message; empty while there is none.
+    QString failureMessage;
 
     bool operator==(const AgentPageValue&) const = default;
 };

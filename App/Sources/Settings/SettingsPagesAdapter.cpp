@@ -11,12 +11,12 @@ namespace tarnel {
 
 namespace {
 
-QVariantList tabValues() {
-    QVariantList tabs;
+QList<SettingsTabValue> tabValues() {
+    QList<SettingsTabValue> tabs;
     for (const SettingsTab tab : allSettingsTabs) {
-        tabs.append(QVariant::fromValue(
-            SettingsTabValue{.title = qtText(settings_window::title(tab)),
-                             .systemImage = qtText(settings_window::systemImage(tab))}));
+        tabs.append(SettingsTabValue{.tab = qmlTab(tab),
+                                     .title = qtText(settings_window::title(tab)),
+                                     .systemImage = qtText(settings_window::systemImage(tab))});
     }
     return tabs;
 }

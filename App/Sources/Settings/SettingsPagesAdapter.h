@@ -12,8 +12,8 @@
 #include "Settings/PowerPageAdapter.h"
 #include "Settings/SettingsPageValues.h"
 
+#include <QList>
 #include <QObject>
-#include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 #include <optional>
 #include <string>
@@ -32,8 +32,7 @@ class SettingsPagesAdapter final : public QObject {
     Q_OBJECT
     QML_NAMED_ELEMENT(SettingsPages)
     QML_UNCREATABLE("The settings window's controller makes the pages.")
-    // settingsTab values, in the order of `SettingsTab`
-    Q_PROPERTY(QVariantList tabs READ tabs CONSTANT)
+    Q_PROPERTY(QList<tarnel::SettingsTabValue> tabs READ tabs CONSTANT)
     Q_PROPERTY(tarnel::GeneralPageAdapter* general READ generalPage CONSTANT)
     Q_PROPERTY(tarnel::PowerPageAdapter* power READ powerPage CONSTANT)
     Q_PROPERTY(tarnel::ClosedLidPageAdapter* closedLid READ closedLidPage CONSTANT)
@@ -46,7 +45,7 @@ public:
     SettingsPagesAdapter(AppModel& model, GlobalShortcut* shortcut, const Format& format,
                          std::string home, std::string appName, QObject* parent = nullptr);
 
-    QVariantList tabs() const { return tabs_; }
+    QList<SettingsTabValue> tabs() const { return tabs_; }
     GeneralPageAdapter& general() { return general_; }
     PowerPageAdapter& power() { return power_; }
     ClosedLidPageAdapter& closedLid() { return closedLid_; }
@@ -68,7 +67,7 @@ private:
     AboutPageAdapter* aboutPage() { return &about_; }
 
     AppModel& model_;
-    QVariantList tabs_;
+    QList<SettingsTabValue> tabs_;
     GeneralPageAdapter general_;
     PowerPageAdapter power_;
     ClosedLidPageAdapter closedLid_;

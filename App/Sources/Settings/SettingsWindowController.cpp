@@ -1,6 +1,7 @@
 #include "Settings/SettingsWindowController.h"
 
 #include "Agents/AgentIntegration.h"
+#include "Logging/LogCategories.h"
 #include "Model/AppModel.h"
 #include "Panel/Adapters/QLocaleShortTime.h"
 #include "Panel/Views/Format.h"
@@ -80,8 +81,9 @@ SettingsWindowController::SettingsWindowController(AppModel& model,
     : QObject(parent), model_(model), home_(std::move(home)), appName_(std::move(appName)),
       shortcut_(shortcut), shortTime_(std::make_unique<QLocaleShortTime>()),
       format_(std::make_unique<Format>(*shortTime_, systemLanguageCode())),
-      window_({kWindowUrl, "settings", "Settings window could not be made"}, std::move(engine),
-              *this, logger) {}
+      window_({kWindowUrl, std::string(log_category::settings),
+               "Fenêtre des réglages impossible à créer"},
+              std::move(engine), *this, logger) {}
 
 SettingsWindowController::~SettingsWindowController() = default;
 

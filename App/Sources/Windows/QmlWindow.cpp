@@ -49,8 +49,8 @@ QQuickWindow* QmlWindow::make(const std::function<Contents(QQmlEngine&)>& conten
     }
     if (window == nullptr) {
         logFailure(root == nullptr
-                       ? QStringLiteral("%1: nothing was made").arg(description_.url.toString())
-                       : QStringLiteral("%1: the root object is not a window")
+                       ? QStringLiteral("%1 : rien n'a été créé").arg(description_.url.toString())
+                       : QStringLiteral("%1 : l'objet racine n'est pas une fenêtre")
                              .arg(description_.url.toString()));
         return nullptr;
     }
@@ -101,7 +101,7 @@ void QmlWindow::release(Release when) {
 
 void QmlWindow::logFailure(const QString& reason) {
     logger_.log(LogLevel::error, description_.logCategory,
-                description_.failure + ": " + reason.toStdString());
+                description_.failure + " : " + reason.toStdString());
 }
 
 void QmlWindow::disown(const Made& made) {

@@ -1,11 +1,7 @@
 // The start-up steps in the order the services rely on, and the one quit path.
 #include "Wiring/AppWiring.h"
 
-#include "Agents/AgentSocketServer.h"
 #include "DesignSystem/SoftwareRendering.h"
-#include "General/Shortcut/GlobalShortcut.h"
-#include "General/Shortcut/UserDefaultsShortcutStore.h"
-#include "General/Shortcut/XcbGlobalShortcutKeyboard.h"
 #include "Logging/JournalLogger.h"
 #include "Onboarding/FirstRunWindowController.h"
 #include "System/ClosedLid/ClosedLidLive.h"
@@ -15,9 +11,11 @@
 #include "Texts/System.h"
 #include "Timers/BoottimeTimer.h"
 #include "Windows/HeldKeys.h"
+#include "Wiring/AgentEventsLink.h"
 #include "Wiring/AllocatorPolicy.h"
 #include "Wiring/BusConnections.h"
 #include "Wiring/EngineRelease.h"
+#include "Wiring/GlobalShortcutLink.h"
 #include "Wiring/KeepingAwake.h"
 #include "Wiring/LidLink.h"
 #include "Wiring/LiveModel.h"
@@ -30,7 +28,6 @@
 #include "Wiring/SessionNotices.h"
 #include "Wiring/SharedEngine.h"
 #include "Wiring/SingleInstance.h"
-#include "Wiring/SocketFileRemoval.h"
 #include "Wiring/TerminationSignals.h"
 #include "Wiring/TrayAppearance.h"
 #include "Wiring/UserInterface.h"
@@ -57,6 +54,24 @@ std::shared_ptr<JournalLogger> makeLogger(const AppConfiguration& configuration)
                                                                      : LogDestination::journal);
 }
 
+// How the process runs, set before anything is made: one allocator arena, windows drawn in
+// software, and no quitting when the last window closes (the tray item stays).
+void prepareProcess() {
+    useOneAllocatorArena();
+    drawWindowsInSoftware();
+    QGuiApplication::setQuitOnLastWindowClosed(false);
+}
+
+// The closed-lid controller on the system bus, which the model then holds.
+std::shared_ptr<ClosedLidController> attachClosedLid(const AppConfiguration& configuration,
+                                                     AppModel& model, const ClosedLidLoop& loop) {
+    auto closedLid = makeClosedLidController(
+        configuration.closedLidOnSystemBus(),
+        std::make_shared<ClosedLidSessionLink>(model.sharedCoordinator()), loop);
+    model.setClosedLidController(closedLid);
+    return closedLid;
+}
+
 } // namespace
 
 int runApplication(const AppConfiguration& configuration,
@@ -66,9 +81,7 @@ int runApplication(const AppConfiguration& configuration,
     if (askRunningInstance(instancePath, configuration.startedFromLauncher)) {
         return EXIT_SUCCESS;
     }
-    useOneAllocatorArena();
-    drawWindowsInSoftware();
-    QGuiApplication::setQuitOnLastWindowClosed(false);
+    prepareProcess();
     const HeldKeys heldKeys;
 
     const auto logger = makeLogger(configuration);
@@ -82,16 +95,9 @@ int runApplication(const AppConfiguration& configuration,
     const auto model = makeLiveModel(configuration, loop, *logger, readings);
 
     const auto closedLid =
-        makeClosedLidController(configuration.closedLidOnSystemBus(),
-                                std::make_shared<ClosedLidSessionLink>(model->sharedCoordinator()),
-                                ClosedLidLoop{loop, loop, closedLidTimer, *logger});
-    model->setClosedLidController(closedLid);
+        attachClosedLid(configuration, *model, ClosedLidLoop{loop, loop, closedLidTimer, *logger});
     model->agentIntegration().prepare();
-
-    const SocketFileRemoval agentSocketRemoval(configuration.agentSocketPath);
-    AgentSocketServer agentServer(configuration.agentSocketPath.string(), loop,
-                                  recordingAgentEvents(*model), model->clock(), *logger);
-    agentServer.start();
+    const AgentEventsLink agentEvents(configuration.agentSocketPath, loop, *model, *logger);
 
     model->forcedEndAction().setPerform(performingEndActions(closedLid));
     const SessionNotices sessionNotices(*model, buses.session, loop, *logger, closedLid,
@@ -104,19 +110,15 @@ int runApplication(const AppConfiguration& configuration,
                               configuration.appName, configuration.appBundleID,
                               lid.closedReading());
 
-    UserDefaultsShortcutStore shortcutStore(model->store().defaults());
-    // Without a display the shortcut has no keyboard; the connection has said why in the log.
-    const std::shared_ptr<GlobalShortcutKeyboard> keyboard =
-        XcbGlobalShortcutKeyboard::connect(loop, loop, *logger).value_or(nullptr);
     // Made before the windows, whose settings page records through it, and gone after them.
-    GlobalShortcut shortcut(keyboard, shortcutStore, *logger);
+    GlobalShortcutLink shortcut(loop, *model, *logger);
 
     QuitSequence quit(*closedLid, *model, keepingAwake, *logger);
     const TerminationSignals terminationSignals(quit.action());
     const QuitOnLogout quitOnLogout(quit.action());
 
     SharedEngine shared(buses.session);
-    auto shown = makeUserInterface(*model, shared.provider(), &shortcut, quit.action(),
+    auto shown = makeUserInterface(*model, shared.provider(), &shortcut.shortcut(), quit.action(),
                                    configuration, buses.session, *logger);
     model->setShowPanel(shown->openPanel);
     followDesktopScheme(*shown->statusItem, shared.appearance());
@@ -138,7 +140,7 @@ int runApplication(const AppConfiguration& configuration,
         },
         *logger);
 
-    shortcut.setOnKeyUp([&model] { model->toggleSession(); });
+    shortcut.toggleSessions();
     if (onStarted) {
         onStarted(*model);
     }

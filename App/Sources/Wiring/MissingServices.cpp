@@ -1,5 +1,6 @@
 #include "Wiring/MissingServices.h"
 
+#include "Logging/LogCategories.h"
 #include "System/Loop/DBusCalls.h"
 
 #include <QCoreApplication>
@@ -9,7 +10,7 @@ namespace tarnel {
 
 namespace {
 
-constexpr std::string_view kLogCategory = "app";
+constexpr std::string_view kLogCategory = log_category::app;
 
 void reportIfMissing(const QDBusConnection& bus, const char* service, const char* consequence,
                      std::shared_ptr<Logger> logger) {

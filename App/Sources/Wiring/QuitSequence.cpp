@@ -1,5 +1,7 @@
 #include "Wiring/QuitSequence.h"
 
+#include "Logging/LogCategories.h"
+
 #include <QGuiApplication>
 #include <string_view>
 
@@ -7,7 +9,7 @@ namespace tarnel {
 
 namespace {
 
-constexpr std::string_view kLogCategory = "app";
+constexpr std::string_view kLogCategory = log_category::app;
 
 } // namespace
 

@@ -1,5 +1,7 @@
 #include "Wiring/SingleInstance.h"
 
+#include "Logging/LogCategories.h"
+
 #include <QLocalSocket>
 #include <string>
 
@@ -7,7 +9,7 @@ namespace tarnel {
 
 namespace {
 
-constexpr std::string_view kLogCategory = "app";
+constexpr std::string_view kLogCategory = log_category::app;
 // What a second start sends the running instance; an instance of an earlier build reads either
 // as the first.
 constexpr char kOpenPanelRequest[] = "open-panel\n";

@@ -1,5 +1,6 @@
 #include "Timers/BoottimeTimer.h"
 
+#include "Logging/LogCategories.h"
 #include "Timers/OneShotTimerfd.h"
 
 #include <algorithm>
@@ -10,7 +11,7 @@ namespace tarnel {
 
 namespace {
 
-constexpr std::string_view kLogCategory = "agents";
+constexpr std::string_view kLogCategory = log_category::agents;
 // A year; no countdown of ours comes near it, and it keeps the conversion exact.
 constexpr double kLongestWaitSeconds = 365.0 * 24 * 3600;
 

@@ -1,5 +1,7 @@
 #include "Timers/TimerfdDeadlineScheduler.h"
 
+#include "Logging/LogCategories.h"
+
 #include <algorithm>
 #include <string>
 #include <sys/timerfd.h>
@@ -9,7 +11,7 @@ namespace tarnel {
 
 namespace {
 
-constexpr std::string_view kLogCategory = "session";
+constexpr std::string_view kLogCategory = log_category::session;
 // Far beyond any session (year 5138) and still exact in a double; the kernel holds larger
 // expiries at its own limit anyway.
 constexpr double kLatestExpirySeconds = 1e11;

@@ -143,14 +143,15 @@ TEST(ValueStepperTest, IsOneTabStopWhoseKeysStepAndEachStepIsNewsToAReader) {
     EXPECT_NE(valueOf(secondElement), firstStepped);
 }
 
-TEST(ModeStepperTest, HoldingPlusStopsWhenTheSettingCannotIncrease) {
-    QuickScene scene(R"(Item {
+// A mode stepper on a setting of minutes in steps of 15, from 15 up to where `canIncrement` says.
+QString stepperOnASetting(const char* canIncrement) {
+    return QStringLiteral(R"(Item {
         id: root
         property int minutes: 15
         QtObject {
             id: setting
             readonly property bool canDecrement: root.minutes > 15
-            readonly property bool canIncrement: root.minutes < 60
+            readonly property bool canIncrement: %1
             function decrement() { root.minutes -= 15 }
             function increment() { root.minutes += 15 }
         }
@@ -161,7 +162,12 @@ TEST(ModeStepperTest, HoldingPlusStopsWhenTheSettingCannotIncrease) {
             onDecrementRequested: setting.decrement()
             onIncrementRequested: setting.increment()
         }
-    })");
+    })")
+        .arg(QLatin1String(canIncrement));
+}
+
+TEST(ModeStepperTest, HoldingPlusStopsWhenTheSettingCannotIncrease) {
+    QuickScene scene(stepperOnASetting("root.minutes < 60"));
     ASSERT_TRUE(scene.ok()) << scene.errors().toStdString();
     EXPECT_EQ(scene.item("stepper")->width(), 130);
     EXPECT_EQ(scene.item("stepper")->height(), 36);
@@ -169,24 +175,7 @@ TEST(ModeStepperTest, HoldingPlusStopsWhenTheSettingCannotIncrease) {
 }
 
 TEST(ModeStepperTest, ADisabledHalfIgnoresClicksWhileTheOtherStillWorks) {
-    QuickScene scene(R"(Item {
-        id: root
-        property int minutes: 15
-        QtObject {
-            id: setting
-            readonly property bool canDecrement: root.minutes > 15
-            readonly property bool canIncrement: true
-            function decrement() { root.minutes -= 15 }
-            function increment() { root.minutes += 15 }
-        }
-        ModeStepper {
-            objectName: "stepper"
-            canDecrement: setting.canDecrement
-            canIncrement: setting.canIncrement
-            onDecrementRequested: setting.decrement()
-            onIncrementRequested: setting.increment()
-        }
-    })");
+    QuickScene scene(stepperOnASetting("true"));
     ASSERT_TRUE(scene.ok()) << scene.errors().toStdString();
     QTest::mouseClick(&scene.window(), Qt::LeftButton, Qt::NoModifier,
                       scene.centreOf(scene.item("stepper/modeStepperDecrease")));

@@ -209,7 +209,7 @@ QPainterPath roundedShape(const QRectF& rect, double radius) {
     return path;
 }
 
-// The drawing as the design gives it: every copy drawn and blurred at the device's own
+// The drawing at its most exact: every copy drawn and blurred at the device's own
 // resolution, tinted, the card punched out and what lies outside the clip erased.
 QImage atDeviceResolution(const DrawingCase& drawing) {
     const qreal ratio = drawing.ratio;

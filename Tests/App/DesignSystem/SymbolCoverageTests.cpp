@@ -16,7 +16,7 @@
 namespace tarnel::test {
 namespace {
 
-// The symbols the views name themselves, and the design's other drawings, beside those of the
+// The symbols the views name themselves, and the application's other drawings, beside those of the
 // text table.
 constexpr std::array<std::string_view, 12> kNamedByViews{
     "minus",          "plus",

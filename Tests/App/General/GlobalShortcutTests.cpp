@@ -101,8 +101,8 @@ TEST_F(GlobalShortcutTest, damagedEntryLeavesNoHandlerAndLogsOneLine) {
     EXPECT_FALSE(shortcut->isGrabbed());
     ASSERT_EQ(logger.lines.size(), 1U);
     EXPECT_EQ(logger.lines[0].level, LogLevel::error);
-    EXPECT_EQ(logger.lines[0].category, "GlobalShortcut");
-    EXPECT_NE(logger.lines[0].message.find("carbonKeyCode outside 0 to 127"), std::string::npos);
+    EXPECT_EQ(logger.lines[0].category, "global-shortcut");
+    EXPECT_NE(logger.lines[0].message.find("carbonKeyCode hors de 0 à 127"), std::string::npos);
 }
 
 TEST_F(GlobalShortcutTest, combinationTakenByAnotherApplicationLeavesNoHandlerAndLogsOneLine) {
@@ -113,7 +113,7 @@ TEST_F(GlobalShortcutTest, combinationTakenByAnotherApplicationLeavesNoHandlerAn
     EXPECT_EQ(keyUps, 0);
     ASSERT_EQ(logger.lines.size(), 1U);
     EXPECT_EQ(logger.lines[0].message,
-              "The global shortcut Ctrl+Alt+Super+W is off: another application already uses it");
+              "Raccourci global Ctrl+Alt+Super+W désactivé : une autre application l'utilise déjà");
 }
 
 TEST_F(GlobalShortcutTest, withoutKeyboardNothingIsStoredGrabbedOrLogged) {
@@ -131,7 +131,7 @@ TEST_F(GlobalShortcutTest, unwritableDefaultsStillGrabTheInitialCombinationAndSa
     const auto shortcut = makeWithHandler();
     EXPECT_EQ(keyboard->grabbed, kInitialUS);
     ASSERT_EQ(logger.lines.size(), 1U);
-    EXPECT_EQ(logger.lines[0].message, "The initial global shortcut was not stored");
+    EXPECT_EQ(logger.lines[0].message, "Raccourci global initial non enregistré");
 }
 
 TEST_F(GlobalShortcutTest, theInitialEntryWaitsForDefaultsThatRead) {

@@ -264,7 +264,7 @@ TEST_F(GlobalShortcutX11Test, combinationAnotherClientGrabbedLeavesNoHandlerAndL
     EXPECT_FALSE(shortcut->isGrabbed());
     ASSERT_EQ(logger.lines.size(), 1U);
     EXPECT_EQ(logger.lines[0].message,
-              "The global shortcut Ctrl+Alt+Super+W is off: another application already uses it");
+              "Raccourci global Ctrl+Alt+Super+W désactivé : une autre application l'utilise déjà");
 }
 
 TEST_F(GlobalShortcutX11Test, recorderRefusesACombinationAnotherClientGrabbed) {
@@ -294,7 +294,8 @@ TEST_F(GlobalShortcutX11Test, lostServerIsLoggedOnceAndLeavesTheShortcutOff) {
     xvfb.stop();
     ASSERT_TRUE(test::runQtLoopUntil([&] { return !logger.lines.empty(); }, kPatience));
     EXPECT_EQ(logger.lines.size(), 1U);
-    EXPECT_EQ(logger.lines[0].message, "The X connection was lost; the global shortcut is off");
+    EXPECT_EQ(logger.lines[0].message,
+              "Connexion au serveur X perdue : raccourci global désactivé");
     EXPECT_EQ(shortcut->displayText(), "Ctrl+Alt+Super+Key 13");
 }
 
@@ -324,7 +325,7 @@ TEST_P(GlobalShortcutNoDisplayTest, noKeyboardAndOneLogLine) {
     ASSERT_FALSE(keyboard.has_value());
     EXPECT_EQ(keyboard.error(), GetParam().error);
     ASSERT_EQ(logger.lines.size(), 1U);
-    EXPECT_EQ(logger.lines[0].category, "GlobalShortcut");
+    EXPECT_EQ(logger.lines[0].category, "global-shortcut");
 
     test::MemoryShortcutStore store;
     GlobalShortcut shortcut(nullptr, store, logger);

@@ -24,8 +24,7 @@ protected:
     std::vector<std::string> buttonActions() const {
         std::vector<std::string> actions;
         const QMetaEnum actionEnum = QMetaEnum::fromType<FirstRunView::Action>();
-        for (const QVariant& entry : steps->view().buttons) {
-            const auto button = entry.value<FirstRunButtonValue>();
+        for (const FirstRunButtonValue& button : steps->view().buttons) {
             QString key = button.actionName;
             key[0] = key[0].toUpper();
             EXPECT_EQ(actionEnum.valueToKey(button.action), key.toStdString());

@@ -225,7 +225,7 @@ TEST_P(AgentConnectFailureTest, showsTheAlertAndLeavesTheFileByteForByte) {
 
     clickNamed("failureOKButton");
     waitForView([&] { return !isShown(item("failureAlert")); });
-    EXPECT_TRUE(controller->pages()->agent().failureMessage().isEmpty());
+    EXPECT_TRUE(controller->pages()->agent().view().failureMessage.isEmpty());
     EXPECT_EQ(fileContents(agentFile(c.agent)), c.text);
 }
 

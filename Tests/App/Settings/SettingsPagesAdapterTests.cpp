@@ -49,7 +49,7 @@ protected:
                                                       "Tarnel");
     }
     static SettingsAgentRowValue agentRow(SettingsPagesAdapter& pages, int index) {
-        return pages.agent().view().rows.at(index).value<SettingsAgentRowValue>();
+        return pages.agent().view().rows.at(index);
     }
 
     QCoreApplication& application = test::qtApplication();
@@ -67,7 +67,7 @@ TEST_F(SettingsPagesAdapterTest, connectsAndDisconnectsARealAgentFileKeepingTheU
     pages->agent().refresh();
     EXPECT_EQ(agentRow(*pages, 0).status, "Not connected");
 
-    pages->agent().openConnectSheet("claude");
+    pages->agent().openConnectSheet(AgentKinds::ClaudeCode);
     ASSERT_TRUE(pages->agent().view().hasSheet);
     const ConnectSheetValue sheet = pages->agent().view().sheet;
     EXPECT_EQ(sheet.explanation,
@@ -76,14 +76,14 @@ TEST_F(SettingsPagesAdapterTest, connectsAndDisconnectsARealAgentFileKeepingTheU
     EXPECT_TRUE(sheet.approvalLine.isEmpty());
     pages->agent().confirmConnect();
 
-    EXPECT_TRUE(pages->agent().connecting().isEmpty());
-    EXPECT_TRUE(pages->agent().failureMessage().isEmpty());
+    EXPECT_FALSE(pages->agent().view().hasSheet);
+    EXPECT_TRUE(pages->agent().view().failureMessage.isEmpty());
     EXPECT_EQ(agentRow(*pages, 0).status, "Connected");
     const std::string connected = contentsOf(claudeFile());
     EXPECT_NE(connected.find("\"theme\": \"dark\""), std::string::npos);
     EXPECT_NE(connected.find("hooks"), std::string::npos);
 
-    pages->agent().disconnect("claude");
+    pages->agent().disconnect(AgentKinds::ClaudeCode);
     EXPECT_EQ(agentRow(*pages, 0).status, "Not connected");
     EXPECT_EQ(contentsOf(claudeFile()), original);
 }
@@ -94,29 +94,29 @@ TEST_F(SettingsPagesAdapterTest, aFailedConnectShowsTheAlertAndLeavesTheFileAsIt
     auto model = test::liveModel(configuration());
     auto pages = pagesOf(*model);
 
-    pages->agent().openConnectSheet("claude");
+    pages->agent().openConnectSheet(AgentKinds::ClaudeCode);
     pages->agent().confirmConnect();
 
-    EXPECT_TRUE(pages->agent().connecting().isEmpty());
-    EXPECT_EQ(pages->agent().failureMessage(),
+    EXPECT_FALSE(pages->agent().view().hasSheet);
+    EXPECT_EQ(pages->agent().view().failureMessage,
               "Its settings file couldn't be read, so it was left untouched. Fix the file, then "
               "try again.");
     EXPECT_EQ(agentRow(*pages, 0).status, "Changed by hand");
     EXPECT_EQ(contentsOf(claudeFile()), damaged);
     pages->agent().dismissFailure();
-    EXPECT_TRUE(pages->agent().failureMessage().isEmpty());
+    EXPECT_TRUE(pages->agent().view().failureMessage.isEmpty());
 }
 
 TEST_F(SettingsPagesAdapterTest, cancellingTheSheetWritesNothing) {
     write(claudeFile(), "{}\n");
     auto model = test::liveModel(configuration());
     auto pages = pagesOf(*model);
-    pages->agent().openConnectSheet("codex");
+    pages->agent().openConnectSheet(AgentKinds::Codex);
     EXPECT_EQ(pages->agent().view().sheet.approvalLine,
               "Next time you open Codex, approve the new hook with /hooks.");
     pages->agent().cancelConnectSheet();
-    EXPECT_TRUE(pages->agent().connecting().isEmpty());
-    EXPECT_TRUE(pages->agent().failureMessage().isEmpty());
+    EXPECT_FALSE(pages->agent().view().hasSheet);
+    EXPECT_TRUE(pages->agent().view().failureMessage.isEmpty());
     EXPECT_EQ(contentsOf(claudeFile()), "{}\n");
     EXPECT_FALSE(fs::exists(home() / ".codex"));
 }
@@ -130,7 +130,7 @@ TEST_F(SettingsPagesAdapterTest, pageWritesReachTheCoordinatorAndTheNextLaunch) 
         pages->power().setLimitsBatteryTime(true);
         pages->power().stepBatteryTimeLimit(false);
         pages->closedLid().setContinuesOnBattery(true);
-        pages->agent().selectEndAction(2);
+        pages->agent().selectEndAction(EndActions::ShutDown);
         pages->agent().stepGraceDelay(true);
         pages->agent().stepSafetyCap(true);
         pages->agent().setWaitingCountsAsDone(false);

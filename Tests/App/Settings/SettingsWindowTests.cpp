@@ -274,7 +274,7 @@ TEST_F(SettingsWindowTest, aSheetOpenWhenTheWindowClosesIsClosedWithIt) {
     waitForView([&] { return controller->window() == nullptr; });
     open(SettingsTab::agent);
     EXPECT_FALSE(isShown(item("connectSheet")));
-    EXPECT_TRUE(controller->pages()->agent().connecting().isEmpty());
+    EXPECT_FALSE(controller->pages()->agent().view().hasSheet);
     EXPECT_FALSE(fs::exists(home() / ".claude" / "settings.json"));
 }
 

@@ -1,5 +1,5 @@
-// The notification texts as the user reads them on Linux: the designed sentences with the
-// computer named where another system's machine was.
+// The notification texts as the user reads them on Linux: the computer is named, never another
+// system's machine.
 #include "Texts/Common.h"
 #include "Texts/Notifications.h"
 

@@ -46,7 +46,7 @@ protected:
         writeFileContents(file, source.toStdString());
         window = std::make_unique<QmlWindow>(
             QmlWindow::Description{QUrl::fromLocalFile(QString::fromStdString(file.string())),
-                                   "windows", "The test window could not be made"},
+                                   "windows", "Fenêtre d'essai impossible à créer"},
             [this]() -> QQmlEngine& {
                 ++engineRequests;
                 return *engine;
@@ -107,7 +107,7 @@ TEST_P(QmlWindowFailureTest, isLoggedAndLeavesNeitherWindowNorView) {
     ASSERT_EQ(logger.lines.size(), 1U);
     EXPECT_EQ(logger.lines[0].level, LogLevel::error);
     EXPECT_EQ(logger.lines[0].category, "windows");
-    EXPECT_TRUE(logger.lines[0].message.starts_with("The test window could not be made: "))
+    EXPECT_TRUE(logger.lines[0].message.starts_with("Fenêtre d'essai impossible à créer : "))
         << logger.lines[0].message;
     EXPECT_NE(logger.lines[0].message.find(GetParam().reason), std::string::npos)
         << logger.lines[0].message;
@@ -125,7 +125,7 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"rootIsNotAWindow",
                     "import QtQuick\nItem { required property var view }",
                     {},
-                    "the root object is not a window"},
+                    "l'objet racine n'est pas une fenêtre"},
         // Made, but without what the misspelt property carries: a half-made window.
         FailureCase{"propertyTheWindowDoesNotHave", kGoodWindow, {{"marginn", 4}}, "marginn"}),
     [](const auto& info) { return info.param.name; });

@@ -7,9 +7,8 @@ import Tarnel.DesignSystem
 T.Button {
     id: control
 
-    enum Kind { Primary, Secondary, Tertiary }
-
-    property int kind: ActionButton.Kind.Secondary
+    // An ActionButtonKinds.Kind.
+    property int kind: ActionButtonKinds.Secondary
     property bool isCompact: false
     property bool darkAppearance: DS.dark
     readonly property controlLook look: DS.actionButtonLook(kind, enabled, hovered, pressed,

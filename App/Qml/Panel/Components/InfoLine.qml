@@ -7,8 +7,8 @@ Item {
 
     property string systemImage
     property string text
-    // Unset: the secondary text colour.
-    property var tint: undefined
+    // Transparent: the secondary text colour.
+    property color tint: "transparent"
     property bool darkAppearance: DS.dark
     readonly property PaletteTokens palette: DS.paletteFor(darkAppearance)
 
@@ -32,7 +32,7 @@ Item {
         name: line.systemImage
         pointSize: 12
         weight: 1
-        color: line.tint !== undefined && line.tint !== null ? line.tint : line.palette.textSecondary
+        color: line.tint.a > 0 ? line.tint : line.palette.textSecondary
         Accessible.ignored: true
     }
 

@@ -5,6 +5,6 @@ import Tarnel.DesignSystem
 // modes in their declared order: timer, until, unlimited, agent; the owner names them and the
 // picker.
 SegmentedPicker {
-    style: SegmentedPicker.Style.Card
+    style: SegmentedStyles.Card
     darkAppearance: true
 }

@@ -6,9 +6,8 @@ import Tarnel.DesignSystem
 T.Button {
     id: control
 
-    enum Kind { Start, Stop }
-
-    property int kind: PanelCTAButton.Kind.Start
+    // A PanelCTAKinds.Kind.
+    property int kind: PanelCTAKinds.Start
     property bool darkAppearance: DS.dark
     readonly property controlLook look: DS.panelCTALook(kind, enabled, hovered, pressed,
                                                         DS.reduceMotion, darkAppearance)

@@ -11,14 +11,13 @@ import Tarnel.DesignSystem
 Item {
     id: picker
 
-    enum Style { Standard, Card }
-
     property string label
     // The selected segment's index; any other number selects none.
     property int selection: -1
     // The segments' titles, left to right.
     property list<string> options
-    property int style: SegmentedPicker.Style.Standard
+    // A SegmentedStyles.Style.
+    property int style: SegmentedStyles.Standard
     property bool darkAppearance: DS.dark
 
     signal selectionWritten(int value)

@@ -1,22 +1,24 @@
 #include "General/Shortcut/GlobalShortcut.h"
 
+#include "Logging/LogCategories.h"
+
 namespace tarnel {
 namespace {
 
-constexpr std::string_view kLogCategory = "GlobalShortcut";
+constexpr std::string_view kLogCategory = log_category::globalShortcut;
 
 std::string_view describe(ShortcutGrabError error) {
     switch (error) {
     case ShortcutGrabError::keyNotOnKeyboard:
-        return "its key has no place on this keyboard";
+        return "sa touche n'existe pas sur ce clavier";
     case ShortcutGrabError::modifierNotOnKeyboard:
-        return "one of its modifiers is not on this keyboard";
+        return "un de ses modificateurs manque sur ce clavier";
     case ShortcutGrabError::takenByAnotherApplication:
-        return "another application already uses it";
+        return "une autre application l'utilise déjà";
     case ShortcutGrabError::connectionLost:
-        return "the X connection was lost";
+        return "la connexion au serveur X est perdue";
     }
-    return "unknown failure";
+    return "échec inconnu";
 }
 
 } // namespace
@@ -44,16 +46,15 @@ void GlobalShortcut::declare() {
         const auto initial = ShortcutCombination::initial(keyboard_->inCurrentLayout(U'w'));
         entry = GlobalShortcutEntry::encoded(initial);
         if (store_.isSound() && !store_.setEntry(key_, *entry)) {
-            logger_.log(LogLevel::error, kLogCategory,
-                        "The initial global shortcut was not stored");
+            logger_.log(LogLevel::error, kLogCategory, "Raccourci global initial non enregistré");
         }
     }
     stored_ = entry ? GlobalShortcutEntry::decoded(*entry) : StoredShortcut{};
     if (!stored_ && keyboard_) {
         logger_.log(LogLevel::error, kLogCategory,
-                    "The stored global shortcut is damaged (" +
+                    "Raccourci global enregistré abîmé (" +
                         std::string(GlobalShortcutEntry::describe(stored_.error())) +
-                        "); the shortcut is off");
+                        ") : raccourci désactivé");
     }
 }
 
@@ -120,7 +121,7 @@ void GlobalShortcut::clear() {
 void GlobalShortcut::store(const StoredShortcut& shortcut) {
     // An entry that is not stored would be gone at the next start: the stored one stays in force.
     if (!store_.setEntry(key_, GlobalShortcutEntry::encoded(shortcut))) {
-        logger_.log(LogLevel::error, kLogCategory, "The global shortcut was not stored");
+        logger_.log(LogLevel::error, kLogCategory, "Raccourci global non enregistré");
         return;
     }
     stored_ = shortcut;
@@ -149,8 +150,8 @@ void GlobalShortcut::regrab() {
 
 void GlobalShortcut::logGrabFailure(ShortcutGrabError error) {
     logger_.log(LogLevel::error, kLogCategory,
-                "The global shortcut " + displayText() +
-                    " is off: " + std::string(describe(error)));
+                "Raccourci global " + displayText() +
+                    " désactivé : " + std::string(describe(error)));
 }
 
 } // namespace tarnel

@@ -67,19 +67,19 @@ GlobalShortcutEntry::decoded(const OrderedJSON& entry) {
 std::string_view GlobalShortcutEntry::describe(ShortcutEntryError error) {
     switch (error) {
     case ShortcutEntryError::notTextOrFalse:
-        return "neither a text nor false";
+        return "ni un texte ni false";
     case ShortcutEntryError::textNotJSONObject:
-        return "its text is not a JSON object";
+        return "son texte n'est pas un objet JSON";
     case ShortcutEntryError::keyCodeMissing:
-        return "no integer carbonKeyCode";
+        return "pas de carbonKeyCode entier";
     case ShortcutEntryError::keyCodeOutOfRange:
-        return "carbonKeyCode outside 0 to 127";
+        return "carbonKeyCode hors de 0 à 127";
     case ShortcutEntryError::modifiersMissing:
-        return "no integer carbonModifiers";
+        return "pas de carbonModifiers entier";
     case ShortcutEntryError::unknownModifiers:
-        return "carbonModifiers holds unknown bits";
+        return "carbonModifiers a des bits inconnus";
     }
-    return "damaged";
+    return "abîmée";
 }
 
 } // namespace tarnel

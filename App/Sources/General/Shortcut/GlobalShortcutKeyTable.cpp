@@ -13,7 +13,7 @@ constexpr ShortcutKeyPair pair(int entryKeyCode, int evdev) {
     return {entryKeyCode, static_cast<std::uint8_t>(evdev + kEvdevOffset)};
 }
 
-// Left column: the designed keyboard's virtual key code; right column: the kernel's key code.
+// Left column: the stored entry's key code; right column: the kernel's key code.
 constexpr std::array kPairs{
     pair(0x00, 30),  // A
     pair(0x01, 31),  // S

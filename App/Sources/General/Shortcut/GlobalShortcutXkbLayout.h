@@ -17,8 +17,8 @@ namespace tarnel {
 class GlobalShortcutXkbLayout {
 public:
     // Adopts one reference to `keymap`. `currentLayout` is the keymap's active layout (group);
-    // when that layout cannot type the Latin letters, the first one that can is used, as the
-    // designed lookup takes the current ASCII-capable layout.
+    // when that layout cannot type the Latin letters, the first one that can is used: the key a
+    // combination names is the one that types its letter in an ASCII-capable layout.
     GlobalShortcutXkbLayout(xkb_keymap* keymap, std::uint32_t currentLayout);
     // Rules "evdev", model "pc105" and the given layouts, from the system's XKB data; absent when
     // they do not compile.

@@ -3,6 +3,7 @@
 #include "General/Shortcut/GlobalShortcutKeyTable.h"
 #include "General/Shortcut/GlobalShortcutRecorder.h"
 #include "General/Shortcut/GlobalShortcutXkbLayout.h"
+#include "Logging/LogCategories.h"
 #include "Texts/Keys.h"
 
 #include <algorithm>
@@ -21,7 +22,7 @@
 namespace tarnel {
 namespace {
 
-constexpr std::string_view kLogCategory = "GlobalShortcut";
+constexpr std::string_view kLogCategory = log_category::globalShortcut;
 // The core protocol's eight modifier bits, in the modifier map's order.
 constexpr int kModifierCount = 8;
 constexpr int kFirstFreeModifier = 3; // after Shift, Lock and Control
@@ -77,7 +78,7 @@ XcbGlobalShortcutKeyboard::connect(FdWatcher& watcher, Executor& executor, Logge
                                    std::optional<std::string> displayName) {
     const auto fail = [&](XcbKeyboardError error) {
         logger.log(LogLevel::error, kLogCategory,
-                   "No global shortcut: " + std::string(describe(error)));
+                   "Pas de raccourci global : " + std::string(describe(error)));
         return std::unexpected(error);
     };
     const std::string name = nameOfDisplay(displayName);
@@ -115,15 +116,16 @@ XcbGlobalShortcutKeyboard::connect(FdWatcher& watcher, Executor& executor, Logge
 std::string_view XcbGlobalShortcutKeyboard::describe(XcbKeyboardError error) {
     switch (error) {
     case XcbKeyboardError::noDisplay:
-        return "no X display (DISPLAY is not set; a Wayland session without X has none)";
+        return "pas d'affichage X (DISPLAY n'est pas défini ; une session Wayland sans X n'en a "
+               "pas)";
     case XcbKeyboardError::cannotConnect:
-        return "cannot connect to the X display";
+        return "connexion à l'affichage X impossible";
     case XcbKeyboardError::noKeyboardExtension:
-        return "the X server has no XKB keyboard extension";
+        return "le serveur X n'a pas l'extension de clavier XKB";
     case XcbKeyboardError::noKeymap:
-        return "the X server's keymap cannot be read";
+        return "la table des touches du serveur X est illisible";
     }
-    return "unknown X failure";
+    return "échec X inconnu";
 }
 
 XcbGlobalShortcutKeyboard::XcbGlobalShortcutKeyboard(xcb_connection_t* connection,
@@ -377,7 +379,7 @@ void XcbGlobalShortcutKeyboard::connectionLost() {
     grab_.reset();
     watch_.reset();
     logger_.log(LogLevel::error, kLogCategory,
-                "The X connection was lost; the global shortcut is off");
+                "Connexion au serveur X perdue : raccourci global désactivé");
 }
 
 } // namespace tarnel

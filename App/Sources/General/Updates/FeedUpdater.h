@@ -6,6 +6,7 @@
 
 #include "General/Updates/UpdateFeedChecker.h"
 #include "General/Updates/Updater.h"
+#include "Logging/LogCategories.h"
 #include "Logging/Logger.h"
 #include "Model/Defaults/UserDefaults.h"
 #include "Time/DeadlineScheduling.h"
@@ -25,7 +26,7 @@ public:
     static constexpr std::string_view kEarlierAutomaticallyDownloadsKey =
         "automaticallyDownloadsUpdates";
     static constexpr std::string_view kEarlierLastCheckKey = "lastUpdateCheck";
-    static constexpr std::string_view kLogCategory = "updates";
+    static constexpr std::string_view kLogCategory = log_category::updates;
     static constexpr Seconds kCheckInterval{86'400};
 
     struct Configuration {

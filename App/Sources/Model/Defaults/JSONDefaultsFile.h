@@ -6,6 +6,7 @@
 // read at all is never replaced.
 #pragma once
 
+#include "Logging/LogCategories.h"
 #include "Logging/Logger.h"
 #include "Model/Defaults/UserDefaults.h"
 
@@ -22,7 +23,7 @@ class JSONDefaultsFile final : public UserDefaults {
 public:
     // A file larger than this is not ours to parse: it reads as damaged.
     static constexpr std::size_t kMaxFileBytes = 1 << 20;
-    static constexpr std::string_view kLogCategory = "preferences";
+    static constexpr std::string_view kLogCategory = log_category::preferences;
     static constexpr std::string_view kFileName = "defaults.json";
     // Beside the file: the bytes of the last damaged file a write replaced.
     static constexpr std::string_view kDamagedSuffix = ".damaged";

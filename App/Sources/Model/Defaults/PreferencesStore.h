@@ -4,6 +4,7 @@
 // of that value replaces it, and no key is ever removed.
 #pragma once
 
+#include "Logging/LogCategories.h"
 #include "Logging/Logger.h"
 #include "Model/Defaults/UserDefaults.h"
 #include "Session/SessionPreferences.h"
@@ -24,7 +25,7 @@ public:
     static constexpr std::string_view kPlaysHeatAlarmKey = "playsHeatAlarm";
     static constexpr std::string_view kShowsRemainingTimeKey = "showsRemainingTimeInMenuBar";
     static constexpr std::string_view kDidFinishOnboardingKey = "didFinishOnboarding";
-    static constexpr std::string_view kLogCategory = "preferences";
+    static constexpr std::string_view kLogCategory = log_category::preferences;
 
     // Without user defaults (previews) every read gives its default and every write does nothing.
     // A value that cannot be used is said once per key in `logger`, which must outlive the store.

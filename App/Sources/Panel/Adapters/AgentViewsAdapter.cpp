@@ -4,19 +4,6 @@
 
 namespace tarnel {
 
-namespace {
-
-int endActionIndex(AgentEndAction action) {
-    for (std::size_t index = 0; index < allAgentEndActions.size(); ++index) {
-        if (allAgentEndActions[index] == action) {
-            return static_cast<int>(index);
-        }
-    }
-    return 0;
-}
-
-} // namespace
-
 AgentIdleAdapter::AgentIdleAdapter(std::function<AgentIdleInput()> read,
                                    std::function<void(AgentEndAction)> setEndAction,
                                    QObject* parent)
@@ -29,17 +16,18 @@ bool AgentIdleAdapter::update() {
     AgentIdleValue next{
         .showsConnections = idle.showsConnections,
         .pickerCaption = qtText(idle.picker.caption),
-        .selectedEndAction = endActionIndex(idle.picker.selected),
+        .selectedEndAction = qmlEndAction(idle.picker.selected),
         .emptySymbol = qtText(idle.emptyState.systemImage),
         .emptyTitle = qtText(idle.emptyState.title),
         .emptyDetail = qtText(idle.emptyState.detail),
     };
     for (const AgentConnectionRow& row : idle.rows) {
-        next.rows.append(QVariant::fromValue(AgentConnectionRowValue{
-            qtText(row.name), qtText(row.status), qtText(row.systemImage)}));
+        next.rows.append(
+            AgentConnectionRowValue{qtText(row.name), qtText(row.status), qtText(row.systemImage)});
     }
     for (const EndActionOption& option : idle.picker.options) {
-        next.endActionTitles.append(qtText(option.title));
+        next.endActions.append(
+            {.title = qtText(option.title), .action = qmlEndAction(option.action)});
     }
     if (idle.picker.warning) {
         next.hasWarning = true;
@@ -48,12 +36,11 @@ bool AgentIdleAdapter::update() {
     return keep(view_, std::move(next));
 }
 
-void AgentIdleAdapter::selectEndAction(int index) {
-    if (index < 0 || static_cast<std::size_t>(index) >= allAgentEndActions.size() ||
-        !setEndAction_) {
-        return;
+void AgentIdleAdapter::selectEndAction(EndActions::Action action) {
+    const auto chosen = modelEndAction(action);
+    if (chosen && setEndAction_) {
+        setEndAction_(*chosen);
     }
-    setEndAction_(allAgentEndActions[static_cast<std::size_t>(index)]);
 }
 
 AgentActiveAdapter::AgentActiveAdapter(std::function<AgentActiveInput()> read, Actions actions,

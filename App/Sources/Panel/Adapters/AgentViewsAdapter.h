@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
+#include <QtQml/qqml.h>
 #include <QtQmlIntegration>
 #include <functional>
 
@@ -31,16 +32,24 @@ public:
     bool operator==(const AgentConnectionRowValue&) const = default;
 };
 
+// The agents' connection rows as QML reads them.
+struct AgentConnectionRowList {
+    Q_GADGET
+    QML_FOREIGN(QList<tarnel::AgentConnectionRowValue>)
+    QML_ANONYMOUS
+    QML_SEQUENTIAL_CONTAINER(tarnel::AgentConnectionRowValue)
+};
+
 // The agent view's values while idle: the connection rows, the end-action picker and its warning,
 // the empty state.
 struct AgentIdleValue {
     Q_GADGET
     QML_VALUE_TYPE(agentIdle)
     Q_PROPERTY(bool showsConnections MEMBER showsConnections)
-    Q_PROPERTY(QVariantList rows MEMBER rows)
+    Q_PROPERTY(QList<tarnel::AgentConnectionRowValue> rows MEMBER rows)
     Q_PROPERTY(QString pickerCaption MEMBER pickerCaption)
-    Q_PROPERTY(QList<QString> endActionTitles MEMBER endActionTitles)
-    Q_PROPERTY(int selectedEndAction MEMBER selectedEndAction)
+    Q_PROPERTY(QList<tarnel::EndActionChoiceValue> endActions MEMBER endActions)
+    Q_PROPERTY(tarnel::EndActions::Action selectedEndAction MEMBER selectedEndAction)
     Q_PROPERTY(bool hasWarning MEMBER hasWarning)
     Q_PROPERTY(tarnel::InfoLineValue warning MEMBER warning)
     Q_PROPERTY(QString emptySymbol MEMBER emptySymbol)
@@ -49,12 +58,10 @@ struct AgentIdleValue {
 
 public:
     bool showsConnections = false;
-    // agentConnectionRow values.
-    QVariantList rows{};
+    QList<AgentConnectionRowValue> rows{};
     QString pickerCaption{};
-    QStringList endActionTitles{};
-    // An index into `endActionTitles`.
-    int selectedEndAction = 0;
+    QList<EndActionChoiceValue> endActions{};
+    EndActions::Action selectedEndAction = EndActions::LetSleep;
     bool hasWarning = false;
     InfoLineValue warning{};
     QString emptySymbol{};
@@ -76,8 +83,8 @@ public:
 
     const AgentIdleValue& view() const { return view_; }
 
-    // `index` counts in the picker's order; anything outside it is ignored.
-    Q_INVOKABLE void selectEndAction(int index);
+    // A value that names no end action is ignored.
+    Q_INVOKABLE void selectEndAction(tarnel::EndActions::Action action);
 
 private:
     bool update() override;

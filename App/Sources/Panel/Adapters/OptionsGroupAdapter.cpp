@@ -70,7 +70,7 @@ bool OptionsGroupAdapter::update() {
         next.lidMessage = qtText(detail.lidMessage->text);
     }
     for (const ChecklistCell& cell : detail.checklist) {
-        next.checklist.append(QVariant::fromValue(checklistCellValue(cell)));
+        next.checklist.append(checklistCellValue(cell));
     }
     if (detail.refusal) {
         next.hasRefusal = true;

@@ -66,7 +66,7 @@ struct OptionsGroupValue {
     Q_PROPERTY(bool hasLidMessage MEMBER hasLidMessage)
     Q_PROPERTY(bool isLidReady MEMBER isLidReady)
     Q_PROPERTY(QString lidMessage MEMBER lidMessage)
-    Q_PROPERTY(QVariantList checklist MEMBER checklist)
+    Q_PROPERTY(QList<tarnel::ChecklistCellValue> checklist MEMBER checklist)
     Q_PROPERTY(bool hasRefusal MEMBER hasRefusal)
     Q_PROPERTY(tarnel::InfoLineValue refusal MEMBER refusal)
     Q_PROPERTY(QString displaySymbol MEMBER displaySymbol)
@@ -91,7 +91,7 @@ public:
     bool isLidReady = false;
     QString lidMessage{};
     // checklistCell values, in reading order.
-    QVariantList checklist{};
+    QList<ChecklistCellValue> checklist{};
     bool hasRefusal = false;
     InfoLineValue refusal{};
     QString displaySymbol{};

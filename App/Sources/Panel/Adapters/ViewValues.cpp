@@ -10,6 +10,30 @@ QString qtTextOrEmpty(const std::optional<std::string>& text) {
     return text ? qtText(*text) : QString{};
 }
 
+EndActions::Action qmlEndAction(AgentEndAction action) {
+    switch (action) {
+    case AgentEndAction::letSleep:
+        return EndActions::LetSleep;
+    case AgentEndAction::sleepNow:
+        return EndActions::SleepNow;
+    case AgentEndAction::shutDown:
+        return EndActions::ShutDown;
+    }
+    return EndActions::LetSleep;
+}
+
+std::optional<AgentEndAction> modelEndAction(EndActions::Action action) {
+    switch (action) {
+    case EndActions::LetSleep:
+        return AgentEndAction::letSleep;
+    case EndActions::SleepNow:
+        return AgentEndAction::sleepNow;
+    case EndActions::ShutDown:
+        return AgentEndAction::shutDown;
+    }
+    return std::nullopt;
+}
+
 ViewTint::Value viewTint(Tint tint) {
     switch (tint) {
     case Tint::none:

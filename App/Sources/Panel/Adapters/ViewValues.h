@@ -1,12 +1,15 @@
 // The pieces the panel's views and the settings pages share, as QML reads them: texts, the tint of
-// a symbol, a notice, a one-line hint and a cell of the closed-lid checklist.
+// a symbol, a notice, a one-line hint, a cell of the closed-lid checklist and the choice of what
+// happens when the agents are done.
 #pragma once
 
+#include "Agents/AgentEndAction.h"
 #include "Panel/Views/ClosedLidCard.h"
 #include "Panel/Views/NoticeCards.h"
 
 #include <QObject>
 #include <QString>
+#include <QtQml/qqml.h>
 #include <QtQmlIntegration>
 #include <optional>
 #include <string>
@@ -29,6 +32,43 @@ Q_ENUM_NS(Value)
 } // namespace ViewTint
 
 ViewTint::Value viewTint(Tint tint);
+
+// What happens when the agents are done, as QML names it (the model's is `AgentEndAction`).
+namespace EndActions {
+Q_NAMESPACE
+QML_ELEMENT
+
+enum Action { LetSleep, SleepNow, ShutDown };
+Q_ENUM_NS(Action)
+
+} // namespace EndActions
+
+EndActions::Action qmlEndAction(AgentEndAction action);
+// A value that names no end action has none.
+std::optional<AgentEndAction> modelEndAction(EndActions::Action action);
+
+// One choice of an end-action picker: its title and the action it stands for, so that a picker
+// says the action chosen, never its place.
+struct EndActionChoiceValue {
+    Q_GADGET
+    QML_VALUE_TYPE(endActionChoice)
+    Q_PROPERTY(QString title MEMBER title)
+    Q_PROPERTY(tarnel::EndActions::Action action MEMBER action)
+
+public:
+    QString title;
+    EndActions::Action action = EndActions::LetSleep;
+
+    bool operator==(const EndActionChoiceValue&) const = default;
+};
+
+// A picker's choices as QML reads them, left to right.
+struct EndActionChoiceList {
+    Q_GADGET
+    QML_FOREIGN(QList<tarnel::EndActionChoiceValue>)
+    QML_ANONYMOUS
+    QML_SEQUENTIAL_CONTAINER(tarnel::EndActionChoiceValue)
+};
 
 // A notice: its symbol in its tint, a title over a detail.
 struct NoticeValue {
@@ -85,6 +125,14 @@ public:
     QString accessibilityLabel;
 
     bool operator==(const ChecklistCellValue&) const = default;
+};
+
+// The checklist's cells as QML reads them, in the order they stand.
+struct ChecklistCellList {
+    Q_GADGET
+    QML_FOREIGN(QList<tarnel::ChecklistCellValue>)
+    QML_ANONYMOUS
+    QML_SEQUENTIAL_CONTAINER(tarnel::ChecklistCellValue)
 };
 
 ChecklistCellValue checklistCellValue(const ChecklistCell& cell);

@@ -79,7 +79,7 @@ public:
 private:
     void tryFrom(std::size_t index, Done done) {
         if (index >= inhibitors_.size()) {
-            done(std::unexpected(std::string("no inhibitor")));
+            done(std::unexpected(std::string("aucune inhibition")));
             return;
         }
         inhibitors_[index]->acquire([this, index, done = std::move(done)](Result result) mutable {

@@ -1,5 +1,6 @@
 #include "System/Assertions/PowerAssertionController.h"
 
+#include "Logging/LogCategories.h"
 #include "Texts/System.h"
 
 #include <algorithm>
@@ -10,9 +11,10 @@ namespace tarnel {
 
 namespace {
 
-constexpr std::string_view kLogCategory = "assertions";
-constexpr std::string_view kSystemType = "PreventUserIdleSystemSleep";
-constexpr std::string_view kDisplayType = "PreventUserIdleDisplaySleep";
+constexpr std::string_view kLogCategory = log_category::assertions;
+// What each inhibition holds off, as its log lines name it.
+constexpr std::string_view kSystemType = "la veille du système";
+constexpr std::string_view kDisplayType = "la veille de l'écran";
 
 } // namespace
 
@@ -82,18 +84,18 @@ private:
         hold_ = std::move(*result);
         if (std::exchange(lost_, false)) {
             logger_.log(LogLevel::notice, kLogCategory,
-                        "Service revenu (" + hold_->grantedBy() + ") : assertion " + type_ +
+                        "Service revenu (" + hold_->grantedBy() + ") : inhibition de " + type_ +
                             " reprise");
         } else if (retryDelay_ != kFirstRetryDelay) {
             logger_.log(LogLevel::notice, kLogCategory,
-                        "Assertion " + type_ + " obtenue (" + hold_->grantedBy() +
+                        "Inhibition de " + type_ + " obtenue (" + hold_->grantedBy() +
                             ") après une nouvelle demande");
         }
         stopRetrying();
     }
 
     void refused(const std::string& error) {
-        std::string message = "Création de l'assertion " + type_ + " impossible : " + error;
+        std::string message = "Inhibition de " + type_ + " impossible : " + error;
         // A service that arrived while the request was under way was not asked yet; the arrival
         // of a service that is not there yet will be seen.
         if (askAgain_ && wanted_) {
@@ -128,7 +130,7 @@ private:
                 hold_.reset();
                 lost_ = true;
                 logger_.log(LogLevel::error, kLogCategory,
-                            "Service parti (" + change.service + ") : assertion " + type_ +
+                            "Service parti (" + change.service + ") : inhibition de " + type_ +
                                 " perdue");
             }
             return;

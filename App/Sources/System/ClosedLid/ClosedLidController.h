@@ -5,6 +5,7 @@
 // the end of an agent session. One instance, confined to the main thread.
 #pragma once
 
+#include "Logging/LogCategories.h"
 #include "Logging/Logger.h"
 #include "Loop/Executor.h"
 #include "Observation/ObservationLoop.h"
@@ -40,7 +41,7 @@ public:
         bool isInstalledBuild = false;
     };
 
-    static constexpr std::string_view kLogCategory = "closed-lid";
+    static constexpr std::string_view kLogCategory = log_category::closedLid;
     static constexpr Seconds kVersionRecheckDelay{65.0};
 
     // Decides the status (once the lid is known) and starts following the session's requirement.

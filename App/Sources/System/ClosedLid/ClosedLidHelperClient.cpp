@@ -43,7 +43,7 @@ public:
         sockaddr_un address{};
         address.sun_family = AF_UNIX;
         if (options.socketPath.size() >= sizeof address.sun_path) {
-            closeWith("the helper's socket path is too long");
+            closeWith("chemin du socket du helper trop long");
             return;
         }
         std::memcpy(address.sun_path, options.socketPath.data(), options.socketPath.size());
@@ -63,8 +63,8 @@ public:
             return;
         }
         if (peer.uid != options.helperUid) {
-            closeWith("the helper's socket is served by uid " + std::to_string(peer.uid) +
-                      ", not " + std::to_string(options.helperUid));
+            closeWith("socket du helper servi par l'uid " + std::to_string(peer.uid) + ", et non " +
+                      std::to_string(options.helperUid));
             return;
         }
         std::weak_ptr<SocketConnection> weak = weak_from_this();
@@ -84,7 +84,7 @@ public:
         std::weak_ptr<SocketConnection> weak = weak_from_this();
         auto timeout = timer_.wait(callTimeout_, [weak] {
             if (auto self = weak.lock()) {
-                self->closeWith("the helper did not answer in time");
+                self->closeWith("le helper n'a pas répondu à temps");
             }
         });
         pending_.emplace(
@@ -92,7 +92,7 @@ public:
         send(encodeHelperRequest({id, method}));
     }
 
-    void invalidate() override { closeWith("the connection to the helper was invalidated"); }
+    void invalidate() override { closeWith("connexion au helper invalidée"); }
 
     void setInvalidationHandler(std::function<void()> handler) override {
         if (closed_) {
@@ -174,7 +174,7 @@ private:
                 return;
             }
             if (count == 0) {
-                closeWith("the helper closed the connection");
+                closeWith("le helper a fermé la connexion");
                 return;
             }
             incoming_.append(buffer, static_cast<std::size_t>(count));
@@ -190,14 +190,14 @@ private:
             handleLine(line);
         }
         if (!closed_ && incoming_.size() > kHelperLineLimit) {
-            closeWith("the helper's answer is too long");
+            closeWith("réponse du helper trop longue");
         }
     }
 
     void handleLine(const std::string& line) {
         const auto reply = decodeHelperReply(line);
         if (!reply) {
-            closeWith("the helper's answer is not understood");
+            closeWith("réponse du helper incomprise");
             return;
         }
         if (waitingFor_ && reply->id == *waitingFor_) {
@@ -206,11 +206,11 @@ private:
         }
         const auto found = pending_.find(reply->id);
         if (found == pending_.end()) {
-            closeWith("the helper answered a call that was not made");
+            closeWith("le helper a répondu à un appel jamais fait");
             return;
         }
         if (!replyFits(found->second.method, reply->value)) {
-            closeWith("the helper's answer is of the wrong kind");
+            closeWith("réponse du helper d'un autre type qu'attendu");
             return;
         }
         Pending pending = std::move(found->second);

@@ -83,8 +83,8 @@ void registerWithPkexec(const Options& options, RegisterHandler handler) {
                          }
                          const QString output =
                              QString::fromLocal8Bit(process->readAll()).trimmed();
-                         (*shared)("pkexec systemctl: exit " + std::to_string(exitCode) +
-                                   (output.isEmpty() ? "" : ": " + output.toStdString()));
+                         (*shared)("pkexec systemctl : code de sortie " + std::to_string(exitCode) +
+                                   (output.isEmpty() ? "" : " : " + output.toStdString()));
                      });
     QObject::connect(process, &QProcess::errorOccurred, process,
                      [process, shared](QProcess::ProcessError error) {
@@ -92,7 +92,7 @@ void registerWithPkexec(const Options& options, RegisterHandler handler) {
                              return;
                          }
                          process->deleteLater();
-                         (*shared)("pkexec: " + process->errorString().toStdString());
+                         (*shared)("pkexec : " + process->errorString().toStdString());
                      });
     process->start(QString::fromStdString(options.pkexecPath), arguments);
 }

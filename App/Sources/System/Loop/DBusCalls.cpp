@@ -32,7 +32,7 @@ DBusReply replyOf(const QDBusMessage& reply) {
         return reply.arguments();
     }
     const auto name = reply.errorName();
-    return std::unexpected(name.isEmpty() ? std::string("unknown error") : name.toStdString());
+    return std::unexpected(name.isEmpty() ? std::string("erreur inconnue") : name.toStdString());
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "System/Monitors/LogindSleepWatcher.h"
 
+#include "Logging/LogCategories.h"
 #include "System/Loop/DBusCalls.h"
 #include "System/Loop/DBusSignalRelay.h"
 #include "System/Loop/LogindNames.h"
@@ -11,7 +12,7 @@ namespace tarnel {
 
 namespace {
 
-constexpr std::string_view kLogCategory = "monitors";
+constexpr std::string_view kLogCategory = log_category::monitors;
 
 } // namespace
 

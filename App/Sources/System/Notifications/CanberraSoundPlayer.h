@@ -4,6 +4,7 @@
 // sound card, no theme), the first failed play is logged once and the sound library says nothing.
 #pragma once
 
+#include "Logging/LogCategories.h"
 #include "Logging/Logger.h"
 #include "System/Notifications/SoundPlaying.h"
 
@@ -15,7 +16,7 @@ namespace tarnel {
 
 class CanberraSoundPlayer final : public SoundPlaying {
 public:
-    static constexpr std::string_view kLogCategory = "sound";
+    static constexpr std::string_view kLogCategory = log_category::sound;
 
     // The logger must outlive the player's thread: it is the application's, kept for the run.
     explicit CanberraSoundPlayer(Logger& logger);

@@ -2,8 +2,12 @@
 // fixed cookie, or for the portal a request object that can be closed.
 #pragma once
 
+#include "FakeContinuousTimer.h"
 #include "MockedServices.h"
 #include "PrivateBus.h"
+#include "System/Assertions/DBusInhibitor.h"
+#include "System/Assertions/DesktopDisplayPower.h"
+#include "System/Assertions/PowerAssertionController.h"
 
 #include <gtest/gtest.h>
 #include <vector>
@@ -92,5 +96,21 @@ inline DBusMock* startDesktopService(PrivateBus& bus, DesktopService service) {
     }
     return mock;
 }
+
+// The power-assertion controller on the desktop's services of two bus connections, as the
+// application makes it, with a display tool that is not there, a timer moved by hand and the lid
+// always open.
+struct AssertionsOnBuses {
+    AssertionsOnBuses(const QDBusConnection& session, const QDBusConnection& system, Logger& logger,
+                      const InhibitorIdentity& identity = {"Tarnel", "com.vornstead.app", "reason"})
+        : display(session, "/nonexistent/xset"), controller(
+                                                     desktopInhibitors(session, system, identity),
+                                                     display, timer, [] { return false; }, logger) {
+    }
+
+    DesktopDisplayPower display;
+    FakeContinuousTimer timer;
+    PowerAssertionController controller;
+};
 
 } // namespace tarnel::test

@@ -129,11 +129,8 @@ TEST_P(InhibitorsAfterServiceRestartTest, theNewOwnerIsAskedAgainAndTheLogSaysSo
     const auto& param = GetParam();
     const auto session = bus_->connect(BusKind::session);
     const auto system = bus_->connect(BusKind::system);
-    auto inhibitors = desktopInhibitors(session, system, {"Tarnel", "com.vornstead.app", "reason"});
-    DesktopDisplayPower display(session, "/nonexistent/xset");
-    test::FakeContinuousTimer timer;
-    PowerAssertionController controller(
-        std::move(inhibitors), display, timer, [] { return false; }, logger_);
+    test::AssertionsOnBuses assertions(session, system, logger_);
+    PowerAssertionController& controller = assertions.controller;
     LogindSleepWatcher sleepWatcher(system, "Tarnel", "why", logger_, [] {});
     controller.apply(kSession);
     ASSERT_TRUE(test::runQtLoopUntil([&] {
@@ -159,26 +156,28 @@ TEST_P(InhibitorsAfterServiceRestartTest, theNewOwnerIsAskedAgainAndTheLogSaysSo
 INSTANTIATE_TEST_SUITE_P(
     Services, InhibitorsAfterServiceRestartTest,
     ::testing::Values(
-        RestartCase{"logindRestarts",
-                    Restarted::logind,
-                    {"assertions: Service parti (org.freedesktop.login1) : assertion "
-                     "PreventUserIdleSystemSleep perdue",
-                     "assertions: Service revenu (org.freedesktop.login1) : assertion "
-                     "PreventUserIdleSystemSleep reprise",
-                     "monitors: Service parti (org.freedesktop.login1) : verrou de mise en veille "
-                     "perdu",
-                     "monitors: Service revenu (org.freedesktop.login1) : verrou de mise en veille "
-                     "repris"}},
-        RestartCase{"portalRestarts",
-                    Restarted::portal,
-                    {"assertions: Service parti (org.freedesktop.portal.Desktop) : assertion "
-                     "PreventUserIdleSystemSleep perdue",
-                     "assertions: Service revenu (org.freedesktop.portal.Desktop) : assertion "
-                     "PreventUserIdleSystemSleep reprise",
-                     "assertions: Service parti (org.freedesktop.portal.Desktop) : assertion "
-                     "PreventUserIdleDisplaySleep perdue",
-                     "assertions: Service revenu (org.freedesktop.portal.Desktop) : assertion "
-                     "PreventUserIdleDisplaySleep reprise"}}),
+        RestartCase{
+            "logindRestarts",
+            Restarted::logind,
+            {"assertions: Service parti (org.freedesktop.login1) : inhibition de la veille "
+             "du système perdue",
+             "assertions: Service revenu (org.freedesktop.login1) : inhibition de la veille "
+             "du système reprise",
+             "monitors: Service parti (org.freedesktop.login1) : verrou de mise en veille "
+             "perdu",
+             "monitors: Service revenu (org.freedesktop.login1) : verrou de mise en veille "
+             "repris"}},
+        RestartCase{
+            "portalRestarts",
+            Restarted::portal,
+            {"assertions: Service parti (org.freedesktop.portal.Desktop) : inhibition de la "
+             "veille du système perdue",
+             "assertions: Service revenu (org.freedesktop.portal.Desktop) : inhibition de la "
+             "veille du système reprise",
+             "assertions: Service parti (org.freedesktop.portal.Desktop) : inhibition de la "
+             "veille de l'écran perdue",
+             "assertions: Service revenu (org.freedesktop.portal.Desktop) : inhibition de la "
+             "veille de l'écran reprise"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A service that arrives only after the session began is asked then, with nothing logged as
@@ -189,11 +188,8 @@ TEST_F(ServiceRestartFixture, aLogindThatArrivesLateIsAskedForTheSessionsHold) {
         [&] { return !bus_->hasOwner(BusKind::system, "org.freedesktop.login1"); }));
     const auto session = bus_->connect(BusKind::session);
     const auto system = bus_->connect(BusKind::system);
-    auto inhibitors = desktopInhibitors(session, system, {"Tarnel", "com.vornstead.app", "reason"});
-    DesktopDisplayPower display(session, "/nonexistent/xset");
-    test::FakeContinuousTimer timer;
-    PowerAssertionController controller(
-        std::move(inhibitors), display, timer, [] { return false; }, logger_);
+    test::AssertionsOnBuses assertions(session, system, logger_);
+    PowerAssertionController& controller = assertions.controller;
     controller.apply(kSession);
     ASSERT_TRUE(test::runQtLoopUntil([&] { return !logger_.lines.empty(); }));
 
@@ -202,8 +198,8 @@ TEST_F(ServiceRestartFixture, aLogindThatArrivesLateIsAskedForTheSessionsHold) {
     EXPECT_TRUE(logindLists("idle:sleep", "block"));
     EXPECT_EQ(
         logger_.sortedLines(),
-        std::vector<std::string>{"assertions: Création de l'assertion PreventUserIdleSystemSleep "
-                                 "impossible : org.freedesktop.DBus.Error.ServiceUnknown"});
+        std::vector<std::string>{"assertions: Inhibition de la veille du système impossible : "
+                                 "org.freedesktop.DBus.Error.ServiceUnknown"});
 }
 
 } // namespace

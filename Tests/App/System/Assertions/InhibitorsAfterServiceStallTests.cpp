@@ -156,25 +156,24 @@ TEST_P(InhibitorsAfterServiceStallTest, theLateGrantIsGivenBackAndAnotherRequest
 
 INSTANTIATE_TEST_SUITE_P(
     Services, InhibitorsAfterServiceStallTest,
-    ::testing::Values(
-        StallCase{"logindStalls",
-                  Stalled::logind,
-                  1,
-                  {"assertions: Assertion PreventUserIdleSystemSleep obtenue "
-                   "(org.freedesktop.login1) après une nouvelle demande",
-                   "assertions: Création de l'assertion PreventUserIdleSystemSleep impossible : "
-                   "org.freedesktop.DBus.Error.NoReply ; nouvelle demande dans 2 s"}},
-        StallCase{"portalStalls",
-                  Stalled::portal,
-                  2,
-                  {"assertions: Assertion PreventUserIdleDisplaySleep obtenue "
-                   "(org.freedesktop.portal.Desktop) après une nouvelle demande",
-                   "assertions: Assertion PreventUserIdleSystemSleep obtenue "
-                   "(org.freedesktop.portal.Desktop) après une nouvelle demande",
-                   "assertions: Création de l'assertion PreventUserIdleDisplaySleep impossible : "
-                   "org.freedesktop.DBus.Error.NoReply ; nouvelle demande dans 2 s",
-                   "assertions: Création de l'assertion PreventUserIdleSystemSleep impossible : "
-                   "org.freedesktop.DBus.Error.NoReply ; nouvelle demande dans 2 s"}}),
+    ::testing::Values(StallCase{"logindStalls",
+                                Stalled::logind,
+                                1,
+                                {"assertions: Inhibition de la veille du système impossible : "
+                                 "org.freedesktop.DBus.Error.NoReply ; nouvelle demande dans 2 s",
+                                 "assertions: Inhibition de la veille du système obtenue "
+                                 "(org.freedesktop.login1) après une nouvelle demande"}},
+                      StallCase{"portalStalls",
+                                Stalled::portal,
+                                2,
+                                {"assertions: Inhibition de la veille de l'écran impossible : "
+                                 "org.freedesktop.DBus.Error.NoReply ; nouvelle demande dans 2 s",
+                                 "assertions: Inhibition de la veille de l'écran obtenue "
+                                 "(org.freedesktop.portal.Desktop) après une nouvelle demande",
+                                 "assertions: Inhibition de la veille du système impossible : "
+                                 "org.freedesktop.DBus.Error.NoReply ; nouvelle demande dans 2 s",
+                                 "assertions: Inhibition de la veille du système obtenue "
+                                 "(org.freedesktop.portal.Desktop) après une nouvelle demande"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -40,12 +40,9 @@ constexpr auto kExitPatience = std::chrono::seconds(20);
     auto session =
         QDBusConnection::connectToBus(std::getenv("DBUS_SESSION_BUS_ADDRESS"), "holder-s");
     auto system = QDBusConnection::connectToBus(std::getenv("DBUS_SYSTEM_BUS_ADDRESS"), "holder-y");
-    auto inhibitors = desktopInhibitors(session, system, identity);
-    DesktopDisplayPower display(session, "/nonexistent/xset");
-    test::FakeContinuousTimer timer;
     test::RecordingLogger logger;
-    PowerAssertionController controller(
-        std::move(inhibitors), display, timer, [] { return false; }, logger);
+    test::AssertionsOnBuses assertions(session, system, logger, identity);
+    PowerAssertionController& controller = assertions.controller;
     controller.apply({true, true, false, false});
     const bool holding = test::runQtLoopUntil(
         [&] { return controller.holdsSystemAssertion() && controller.holdsDisplayAssertion(); });

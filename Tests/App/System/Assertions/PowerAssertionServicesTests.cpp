@@ -57,12 +57,9 @@ TEST_P(PowerAssertionFailureTest, logsTheErrorAndKeepsWhatItCould) {
     }
     const auto session = (*bus)->connect(BusKind::session);
     const auto system = (*bus)->connect(BusKind::system);
-    auto inhibitors = desktopInhibitors(session, system, {"Tarnel", "com.vornstead.app", "reason"});
-    DesktopDisplayPower display(session, "/nonexistent/xset");
-    test::FakeContinuousTimer timer;
     test::RecordingLogger logger;
-    PowerAssertionController controller(
-        std::move(inhibitors), display, timer, [] { return false; }, logger);
+    test::AssertionsOnBuses assertions(session, system, logger);
+    PowerAssertionController& controller = assertions.controller;
     controller.apply({true, true, false, false});
     EXPECT_TRUE(test::runQtLoopUntil([&] { return logger.lines.size() >= param.log.size(); }));
     // Whatever answered is held, even while another service still keeps us waiting.

@@ -203,21 +203,31 @@ TEST_F(ClosedLidControllerFixture, panelOpeningsKeepOneVersionRecheckPending) {
     EXPECT_EQ(helper.count(HelperMethod::protocolVersion), 6);
 }
 
+// Connections replaced while something of the old one is still to come.
+class ClosedLidReconnectTest : public ClosedLidControllerFixture {
+protected:
+    // A retry drops the connection; the sleep that follows goes through the new one, to a helper
+    // still ready, and is not done a second time without it.
+    void sleepThroughANewConnection(ScriptedHelper& helper) {
+        controller->retry();
+        controller->sleepNow();
+        settle();
+        EXPECT_EQ(helper.count(HelperMethod::sleepNow), 1);
+        EXPECT_EQ(sleeper->sleeps, 0);
+        EXPECT_EQ(status(), HelperStatus::ready());
+        EXPECT_EQ(helper.connections(), 2);
+    }
+};
+
 // "Try Again" drops the connection while its invalidation is still on its way; a call made
 // meanwhile opens the next connection, which the late invalidation must leave alone.
-TEST_F(ClosedLidControllerFixture, aLateInvalidationLeavesTheNewConnectionInPlace) {
+TEST_F(ClosedLidReconnectTest, aLateInvalidationLeavesTheNewConnectionInPlace) {
     ScriptedHelper helper{socketPath, loop};
     create();
     settle();
     ASSERT_EQ(status(), HelperStatus::ready());
 
-    controller->retry();
-    controller->sleepNow();
-    settle();
-    EXPECT_EQ(helper.count(HelperMethod::sleepNow), 1);
-    EXPECT_EQ(sleeper->sleeps, 0);
-    EXPECT_EQ(status(), HelperStatus::ready());
-    EXPECT_EQ(helper.connections(), 2);
+    sleepThroughANewConnection(helper);
 
     controller->sleepNow();
     settle();
@@ -226,7 +236,7 @@ TEST_F(ClosedLidControllerFixture, aLateInvalidationLeavesTheNewConnectionInPlac
 }
 
 // The same for the error of a call still pending on the dropped connection.
-TEST_F(ClosedLidControllerFixture, aLateErrorOfTheDroppedConnectionLeavesTheNewOneInPlace) {
+TEST_F(ClosedLidReconnectTest, aLateErrorOfTheDroppedConnectionLeavesTheNewOneInPlace) {
     ScriptedHelper helper{socketPath, loop};
     helper.override(HelperMethod::enableClosedLid,
                     [](const HelperRequest&) { return Answer::deferred(); });
@@ -236,13 +246,7 @@ TEST_F(ClosedLidControllerFixture, aLateErrorOfTheDroppedConnectionLeavesTheNewO
     settle();
     ASSERT_EQ(helper.count(HelperMethod::enableClosedLid), 1);
 
-    controller->retry();
-    controller->sleepNow();
-    settle();
-    EXPECT_EQ(helper.count(HelperMethod::sleepNow), 1);
-    EXPECT_EQ(sleeper->sleeps, 0);
-    EXPECT_EQ(status(), HelperStatus::ready());
-    EXPECT_EQ(helper.connections(), 2);
+    sleepThroughANewConnection(helper);
 }
 
 TEST_F(ClosedLidControllerFixture, retryWithoutAConnectionOnlyRefreshes) {

@@ -80,24 +80,30 @@ protected:
         return result;
     }
     bool inhibitorHeld() { return inhibitors() == std::vector<std::string>{kLidInhibitor}; }
+
+    // The helper started and the controller made; true once the controller finds it ready.
+    bool startedReady() {
+        startHelper();
+        create();
+        return settleUntil([&] { return status() == HelperStatus::ready(); });
+    }
+    // The session wants the override; true once the controller has published it.
+    bool overrideApplied() {
+        session->want(true);
+        return settleUntil([&] { return session->everPublished(true); });
+    }
     bool noInhibitor() { return inhibitors().empty(); }
 };
 
 TEST_F(ClosedLidRealHelper, anEnabledHelperAnsweringItsVersionIsReady) {
-    startHelper();
-    create();
-    ASSERT_TRUE(settleUntil([&] { return status() == HelperStatus::ready(); }))
-        << readFile(folder.file("helper.log"));
+    ASSERT_TRUE(startedReady()) << readFile(folder.file("helper.log"));
     EXPECT_TRUE(logger.lines.empty());
 }
 
 TEST_F(ClosedLidRealHelper, theOverrideFollowsTheRequirementAndItsHeartbeats) {
-    startHelper();
-    create();
-    ASSERT_TRUE(settleUntil([&] { return status() == HelperStatus::ready(); }));
+    ASSERT_TRUE(startedReady());
 
-    session->want(true);
-    ASSERT_TRUE(settleUntil([&] { return session->everPublished(true); }));
+    ASSERT_TRUE(overrideApplied());
     EXPECT_TRUE(inhibitorHeld());
     timer.advance(HelperSocket::heartbeatInterval);
     settle();
@@ -111,11 +117,8 @@ TEST_F(ClosedLidRealHelper, theOverrideFollowsTheRequirementAndItsHeartbeats) {
 }
 
 TEST_F(ClosedLidRealHelper, quittingPutsTheSleepSettingBackBeforeReturning) {
-    startHelper();
-    create();
-    ASSERT_TRUE(settleUntil([&] { return status() == HelperStatus::ready(); }));
-    session->want(true);
-    ASSERT_TRUE(settleUntil([&] { return session->everPublished(true); }));
+    ASSERT_TRUE(startedReady());
+    ASSERT_TRUE(overrideApplied());
 
     controller->restoreBeforeQuit(Seconds{2.0});
     // A loaded machine may need longer than the wait allows; the helper finishes it anyway.

@@ -283,22 +283,35 @@ ClosedLidConfiguration wiredConfiguration(const TemporaryFolder& folder,
     return configuration;
 }
 
+// The controller as the application builds it, on the application's loop, with a hand-driven
+// timer and a recording log; made by `make`, once what it should find is there.
+struct Wired {
+    Wired(const TemporaryFolder& folder, const std::string& systemBus)
+        : configuration(wiredConfiguration(folder, systemBus)) {}
+
+    ClosedLidController& make() {
+        controller = makeClosedLidController(configuration, session, {loop, loop, timer, logger});
+        return *controller;
+    }
+
+    QtMainLoop loop;
+    FakeContinuousTimer timer;
+    tarnel::test::RecordingLogger logger;
+    const ClosedLidConfiguration configuration;
+    std::shared_ptr<FakeSession> session = std::make_shared<FakeSession>();
+    std::shared_ptr<ClosedLidController> controller;
+};
+
 // The controller as the application builds it, on the application's loop, finds an enabled
 // unit, a lid and a helper answering the right version.
 TEST_F(ClosedLidServicesFixture, theWiredControllerFindsAReadyHelper) {
     ASSERT_NE(startSystemd("ret = 'enabled'", "ret = (False, [])"), nullptr);
     auto upower = bus->startMock(MockSpec::upower());
     ASSERT_TRUE(upower) << upower.error();
-    QtMainLoop loop;
-    FakeContinuousTimer timer;
-    tarnel::test::RecordingLogger logger;
-    const ClosedLidConfiguration configuration = wiredConfiguration(folder, systemBus());
-    ScriptedHelper helper{configuration.socketPath, loop};
-    auto session = std::make_shared<FakeSession>();
-
-    auto controller = makeClosedLidController(configuration, session, {loop, loop, timer, logger});
-    ASSERT_TRUE(
-        test::runQtLoopUntil([&] { return controller->status() == HelperStatus::ready(); }));
+    Wired wired(folder, systemBus());
+    ScriptedHelper helper{wired.configuration.socketPath, wired.loop};
+    ClosedLidController& controller = wired.make();
+    ASSERT_TRUE(test::runQtLoopUntil([&] { return controller.status() == HelperStatus::ready(); }));
     EXPECT_EQ(helper.count(HelperMethod::protocolVersion), 1);
 }
 
@@ -307,24 +320,21 @@ TEST_F(ClosedLidServicesFixture, theWiredControllerFindsAReadyHelper) {
 TEST_F(ClosedLidServicesFixture, theWiredControllerWithoutSystemdSaysClosedLidNeedsIt) {
     auto upower = bus->startMock(MockSpec::upower());
     ASSERT_TRUE(upower) << upower.error();
-    QtMainLoop loop;
-    FakeContinuousTimer timer;
-    tarnel::test::RecordingLogger logger;
-    const ClosedLidConfiguration configuration = wiredConfiguration(folder, systemBus());
-    auto session = std::make_shared<FakeSession>();
     const auto kNeedsSystemd =
         HelperStatus::unsupported(ClosedLidUnsupportedReason::noServiceManager);
-
-    auto controller = makeClosedLidController(configuration, session, {loop, loop, timer, logger});
+    Wired wired(folder, systemBus());
+    ClosedLidController& controller = wired.make();
+    const auto& session = wired.session;
+    const auto& logger = wired.logger;
     const auto settles = [&](std::size_t updates) {
         return test::runQtLoopUntil([&] {
-            return session->updates.size() >= updates && controller->status() == kNeedsSystemd;
+            return session->updates.size() >= updates && controller.status() == kNeedsSystemd;
         });
     };
     ASSERT_TRUE(settles(1));
-    controller->retry();
+    controller.retry();
     ASSERT_TRUE(settles(2));
-    controller->refreshStatus();
+    controller.refreshStatus();
     ASSERT_TRUE(settles(3));
 
     ASSERT_EQ(logger.lines.size(), 1u);
