@@ -224,7 +224,7 @@ TEST_F(LogindAdapters, RefusedSleepIsReportedAsAFailure) {
     SystemPower power{bus.address(), "/nonexistent/shutdown"};
     const auto slept = power.sleepNow();
     ASSERT_FALSE(slept);
-    EXPECT_EQ(describe(slept.error()), "org.freedesktop.login1.OperationInProgress: refused");
+    EXPECT_EQ(describe(slept.error()), "org.freedesktop.login1.OperationInProgress : refused");
 }
 
 TEST_F(LogindAdapters, RefusedPowerOffFallsBackToTheShutdownTool) {

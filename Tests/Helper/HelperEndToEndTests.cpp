@@ -266,7 +266,7 @@ TEST_F(HelperEndToEnd, SleepNowAnswersAfterLogindAcceptedOrRefused) {
                                      "raise dbus.exceptions.DBusException('busy', "
                                      "name='org.freedesktop.login1.OperationInProgress')"));
     EXPECT_EQ(ask(*client, 3, "sleepNowWithReply:"),
-              reply(3, "\"org.freedesktop.login1.OperationInProgress: busy\""));
+              reply(3, "\"org.freedesktop.login1.OperationInProgress : busy\""));
     EXPECT_NE(log().find("Mise en veille impossible : org.freedesktop.login1.OperationInProgress"),
               std::string::npos);
 }
@@ -286,7 +286,7 @@ TEST_F(HelperEndToEnd, VersionIsAnsweredWhileAnotherRequestWaitsOnTheBus) {
     const auto asked = std::chrono::steady_clock::now();
     EXPECT_EQ(ask(*other, 3, "protocolVersionWithReply:"), reply(3, "2"));
     EXPECT_LT(std::chrono::steady_clock::now() - asked, 1500ms);
-    EXPECT_EQ(busy->readLine(kReplyTimeout), reply(2, "\"org.x.Slow: slow\""));
+    EXPECT_EQ(busy->readLine(kReplyTimeout), reply(2, "\"org.x.Slow : slow\""));
 }
 
 } // namespace

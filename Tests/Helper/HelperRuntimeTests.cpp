@@ -102,14 +102,14 @@ TEST_F(HelperRuntimeTest, PowerActionRunsOnlyAfterTheRestoreAndAnswersItsOutcome
     EXPECT_EQ(call(&HelperRuntime::sleepNow), std::nullopt);
     EXPECT_EQ(setting.writes.back(), false);
     power.failure = HelperError{HelperErrorKind::busFailed, 0, "org.x.Refused", "no"};
-    EXPECT_EQ(call(&HelperRuntime::shutDown), "org.x.Refused: no");
+    EXPECT_EQ(call(&HelperRuntime::shutDown), "org.x.Refused : no");
     EXPECT_EQ(power.actions, (std::vector<std::string>{"sleep", "shutdown"}));
     EXPECT_EQ(logger.lines,
               (std::vector<std::string>{"N Capot fermé activé (veille système désactivée)",
                                         "E Mise en veille impossible : stuck",
                                         "N Mise en veille demandée par l'app",
                                         "N Extinction demandée par l'app",
-                                        "E Extinction impossible : org.x.Refused: no"}));
+                                        "E Extinction impossible : org.x.Refused : no"}));
 }
 
 TEST_F(HelperRuntimeTest, ExpiredLeaseIsRestoredAtTheNextTick) {

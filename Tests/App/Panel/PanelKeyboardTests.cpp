@@ -316,18 +316,18 @@ INSTANTIATE_TEST_SUITE_P(
                                [](PanelKeyboardTest& t) {
                                    return t.model->preferences().mode == SessionMode::agent;
                                }},
-        PanelClickAfterTabCase{"theRingedSegment", unlimitedMode, segment(2), "modePicker/segment_2",
+        PanelClickAfterTabCase{"theRingedSegment", unlimitedMode, segment(2),
+                               "modePicker/segment_2",
                                [](PanelKeyboardTest& t) {
                                    return t.model->preferences().mode == SessionMode::unlimited;
                                }},
         // A click on a half of the stepper leaves the keyboard on the stepper, without a ring.
-        PanelClickAfterTabCase{"theStepperHalfToItsEnd", timerOneStepAboveItsShortest, kSetting,
-                               "modeStepperDecrease",
-                               [](PanelKeyboardTest& t) {
-                                   return t.model->preferences().timerDuration ==
-                                              DurationSteps::values().front() &&
-                                          t.walk->focusName() == kSetting;
-                               }}),
+        PanelClickAfterTabCase{
+            "theStepperHalfToItsEnd", timerOneStepAboveItsShortest, kSetting, "modeStepperDecrease",
+            [](PanelKeyboardTest& t) {
+                return t.model->preferences().timerDuration == DurationSteps::values().front() &&
+                       t.walk->focusName() == kSetting;
+            }}),
     byName<PanelClickAfterTabCase>);
 
 struct PanelKeyCase {

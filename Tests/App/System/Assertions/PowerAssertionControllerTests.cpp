@@ -176,9 +176,9 @@ TEST_F(PowerAssertionControllerTest, aRefusalIsLoggedAndTriedAgainAtTheNextApply
     controller_->apply(kSystemOnly);
     idleSuspend_->refuse("org.freedesktop.DBus.Error.ServiceUnknown");
     logindIdle_->grant();
-    EXPECT_EQ(messages(), (std::vector<std::string>{
-                              "Création de l'assertion PreventUserIdleSystemSleep impossible : "
-                              "org.freedesktop.DBus.Error.ServiceUnknown"}));
+    EXPECT_EQ(messages(),
+              (std::vector<std::string>{"Inhibition de la veille du système impossible : "
+                                        "org.freedesktop.DBus.Error.ServiceUnknown"}));
     EXPECT_EQ(logger_.lines.front().level, LogLevel::error);
     EXPECT_FALSE(controller_->holdsSystemAssertion());
 
@@ -205,15 +205,14 @@ TEST_F(PowerAssertionControllerTest, aRefusalByAServiceThatIsThereIsAskedAgainAf
         EXPECT_EQ(idleSuspend_->requests, requests) << "asked before the " << wait << " s wait";
         timer_.advance(Seconds{0.5});
         EXPECT_EQ(idleSuspend_->requests, requests + 1) << "not asked after " << wait << " s";
-        EXPECT_EQ(messages().back(),
-                  "Création de l'assertion PreventUserIdleSystemSleep impossible : "
-                  "org.freedesktop.DBus.Error.NoReply ; nouvelle demande dans " +
-                      std::to_string(static_cast<int>(wait)) + " s");
+        EXPECT_EQ(messages().back(), "Inhibition de la veille du système impossible : "
+                                     "org.freedesktop.DBus.Error.NoReply ; nouvelle demande dans " +
+                                         std::to_string(static_cast<int>(wait)) + " s");
     }
     idleSuspend_->grant();
     EXPECT_TRUE(controller_->holdsSystemAssertion());
     EXPECT_EQ(messages().back(),
-              "Assertion PreventUserIdleSystemSleep obtenue () après une nouvelle demande");
+              "Inhibition de la veille du système obtenue () après une nouvelle demande");
     EXPECT_EQ(logger_.lines.back().level, LogLevel::notice);
     EXPECT_EQ(timer_.armedCount(), 0u);
 }
@@ -230,7 +229,7 @@ TEST_F(PowerAssertionControllerTest, aSessionThatEndsStopsTheRequestsAndTheNextS
     controller_->apply(kSystemAndDisplay);
     EXPECT_EQ(displayIdle_->requests, 3) << "the new session waited on the old one's retry";
     displayIdle_->refuse(kNoReply);
-    EXPECT_EQ(messages().back(), "Création de l'assertion PreventUserIdleDisplaySleep impossible : "
+    EXPECT_EQ(messages().back(), "Inhibition de la veille de l'écran impossible : "
                                  "org.freedesktop.DBus.Error.NoReply ; nouvelle demande dans 2 s");
 }
 

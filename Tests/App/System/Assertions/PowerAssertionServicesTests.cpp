@@ -28,10 +28,8 @@ struct FailureCase {
     bool holdsSystem;
 };
 
-const std::string kSystemFailure =
-    "Création de l'assertion PreventUserIdleSystemSleep impossible : ";
-const std::string kDisplayFailure =
-    "Création de l'assertion PreventUserIdleDisplaySleep impossible : ";
+const std::string kSystemFailure = "Inhibition de la veille du système impossible : ";
+const std::string kDisplayFailure = "Inhibition de la veille de l'écran impossible : ";
 // A service that is there and refuses is asked again; an absent one is awaited.
 const std::string kAskedAgain = " ; nouvelle demande dans 2 s";
 
