@@ -15,14 +15,10 @@ Column {
 
     Row {
         spacing: 16
-        Image {
+        ApplicationIcon {
             objectName: "applicationIcon"
             width: 64
             height: 64
-            sourceSize.width: 128
-            sourceSize.height: 128
-            source: "qrc:/Tarnel/tarnel.svg"
-            smooth: true
             Accessible.ignored: true
         }
         Column {

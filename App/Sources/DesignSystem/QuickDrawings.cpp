@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QQuickWindow>
+#include <QSvgRenderer>
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -347,6 +348,15 @@ void BrandMarkItem::paint(QPainter* painter) {
     painter->setRenderHint(QPainter::Antialiasing);
     painter->translate(0, (height() - BrandMark::height(width())) / 2);
     painter->fillPath(mark, color_);
+}
+
+ApplicationIconItem::ApplicationIconItem(QQuickItem* parent) : DrawnItem(parent) {
+    setAntialiasing(true);
+}
+
+void ApplicationIconItem::paint(QPainter* painter) {
+    QSvgRenderer icon(QStringLiteral(":/Tarnel/tarnel.svg"));
+    icon.render(painter, QRectF(0, 0, width(), height()));
 }
 
 SymbolIcon::SymbolIcon(QQuickItem* parent) : DrawnItem(parent) {

@@ -174,6 +174,17 @@ private:
     QColor color_ = Qt::black;
 };
 
+// The application's icon, drawn from its SVG at the window's pixels. Qt Quick's Image would
+// share a texture of the scene graph's, which its software renderer takes back as the window goes
+// but before the window's items let go of it: the icon's 64 kB were never freed.
+class ApplicationIconItem : public tarnel::DrawnItem {
+    Q_OBJECT
+    QML_NAMED_ELEMENT(ApplicationIcon)
+public:
+    explicit ApplicationIconItem(QQuickItem* parent = nullptr);
+    void paint(QPainter* painter) override;
+};
+
 // A named symbol in one colour: the desktop theme's icon for it when the theme has
 // one, otherwise the application's own drawing.
 class SymbolIcon : public tarnel::DrawnItem {
