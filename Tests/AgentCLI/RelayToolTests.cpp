@@ -37,6 +37,7 @@ constexpr auto kTimeCapLowerBound = 850ms;
 constexpr std::size_t kBeyondSocketBuffer = 512 << 10;
 constexpr char kClaudeSession[] = "abc123";
 constexpr char kCodexSession[] = "019e5a3c-7f2b-7d41-9c3e-2a6f1b8d4e50";
+const std::string kStopPayload = R"({"hook_event_name":"Stop","session_id":"s1","cwd":"/w"})";
 
 double referenceNow() {
     const auto now = std::chrono::system_clock::now().time_since_epoch();
@@ -102,11 +103,19 @@ protected:
         return runWith({std::move(arguments), input, std::move(payload), environment()});
     }
 
-    RelayRun runWith(const RelayInvocation& invocation) {
+    RelayRun runWith(const RelayInvocation& invocation, const fs::path& tool = kTool) {
         before_ = referenceNow();
-        RelayRun result = runRelay(kTool, invocation);
+        RelayRun result = runRelay(tool, invocation);
         after_ = referenceNow();
         return result;
+    }
+
+    // Claude's stop payload, with the socket looked for under `dataHome`.
+    RelayRun runStopWithDataHome(const fs::path& dataHome) {
+        return runWith({{"claude"},
+                        InputMode::payload,
+                        kStopPayload,
+                        {{"HOME", home_.home().string()}, {"XDG_DATA_HOME", dataHome.string()}}});
     }
 
     std::vector<std::pair<std::string, std::optional<std::string>>> environment() const {
@@ -370,8 +379,6 @@ TEST_F(RelayToolTest, concurrentHookCallsEachDeliverTheirOwnLine) {
 
 // --- Every way to end without sending ------------------------------------------------------------
 
-const std::string kStopPayload = R"({"hook_event_name":"Stop","session_id":"s1","cwd":"/w"})";
-
 struct SilentCase {
     const char* name;
     std::vector<std::string> arguments;
@@ -470,11 +477,7 @@ fs::path dataHomeForSocketPathOf(const ScratchHome& home, std::size_t length) {
 TEST_F(RelayToolTest, usesASocketPathOfExactly103Bytes) {
     const fs::path dataHome = dataHomeForSocketPathOf(home_, 103);
     EventListener listener(ScratchHome::socketPath(dataHome));
-    const RelayRun result =
-        runWith({{"claude"},
-                 InputMode::payload,
-                 kStopPayload,
-                 {{"HOME", home_.home().string()}, {"XDG_DATA_HOME", dataHome.string()}}});
+    const RelayRun result = runStopWithDataHome(dataHome);
     expectSilentSuccess(result);
     expectDelivered(listener, {"claude", "s1", "/w", "finished"});
 }
@@ -482,11 +485,7 @@ TEST_F(RelayToolTest, usesASocketPathOfExactly103Bytes) {
 TEST_F(RelayToolTest, refusesASocketPathOf104Bytes) {
     const fs::path dataHome = dataHomeForSocketPathOf(home_, 104);
     EventListener listener(ScratchHome::socketPath(dataHome));
-    const RelayRun result =
-        runWith({{"claude"},
-                 InputMode::payload,
-                 kStopPayload,
-                 {{"HOME", home_.home().string()}, {"XDG_DATA_HOME", dataHome.string()}}});
+    const RelayRun result = runStopWithDataHome(dataHome);
     expectSilentSuccess(result);
     expectNothingSent(listener);
 }
@@ -509,10 +508,8 @@ TEST_F(RelayToolTest, triesTheSocketBesideItsInstalledCopy) {
     const fs::path installed = support / kTool.filename();
     fs::copy_file(kTool, installed);
     EventListener listener(support / "agent.sock");
-    before_ = referenceNow();
     const RelayRun result =
-        runRelay(installed, {{"codex"}, InputMode::payload, kStopPayload, environment()});
-    after_ = referenceNow();
+        runWith({{"codex"}, InputMode::payload, kStopPayload, environment()}, installed);
     expectSilentSuccess(result);
     expectDelivered(listener, {"codex", "s1", "/w", "finished"});
 }

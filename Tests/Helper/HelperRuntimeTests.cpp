@@ -7,9 +7,6 @@ namespace tarnel {
 namespace {
 
 using namespace std::chrono_literals;
-using test::FakeRecordStore;
-using test::FakeSleepSetting;
-using test::ManualLeaseClock;
 
 class RecordingLogger final : public Logger {
 public:
@@ -39,9 +36,9 @@ private:
 
 class HelperRuntimeTest : public testing::Test {
 protected:
-    FakeSleepSetting setting;
-    FakeRecordStore store;
-    ManualLeaseClock clock;
+    test::FakeSleepSetting setting;
+    test::FakeRecordStore store;
+    test::ManualLeaseClock clock;
     FakePower power;
     RecordingLogger logger;
     std::optional<ClosedLidHelperEngine> engine;

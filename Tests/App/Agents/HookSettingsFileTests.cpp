@@ -404,27 +404,38 @@ struct FaultCase {
     bool recordRemains;
 };
 
-class HookSettingsFileFaultTest : public HookSettingsFileTest,
-                                  public ::testing::WithParamInterface<FaultCase> {};
-
 constexpr std::string_view kOriginal = "{\n  \"model\": \"opus\"\n}\n";
+
+class HookSettingsFileStepTest : public HookSettingsFileTest {
+protected:
+    // Leaves Claude's settings where `step` starts from: the original file (or only its folder),
+    // connected unless the step is the connecting itself, and edited by the user once connected
+    // where the step says so.
+    void prepareFor(const HookSettingsFile& claude, Step step, bool fileBefore) {
+        if (fileBefore) {
+            writeSettings("claude", kOriginal);
+        } else {
+            fs::create_directories(home / ".claude");
+        }
+        if (step != Step::connect) {
+            ASSERT_TRUE(claude.connect(kNow));
+        }
+        if (step == Step::disconnectChanged) {
+            std::string changed = settingsText("claude");
+            changed.insert(1, "\n  \"theme\": \"dark\",");
+            writeBytes(settingsPath("claude"), changed);
+        }
+    }
+};
+
+class HookSettingsFileFaultTest : public HookSettingsFileStepTest,
+                                  public ::testing::WithParamInterface<FaultCase> {};
 
 TEST_P(HookSettingsFileFaultTest, FailsSafely) {
     const FaultCase& testCase = GetParam();
     const HookSettingsFile claude = settings("claude");
-    if (testCase.step == Step::disconnectCreated) {
-        fs::create_directories(home / ".claude");
-    } else {
-        writeSettings("claude", kOriginal);
-    }
-    if (testCase.step != Step::connect) {
-        ASSERT_TRUE(claude.connect(kNow));
-    }
-    if (testCase.step == Step::disconnectChanged) {
-        std::string changed = settingsText("claude");
-        changed.insert(1, "\n  \"theme\": \"dark\",");
-        writeBytes(settingsPath("claude"), changed);
-    }
+    ASSERT_NO_FATAL_FAILURE(
+        prepareFor(claude, testCase.step, testCase.step != Step::disconnectCreated));
     const std::optional<std::string> before =
         fs::exists(settingsPath("claude")) ? std::optional(settingsText("claude")) : std::nullopt;
     const auto recordBefore = record("claude");
@@ -493,25 +504,13 @@ void PrintTo(const RaceCase& testCase, std::ostream* out) {
     *out << testCase.name;
 }
 
-class HookSettingsFileRaceTest : public HookSettingsFileTest,
+class HookSettingsFileRaceTest : public HookSettingsFileStepTest,
                                  public ::testing::WithParamInterface<RaceCase> {};
 
 TEST_P(HookSettingsFileRaceTest, AChangeMadeMeanwhileIsNeverOverwritten) {
     const RaceCase& testCase = GetParam();
     const HookSettingsFile claude = settings("claude");
-    if (!testCase.fileBefore) {
-        fs::create_directories(home / ".claude");
-    } else {
-        writeSettings("claude", kOriginal);
-    }
-    if (testCase.step != Step::connect) {
-        ASSERT_TRUE(claude.connect(kNow));
-    }
-    if (testCase.step == Step::disconnectChanged) {
-        std::string changed = settingsText("claude");
-        changed.insert(1, "\n  \"theme\": \"dark\",");
-        writeBytes(settingsPath("claude"), changed);
-    }
+    ASSERT_NO_FATAL_FAILURE(prepareFor(claude, testCase.step, testCase.fileBefore));
     const std::string agentsText = "{\n  \"model\": \"sonnet\"\n}\n";
     fileSystem->interference = {testCase.operation, testCase.pathEnding, [&] {
                                     writeBytes(settingsPath("claude"), agentsText);

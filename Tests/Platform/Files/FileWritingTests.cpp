@@ -17,7 +17,6 @@ namespace {
 namespace fs = std::filesystem;
 using test::fileContents;
 using test::permissionBits;
-using test::writeFileContents;
 using Step = AtomicWriteFailure::Step;
 
 // Everything in `folder` but the named file.
@@ -100,7 +99,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 class AtomicWriteTest : public ::testing::Test {
 protected:
-    void SetUp() override { writeFileContents(file, "old bytes"); }
+    void SetUp() override { test::writeFileContents(file, "old bytes"); }
 
     test::ScratchFolder scratch;
     fs::path file = scratch.path() / "file.json";

@@ -148,9 +148,7 @@ TEST_F(ClosedLidRealHelper, aClosedLidSessionHoldsTheLidInhibitorUntilItEnds) {
         .registration = registration,
         .lid = std::make_shared<FakeLid>(loop, true),
         .sleeper = sleeper,
-        .connector = std::make_shared<ClosedLidHelperClient>(
-            ClosedLidHelperClient::Options{socketPath, ::getuid(), kCallTimeout}, loop, loop,
-            timer),
+        .connector = helperClient(socketPath, loop, loop, timer),
         .executor = &loop,
         .timer = &timer,
         .logger = &logger,
@@ -233,9 +231,7 @@ private:
             .registration = std::make_shared<FakeRegistration>(loop),
             .lid = std::make_shared<FakeLid>(loop, true),
             .sleeper = std::make_shared<FakeSleeper>(),
-            .connector = std::make_shared<ClosedLidHelperClient>(
-                ClosedLidHelperClient::Options{socketPath, ::getuid(), kCallTimeout}, loop, loop,
-                timer),
+            .connector = helperClient(socketPath, loop, loop, timer),
             .executor = &loop,
             .timer = &timer,
             .logger = &logger,

@@ -18,6 +18,16 @@ namespace tarnel::closedlid_test {
 
 inline constexpr Seconds kCallTimeout{5.0};
 
+// The controller's way to whatever helper listens at `socketPath`.
+inline std::shared_ptr<ClosedLidHelperClient> helperClient(const std::string& socketPath,
+                                                           Executor& executor, FdWatcher& watcher,
+                                                           ContinuousTimer& timer,
+                                                           uid_t helperUid = ::getuid()) {
+    return std::make_shared<ClosedLidHelperClient>(
+        ClosedLidHelperClient::Options{socketPath, helperUid, kCallTimeout}, executor, watcher,
+        timer);
+}
+
 class ClosedLidControllerFixture : public ::testing::Test {
 protected:
     // Before the loop: the notifiers of the fakes made with the fixture need its event dispatcher.
@@ -33,14 +43,12 @@ protected:
     std::shared_ptr<ClosedLidController> controller;
 
     void create(bool hasLid = true, bool installedBuild = true, uid_t helperUid = ::getuid()) {
-        auto connector = std::make_shared<ClosedLidHelperClient>(
-            ClosedLidHelperClient::Options{socketPath, helperUid, kCallTimeout}, loop, loop, timer);
         controller = ClosedLidController::create({
             .session = session,
             .registration = registration,
             .lid = std::make_shared<FakeLid>(loop, hasLid),
             .sleeper = sleeper,
-            .connector = connector,
+            .connector = helperClient(socketPath, loop, loop, timer, helperUid),
             .executor = &loop,
             .timer = &timer,
             .logger = &logger,

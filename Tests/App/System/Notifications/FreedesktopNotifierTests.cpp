@@ -2,13 +2,10 @@
 // session bus: what each post sends, replacing and closing per identifier, the servers with and
 // without buttons or markup, answers emitted by the test, and servers that are missing or restart.
 #include "MockedServices.h"
-#include "PrivateBus.h"
-#include "QtTestLoop.h"
+#include "NotificationBusTest.h"
 #include "System/Notifications/FreedesktopNotifier.h"
 
-#include <QCoreApplication>
 #include <QDBusArgument>
-#include <QDBusMessage>
 #include <QDBusServiceWatcher>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -62,15 +59,8 @@ NotificationRequest request(std::string identifier, std::string body = "Body") {
     return {std::move(identifier), "Title", std::move(body), {}, false, true};
 }
 
-class FreedesktopNotifierTest : public ::testing::Test {
+class FreedesktopNotifierTest : public test::NotificationBusTest {
 protected:
-    void SetUp() override {
-        test::qtApplication();
-        auto started = test::PrivateBus::start();
-        ASSERT_TRUE(started) << started.error();
-        bus = std::move(*started);
-    }
-
     Server startServer(const QString& parameters) {
         auto mock = bus->startMock(MockSpec::notificationDaemon(parameters));
         EXPECT_TRUE(mock) << mock.error();
@@ -88,27 +78,23 @@ protected:
         EXPECT_TRUE(runQtLoopUntil([&] { return registered; }));
         // The notifier's own watcher hears of the server by a delivery of its own, which may
         // still be queued when ours has run.
-        settle();
+        deliverQueuedAnswers();
         return server;
     }
-    // Once a call on the notifier's own connection is answered, the answers queued before it have
-    // arrived; one turn of the loop hands them to the notifier.
-    void settle() {
-        connection.call(
-            QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.Notifications"),
-                                           QStringLiteral("/org/freedesktop/Notifications"),
-                                           QStringLiteral("org.freedesktop.Notifications"),
-                                           QStringLiteral("GetServerInformation")));
-        QCoreApplication::processEvents();
+    // The server with buttons and markup, and a notifier on it.
+    Server startServerAndNotifier() {
+        auto server = startServer(kWithActions);
+        makeNotifier();
+        return server;
     }
     bool notifiedAtLeast(const Server& server, std::size_t count) {
         const bool arrived = server.waitForNotified(count);
-        settle();
+        deliverQueuedAnswers();
         return arrived;
     }
     bool closedAtLeast(const Server& server, std::size_t count) {
         const bool arrived = server.waitForClosed(count);
-        settle();
+        deliverQueuedAnswers();
         return arrived;
     }
     void makeNotifier() {
@@ -120,8 +106,6 @@ protected:
         });
     }
 
-    std::unique_ptr<test::PrivateBus> bus;
-    QDBusConnection connection{QString{}};
     std::unique_ptr<FreedesktopNotifier> notifier;
     std::vector<std::string> responses;
 };
@@ -185,8 +169,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return info.param.name; });
 
 TEST_F(FreedesktopNotifierTest, aNotificationWithSoundAsksForNoSilence) {
-    const auto server = startServer(kWithActions);
-    makeNotifier();
+    const auto server = startServerAndNotifier();
     notifier->add(request("session.ended"));
     ASSERT_TRUE(notifiedAtLeast(server, 1));
     EXPECT_FALSE(server.notified().front().hints.contains(QStringLiteral("suppress-sound")));
@@ -197,8 +180,7 @@ TEST_F(FreedesktopNotifierTest, aNotificationWithSoundAsksForNoSilence) {
 // A notification kept by the server with its buttons must not outlive the notifier, whose
 // receiver alone answers them; the others may stay.
 TEST_F(FreedesktopNotifierTest, aNotifierThatGoesAwayClosesTheNotificationsWithButtons) {
-    const auto server = startServer(kWithActions);
-    makeNotifier();
+    const auto server = startServerAndNotifier();
     notifier->add(
         {"session.endingSoon", "Title", "Body", {{"session.extend", "+15 min"}}, false, true});
     notifier->add({"updates.available", "Title", "Body", {}, true, false});
@@ -212,8 +194,7 @@ TEST_F(FreedesktopNotifierTest, aNotifierThatGoesAwayClosesTheNotificationsWithB
 // The server shows the application's own icon (installed under the desktop entry's name) and
 // groups the notifications under its desktop entry, silent ones and reposts alike.
 TEST_F(FreedesktopNotifierTest, everyNotificationNamesTheApplicationsIconAndDesktopEntry) {
-    const auto server = startServer(kWithActions);
-    makeNotifier();
+    const auto server = startServerAndNotifier();
     notifier->add(request("session.ended"));
     ASSERT_TRUE(notifiedAtLeast(server, 1));
     notifier->add({"updates.available", "Tarnel 2.0 is available", "Body", {}, true, false});
@@ -228,8 +209,7 @@ TEST_F(FreedesktopNotifierTest, everyNotificationNamesTheApplicationsIconAndDesk
 }
 
 TEST_F(FreedesktopNotifierTest, theServerIsAskedItsCapabilitiesOnceBeforeTheFirstPost) {
-    const auto server = startServer(kWithActions);
-    makeNotifier();
+    const auto server = startServerAndNotifier();
     notifier->requestAuthorization();
     notifier->add(request("session.endingSoon"));
     notifier->add(request("session.heatWarning"));
@@ -245,8 +225,7 @@ TEST_F(FreedesktopNotifierTest, theServerIsAskedItsCapabilitiesOnceBeforeTheFirs
 // --- one live notification per identifier ---
 
 TEST_F(FreedesktopNotifierTest, aRepostReplacesItsIdentifiersNotificationOnly) {
-    const auto server = startServer(kWithActions);
-    makeNotifier();
+    const auto server = startServerAndNotifier();
     notifier->add(request("session.endingSoon"));
     ASSERT_TRUE(notifiedAtLeast(server, 1));
     notifier->add(request("session.heatWarning"));
@@ -260,8 +239,7 @@ TEST_F(FreedesktopNotifierTest, aRepostReplacesItsIdentifiersNotificationOnly) {
 }
 
 TEST_F(FreedesktopNotifierTest, removingClosesTheNotificationAndTheNextPostIsNew) {
-    const auto server = startServer(kWithActions);
-    makeNotifier();
+    const auto server = startServerAndNotifier();
     notifier->add(request("session.endingSoon"));
     ASSERT_TRUE(notifiedAtLeast(server, 1));
     notifier->add(request("session.heatWarning"));
@@ -275,8 +253,7 @@ TEST_F(FreedesktopNotifierTest, removingClosesTheNotificationAndTheNextPostIsNew
 }
 
 TEST_F(FreedesktopNotifierTest, aNotificationRemovedWhileItsPostIsUnderWayIsClosedWhenItArrives) {
-    const auto server = startServer(kWithActions);
-    makeNotifier();
+    const auto server = startServerAndNotifier();
     notifier->add(request("session.heatWarning"));
     ASSERT_TRUE(notifiedAtLeast(server, 1));
     notifier->add(request("session.endingSoon"));
@@ -286,8 +263,7 @@ TEST_F(FreedesktopNotifierTest, aNotificationRemovedWhileItsPostIsUnderWayIsClos
 }
 
 TEST_F(FreedesktopNotifierTest, removingBeforeTheServerAnsweredSendsNothing) {
-    const auto server = startServer(kWithActions);
-    makeNotifier();
+    const auto server = startServerAndNotifier();
     notifier->add(request("session.endingSoon"));
     notifier->removeDelivered("session.endingSoon");
     notifier->add(request("session.heatWarning"));
@@ -298,8 +274,7 @@ TEST_F(FreedesktopNotifierTest, removingBeforeTheServerAnsweredSendsNothing) {
 }
 
 TEST_F(FreedesktopNotifierTest, twoPostsBeforeTheFirstAnswerLeaveOneNotification) {
-    const auto server = startServer(kWithActions);
-    makeNotifier();
+    const auto server = startServerAndNotifier();
     notifier->add(request("session.heatWarning"));
     ASSERT_TRUE(notifiedAtLeast(server, 1));
     notifier->add(request("session.endingSoon", "first"));
@@ -312,8 +287,7 @@ TEST_F(FreedesktopNotifierTest, twoPostsBeforeTheFirstAnswerLeaveOneNotification
 }
 
 TEST_F(FreedesktopNotifierTest, aNotificationTheUserDismissedIsPostedAnew) {
-    const auto server = startServer(kWithActions);
-    makeNotifier();
+    const auto server = startServerAndNotifier();
     notifier->add(request("session.endingSoon"));
     notifier->add(request("session.heatWarning"));
     ASSERT_TRUE(notifiedAtLeast(server, 2));
@@ -329,8 +303,7 @@ TEST_F(FreedesktopNotifierTest, aNotificationTheUserDismissedIsPostedAnew) {
 // --- answers ---
 
 TEST_F(FreedesktopNotifierTest, buttonsAndClicksReachTheReceiverUnderTheirIdentifier) {
-    const auto server = startServer(kWithActions);
-    makeNotifier();
+    const auto server = startServerAndNotifier();
     notifier->add(request("session.endingSoon"));
     notifier->add(request("updates.available"));
     ASSERT_TRUE(notifiedAtLeast(server, 2));
@@ -343,8 +316,7 @@ TEST_F(FreedesktopNotifierTest, buttonsAndClicksReachTheReceiverUnderTheirIdenti
 }
 
 TEST_F(FreedesktopNotifierTest, anAnswerForAClosedNotificationIsDropped) {
-    const auto server = startServer(kWithActions);
-    makeNotifier();
+    const auto server = startServerAndNotifier();
     notifier->add(request("session.endingSoon"));
     notifier->add(request("updates.available"));
     ASSERT_TRUE(notifiedAtLeast(server, 2));
@@ -371,8 +343,7 @@ TEST_F(FreedesktopNotifierTest, withoutAServerPostsAreDroppedAndALaterServerGets
 }
 
 TEST_F(FreedesktopNotifierTest, aRestartedServerGetsNewNotificationsNotReplacements) {
-    auto server = startServer(kWithActions);
-    makeNotifier();
+    auto server = startServerAndNotifier();
     notifier->add(request("session.endingSoon"));
     notifier->add(request("session.heatWarning"));
     ASSERT_TRUE(notifiedAtLeast(server, 2));

@@ -6,17 +6,14 @@
 #include "ManualClock.h"
 #include "ManualExecutor.h"
 #include "MockedServices.h"
+#include "NotificationBusTest.h"
 #include "Panel/Adapters/QLocaleShortTime.h"
-#include "PrivateBus.h"
-#include "QtTestLoop.h"
 #include "SessionEventHandlerFakes.h"
 #include "SessionTestSupport.h"
 #include "System/Notifications/FreedesktopNotifier.h"
 #include "System/Notifications/SessionEventHandler.h"
 #include "System/Notifications/SessionNotifier.h"
 
-#include <QCoreApplication>
-#include <QDBusMessage>
 #include <QLocale>
 #include <QTimeZone>
 #include <gmock/gmock.h>
@@ -38,15 +35,8 @@ using ::testing::ElementsAreArray;
 const QString kBusWithActions = QStringLiteral(R"({"capabilities": "actions body"})");
 const Date kStart = test::at(10, 0);
 
-class SessionEventHandlerBusTest : public ::testing::Test {
+class SessionEventHandlerBusTest : public test::NotificationBusTest {
 protected:
-    void SetUp() override {
-        test::qtApplication();
-        auto started = test::PrivateBus::start();
-        ASSERT_TRUE(started) << started.error();
-        bus = std::move(*started);
-    }
-
     void startServer() {
         auto started = bus->startMock(MockSpec::notificationDaemon(kBusWithActions));
         ASSERT_TRUE(started) << started.error();
@@ -82,18 +72,11 @@ protected:
         return test::notificationsSent(*server);
     }
     std::vector<uint> closed() const { return test::notificationsClosed(*server); }
-    // Waits until the server has the post, then until the notifier has its answer: once a call on
-    // the notifier's own connection is answered, the answers queued before it have arrived, and
-    // one turn of the loop hands them over.
+    // Waits until the server has the post, then until the notifier has its answer.
     bool waitForNotified(std::size_t count) {
         const bool arrived = runQtLoopUntil([&] { return notified().size() >= count; });
         if (server) {
-            connection.call(
-                QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.Notifications"),
-                                               QStringLiteral("/org/freedesktop/Notifications"),
-                                               QStringLiteral("org.freedesktop.Notifications"),
-                                               QStringLiteral("GetServerInformation")));
-            QCoreApplication::processEvents();
+            deliverQueuedAnswers();
         }
         return arrived;
     }
@@ -104,8 +87,6 @@ protected:
         return waitForNotified(count + 1);
     }
 
-    std::unique_ptr<test::PrivateBus> bus;
-    QDBusConnection connection{QString{}};
     test::DBusMock* server = nullptr;
     test::ManualClock clock{kStart};
     test::FakeDeadlineScheduler scheduler;
