@@ -117,7 +117,7 @@ PROGRAMS = [
 ]
 FLOOR = "floor, software"
 # The floors' card: the idle panel's, in Qt's units.
-FLOOR_CARD = (340, 497)
+FLOOR_CARD = (340, 511)
 FLOOR_MARGINS = (20, 8, 20, 36)
 
 

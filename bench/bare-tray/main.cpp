@@ -13,7 +13,7 @@
 //
 // `--margins`: the card lies inside the transparent margins the application's panel window gives
 // its shadow where a compositor runs; without, the window is the card, opaque and cut to its
-// shape, as the panel's is where none runs. The card is 340 by 497 (the idle panel's) unless
+// shape, as the panel's is where none runs. The card is 340 by 511 (the idle panel's) unless
 // `--card` says otherwise. Both in Qt's units, which a scale multiplies.
 #include <QDBusConnection>
 #include <QDBusInterface>
@@ -42,7 +42,7 @@ Window {
     property real rightMargin: 0
     property real bottomMargin: 0
     property real cardWidth: 340
-    property real cardHeight: 497
+    property real cardHeight: 511
     width: cardWidth + leftMargin + rightMargin
     height: cardHeight + topMargin + bottomMargin
     color: "transparent"
@@ -77,7 +77,7 @@ Window {
 constexpr QMargins kPanelMargins{20, 8, 20, 36};
 
 struct Window {
-    QSize card{340, 497};
+    QSize card{340, 511};
     // None: the window is the card, opaque and cut to its shape.
     QMargins margins;
 };
