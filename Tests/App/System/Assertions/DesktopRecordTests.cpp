@@ -5,12 +5,11 @@
 // powerdevil without a name and as the suspend policy alone. The desktop must list the hold under
 // the application's id, with the screen's policy when the display is kept on, and drop it when
 // the session lets go.
-#include "FakeContinuousTimer.h"
+#include "DesktopServiceMocks.h"
 #include "PrivateBus.h"
 #include "QtTestLoop.h"
 #include "RecordingLogger.h"
 #include "System/Assertions/DBusInhibitor.h"
-#include "System/Assertions/DesktopDisplayPower.h"
 #include "System/Assertions/PowerAssertionController.h"
 
 #include <QDBusArgument>
@@ -73,11 +72,9 @@ protected:
         if (HasFatalFailure()) {
             return;
         }
-        const auto session = bus_->connect(BusKind::session);
-        display_ = std::make_unique<DesktopDisplayPower>(session, "/nonexistent/xset");
-        controller_ = std::make_unique<PowerAssertionController>(
-            desktopInhibitors(session, bus_->connect(BusKind::system), kTarnel), *display_, timer_,
-            [] { return false; }, logger_);
+        assertions_ = std::make_unique<test::AssertionsOnBuses>(
+            bus_->connect(BusKind::session), bus_->connect(BusKind::system), logger_, kTarnel);
+        controller_ = &assertions_->controller;
     }
 
     void startGnome() {
@@ -152,10 +149,9 @@ protected:
 
     std::unique_ptr<PrivateBus> bus_;
     DBusMock* recorder_ = nullptr;
-    test::FakeContinuousTimer timer_;
     test::RecordingLogger logger_;
-    std::unique_ptr<DesktopDisplayPower> display_;
-    std::unique_ptr<PowerAssertionController> controller_;
+    std::unique_ptr<test::AssertionsOnBuses> assertions_;
+    PowerAssertionController* controller_ = nullptr;
 };
 
 TEST_P(DesktopRecordTest, theDesktopListsTheHoldUnderTheApplicationsIdUntilTheSessionLetsGo) {

@@ -4,11 +4,9 @@
 // through its handle), and while the session wants its hold it must keep asking until exactly one
 // is held, and say so in the log. The services are dbusmock processes stopped with SIGSTOP.
 #include "DesktopServiceMocks.h"
-#include "FakeContinuousTimer.h"
 #include "QtTestLoop.h"
 #include "RecordingLogger.h"
 #include "System/Assertions/DBusInhibitor.h"
-#include "System/Assertions/DesktopDisplayPower.h"
 #include "System/Assertions/PowerAssertionController.h"
 
 #include <algorithm>
@@ -52,12 +50,9 @@ protected:
         logind_ = *logind;
         portal_ = test::startDesktopService(*bus_, DesktopService::portal);
         ASSERT_NE(portal_, nullptr);
-        const auto session = bus_->connect(BusKind::session);
-        auto inhibitors = desktopInhibitors(session, bus_->connect(BusKind::system),
-                                            {"Tarnel", "com.vornstead.app", "reason"});
-        display_ = std::make_unique<DesktopDisplayPower>(session, "/nonexistent/xset");
-        controller_ = std::make_unique<PowerAssertionController>(
-            std::move(inhibitors), *display_, timer_, [] { return false; }, logger_);
+        assertions_ = std::make_unique<test::AssertionsOnBuses>(
+            bus_->connect(BusKind::session), bus_->connect(BusKind::system), logger_);
+        controller_ = &assertions_->controller;
     }
 
     DBusMock& stalledService() {
@@ -121,9 +116,8 @@ protected:
     DBusMock* logind_ = nullptr;
     DBusMock* portal_ = nullptr;
     test::RecordingLogger logger_;
-    test::FakeContinuousTimer timer_;
-    std::unique_ptr<DesktopDisplayPower> display_;
-    std::unique_ptr<PowerAssertionController> controller_;
+    std::unique_ptr<test::AssertionsOnBuses> assertions_;
+    PowerAssertionController* controller_ = nullptr;
 };
 
 TEST_P(InhibitorsAfterServiceStallTest, theLateGrantIsGivenBackAndAnotherRequestHoldsOne) {
@@ -138,7 +132,7 @@ TEST_P(InhibitorsAfterServiceStallTest, theLateGrantIsGivenBackAndAnotherRequest
 
     EXPECT_TRUE(test::runQtLoopUntil([&] { return lateGrantsGivenBack(); }))
         << "a late grant was left behind";
-    timer_.advance(kLongerThanAnyRetryWait);
+    assertions_->timer.advance(kLongerThanAnyRetryWait);
     ASSERT_TRUE(test::runQtLoopUntil([&] { return holdsEverything(); }))
         << "the session was never asked for again";
     EXPECT_TRUE(test::runQtLoopUntil([&] {
