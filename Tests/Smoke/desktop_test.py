@@ -972,10 +972,15 @@ class OnGnomeShell(unittest.TestCase):
         return self.panel()
 
     def test_one_click_on_the_item_leads_to_the_panel_under_the_bar_by_the_item(self):
-        x, y, width, _ = inside_margins(self.desktop.geometry(self.open_panel()), 1)
+        window = self.open_panel()
+        x, y, width, _ = inside_margins(self.desktop.geometry(window), 1)
         self.assertAlmostEqual(y, self.bar[3], delta=ROUNDING)
         self.assertLessEqual(x, self.item[0])
         self.assertLessEqual(self.item[0], x + width)
+        # Typed once the panel holds the keyboard, which the shell gives it a moment after mapping
+        # it, as a user's Escape comes: sent before, on a busy machine, it went to the shell.
+        wait_until(lambda: self.desktop.x("getwindowfocus").strip() == window,
+                   "the panel to hold the keyboard")
         self.desktop.x("key", "Escape")
         self.closes("Escape")
 
